@@ -1,0 +1,103 @@
+#include "Defaut_Setup.h"
+
+#include <chrono>
+
+std::array<std::atomic<bool>, 14> Atualiza_Equipamento{{{true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true},
+                                                        {true}}};
+
+bool Set_KALDER_Temp_S1 = false, Set_KALDER_Temp_S2 = false, Set_KALDER_TC1 = false, Set_KALDER_TC2 = false,
+     Set_KALDER_TC3 = false;
+bool Set_TAVIX1_TAP = false, Set_TAVIX1_TC_A = false, Set_TAVIX1_TC_B = false, Set_TAVIX1_TC_C = false,
+     Set_TAVIX1_TP_A = false, Set_TAVIX1_TP_B = false, Set_TAVIX1_TP_C = false;
+bool Set_TAVIX2_TAP = false, Set_TAVIX2_TC_A = false, Set_TAVIX2_TC_B = false, Set_TAVIX2_TC_C = false,
+     Set_TAVIX2_TP_A = false, Set_TAVIX2_TP_B = false, Set_TAVIX2_TP_C = false;
+bool Set_Sorel_Temp_S1 = false, Set_Sorel_Temp_S2 = false, Set_Sorel_Cor_TC = false;
+bool Set_LUMO_Nivel = false;
+bool Set_OSTRA_TAP = false;
+bool Set_QUELT_TAP = false;
+bool Set_ZEFRA_Sensor_1 = false, Set_ZEFRA_Sensor_2 = false, Set_ZEFRA_Sensor_3 = false;
+
+std::atomic<int> Set_Config_Kalder_GR1{0}, Set_Config_Kalder_GR2{0}, Set_Config_Kalder_GR3{0};
+std::atomic<int> Set_Config_Sorel_GR1{0}, Set_Config_Sorel_GR2{0};
+
+std::atomic<bool> Set_Scan_Equipamento{false};
+std::atomic<int> Eddress_Show{1};
+std::atomic<int> Retry_write{3};
+
+std::array<Contadores_Msg, 12> Contadores_Equipamento;
+
+const std::array<const char*, 8> Registro_LUMO_Acionamento{
+    {"Desacionado", "Sem Falha", "Falha Leitura Nivel", "Alarme Nivel Alto", "Alarme Nivel Baixo",
+     "Desligamento Nivel Alto", "Desligamento Nivel Baixo", "Fail"}};
+const std::array<const char*, 3> Registro_Falha_QUELT{{"Sem Falha", "Falha Leitura Coroa", "Fail"}};
+const std::array<const char*, 2> Registro_HYLO_Acionamento{{"Desativado", "Ativado"}};
+const std::array<const char*, 1> Registro_FIORA_Acionamento{{"Fail"}};
+
+const char* const MSG_SOMENTE_NUMERO = "somente numero";
+const char* const MSG_FORA_DA_FAIXA = "\x1b[41m Error - valor fora da faixa\x1b[0;0;0m";
+
+void Enfileira_Escrita(int slot_write, Numero valor, int eq) {
+    auto& w = Write_Registro_RS485[slot_write];
+    w.Value = valor;
+    w.Retry.store(3);
+    w.Flag.store(true);  // last: the scan thread reads Flag before Value
+    Atualiza_Equipamento[eq].store(true);
+}
+
+void Enfileira_Escrita(int slot_write, Numero valor, int eq, Numero mostrar) {
+    Enfileira_Escrita(slot_write, valor, eq);
+    Read_Regitro_RS485[slot_write].Value = mostrar;
+}
+
+double get_Time() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void Reinicia_Estado_Para_Teste() {
+    for (auto& f : Atualiza_Equipamento) f.store(true);
+    for (bool* b :
+         {&Set_KALDER_Temp_S1, &Set_KALDER_Temp_S2, &Set_KALDER_TC1,    &Set_KALDER_TC2,  &Set_KALDER_TC3,
+          &Set_TAVIX1_TAP,     &Set_TAVIX1_TC_A,    &Set_TAVIX1_TC_B,   &Set_TAVIX1_TC_C, &Set_TAVIX1_TP_A,
+          &Set_TAVIX1_TP_B,    &Set_TAVIX1_TP_C,    &Set_TAVIX2_TAP,    &Set_TAVIX2_TC_A, &Set_TAVIX2_TC_B,
+          &Set_TAVIX2_TC_C,    &Set_TAVIX2_TP_A,    &Set_TAVIX2_TP_B,   &Set_TAVIX2_TP_C, &Set_Sorel_Temp_S1,
+          &Set_Sorel_Temp_S2,  &Set_Sorel_Cor_TC,   &Set_LUMO_Nivel,    &Set_OSTRA_TAP,   &Set_QUELT_TAP,
+          &Set_ZEFRA_Sensor_1, &Set_ZEFRA_Sensor_2, &Set_ZEFRA_Sensor_3})
+        *b = false;
+    for (auto* a : {&Set_Config_Kalder_GR1, &Set_Config_Kalder_GR2, &Set_Config_Kalder_GR3,
+                    &Set_Config_Sorel_GR1, &Set_Config_Sorel_GR2})
+        a->store(0);
+    Set_Scan_Equipamento.store(false);
+    Eddress_Show.store(1);
+    Retry_write.store(3);
+    for (auto& c : Contadores_Equipamento) {
+        c.TX.store(0);
+        c.RX.store(0);
+        c.Error.store(0);
+    }
+    // Registry and Msg belong to the loaded map and stay; everything else goes back to the template.
+    for (auto& r : Read_Regitro_RS485) {
+        r.Enable.store(true);
+        r.Address.store(0);
+        r.Value = Numero{};
+        r.Sleep.store(0.002);
+    }
+    for (auto& w : Write_Registro_RS485) {
+        w.Flag.store(false);
+        w.Address.store(0);
+        w.Value = Numero{};
+        w.Retry.store(3);
+    }
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Defaut_Setup.h"
+#include "Mapa_RS485.h"
+
+namespace {
+
+class MapaTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Reinicia_Estado_Para_Teste(); }
+    void TearDown() override { Reinicia_Estado_Para_Teste(); }
+};
+
+struct SlotConst {
+    const char* nome;
+    int valor;
+    int esperado;
+};
+
+TEST(SlotConstantes, IndicesDoMapa) {
+    const SlotConst casos[] = {
+        {"Read_TAVIX1_TENSAO_SEC_C", Read_TAVIX1_TENSAO_SEC_C, 69},
+        {"Write_TAVIX1_TENSAO_SEC_C", Write_TAVIX1_TENSAO_SEC_C, 69},
+        {"Read_TAVIX2_TENSAO_SEC_C", Read_TAVIX2_TENSAO_SEC_C, 126},
+        {"Write_TAVIX2_TENSAO_SEC_C", Write_TAVIX2_TENSAO_SEC_C, 126},
+        {"Write_TAVIX1_COMADO_SOBE", Write_TAVIX1_COMADO_SOBE, 119},
+        {"Write_TAVIX2_COMADO_SOBE", Write_TAVIX2_COMADO_SOBE, 176},
+        {"Read_OSTRA_ST_FALHA", Read_OSTRA_ST_FALHA, 32},
+        {"Write_OSTRA_COMANDO", Write_OSTRA_COMANDO, 32},
+        {"Read_WEXA_READ_CORRENTE_RX", Read_WEXA_READ_CORRENTE_RX, 177},
+        {"Read_KALDER_TEMP_S1", Read_KALDER_TEMP_S1, 35},
+        {"Read_KALDER_PERCENTO_ENR3", Read_KALDER_PERCENTO_ENR3, 62},
+        {"Read_SOREL_ST_FAIL", Read_SOREL_ST_FAIL, 18},
+        {"Read_ZEFRA_ALARME_3", Read_ZEFRA_ALARME_3, 29},
+        {"Read_FIORA_FALHA", Read_FIORA_FALHA, 23},
+        {"Read_LUMO_FALHA", Read_LUMO_FALHA, 5},
+        {"Read_QUELT_TAP_FALHA", Read_QUELT_TAP_FALHA, 1},
+        {"Write_TAVIX1_COMANDO_RESET", Write_TAVIX1_COMANDO_RESET, 117},
+        {"Write_TAVIX2_COMANDO_DECE", Write_TAVIX2_COMANDO_DECE, 175},
+        {"Read_TAVIX1_TAP", Read_TAVIX1_TAP, 105},
+    };
+    for (const auto& c : casos) EXPECT_EQ(c.valor, c.esperado) << c.nome;
+}
+
+TEST(SlotConstantes, DispositivosCobremOMapaSemSobreposicao) {
+    int dono[TOTAL_SCAN_EQUIPAMENTO];
+    std::fill(std::begin(dono), std::end(dono), 0);
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k) {
+            const int s = SLOTS_EQUIPAMENTO[eq].primeiro + k;
+            ASSERT_LT(s, TOTAL_SCAN_EQUIPAMENTO);
+            EXPECT_EQ(dono[s], 0) << "slot " << s << " claimed twice";
+            dono[s] = eq;
+        }
+    }
+    for (int s = 0; s < TOTAL_SCAN_EQUIPAMENTO; ++s)
+        EXPECT_NE(dono[s], 0) << "slot " << s << " has no device";
+}
+
+TEST_F(MapaTest, SlotsForaDoMapaGuardamOModelo) {
+    ASSERT_EQ(Read_Regitro_RS485.size(), 200u);
+    ASSERT_EQ(Write_Registro_RS485.size(), 200u);
+    for (int s = TOTAL_SCAN_EQUIPAMENTO; s < DEFAULT_MAX_REGISTRE; ++s) {
+        const auto& r = Read_Regitro_RS485[s];
+        EXPECT_TRUE(r.Enable.load());
+        EXPECT_EQ(r.Address.load(), 0);
+        EXPECT_EQ(r.Registry.load(), 0);
+        EXPECT_EQ(r.Value.load(), Numero(0));
+        EXPECT_EQ(r.Msg, "str");
+        EXPECT_DOUBLE_EQ(r.Sleep.load(), 0.002);
+        const auto& w = Write_Registro_RS485[s];
+        EXPECT_FALSE(w.Flag.load());
+        EXPECT_EQ(w.Retry.load(), 3);
+        EXPECT_EQ(w.Msg, "str");
+    }
+}
+
+TEST_F(MapaTest, UmSlotNaoCompartilhaRegistroComOutro) {
+    Read_Regitro_RS485[40].Value = Numero(1234);
+    Read_Regitro_RS485[40].Enable = false;
+    Write_Registro_RS485[40].Retry = 1;
+    for (int s = 0; s < DEFAULT_MAX_REGISTRE; ++s) {
+        if (s == 40) continue;
+        EXPECT_EQ(Read_Regitro_RS485[s].Value.load(), Numero(0)) << s;
+        EXPECT_TRUE(Read_Regitro_RS485[s].Enable.load()) << s;
+        EXPECT_EQ(Write_Registro_RS485[s].Retry.load(), 3) << s;
+    }
+}
+
+TEST_F(MapaTest, EnfileirarDuasVezesSubstituiOValorERenovaTentativas) {
+    Atualiza_Equipamento[EQ_KALDER] = false;
+    Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1300), EQ_KALDER);
+    Write_Registro_RS485[Write_KALDER_TEMP_S1].Retry = 1;  // as if one attempt had failed
+    Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1450), EQ_KALDER, Numero(45.0));
+    const auto& w = Write_Registro_RS485[Write_KALDER_TEMP_S1];
+    EXPECT_TRUE(w.Flag.load());
+    EXPECT_EQ(w.Value.load(), Numero(1450));
+    EXPECT_EQ(w.Retry.load(), 3);
+    EXPECT_TRUE(Atualiza_Equipamento[EQ_KALDER].load());
+    EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_TEMP_S1].Value.load(), Numero(45.0));
+}
+
+TEST_F(MapaTest, OFlagVemDepoisDoValor) {
+    // A reader that sees the flag must see the value queued with it.
+    constexpr int kRodadas = 20000;
+    std::thread leitor([] {
+        for (int i = 0; i < kRodadas;) {
+            auto& w = Write_Registro_RS485[Write_LUMO_NIVEL];
+            if (w.Flag.load()) {
+                const auto v = w.Value.load();
+                EXPECT_GE(v.toInt(), 1);  // never the stale 0
+                w.Flag = false;
+                ++i;
+            }
+        }
+    });
+    for (int i = 1; i <= kRodadas; ++i) {
+        while (Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load()) std::this_thread::yield();
+        Enfileira_Escrita(Write_LUMO_NIVEL, Numero(i), EQ_LUMO);
+    }
+    leitor.join();
+}
+
+struct TextoCaso {
+    Numero n;
+    const char* esperado;
+};
+
+TEST(NumeroTexto, InteiroSemPontoRealComPeloMenosUmaCasa) {
+    const TextoCaso casos[] = {
+        {Numero(1300), "1300"},     {Numero(0), "0"},
+        {Numero(-5), "-5"},         {Numero(25.0), "25.0"},
+        {Numero(25.3), "25.3"},     {Numero(0.05), "0.05"},
+        {Numero(-100.0), "-100.0"}, {Numero(0.1 + 0.2), "0.30000000000000004"},
+        {Numero(65535), "65535"},   {Numero(1e20), "1.0e+20"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(c.n.texto(), c.esperado);
+}
+
+TEST(TabelasDeTexto, EntradasNaOrdem) {
+    EXPECT_STREQ(Registro_LUMO_Acionamento[0], "Desacionado");
+    EXPECT_STREQ(Registro_LUMO_Acionamento[7], "Fail");
+    EXPECT_STREQ(Registro_Falha_QUELT[1], "Falha Leitura Coroa");
+    EXPECT_STREQ(Registro_HYLO_Acionamento[1], "Ativado");
+    EXPECT_STREQ(Registro_FIORA_Acionamento[0], "Fail");
+    EXPECT_EQ(std::string(MSG_FORA_DA_FAIXA), "\x1b[41m Error - valor fora da faixa\x1b[0;0;0m");
+}
+
+}  // namespace
