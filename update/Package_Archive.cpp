@@ -1,0 +1,163 @@
+#include "Package_Archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ReadArchive = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using WriteArchive = std::unique_ptr<archive, decltype(&archive_write_free)>;
+
+// A member name is usable when it is relative and never climbs: "a/b", "./a" yes; "/a", "a/../b", "..", ""
+// no.
+bool Is_Safe_Member_Name(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    bool any = false;
+    for (const fs::path& part : fs::path(name)) {
+        const std::string p = part.string();
+        if (p == "..") return false;
+        if (!p.empty() && p != ".") any = true;
+    }
+    return any;
+}
+
+// Target of a symbolic link member, taken from the folder that holds the link.
+bool Link_Stays_Inside(const std::string& member, const std::string& target) {
+    if (target.empty() || target.front() == '/' || target.find('\\') != std::string::npos) return false;
+    const fs::path resolved = (fs::path(member).parent_path() / target).lexically_normal();
+    const auto first = resolved.begin();
+    return first == resolved.end() || first->string() != "..";
+}
+
+bool Is_Within(const fs::path& path, const fs::path& root) {
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (r->empty()) continue;  // trailing separator of root
+        if (p == path.end() || *p != *r) return false;
+    }
+    return true;
+}
+
+void Copy_Data(archive* in, archive* out) {
+    const void* buffer = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    while (true) {
+        const int rc = archive_read_data_block(in, &buffer, &size, &offset);
+        if (rc == ARCHIVE_EOF) return;
+        if (rc != ARCHIVE_OK) throw UpdateError(std::string("package damaged: ") + archive_error_string(in));
+        if (archive_write_data_block(out, buffer, size, offset) != ARCHIVE_OK)
+            throw UpdateError(std::string("cannot write staged file: ") + archive_error_string(out));
+    }
+}
+
+}  // namespace
+
+void Extract_Package(const fs::path& archive_path, const fs::path& staging) {
+    ReadArchive in(archive_read_new(), &archive_read_free);
+    WriteArchive out(archive_write_disk_new(), &archive_write_free);
+    if (!in || !out) throw UpdateError("libarchive could not start");
+    archive_read_support_filter_all(in.get());
+    archive_read_support_format_all(in.get());
+    // The disk writer's own guards back up the checks made on each member below (members are given
+    // absolute names under staging, so its absolute-path guard cannot be used).
+    archive_write_disk_set_options(
+        out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    if (archive_read_open_filename(in.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK)
+        throw UpdateError(std::string("cannot open package: ") + archive_error_string(in.get()));
+
+    archive_entry* entry = nullptr;
+    bool any = false;
+    while (true) {
+        const int rc = archive_read_next_header(in.get(), &entry);
+        if (rc == ARCHIVE_EOF) break;
+        if (rc != ARCHIVE_OK)
+            throw UpdateError(std::string("package damaged: ") + archive_error_string(in.get()));
+        const char* raw_name = archive_entry_pathname(entry);
+        const std::string name = raw_name ? raw_name : "";
+        if (!Is_Safe_Member_Name(name)) throw UpdateError("package member outside the folder: " + name);
+
+        const char* hardlink = archive_entry_hardlink(entry);
+        const mode_t type = archive_entry_filetype(entry);
+        if (hardlink) {
+            if (!Is_Safe_Member_Name(hardlink))
+                throw UpdateError("package link leaves the folder: " + name + " -> " + hardlink);
+            archive_entry_set_hardlink(entry, (staging / hardlink).c_str());
+        } else if (type == AE_IFLNK) {
+            const char* target = archive_entry_symlink(entry);
+            if (!target || !Link_Stays_Inside(name, target))
+                throw UpdateError("package link leaves the folder: " + name + " -> " +
+                                  (target ? target : ""));
+        } else if (type != AE_IFREG && type != AE_IFDIR) {
+            throw UpdateError("package member of unsupported kind: " + name);
+        }
+        archive_entry_set_pathname(entry, (staging / name).c_str());
+        if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
+            throw UpdateError("cannot stage " + name + ": " + archive_error_string(out.get()));
+        if (!hardlink && type == AE_IFREG) Copy_Data(in.get(), out.get());
+        if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
+            throw UpdateError("cannot stage " + name + ": " + archive_error_string(out.get()));
+        any = true;
+    }
+    if (archive_write_close(out.get()) != ARCHIVE_OK)
+        throw UpdateError(std::string("cannot finish staging: ") + archive_error_string(out.get()));
+    if (!any) throw UpdateError("package is empty");
+}
+
+void Check_Links_Stay_Inside(const fs::path& staging) {
+    const fs::path root = fs::canonical(staging);
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_symlink()) continue;
+        // The system resolves a chain of links the way the program will later meet it.
+        std::error_code ec;
+        const fs::path real = fs::weakly_canonical(it->path(), ec);
+        if (ec || !Is_Within(real, root))
+            throw UpdateError("package link leaves the folder: " +
+                              it->path().lexically_relative(root).string());
+    }
+}
+
+void Install_Staged_Files(const fs::path& staging, const fs::path& install_dir) {
+    const std::string suffix = ".norvex-new";
+    std::vector<fs::path> written;  // final names whose new content waits beside them
+    try {
+        for (auto it = fs::recursive_directory_iterator(staging); it != fs::recursive_directory_iterator();
+             ++it) {
+            const fs::path rel = it->path().lexically_relative(staging);
+            const fs::path dest = install_dir / rel;
+            const fs::path next = dest.string() + suffix;
+            if (it->is_symlink()) {
+                fs::remove(next);
+                fs::create_symlink(fs::read_symlink(it->path()), next);
+            } else if (it->is_directory()) {
+                fs::create_directories(dest);
+                continue;
+            } else if (it->is_regular_file()) {
+                fs::copy_file(it->path(), next, fs::copy_options::overwrite_existing);
+                fs::permissions(next, it->status().permissions());
+            } else {
+                continue;
+            }
+            written.push_back(dest);
+        }
+    } catch (const fs::filesystem_error& e) {
+        for (const fs::path& dest : written) {
+            std::error_code ignored;
+            fs::remove(dest.string() + suffix, ignored);
+        }
+        throw UpdateError(std::string("cannot write the new program: ") + e.what());
+    }
+    for (const fs::path& dest : written) {
+        std::error_code ec;
+        fs::rename(dest.string() + suffix, dest, ec);
+        if (ec) throw UpdateError("cannot put " + dest.string() + " in place: " + ec.message());
+    }
+}

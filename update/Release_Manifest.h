@@ -1,0 +1,48 @@
+#pragma once
+// Signed release list published by the update service.
+//
+// Layout (UTF-8 text, one record per line, fields separated by single spaces):
+//   app <application name>
+//   release <channel> <version> <package file> <size in bytes> <sha-256 in hex>
+// The service publishes it as "releases.txt" with a detached Ed25519 signature of its exact bytes,
+// base64 encoded, as "releases.txt.sig".
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr const char* MANIFEST_FILE = "releases.txt";
+inline constexpr const char* SIGNATURE_FILE = "releases.txt.sig";
+
+struct ReleaseEntry {
+    std::string channel;
+    std::string version;
+    std::string file;
+    std::uint64_t size = 0;
+    std::array<unsigned char, 32> sha256{};
+};
+
+struct ReleaseManifest {
+    std::string app;
+    std::vector<ReleaseEntry> releases;
+};
+
+// Dotted numeric versions ("1.0.2"); nullopt when the text is not one.
+std::optional<std::vector<unsigned long>> Parse_Version(std::string_view text);
+// <0, 0 or >0 as a is older than, equal to or newer than b (missing parts count as 0).
+int Compare_Versions(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b);
+
+// Package names are used in a URL and as a local file name: plain names only.
+bool Is_Plain_File_Name(std::string_view name);
+
+std::optional<ReleaseManifest> Parse_Manifest(std::string_view text, std::string* error);
+
+// True when signature_b64 is a valid Ed25519 signature of data under public_key_b64.
+bool Verify_Signature(std::string_view data, std::string_view signature_b64, std::string_view public_key_b64);
+
+// Newest release of the channel strictly newer than current; nullptr when there is none.
+const ReleaseEntry* Find_Newer_Release(const ReleaseManifest& manifest, std::string_view channel,
+                                       std::string_view current);
