@@ -1,0 +1,221 @@
+#include "Formato_Tavix.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+std::string Texto_Quociente(double valor, double divisor) {
+    return texto_real(valor / divisor);
+}
+
+std::string Texto_Quociente(double valor, double divisor, const char* unidade) {
+    return Texto_Quociente(valor, divisor) + " " + unidade;
+}
+
+std::string Texto_Fator_Potencia(double valor) {
+    return texto_real((valor - 2000.0) / 1000.0);
+}
+
+std::string Texto_Tap(long long tap) {
+    return "P " + std::to_string(tap - 100);
+}
+
+std::string Texto_Fase_Regulacao(long long fase) {
+    switch (fase) {
+        case 1:
+            return "Fase A";
+        case 2:
+            return "Fase B";
+        case 3:
+            return "Fase C";
+        default:
+            return std::to_string(fase);
+    }
+}
+
+Textos_Fase Textos_Por_Fase(long long fase, const Medidas_Fase& m) {
+    switch (fase) {
+        case 1:
+            return {Texto_Quociente(m.desvio_a, 100, "%"), Texto_Quociente(m.carga_a, 100, "V")};
+        case 2:
+            return {Texto_Quociente(m.desvio_b, 100, "%"), Texto_Quociente(m.carga_b, 100, "V")};
+        case 3:
+            return {Texto_Quociente(m.desvio_c, 10, "%"), Texto_Quociente(m.carga_c, 100, "V")};
+        default:
+            return {Texto_Quociente(m.desvio_b, 10, "%"), Texto_Quociente(m.carga_b, 100, "V")};
+    }
+}
+
+namespace {
+
+// Removes every occurrence of the unit letter, then blanks at both ends.
+std::string Limpa(const std::string& texto, char letra) {
+    std::string s;
+    s.reserve(texto.size());
+    for (char c : texto)
+        if (c != letra) s.push_back(c);
+    auto branco = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t ini = 0, fim = s.size();
+    while (ini < fim && branco(s[ini])) ++ini;
+    while (fim > ini && branco(s[fim - 1])) --fim;
+    return s.substr(ini, fim - ini);
+}
+
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// [+-]digits
+bool Eh_Inteiro(const std::string& s) {
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!Digito(s[i])) return false;
+    return true;
+}
+
+// [+-](digits[.digits] | .digits)([eE][+-]digits)
+bool Eh_Decimal(const std::string& s) {
+    std::size_t i = 0, n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digitos = 0;
+    while (i < n && Digito(s[i])) ++i, ++digitos;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && Digito(s[i])) ++i, ++digitos;
+    }
+    if (digitos == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exp = 0;
+        while (i < n && Digito(s[i])) ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    return i == n;
+}
+
+// from_chars takes no leading plus sign.
+const char* Sem_Mais(const std::string& s) {
+    return s.c_str() + ((!s.empty() && s[0] == '+') ? 1 : 0);
+}
+
+Resultado_Entrada Fora() {
+    return {Estado_Entrada::Fora_Da_Faixa, Numero{}};
+}
+Resultado_Entrada Nao_Numero() {
+    return {Estado_Entrada::Nao_Numero, Numero{}};
+}
+
+// A decimal entry scaled by 100 and kept real; accepted when inside [minimo, maximo] and its
+// register value (truncated toward zero, as the link sends it) fits one register.
+Resultado_Entrada Entrada_Real(const std::string& texto, char letra, double minimo, double maximo) {
+    const std::string s = Limpa(texto, letra);
+    if (!Eh_Decimal(s)) return Nao_Numero();
+    double numero = 0;
+    const char* ini = Sem_Mais(s);
+    auto [fim, ec] = std::from_chars(ini, s.c_str() + s.size(), numero);
+    if (ec == std::errc::result_out_of_range) return Fora();  // too large or too small for a double
+    if (ec != std::errc() || fim != s.c_str() + s.size()) return Nao_Numero();
+    const double escalado = numero * 100;
+    if (!std::isfinite(escalado) || escalado < minimo || escalado > maximo) return Fora();
+    if (std::trunc(escalado) > MAX_REGISTRO) return Fora();
+    return {Estado_Entrada::Aceita, Numero(escalado)};
+}
+
+}  // namespace
+
+Resultado_Entrada Entrada_Tap(const std::string& texto) {
+    const std::string s = Limpa(texto, 'P');
+    if (!Eh_Inteiro(s)) return Nao_Numero();
+    long long posicao = 0;
+    const char* ini = Sem_Mais(s);
+    auto [fim, ec] = std::from_chars(ini, s.c_str() + s.size(), posicao);
+    if (ec == std::errc::result_out_of_range) return Fora();
+    if (ec != std::errc() || fim != s.c_str() + s.size()) return Nao_Numero();
+    if (posicao < 0 || posicao > 50) return Fora();  // register 100..150
+    return {Estado_Entrada::Aceita, Numero(posicao + 100)};
+}
+
+Resultado_Entrada Entrada_TC(const std::string& texto) {
+    return Entrada_Real(texto, 'A', 1, 10000);
+}
+
+Resultado_Entrada Entrada_TP(const std::string& texto) {
+    return Entrada_Real(texto, 'V', 4000, 240000);
+}
+
+bool Comando_Permitido(long long modo_paralelismo, long long modo_regulacao) {
+    if (modo_paralelismo == 0) return false;  // Escravo ou Seguidor
+    return !(modo_regulacao == 0 || modo_regulacao == 1 || modo_regulacao == 4);
+}
+
+std::optional<int> Linha_Modo_Regulacao(long long modo) {
+    if (modo >= 0 && modo <= 4) return static_cast<int>(modo);
+    if (modo == 5) return 3;
+    return std::nullopt;
+}
+
+std::optional<int> Linha_Paralelismo(long long modo) {
+    if (modo >= 0 && modo <= 4) return static_cast<int>(modo);
+    return std::nullopt;
+}
+
+std::optional<long long> Espelho_Quelt(long long tap_mestre, long long tap_quelt, bool tap_mestre_lido,
+                                       bool tap_quelt_lido) {
+    if (tap_mestre - 100 == tap_quelt - 1000 || !tap_mestre_lido || !tap_quelt_lido) return std::nullopt;
+    const long long v = tap_mestre - 100 + 1000;
+    if (v <= 1000) return std::nullopt;
+    return v;
+}
+
+namespace {
+
+const std::array<const char*, 16> TEXTOS_FALHA{{
+    "Falha TAP Máximo",
+    "Falha TAP Mínimo",
+    "Falha na coroa potenciométrica",
+    "Falha de Comutação",
+    "Falha de Comunicação",
+    "Falha de Sincronismo",
+    "Manut. do OLTC \u2013 N\u00ba de Comutação",
+    "Limite de Compensação",
+    "Corrente Reversa",
+    "Falha de Regulação",
+    "Falha nos Seguidores",
+    "Manut. do OLTC \u2013 Soma Corrente",
+    "Falha de Comutação - OLTC",
+    "Seguidor Duplicado",
+    "Mestre Duplicado",
+    "",
+}};
+
+const std::array<const char*, 16> TEXTOS_ALARME{{
+    "Sub Tensão",
+    "Sobre Tensão",
+    "Sobre Corrente",
+    "Falha TAP Máximo",
+    "Falha TAP Mínimo",
+    "Manut. do OLTC \u2013 N\u00ba de Comutação",
+    "Limite de Compensação",
+    "Corrente Reversa",
+    "Falha de Sincronismo",
+    "Manut. do OLTC \u2013 Soma Corrente",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+}};
+
+}  // namespace
+
+const char* Texto_Bit_Rele(int opcao, int bit) {
+    if (bit < 0 || bit > 15) return "";
+    return opcao == 1 ? TEXTOS_ALARME[bit] : TEXTOS_FALHA[bit];
+}
+
+bool Bit_Ativo(long long status, int bit) {
+    return bit >= 0 && bit < 63 && ((status >> bit) & 1) != 0;
+}
