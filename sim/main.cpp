@@ -1,0 +1,113 @@
+// norvex_sim: the demonstration case without the case. Serves the eleven devices on a Modbus RTU
+// pseudo-terminal and, optionally, through a Modbus TCP gateway on 127.0.0.1.
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "case_model.h"
+#include "gateway.h"
+#include "journal.h"
+#include "options.h"
+#include "rtu_server.h"
+
+using namespace norvex_sim;
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "norvex_sim: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), opt, error))
+        return fail(error + " (see --help)");
+    if (opt.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    std::vector<Device> devices;
+    try {
+        if (opt.table.empty()) {
+            devices = parse_device_table(builtin_device_table());
+        } else {
+            std::ifstream in(opt.table);
+            if (!in) return fail("cannot read " + opt.table);
+            std::stringstream text;
+            text << in.rdbuf();
+            devices = parse_device_table(text.str());
+        }
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    if (!check_units(opt, devices, error)) return fail(error);
+
+    Case the_case(std::move(devices), opt.faults);
+    for (const auto& [unit, reg, value] : opt.sets)
+        if (!the_case.set(unit, reg, static_cast<std::uint16_t>(value)))
+            return fail("unit " + std::to_string(unit) + " has no register " + std::to_string(reg));
+
+    Journal journal;
+    if (!opt.journal.empty() && !journal.open(opt.journal)) return fail("cannot write " + opt.journal);
+
+    // Signals are taken by the main thread alone, with sigtimedwait; the servers never see them.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    int stop_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (stop_fd < 0) return fail("eventfd failed");
+
+    RtuServer rtu(the_case, journal, stop_fd);
+    Gateway gateway(the_case, journal, stop_fd);
+    if (opt.rtu && !rtu.open(opt.link, error)) return fail(error);
+    if (opt.tcp_port >= 0 && !gateway.listen(opt.tcp_port, error)) return fail(error);
+
+    std::vector<std::thread> threads;
+    if (opt.rtu) threads.emplace_back([&] { rtu.run(); });
+    if (opt.tcp_port >= 0) threads.emplace_back([&] { gateway.run(); });
+
+    std::string ready = "norvex_sim ready";
+    if (opt.rtu) ready += " rtu=" + rtu.path();
+    if (!opt.link.empty()) ready += " link=" + opt.link;
+    if (opt.tcp_port >= 0) ready += " tcp=127.0.0.1:" + std::to_string(gateway.port());
+    std::printf("%s\n", ready.c_str());
+    std::fflush(stdout);
+
+    std::mt19937 rng(opt.seed);
+    for (;;) {
+        int sig;
+        if (opt.drift_ms > 0) {
+            timespec wait{opt.drift_ms / 1000, (opt.drift_ms % 1000) * 1000000L};
+            sig = sigtimedwait(&stop_signals, nullptr, &wait);
+            if (sig < 0) {
+                the_case.drift(rng);
+                continue;
+            }
+        } else if (sigwait(&stop_signals, &sig) != 0) {
+            continue;
+        }
+        break;
+    }
+
+    std::uint64_t one = 1;
+    if (::write(stop_fd, &one, sizeof one) < 0) return fail("cannot stop the servers");
+    for (auto& t : threads) t.join();
+    ::close(stop_fd);
+    return 0;
+}
