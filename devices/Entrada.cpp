@@ -1,0 +1,68 @@
+#include "Entrada.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+std::string Remove_Unidades(std::string texto, std::initializer_list<std::string_view> unidades) {
+    for (std::string_view u : unidades) {
+        if (u.empty()) continue;
+        for (auto pos = texto.find(u); pos != std::string::npos; pos = texto.find(u, pos))
+            texto.erase(pos, u.size());
+    }
+    return texto;
+}
+
+std::string Apara_Brancos(std::string_view texto) {
+    constexpr std::string_view brancos = " \t\r\n\f\v";
+    const auto ini = texto.find_first_not_of(brancos);
+    if (ini == std::string_view::npos) return {};
+    const auto fim = texto.find_last_not_of(brancos);
+    return std::string(texto.substr(ini, fim - ini + 1));
+}
+
+std::optional<double> Le_Numero(std::string_view texto) {
+    if (!texto.empty() && texto.front() == '+') {
+        texto.remove_prefix(1);
+        if (!texto.empty() && (texto.front() == '+' || texto.front() == '-')) return std::nullopt;
+    }
+    if (texto.empty()) return std::nullopt;
+    double valor = 0.0;
+    const char* fim = texto.data() + texto.size();
+    const auto res = std::from_chars(texto.data(), fim, valor, std::chars_format::general);
+    if (res.ptr != fim) return std::nullopt;
+    if (res.ec == std::errc::result_out_of_range) {
+        // A well-formed number too large or too small for a double: keep its size and sign,
+        // so the range checks refuse it like any other big entry.
+        const bool negativo = texto.front() == '-';
+        const auto e = texto.find_first_of("eE");
+        const bool pequeno = e != std::string_view::npos && e + 1 < texto.size() && texto[e + 1] == '-';
+        const double magnitude = pequeno ? 0.0 : std::numeric_limits<double>::infinity();
+        return negativo ? -magnitude : magnitude;
+    }
+    if (res.ec != std::errc()) return std::nullopt;
+    return valor;
+}
+
+bool Cabe_No_Registro(double valor) {
+    if (!std::isfinite(valor)) return false;
+    const double inteiro = std::trunc(valor);
+    return inteiro >= 0.0 && inteiro <= MAX_VALOR_REGISTRO;
+}
+
+Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::string_view> unidades,
+                        const std::function<double(double)>& escala, std::optional<Faixa_Entrada> faixa) {
+    const auto numero = Le_Numero(Apara_Brancos(Remove_Unidades(texto, unidades)));
+    if (!numero) return {Situacao_Entrada::Nao_Numero, 0.0};
+    const double valor = escala(*numero);
+    // Written so that NaN fails every test.
+    if (faixa && !(valor >= faixa->minimo && valor <= faixa->maximo))
+        return {Situacao_Entrada::Fora_Da_Faixa, valor};
+    if (!Cabe_No_Registro(valor)) return {Situacao_Entrada::Fora_Da_Faixa, valor};
+    return {Situacao_Entrada::Aceita, valor};
+}
+
+void Escreve_Console(const std::string& linha) {
+    std::cout << linha << std::endl;
+}

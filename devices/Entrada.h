@@ -1,0 +1,45 @@
+// Operator entry fields: how a typed text becomes a register value. Shared by the device
+// handlers; no widgets here, so every rule can be checked on its own.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Every occurrence of each unit text removed, in the order given.
+std::string Remove_Unidades(std::string texto, std::initializer_list<std::string_view> unidades);
+
+// Blanks (spaces, tabs, line ends) removed at both ends.
+std::string Apara_Brancos(std::string_view texto);
+
+// The whole text as a real number with a decimal point ("25.3", "-5", "+1e3", ".5"). A comma,
+// an empty text or anything left over gives nothing. Independent of the process locale.
+std::optional<double> Le_Numero(std::string_view texto);
+
+// A register holds 16 bits: the value as the link sends it (truncated toward zero) must lie
+// in 0..65535, otherwise it would reach the device wrapped to another number.
+constexpr double MAX_VALOR_REGISTRO = 65535.0;
+bool Cabe_No_Registro(double valor);
+
+enum class Situacao_Entrada { Aceita, Nao_Numero, Fora_Da_Faixa };
+
+struct Entrada_Lida {
+    Situacao_Entrada situacao;
+    double valor;  // register value (after scaling) when accepted
+};
+
+struct Faixa_Entrada {
+    double minimo;
+    double maximo;
+};
+
+// The full path of an entry: units removed, blanks trimmed, number parsed, scaled to the
+// register value, then checked against `faixa` (inclusive, when given) and the 16-bit limit.
+Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::string_view> unidades,
+                        const std::function<double(double)>& escala,
+                        std::optional<Faixa_Entrada> faixa = std::nullopt);
+
+// One console line, flushed at once.
+void Escreve_Console(const std::string& linha);

@@ -1,0 +1,61 @@
+#include "Formato_Monitores.h"
+
+#include <cmath>
+
+#include "Mapa_RS485.h"
+
+std::string Texto_Temperatura(double raw) {
+    return texto_real((raw - 1000.0) / 10.0) + " \u00b0 C";
+}
+
+std::string Texto_Nivel(double raw) {
+    return texto_real((raw - 1000.0) / 10.0) + " % ";
+}
+
+std::string Texto_Escalado(double raw, double divisor, const char* unidade) {
+    return texto_real(raw / divisor) + unidade;
+}
+
+double Registro_Temperatura_Kalder(double graus) {
+    const double valor = graus * 10.0;
+    // 0 goes out as it stands, not as 1000.
+    return valor != 0.0 ? valor + 1000.0 : valor;
+}
+
+double Registro_Temperatura_Sorel(double graus) {
+    return graus * 10.0 + 1000.0;
+}
+
+double Registro_Nivel_Lumo(double percentual) {
+    return 1000.0 + percentual * 10.0;
+}
+
+std::optional<int> Barra_Vida_Kalder(double raw) {
+    const double inteiro = std::trunc(raw / 100.0);
+    if (!(inteiro >= 0.0 && inteiro <= 100.0)) return std::nullopt;
+    return static_cast<int>(inteiro);
+}
+
+int Grupo_Kalder_Pelo_Registro(long long resf, int bit) {
+    return (resf & bit) ? bit : 0;
+}
+
+int Grupo_Kalder_Apos_Clique(long long resf, int bit) {
+    return (resf & bit) ? 0 : bit;
+}
+
+int Registro_Ventilacao_Kalder(int gr1, int gr2, int gr3) {
+    return gr1 + gr2 + gr3;
+}
+
+int Grupo_Sorel_Pelo_Registro(long long resf, int bit) {
+    return (resf & bit) ? 1 : 0;
+}
+
+int Inverte_Grupo_Sorel(int flag) {
+    return flag != 0 ? 0 : 1;
+}
+
+int Registro_Ventilacao_Sorel(int gr1, int gr2) {
+    return gr1 + 2 * gr2;
+}
