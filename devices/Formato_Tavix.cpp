@@ -1,8 +1,9 @@
 #include "Formato_Tavix.h"
 
-#include <cctype>
 #include <charconv>
-#include <cmath>
+#include <string_view>
+
+#include "Entrada.h"
 
 std::string Texto_Quociente(double valor, double divisor) {
     return texto_real(valor / divisor);
@@ -48,101 +49,54 @@ Textos_Fase Textos_Por_Fase(long long fase, const Medidas_Fase& m) {
 
 namespace {
 
-// Removes every occurrence of the unit letter, then blanks at both ends.
-std::string Limpa(const std::string& texto, char letra) {
-    std::string s;
-    s.reserve(texto.size());
-    for (char c : texto)
-        if (c != letra) s.push_back(c);
-    auto branco = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    std::size_t ini = 0, fim = s.size();
-    while (ini < fim && branco(s[ini])) ++ini;
-    while (fim > ini && branco(s[fim - 1])) --fim;
-    return s.substr(ini, fim - ini);
-}
-
-bool Digito(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // [+-]digits
 bool Eh_Inteiro(const std::string& s) {
     std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
     if (i == s.size()) return false;
     for (; i < s.size(); ++i)
-        if (!Digito(s[i])) return false;
+        if (s[i] < '0' || s[i] > '9') return false;
     return true;
 }
 
-// [+-](digits[.digits] | .digits)([eE][+-]digits)
-bool Eh_Decimal(const std::string& s) {
-    std::size_t i = 0, n = s.size();
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t digitos = 0;
-    while (i < n && Digito(s[i])) ++i, ++digitos;
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && Digito(s[i])) ++i, ++digitos;
+Resultado_Entrada Converte(const Entrada_Lida& e) {
+    switch (e.situacao) {
+        case Situacao_Entrada::Aceita:
+            return {Estado_Entrada::Aceita, Numero(e.valor)};
+        case Situacao_Entrada::Nao_Numero:
+            return {Estado_Entrada::Nao_Numero, Numero{}};
+        default:
+            return {Estado_Entrada::Fora_Da_Faixa, Numero{}};
     }
-    if (digitos == 0) return false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t exp = 0;
-        while (i < n && Digito(s[i])) ++i, ++exp;
-        if (exp == 0) return false;
-    }
-    return i == n;
 }
 
-// from_chars takes no leading plus sign.
-const char* Sem_Mais(const std::string& s) {
-    return s.c_str() + ((!s.empty() && s[0] == '+') ? 1 : 0);
-}
-
-Resultado_Entrada Fora() {
-    return {Estado_Entrada::Fora_Da_Faixa, Numero{}};
-}
-Resultado_Entrada Nao_Numero() {
-    return {Estado_Entrada::Nao_Numero, Numero{}};
-}
-
-// A decimal entry scaled by 100 and kept real; accepted when inside [minimo, maximo] and its
-// register value (truncated toward zero, as the link sends it) fits one register.
-Resultado_Entrada Entrada_Real(const std::string& texto, char letra, double minimo, double maximo) {
-    const std::string s = Limpa(texto, letra);
-    if (!Eh_Decimal(s)) return Nao_Numero();
-    double numero = 0;
-    const char* ini = Sem_Mais(s);
-    auto [fim, ec] = std::from_chars(ini, s.c_str() + s.size(), numero);
-    if (ec == std::errc::result_out_of_range) return Fora();  // too large or too small for a double
-    if (ec != std::errc() || fim != s.c_str() + s.size()) return Nao_Numero();
-    const double escalado = numero * 100;
-    if (!std::isfinite(escalado) || escalado < minimo || escalado > maximo) return Fora();
-    if (std::trunc(escalado) > MAX_REGISTRO) return Fora();
-    return {Estado_Entrada::Aceita, Numero(escalado)};
+// Secondary settings go to the relay in hundredths and stay real in the slots; the shared
+// entry path also refuses what one 16-bit register cannot hold.
+Resultado_Entrada Entrada_Centesimos(const std::string& texto, std::string_view unidade, double minimo,
+                                     double maximo) {
+    return Converte(Le_Entrada(
+        texto, {unidade}, [](double x) { return x * 100; }, Faixa_Entrada{minimo, maximo}));
 }
 
 }  // namespace
 
 Resultado_Entrada Entrada_Tap(const std::string& texto) {
-    const std::string s = Limpa(texto, 'P');
-    if (!Eh_Inteiro(s)) return Nao_Numero();
+    const std::string s = Apara_Brancos(Remove_Unidades(texto, {"P"}));
+    if (!Eh_Inteiro(s)) return {Estado_Entrada::Nao_Numero, Numero{}};
     long long posicao = 0;
-    const char* ini = Sem_Mais(s);
+    const char* ini = s.c_str() + (s[0] == '+' ? 1 : 0);  // from_chars takes no plus sign
     auto [fim, ec] = std::from_chars(ini, s.c_str() + s.size(), posicao);
-    if (ec == std::errc::result_out_of_range) return Fora();
-    if (ec != std::errc() || fim != s.c_str() + s.size()) return Nao_Numero();
-    if (posicao < 0 || posicao > 50) return Fora();  // register 100..150
+    if (ec == std::errc::result_out_of_range || posicao < 0 || posicao > 50)  // register 100..150
+        return {Estado_Entrada::Fora_Da_Faixa, Numero{}};
+    if (ec != std::errc() || fim != s.c_str() + s.size()) return {Estado_Entrada::Nao_Numero, Numero{}};
     return {Estado_Entrada::Aceita, Numero(posicao + 100)};
 }
 
 Resultado_Entrada Entrada_TC(const std::string& texto) {
-    return Entrada_Real(texto, 'A', 1, 10000);
+    return Entrada_Centesimos(texto, "A", 1, 10000);
 }
 
 Resultado_Entrada Entrada_TP(const std::string& texto) {
-    return Entrada_Real(texto, 'V', 4000, 240000);
+    return Entrada_Centesimos(texto, "V", 4000, 240000);
 }
 
 bool Comando_Permitido(long long modo_paralelismo, long long modo_regulacao) {

@@ -42,9 +42,6 @@ struct Resultado_Entrada {
     Numero valor;  // the value to queue, when accepted
 };
 
-// Largest value one 16-bit register holds.
-constexpr long long MAX_REGISTRO = 65535;
-
 // Main panel tap field: "P" removed, an optionally signed whole number, + 100, range 100..150.
 Resultado_Entrada Entrada_Tap(const std::string& texto);
 // Secondary current: "A" removed, a decimal number x 100 kept real, range 1..10000.
