@@ -1,0 +1,355 @@
+#include "application.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QThreadPool>
+#include <QTimer>
+#include <cstdio>
+
+#include "Defaut_Setup.h"
+#include "Equipamentos.h"
+#include "Mapa_RS485.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+const char* const ESTILO_OFF_LINE = "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0);";
+// Stop writes the style without the closing semicolon.
+const char* const ESTILO_OFF_LINE_STOP = "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0)";
+
+}  // namespace
+
+VisualizerApp::VisualizerApp() {
+    // Register numbers and labels of every slot, before any other thread can see the tables.
+    Carrega_Mapa_RS485();
+
+    // 1. Windows, built hidden. Each form is applied where marked; the form's header is
+    //    included at the top of this file.
+    Tela_App_Config = new QMainWindow;  // Ui_Configuration is applied at each opening
+    Tela_Status = new QMainWindow;
+    // form: App_Status = new Ui_Estatistica; App_Status->setupUi(Tela_Status);
+    Config_Time = new QMainWindow;
+    // form: App_Time = new Ui_Config_Time; App_Time->setupUi(Config_Time);
+    Tela_Error = new QMainWindow;
+    // form: App_Error = new Ui_Messagem_error; App_Error->setupUi(Tela_Error);
+    Tela_Msg_Erro_ok = new QMainWindow;
+    // form: App_Error_ok = new Ui_Mesg_erro_ok; App_Error_ok->setupUi(Tela_Msg_Erro_ok);
+    Tela_App_Kalder = new QMainWindow;
+    // form: App_Kalder = new Ui_Display_Kalder; App_Kalder->setupUi(Tela_App_Kalder);
+    Tela_App_TAVIX_M = new QMainWindow;
+    // form: App_TAVIX_M = new Ui_Display_Tavix_Mestre; App_TAVIX_M->setupUi(Tela_App_TAVIX_M);
+    Tela_App_TAVIX_S = new QMainWindow;
+    // form: App_TAVIX_S = new Ui_Display_Tavix_TR2; App_TAVIX_S->setupUi(Tela_App_TAVIX_S);
+    Tela_App_Sorel = new QMainWindow;
+    // form: App_Sorel = new Ui_Display_Sorel; App_Sorel->setupUi(Tela_App_Sorel);
+    Tela_App_LUMO = new QMainWindow;
+    // form: App_LUMO = new Ui_Display_Lumo; App_LUMO->setupUi(Tela_App_LUMO);
+    Tela_App_OSTRA = new QMainWindow;
+    // form: App_OSTRA = new Ui_Display_Ostra; App_OSTRA->setupUi(Tela_App_OSTRA);
+    Tela_App_QUELT = new QMainWindow;
+    // form: App_QUELT = new Ui_Dispay_Quelt; App_QUELT->setupUi(Tela_App_QUELT);
+    Tela_App_Zefra = new QMainWindow;
+    // form: App_Zefra = new Ui_Display_Zefra; App_Zefra->setupUi(Tela_App_Zefra);
+    Tela_App_HYLO = new QMainWindow;
+    // form: App_HYLO = new Ui_Hylo; App_HYLO->setupUi(Tela_App_HYLO);
+    Tela_App_FIORA = new QMainWindow;
+    // form: App_FIORA = new Ui_Display_Fiora; App_FIORA->setupUi(Tela_App_FIORA);
+    Tela_App_WEXA = new QMainWindow;
+    // form: App_WEXA = new Ui_Display_Wexa; App_WEXA->setupUi(Tela_App_WEXA);
+
+    // 2. The Wexa converter is polled only once the operator enables it.
+    Desabilita_leitura_WEXA(false);
+
+    // 3. Initial slot values, then unit addresses.
+    Configura_Valores_Iniciais(this);
+    Configura_Endereco_Equipamento(this);
+
+    // 4. Our own pool for the scan task.
+    threadpool = new QThreadPool;
+
+    // 5. Refresh dispatch every 10 ms on the GUI thread.
+    timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [this] { Manipula_Tela_Apresentacao(); });
+    timer->start();
+}
+
+VisualizerApp::~VisualizerApp() {
+    timer->stop();
+    delete timer;
+    // The scan task ends after its current slot; the pool waits for it so the task
+    // never outlives the windows and tables it uses.
+    Set_Scan_Equipamento = false;
+    delete threadpool;
+
+    delete Tela_Sinaliza_Rele;
+    delete tela_escolha;
+    delete App_show;
+    for (QMainWindow* w : {Tela_App_Config, Tela_Status, Config_Time, Tela_Error, Tela_Msg_Erro_ok,
+                           Tela_App_Kalder, Tela_App_TAVIX_M, Tela_App_TAVIX_S, Tela_App_Sorel, Tela_App_LUMO,
+                           Tela_App_OSTRA, Tela_App_QUELT, Tela_App_Zefra, Tela_App_HYLO, Tela_App_FIORA,
+                           Tela_App_WEXA})
+        delete w;
+    // form objects of the other windows: delete them here as their forms are added
+}
+
+void VisualizerApp::show_tela_escolha() {
+    // 1. Main panel.
+    tela_escolha = new QMainWindow;
+    App_show = new Ui_Quiral_Apresentacao;
+    App_show->setupUi(tela_escolha);
+
+    // 2. Which counter the device status fields show.
+    comboBox_Status_Escolha = new QComboBox;
+    comboBox_Status_Escolha->setObjectName(QStringLiteral("comboBox_Status_Escolha"));
+    comboBox_Status_Escolha->addItems({QStringLiteral("Msg. Tx"), QStringLiteral("Msg. Rx"),
+                                       QStringLiteral("Msg Erro"), QStringLiteral("% Rx"),
+                                       QStringLiteral("% Erro")});
+    comboBox_Status_Escolha->setCurrentIndex(2);
+
+    // 3. Label and field pairs, in status-bar order.
+    struct Par {
+        QLabel** label;
+        QLineEdit** field;
+        const char* label_name;
+        const char* field_name;
+        const char* texto;
+    };
+    const Par pares[] = {
+        {&label_Status_Super, &lineEdit_Status_Super, "label_Status_Super", "lineEdit_Status_Super", "Status: "},
+        {&label_Status_Kalder, &lineEdit_Status_Kalder, "label_Status_Kalder", "lineEdit_Status_Kalder",
+         "Kalder: "},
+        {&label_Status_TAVIX1, &lineEdit_Status_TAVIX1, "label_Status_TAVIX1", "lineEdit_Status_TAVIX1",
+         "TAVIX Tr1: "},
+        {&label_Status_TAVIX2, &lineEdit_Status_TAVIX2, "label_Status_TAVIX2", "lineEdit_Status_TAVIX2",
+         "TAVIX Tr2: "},
+        {&label_Status_Sorel, &lineEdit_Status_Sorel, "label_Status_Sorel", "lineEdit_Status_Sorel", "Sorel 1: "},
+        {&label_Status_LUMO, &lineEdit_Status_LUMO, "label_Status_LUMO", "lineEdit_Status_LUMO", "LUMO: "},
+        {&label_Status_OSTRA, &lineEdit_Status_OSTRA, "label_Status_OSTRA", "lineEdit_Status_OSTRA", "OSTRA: "},
+        {&label_Status_QUELT, &lineEdit_Status_QUELT, "label_Status_QUELT", "lineEdit_Status_QUELT", "QUELT: "},
+        {&label_Status_Zefra, &lineEdit_Status_Zefra, "label_Status_Zefra", "lineEdit_Status_Zefra", "Zefra: "},
+        {&label_Status_FIORA, &lineEdit_Status_FIORA, "label_Status_FIORA", "lineEdit_Status_FIORA", "FIORA: "},
+        {&label_Status_WEXA, &lineEdit_Status_WEXA, "label_Status_WEXA", "lineEdit_Status_WEXA", "WEXA: "},
+        {&label_Status_HYLO, &lineEdit_Status_HYLO, "label_Status_HYLO", "lineEdit_Status_HYLO", "HYLO: "},
+    };
+    for (const Par& p : pares) {
+        *p.label = new QLabel(QString::fromUtf8(p.texto));
+        (*p.label)->setObjectName(QString::fromLatin1(p.label_name));
+        *p.field = new QLineEdit;
+        (*p.field)->setObjectName(QString::fromLatin1(p.field_name));
+    }
+
+    // 4. Status field: "Off Line" white on red until polling starts.
+    QFont fonte;
+    fonte.setPointSize(10);
+    fonte.setBold(true);
+    lineEdit_Status_Super->setFont(fonte);
+    lineEdit_Status_Super->setAlignment(Qt::AlignCenter);
+    lineEdit_Status_Super->setStyleSheet(QString::fromLatin1(ESTILO_OFF_LINE));
+    lineEdit_Status_Super->setText(QStringLiteral("Off Line"));
+
+    // 5. Left to right: each label then its field, then the choice.
+    QStatusBar* barra = tela_escolha->statusBar();
+    for (const Par& p : pares) {
+        barra->addWidget(*p.label);
+        barra->addWidget(*p.field);
+    }
+    barra->addWidget(comboBox_Status_Escolha);
+
+    // 6.
+    tela_escolha->showMaximized();
+
+    // 7.
+    Conecta_Tela_Apresentacao();
+}
+
+void VisualizerApp::Conecta_Tela_Apresentacao() {
+    Ui_Quiral_Apresentacao* ui = App_show;
+    // Every connection is tied to the main window, so none can outlive it.
+    QObject* ctx = tela_escolha;
+    auto acao = [&](QAction* a, void (VisualizerApp::*h)()) {
+        QObject::connect(a, &QAction::triggered, ctx, [this, h] { (this->*h)(); });
+    };
+    auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) {
+        QObject::connect(b, &QPushButton::clicked, ctx, [this, h] { (this->*h)(); });
+    };
+    auto campo = [&](QLineEdit* f, void (VisualizerApp::*trava)(), void (VisualizerApp::*grava)()) {
+        QObject::connect(f, &QLineEdit::selectionChanged, ctx, [this, trava] { (this->*trava)(); });
+        QObject::connect(f, &QLineEdit::editingFinished, ctx, [this, grava] { (this->*grava)(); });
+    };
+
+    acao(ui->action_Config, &VisualizerApp::Show_Tela_Configuracao);
+    acao(ui->action_Status, &VisualizerApp::Show_Tela_Status);
+    acao(ui->actionTime, &VisualizerApp::Show_Config_Time);
+    botao(ui->pushButton_Up, &VisualizerApp::AumentaCarga);
+    botao(ui->pushButton_Low, &VisualizerApp::AbaixaCarga);
+
+    acao(ui->action_Kalder, &VisualizerApp::show_Tela_Scan_Kalder);
+    botao(ui->pushButton_Kalder, &VisualizerApp::show_Tela_Scan_Kalder);
+    botao(ui->pushButton_Kalder_Ventilcao_Gr1, &VisualizerApp::Set_Ventilacao_Kalder_GR1);
+    botao(ui->pushButton_Kalder_Ventilcao_Gr2, &VisualizerApp::Set_Ventilacao_Kalder_GR2);
+    botao(ui->pushButton_Kalder_Ventilcao_Gr3, &VisualizerApp::Set_Ventilacao_Kalder_GR3);
+    campo(ui->lineEdit_Kalder_Tem_S1, &VisualizerApp::TravaEscritaKalder_S1, &VisualizerApp::GravaEscritaKalder_S1);
+    campo(ui->lineEdit_Kalder_Tem_S2, &VisualizerApp::TravaEscritaKalder_S2, &VisualizerApp::GravaEscritaKalder_S2);
+
+    acao(ui->action_TAVIX_Mestre, &VisualizerApp::show_Tela_Scan_TAVIX_Mestre);
+    botao(ui->pushButton_TAVIX1, &VisualizerApp::show_Tela_Scan_TAVIX_Mestre);
+    botao(ui->pushButton_Tavix1_Up, &VisualizerApp::Sobe_Tensao_TAVIX1);
+    botao(ui->pushButton_Tavix1_Low, &VisualizerApp::Desce_Tensao_TAVIX1);
+    campo(ui->lineEdit_Tavix1_Tap, &VisualizerApp::TravaEscritaTavix1_TAP, &VisualizerApp::GravaEscritaTavix1_TAP);
+
+    acao(ui->action_TAVIX_Sequidor, &VisualizerApp::show_Tela_Scan_TAVIX_Seguidor);
+    botao(ui->pushButton_TAVIX2, &VisualizerApp::show_Tela_Scan_TAVIX_Seguidor);
+    botao(ui->pushButton_Tavix2_Up, &VisualizerApp::Sobe_Tensao_TAVIX2);
+    botao(ui->pushButton_Tavix2_Low, &VisualizerApp::Desce_Tensao_TAVIX2);
+    campo(ui->lineEdit_Tavix2_Tap, &VisualizerApp::TravaEscritaTavix2_TAP, &VisualizerApp::GravaEscritaTavix2_TAP);
+
+    acao(ui->action_Sorel1, &VisualizerApp::show_Tela_Scan_Sorel);
+    botao(ui->pushButton_Sorel1, &VisualizerApp::show_Tela_Scan_Sorel);
+    botao(ui->pushButton_Sorel_Liga_Gr1, &VisualizerApp::Set_Ventilacao_Sorel_GR1);
+    botao(ui->pushButton_Sorel_Liga_Gr2, &VisualizerApp::Set_Ventilacao_Sorel_GR2);
+    campo(ui->lineEdit_Sorel_Tem_S1, &VisualizerApp::TravaEscritaSorel_S1, &VisualizerApp::GravaEscritaSorel_S1);
+    campo(ui->lineEdit_Sorel_Tem_S2, &VisualizerApp::TravaEscritaSorel_S2, &VisualizerApp::GravaEscritaSorel_S2);
+
+    acao(ui->action_LUMO, &VisualizerApp::show_Tela_Scan_LUMO);
+    botao(ui->pushButton_LUMO, &VisualizerApp::show_Tela_Scan_LUMO);
+    campo(ui->lineEdit_LUMO_Nivel, &VisualizerApp::TravaEscritaLUMO_Nivel, &VisualizerApp::GravaEscritaLUMO_Nivel);
+
+    acao(ui->action_OSTRA, &VisualizerApp::show_Tela_Scan_OSTRA);
+    botao(ui->pushButton_OSTRA, &VisualizerApp::show_Tela_Scan_OSTRA);
+    campo(ui->lineEdit_OSTRA_TAP, &VisualizerApp::TravaEscritaOSTRA_TAP, &VisualizerApp::GravaEscritaOSTRA_TAP);
+    botao(ui->pushButton_OSTRA_Up, &VisualizerApp::Sobe_TAP_OSTRA);
+    botao(ui->pushButton_OSTRA_Low, &VisualizerApp::Desce_TAP_OSTRA);
+
+    acao(ui->action_QUELT, &VisualizerApp::show_Tela_Scan_QUELT);
+    botao(ui->pushButton_QUELT, &VisualizerApp::show_Tela_Scan_QUELT);
+    campo(ui->lineEdit_QUELT_TAP, &VisualizerApp::TravaEscritaQUELT_TAP, &VisualizerApp::GravaEscritaQUELT_TAP);
+
+    acao(ui->action_Zefra, &VisualizerApp::show_Tela_Scan_Zefra);
+    botao(ui->pushButton_Zefra, &VisualizerApp::show_Tela_Scan_Zefra);
+    campo(ui->lineEdit_Zefra_S1, &VisualizerApp::TravaEscritaZefra_S1, &VisualizerApp::GravaEscritaZefra_S1);
+    campo(ui->lineEdit_Zefra_S2, &VisualizerApp::TravaEscritaZefra_S2, &VisualizerApp::GravaEscritaZefra_S2);
+    campo(ui->lineEdit_Zefra_S3, &VisualizerApp::TravaEscritaZefra_S3, &VisualizerApp::GravaEscritaZefra_S3);
+
+    acao(ui->action_HYLO, &VisualizerApp::show_Tela_Scan_HYLO);
+    botao(ui->pushButton_HYLO, &VisualizerApp::show_Tela_Scan_HYLO);
+    acao(ui->action_FIORA, &VisualizerApp::show_Tela_Scan_FIORA);
+    botao(ui->pushButton_FIORA, &VisualizerApp::show_Tela_Scan_FIORA);
+    acao(ui->action_WEXA, &VisualizerApp::show_Tela_Scan_WEXA);
+    botao(ui->pushButton_WEXA, &VisualizerApp::show_Tela_Scan_WEXA);
+
+    acao(ui->action_Play, &VisualizerApp::Set_Scan_Play);
+    acao(ui->action_Pause, &VisualizerApp::Set_Scan_Pause);
+    acao(ui->action_Stop, &VisualizerApp::Set_Scan_Stop);
+    acao(ui->actionExit, &VisualizerApp::Show_Msg_Erro_ok);
+}
+
+// ---- Polling control ---------------------------------------------------------------
+
+void VisualizerApp::Set_Scan_Play() {
+    App_show->action_Pause->setEnabled(true);
+    App_show->action_Stop->setEnabled(true);
+    App_show->action_Play->setEnabled(false);
+    Set_Scan_Equipamento = true;
+    Set_Scan();
+}
+
+void VisualizerApp::Set_Scan_Pause() {
+    App_show->action_Pause->setEnabled(false);
+    App_show->action_Stop->setEnabled(true);
+    App_show->action_Play->setEnabled(true);
+    // The task notices the cleared flag after its current slot.
+    Set_Scan_Equipamento = false;
+}
+
+void VisualizerApp::Set_Scan_Stop() {
+    App_show->action_Pause->setEnabled(false);
+    App_show->action_Stop->setEnabled(false);
+    App_show->action_Play->setEnabled(true);
+    Set_Scan_Equipamento = false;
+    Configura_Valores_Iniciais(this);
+    Configura_Endereco_Equipamento(this);
+    lineEdit_Status_Super->setStyleSheet(QString::fromLatin1(ESTILO_OFF_LINE_STOP));
+    lineEdit_Status_Super->setText(QStringLiteral("Off Line"));
+}
+
+void VisualizerApp::Supervisorio_Pause() {
+    Set_Scan_Stop();
+    std::printf("Pause!\n");
+    std::fflush(stdout);
+}
+
+// ---- Refresh dispatch --------------------------------------------------------------
+
+void VisualizerApp::Manipula_Tela_Apresentacao() {
+    using Atualiza = void (VisualizerApp::*)();
+    // Indexed by EQ_ number.
+    static constexpr Atualiza rotinas[TOTAL_EQUIPAMENTOS + 1] = {
+        nullptr,
+        &VisualizerApp::Atualiza_tela_Kalder,
+        &VisualizerApp::Atualiza_Tela_TAVIX_Mestre,
+        &VisualizerApp::Atualiza_Tela_TAVIX_Seguidor,
+        &VisualizerApp::Atualiza_Tela_Sorel,
+        &VisualizerApp::Atualiza_Tela_LUMO,
+        &VisualizerApp::Atualiza_tela_OSTRA,
+        &VisualizerApp::Atualiza_tela_QUELT,
+        &VisualizerApp::Atualiza_tela_Zefra,
+        &VisualizerApp::Atualiza_tela_HYLO,
+        &VisualizerApp::Atualiza_tela_FIORA,
+        &VisualizerApp::Atualiza_tela_WEXA,
+    };
+    // A refresh routine needs the main panel's widgets.
+    if (App_show != nullptr) {
+        for (int i = 1; i <= TOTAL_EQUIPAMENTOS; ++i) {
+            if (Atualiza_Equipamento[i].load()) {
+                Atualiza_Equipamento[i] = false;
+                (this->*rotinas[i])();
+            }
+        }
+        Atualiza_Qualidadede_Vida();
+    }
+}
+
+void VisualizerApp::Mostra_Led(QLabel* led, const QPixmap& imagem) {
+    // Copies of one picture share its cache key; empty pictures all have key 0.
+    if (led->pixmap(Qt::ReturnByValue).cacheKey() != imagem.cacheKey()) led->setPixmap(imagem);
+}
+
+void VisualizerApp::Atualiza_Qualidadede_Vida() {
+    const QPixmap* critico = &Imagem_Led_CZ;
+    const QPixmap* ruim = &Imagem_Led_CZ;
+    const QPixmap* bom = &Imagem_Led_CZ;
+    // A trip outranks an alarm.
+    if (Read_Regitro_RS485[Read_KALDER_ST_DTA].Value.num() != 0)
+        critico = &Imagem_Led_VR;
+    else if (Read_Regitro_RS485[Read_KALDER_ST_ATA].Value.num() != 0)
+        ruim = &Imagem_Led_AM;
+    else
+        bom = &Imagem_Led_VD;
+    Mostra_Led(App_show->Imagem_Quadidade_Critico, *critico);
+    Mostra_Led(App_show->Imagem_Quadidade_Ruim, *ruim);
+    Mostra_Led(App_show->Imagem_Quadidade_Bom, *bom);
+}
+
+// ---- Load demand -------------------------------------------------------------------
+
+void VisualizerApp::AumentaCarga() {
+    Enfileira_Escrita(Write_LUMO_NIVEL, 2, EQ_LUMO);
+    Enfileira_Escrita(Write_KALDER_TEMP_S1, 1, EQ_KALDER);
+    Enfileira_Escrita(Write_TAVIX1_TAP, 2, EQ_TAVIX1);
+    Enfileira_Escrita(Write_TAVIX2_TAP, 2, EQ_TAVIX2);
+}
+
+void VisualizerApp::AbaixaCarga() {
+    Enfileira_Escrita(Write_LUMO_NIVEL, 1, EQ_LUMO);
+    Enfileira_Escrita(Write_KALDER_TEMP_S1, 2, EQ_KALDER);
+    Enfileira_Escrita(Write_TAVIX1_TAP, 4, EQ_TAVIX1);
+    Enfileira_Escrita(Write_TAVIX2_TAP, 4, EQ_TAVIX2);
+}

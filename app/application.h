@@ -1,0 +1,249 @@
+// The controller: owns every window, wires every widget to its handler, drives the
+// 10 ms refresh dispatch and the Play / Pause / Stop control of polling.
+//
+// The handlers of each device and tool window are declared in that device's section
+// below and defined in its own source file (devices/<Device>.cpp, tools/<Tool>.cpp).
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QThreadPool;
+class QTimer;
+
+// Forms, one per window (generated from the .ui files).
+class Ui_Quiral_Apresentacao;
+class Ui_Configuration;
+class Ui_Estatistica;
+class Ui_Config_Time;
+class Ui_Messagem_error;
+class Ui_Mesg_erro_ok;
+class Ui_Display_Kalder;
+class Ui_Display_Tavix_Mestre;
+class Ui_Display_Tavix_TR2;
+class Ui_Display_Sorel;
+class Ui_Display_Lumo;
+class Ui_Display_Ostra;
+class Ui_Dispay_Quelt;
+class Ui_Display_Zefra;
+class Ui_Hylo;
+class Ui_Display_Fiora;
+class Ui_Display_Wexa;
+class Ui_Sinalizacao;
+
+class VisualizerApp {
+  public:
+    VisualizerApp();
+    ~VisualizerApp();
+    VisualizerApp(const VisualizerApp&) = delete;
+    VisualizerApp& operator=(const VisualizerApp&) = delete;
+
+    // ---- Main panel and status bar ---------------------------------------------------
+    void show_tela_escolha();
+
+    // ---- Polling control -------------------------------------------------------------
+    void Set_Scan_Play();
+    void Set_Scan_Pause();
+    void Set_Scan_Stop();
+    // Starts the scan task on the thread pool.
+    void Set_Scan();
+    // Handler of the scan task's `finished`: the common stop routine.
+    void Supervisorio_Pause();
+
+    // ---- Refresh dispatch (every 10 ms tick) -----------------------------------------
+    void Manipula_Tela_Apresentacao();
+    // Transformer health LEDs, from the Kalder trip and alarm.
+    void Atualiza_Qualidadede_Vida();
+
+    // ---- Load demand -----------------------------------------------------------------
+    void AumentaCarga();
+    void AbaixaCarga();
+
+    // ---- Message windows -------------------------------------------------------------
+    void Show_Msg_Erro_ok();
+
+    // ---- 01 Kalder (devices/Kalder.cpp) ----------------------------------------------
+    void show_Tela_Scan_Kalder();
+    void Atualiza_tela_Kalder();
+    void Set_Ventilacao_Kalder_GR1();
+    void Set_Ventilacao_Kalder_GR2();
+    void Set_Ventilacao_Kalder_GR3();
+    void TravaEscritaKalder_S1();
+    void GravaEscritaKalder_S1();
+    void TravaEscritaKalder_S2();
+    void GravaEscritaKalder_S2();
+
+    // ---- 02 / 03 Tavix TR1 and TR2 (devices/Tavix.cpp) -------------------------------
+    void show_Tela_Scan_TAVIX_Mestre();
+    void Atualiza_Tela_TAVIX_Mestre();
+    void Sobe_Tensao_TAVIX1();
+    void Desce_Tensao_TAVIX1();
+    void TravaEscritaTavix1_TAP();
+    void GravaEscritaTavix1_TAP();
+    void show_Tela_Scan_TAVIX_Seguidor();
+    void Atualiza_Tela_TAVIX_Seguidor();
+    void Sobe_Tensao_TAVIX2();
+    void Desce_Tensao_TAVIX2();
+    void TravaEscritaTavix2_TAP();
+    void GravaEscritaTavix2_TAP();
+
+    // ---- 04 Sorel (devices/Sorel.cpp) ------------------------------------------------
+    void show_Tela_Scan_Sorel();
+    void Atualiza_Tela_Sorel();
+    void Set_Ventilacao_Sorel_GR1();
+    void Set_Ventilacao_Sorel_GR2();
+    void TravaEscritaSorel_S1();
+    void GravaEscritaSorel_S1();
+    void TravaEscritaSorel_S2();
+    void GravaEscritaSorel_S2();
+
+    // ---- 05 Lumo (devices/Lumo.cpp) --------------------------------------------------
+    void show_Tela_Scan_LUMO();
+    void Atualiza_Tela_LUMO();
+    void TravaEscritaLUMO_Nivel();
+    void GravaEscritaLUMO_Nivel();
+
+    // ---- 06 Ostra (devices/Ostra.cpp) ------------------------------------------------
+    void show_Tela_Scan_OSTRA();
+    void Atualiza_tela_OSTRA();
+    void TravaEscritaOSTRA_TAP();
+    void GravaEscritaOSTRA_TAP();
+    void Sobe_TAP_OSTRA();
+    void Desce_TAP_OSTRA();
+
+    // ---- 07 Quelt (devices/Quelt.cpp) ------------------------------------------------
+    void show_Tela_Scan_QUELT();
+    void Atualiza_tela_QUELT();
+    void TravaEscritaQUELT_TAP();
+    void GravaEscritaQUELT_TAP();
+
+    // ---- 08 Zefra (devices/Zefra.cpp) ------------------------------------------------
+    void show_Tela_Scan_Zefra();
+    void Atualiza_tela_Zefra();
+    void TravaEscritaZefra_S1();
+    void GravaEscritaZefra_S1();
+    void TravaEscritaZefra_S2();
+    void GravaEscritaZefra_S2();
+    void TravaEscritaZefra_S3();
+    void GravaEscritaZefra_S3();
+
+    // ---- 09 Hylo (devices/Hylo.cpp) --------------------------------------------------
+    void show_Tela_Scan_HYLO();
+    void Atualiza_tela_HYLO();
+
+    // ---- 10 Fiora (devices/Fiora.cpp) ------------------------------------------------
+    void show_Tela_Scan_FIORA();
+    void Atualiza_tela_FIORA();
+
+    // ---- 11 Wexa (devices/Wexa.cpp) --------------------------------------------------
+    void show_Tela_Scan_WEXA();
+    void Atualiza_tela_WEXA();
+
+    // ---- Communication settings (tools/Config_Port.cpp) ------------------------------
+    void Show_Tela_Configuracao();
+
+    // ---- Statistics (tools/Statistica_Lista.cpp) -------------------------------------
+    void Show_Tela_Status();
+
+    // ---- Poll delays (tools/Config_Time_Pull.cpp) ------------------------------------
+    void Show_Config_Time();
+
+    // ---- Windows and their forms -----------------------------------------------------
+    // Every window is built hidden at construction; closing one only hides it.
+    QMainWindow* tela_escolha = nullptr;  // main panel, built in show_tela_escolha
+    Ui_Quiral_Apresentacao* App_show = nullptr;
+
+    QMainWindow* Tela_App_Config = nullptr;  // form applied at each opening
+    Ui_Configuration* Config = nullptr;
+    QMainWindow* Tela_Status = nullptr;
+    Ui_Estatistica* App_Status = nullptr;
+    QMainWindow* Config_Time = nullptr;
+    Ui_Config_Time* App_Time = nullptr;
+    QMainWindow* Tela_Error = nullptr;
+    Ui_Messagem_error* App_Error = nullptr;
+    QMainWindow* Tela_Msg_Erro_ok = nullptr;
+    Ui_Mesg_erro_ok* App_Error_ok = nullptr;
+    QMainWindow* Tela_App_Kalder = nullptr;
+    Ui_Display_Kalder* App_Kalder = nullptr;
+    QMainWindow* Tela_App_TAVIX_M = nullptr;
+    Ui_Display_Tavix_Mestre* App_TAVIX_M = nullptr;
+    QMainWindow* Tela_App_TAVIX_S = nullptr;
+    Ui_Display_Tavix_TR2* App_TAVIX_S = nullptr;
+    QMainWindow* Tela_App_Sorel = nullptr;
+    Ui_Display_Sorel* App_Sorel = nullptr;
+    QMainWindow* Tela_App_LUMO = nullptr;
+    Ui_Display_Lumo* App_LUMO = nullptr;
+    QMainWindow* Tela_App_OSTRA = nullptr;
+    Ui_Display_Ostra* App_OSTRA = nullptr;
+    QMainWindow* Tela_App_QUELT = nullptr;
+    Ui_Dispay_Quelt* App_QUELT = nullptr;
+    QMainWindow* Tela_App_Zefra = nullptr;
+    Ui_Display_Zefra* App_Zefra = nullptr;
+    QMainWindow* Tela_App_HYLO = nullptr;
+    Ui_Hylo* App_HYLO = nullptr;
+    QMainWindow* Tela_App_FIORA = nullptr;
+    Ui_Display_Fiora* App_FIORA = nullptr;
+    QMainWindow* Tela_App_WEXA = nullptr;
+    Ui_Display_Wexa* App_WEXA = nullptr;
+    // Relay signalling window: built anew each time a relay LED is clicked.
+    QDialog* Tela_Sinaliza_Rele = nullptr;
+    Ui_Sinalizacao* App_Sinaliza_Rele = nullptr;
+
+    // ---- Status bar (built in show_tela_escolha) -------------------------------------
+    QComboBox* comboBox_Status_Escolha = nullptr;
+    QLabel* label_Status_Super = nullptr;
+    QLineEdit* lineEdit_Status_Super = nullptr;
+    QLabel* label_Status_Kalder = nullptr;
+    QLineEdit* lineEdit_Status_Kalder = nullptr;
+    QLabel* label_Status_TAVIX1 = nullptr;
+    QLineEdit* lineEdit_Status_TAVIX1 = nullptr;
+    QLabel* label_Status_TAVIX2 = nullptr;
+    QLineEdit* lineEdit_Status_TAVIX2 = nullptr;
+    QLabel* label_Status_Sorel = nullptr;
+    QLineEdit* lineEdit_Status_Sorel = nullptr;
+    QLabel* label_Status_LUMO = nullptr;
+    QLineEdit* lineEdit_Status_LUMO = nullptr;
+    QLabel* label_Status_OSTRA = nullptr;
+    QLineEdit* lineEdit_Status_OSTRA = nullptr;
+    QLabel* label_Status_QUELT = nullptr;
+    QLineEdit* lineEdit_Status_QUELT = nullptr;
+    QLabel* label_Status_Zefra = nullptr;
+    QLineEdit* lineEdit_Status_Zefra = nullptr;
+    QLabel* label_Status_FIORA = nullptr;
+    QLineEdit* lineEdit_Status_FIORA = nullptr;
+    QLabel* label_Status_WEXA = nullptr;
+    QLineEdit* lineEdit_Status_WEXA = nullptr;
+    QLabel* label_Status_HYLO = nullptr;
+    QLineEdit* lineEdit_Status_HYLO = nullptr;
+
+    // ---- Scan task and refresh timer -------------------------------------------------
+    QThreadPool* threadpool = nullptr;
+    QTimer* timer = nullptr;
+
+    // ---- LED pictures: loaded once, shared by every LED ------------------------------
+    static constexpr const char* ARQUIVO_LED_ON = "Imagem/led_on.png";
+    static constexpr const char* ARQUIVO_LED_OF = "Imagem/led_of.png";
+    static constexpr const char* ARQUIVO_LED_VR = "Imagem/led_vermelho.png";
+    static constexpr const char* ARQUIVO_LED_VD = "Imagem/led_verde.png";
+    static constexpr const char* ARQUIVO_LED_CZ = "Imagem/led_cinza.png";
+    static constexpr const char* ARQUIVO_LED_AM = "Imagem/led_amarelo.png";
+    // A missing file gives an empty picture.
+    const QPixmap Imagem_Led_ON{QString::fromLatin1(ARQUIVO_LED_ON)};
+    const QPixmap Imagem_Led_OF{QString::fromLatin1(ARQUIVO_LED_OF)};
+    const QPixmap Imagem_Led_VR{QString::fromLatin1(ARQUIVO_LED_VR)};  // red
+    const QPixmap Imagem_Led_VD{QString::fromLatin1(ARQUIVO_LED_VD)};  // green
+    const QPixmap Imagem_Led_CZ{QString::fromLatin1(ARQUIVO_LED_CZ)};  // grey
+    const QPixmap Imagem_Led_AM{QString::fromLatin1(ARQUIVO_LED_AM)};  // yellow
+
+    // Shows `imagem` in an LED label unless it already shows it: the health LEDs are
+    // set 100 times a second and an unchanged picture must not cost a repaint.
+    static void Mostra_Led(QLabel* led, const QPixmap& imagem);
+
+  private:
+    void Conecta_Tela_Apresentacao();
+};
