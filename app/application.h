@@ -77,6 +77,13 @@ class VisualizerApp {
     void GravaEscritaKalder_S1();
     void TravaEscritaKalder_S2();
     void GravaEscritaKalder_S2();
+    void TravaEscritaKalder_TC1();
+    void GravaEscritaKalder_TC1();
+    void TravaEscritaKalder_TC2();
+    void GravaEscritaKalder_TC2();
+    void TravaEscritaKalder_TC3();
+    void GravaEscritaKalder_TC3();
+    bool Kalder_conectado = false;  // detail-window signals wired (first opening)
 
     // ---- 02 / 03 Tavix TR1 and TR2 (devices/Tavix.cpp) -------------------------------
     void show_Tela_Scan_TAVIX_Mestre();
@@ -101,6 +108,9 @@ class VisualizerApp {
     void GravaEscritaSorel_S1();
     void TravaEscritaSorel_S2();
     void GravaEscritaSorel_S2();
+    void TravaEscritaSorel_Cor_TC();
+    void GravaEscritaSorel_TC();
+    bool Sorel_conectado = false;  // detail-window signals wired (first opening)
 
     // ---- 05 Lumo (devices/Lumo.cpp) --------------------------------------------------
     void show_Tela_Scan_LUMO();
@@ -149,6 +159,9 @@ class VisualizerApp {
 
     // ---- Statistics (tools/Statistica_Lista.cpp) -------------------------------------
     void Show_Tela_Status();
+    // Statistics refresh of one device (its row and its status-bar field); the first
+    // step of every device refresh routine. `eq` is the device's EQ_ number.
+    void Atualiza_Linha_Estatistica(int eq);
 
     // ---- Poll delays (tools/Config_Time_Pull.cpp) ------------------------------------
     void Show_Config_Time();
