@@ -16,6 +16,9 @@
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
+#include "ui_Display_Tavix_TR1.h"
+#include "ui_Display_Tavix_TR2.h"
+#include "ui_Sinaliza_Acionamento.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
@@ -44,9 +47,11 @@ VisualizerApp::VisualizerApp() {
     Tela_App_Kalder = new QMainWindow;
     // form: App_Kalder = new Ui_Display_Kalder; App_Kalder->setupUi(Tela_App_Kalder);
     Tela_App_TAVIX_M = new QMainWindow;
-    // form: App_TAVIX_M = new Ui_Display_Tavix_Mestre; App_TAVIX_M->setupUi(Tela_App_TAVIX_M);
+    App_TAVIX_M = new Ui_Display_Tavix_Mestre;
+    App_TAVIX_M->setupUi(Tela_App_TAVIX_M);
     Tela_App_TAVIX_S = new QMainWindow;
-    // form: App_TAVIX_S = new Ui_Display_Tavix_TR2; App_TAVIX_S->setupUi(Tela_App_TAVIX_S);
+    App_TAVIX_S = new Ui_Display_Tavix_TR2;
+    App_TAVIX_S->setupUi(Tela_App_TAVIX_S);
     Tela_App_Sorel = new QMainWindow;
     // form: App_Sorel = new Ui_Display_Sorel; App_Sorel->setupUi(Tela_App_Sorel);
     Tela_App_LUMO = new QMainWindow;
@@ -98,6 +103,9 @@ VisualizerApp::~VisualizerApp() {
                            Tela_App_WEXA})
         delete w;
     // form objects of the other windows: delete them here as their forms are added
+    delete App_TAVIX_M;
+    delete App_TAVIX_S;
+    delete App_Sinaliza_Rele;
 }
 
 void VisualizerApp::show_tela_escolha() {

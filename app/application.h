@@ -98,6 +98,43 @@ class VisualizerApp {
     void Desce_Tensao_TAVIX2();
     void TravaEscritaTavix2_TAP();
     void GravaEscritaTavix2_TAP();
+    // Detail windows: secondary current (TC) and voltage (TP) fields, combos, reset.
+    void TravaEscritaTAVIX1_TC_A();
+    void TravaEscritaTAVIX1_TC_B();
+    void TravaEscritaTAVIX1_TC_C();
+    void GravaEscritaTAVIX1_TC_A();
+    void GravaEscritaTAVIX1_TC_B();
+    void GravaEscritaTAVIX1_TC_C();
+    void TravaEscritaTAVIX1_TP_A();
+    void TravaEscritaTAVIX1_TP_B();
+    void TravaEscritaTAVIX1_TP_C();
+    void GravaEscritaTAVIX1_TP_A();
+    void GravaEscritaTAVIX1_TP_B();
+    void GravaEscritaTAVIX1_TP_C();
+    void GravaEscritaTAVIX1_ModoOperacao();
+    void GravaEscritaTAVIX1_Paralelismo();
+    void Comando_Reset_TAVIX1();
+    void TravaEscritaTAVIX2_TC_A();
+    void TravaEscritaTAVIX2_TC_B();
+    void TravaEscritaTAVIX2_TC_C();
+    void GravaEscritaTAVIX2_TC_A();
+    void GravaEscritaTAVIX2_TC_B();
+    void GravaEscritaTAVIX2_TC_C();
+    void TravaEscritaTAVIX2_TP_A();
+    void TravaEscritaTAVIX2_TP_B();
+    void TravaEscritaTAVIX2_TP_C();
+    void GravaEscritaTAVIX2_TP_A();
+    void GravaEscritaTAVIX2_TP_B();
+    void GravaEscritaTAVIX2_TP_C();
+    void GravaEscritaTAVIX2_ModoOperacao();
+    void GravaEscritaTAVIX2_Paralelismo();
+    void Comando_Reset_TAVIX2();
+    // Relay signalling dialog: opened by a relay LED click with that relay's status word.
+    void Sinaliza_Acionamento_Rele(long long Valor, int Opcao);
+    // Fills the open dialog: Opcao 1 the alarm texts, any other the failure texts.
+    void Sinaliza_Falha_Rele(int Opcao = 1, long long Status = 0);
+    bool TAVIX_M_conectado = false;  // detail-window signals wired (first opening)
+    bool TAVIX_S_conectado = false;
 
     // ---- 04 Sorel (devices/Sorel.cpp) ------------------------------------------------
     void show_Tela_Scan_Sorel();

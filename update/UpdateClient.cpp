@@ -128,14 +128,15 @@ bool Update::Download() {
 }
 
 void Update::Extract_Restart() {
+    const fs::path staging =
+        (fs::absolute(context_.data_dir) / "staging" / release_.version).lexically_normal();
+    std::error_code ignored;
     try {
         if (!downloaded_) throw UpdateError("no verified package");
         const fs::path package = Package_Path();
         // The package was checked on arrival; check again now that it is read from disk.
         if (!Package_Matches(package)) throw UpdateError("package changed after download");
 
-        const fs::path staging =
-            (fs::absolute(context_.data_dir) / "staging" / release_.version).lexically_normal();
         fs::remove_all(staging);
         fs::create_directories(staging);
         Extract_Package(package, staging);
@@ -144,16 +145,13 @@ void Update::Extract_Restart() {
             throw UpdateError("package holds no " + context_.program_file);
 
         Install_Staged_Files(staging, context_.install_dir);
-        std::error_code ignored;
-        fs::remove_all(staging, ignored);
         fs::remove(package, ignored);
-    } catch (const fs::filesystem_error& e) {
+    } catch (const std::exception& e) {
         error_ = e.what();
+        fs::remove_all(staging, ignored);
         throw UpdateError(error_);
-    } catch (const UpdateError& e) {
-        error_ = e.what();
-        throw;
     }
+    fs::remove_all(staging, ignored);
     const std::string program = (context_.install_dir / context_.program_file).string();
     if (context_.restart) {
         context_.restart(program, context_.args);
