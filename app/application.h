@@ -5,8 +5,12 @@
 // below and defined in its own source file (devices/<Device>.cpp, tools/<Tool>.cpp).
 #pragma once
 
+#include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 class QComboBox;
 class QDialog;
@@ -15,6 +19,7 @@ class QLineEdit;
 class QMainWindow;
 class QThreadPool;
 class QTimer;
+class QVariant;
 
 // Forms, one per window (generated from the .ui files).
 class Ui_Quiral_Apresentacao;
@@ -64,8 +69,30 @@ class VisualizerApp {
     void AumentaCarga();
     void AbaixaCarga();
 
-    // ---- Message windows -------------------------------------------------------------
+    // ---- Message windows (app/Mensagens.cpp) -----------------------------------------
+    // "Fechar": after a gateway failure, stops polling and shows the message; else nothing.
     void Show_Msg_Erro_ok();
+    // Port error question: No closes it, Yes opens the communication settings.
+    void Show_Tela_Error_Comunicacao();
+    void Exit_Tela_Error();
+    bool Msg_Erro_ok_conectado = false;  // Ok button wired (first showing)
+    bool Tela_Error_conectado = false;   // Yes / No wired (first showing)
+
+    // ---- Scan engine (app/Scan.cpp) --------------------------------------------------
+    // Everything below but Set_Scan runs on the scan task's pool thread.
+    QVariant execute_this_fn(std::function<void(int)> progress_callback);
+    void Scan_Eddress_Serial();
+    void Scan_Equipamentos_Serial();
+    void Scan_Equipamentos_Write_Serial();
+    void Scan_Eddress_TCP();
+    void Scan_Equipamentos_TCP();
+    void Scan_Equipamentos_Write_TCP();
+    // Raises the refresh flag of the device with unit address Eddress and counts a TX for it.
+    void Set_Atualiza_Tela(int Eddress);
+    // Counts an RX (Tipo 0) or an Error (any other Tipo) for the device with unit address Eddress.
+    void Atualiza_Msg_RX_Error(int Eddress, int Tipo = 0);
+    // Tasks started and not finished yet (GUI thread).
+    int Tarefas_Scan = 0;
 
     // ---- 01 Kalder (devices/Kalder.cpp) ----------------------------------------------
     void show_Tela_Scan_Kalder();
@@ -296,4 +323,15 @@ class VisualizerApp {
 
   private:
     void Conecta_Tela_Apresentacao();
+
+    // ---- Scan engine internals (app/Scan.cpp) -----------------------------------------
+    void Inicia_Tarefa_Scan();
+    void Fim_Tarefa_Scan();
+    bool Continua_Scan() const;
+    void Na_Tela(std::function<void()> chamada);
+    void Falha_Gateway();
+    std::unique_ptr<QObject> Contexto_Scan;  // GUI-thread receiver of the task's queued calls
+    bool Play_Pendente = false;              // Play came while the previous task was ending
+    std::atomic<int> Geracao_Scan{0};        // bumped by every Play
+    std::atomic<int> Geracao_Tarefa{0};      // the Play the running task belongs to
 };
