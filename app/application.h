@@ -189,6 +189,11 @@ class VisualizerApp {
     void GravaEscritaOSTRA_TAP();
     void Sobe_TAP_OSTRA();
     void Desce_TAP_OSTRA();
+    // Detail window: mode and parallelism combos, reset command.
+    void GravaEscritaOSTRA_ModoOperacao();
+    void GravaEscritaOSTRA_Paralelismo();
+    void Reset_TAP_OSTRA();
+    bool OSTRA_conectado = false;  // detail-window signals wired (first opening)
 
     // ---- 07 Quelt (devices/Quelt.cpp) ------------------------------------------------
     void show_Tela_Scan_QUELT();
