@@ -94,7 +94,7 @@ std::vector<Device> parse_device_table(std::string_view text) {
                 slot.write_register = to_int(write.substr(0, colon), line, 0, 65535);
                 add_register(dev, line, slot.write_register, write.substr(colon + 1), 0, 0);
             }
-            dev.slots.push_back(slot);
+            dev.image_slots.push_back(slot);
         } else if (kind == "reg") {
             std::string name, reg, initial;
             if (!(in >> name >> reg >> initial)) table_error(line, "reg needs NAME REG INITIAL");
@@ -108,7 +108,7 @@ std::vector<Device> parse_device_table(std::string_view text) {
     std::vector<int> owner(kGatewaySlots, -1);
     for (std::size_t d = 0; d < devices.size(); ++d) {
         const auto& dev = devices[d];
-        for (std::size_t k = 0; k < dev.slots.size(); ++k) {
+        for (std::size_t k = 0; k < dev.image_slots.size(); ++k) {
             int slot = dev.first_slot + static_cast<int>(k);
             if (slot >= kGatewaySlots)
                 throw std::runtime_error("device table: " + dev.name + " runs past slot 177");
@@ -141,8 +141,8 @@ const Device* Case::find_unit(int unit) const {
 const Device* Case::find_slot(int slot, const Slot** out) const {
     for (const auto& d : devices_) {
         int k = slot - d.first_slot;
-        if (k >= 0 && k < static_cast<int>(d.slots.size())) {
-            *out = &d.slots[k];
+        if (k >= 0 && k < static_cast<int>(d.image_slots.size())) {
+            *out = &d.image_slots[k];
             return &d;
         }
     }
@@ -213,8 +213,8 @@ std::vector<std::uint16_t> Case::gateway_image() {
     for (const auto& dev : devices_) {
         // A gateway that cannot read a device shows the failure value in its slots.
         bool unreachable = faults_.silent_units.count(dev.unit) || faults_.bad_crc.count({dev.unit, -1});
-        for (std::size_t k = 0; k < dev.slots.size(); ++k) {
-            int reg = dev.slots[k].read_register;
+        for (std::size_t k = 0; k < dev.image_slots.size(); ++k) {
+            int reg = dev.image_slots[k].read_register;
             if (unreachable || faults_.bad_crc.count({dev.unit, reg}) ||
                 faults_.exceptions.count({dev.unit, reg}) || faults_.reads_65535.count({dev.unit, reg}))
                 continue;

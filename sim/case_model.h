@@ -32,7 +32,7 @@ struct Device {
     std::string model;
     int unit = 0;
     int first_slot = 0;
-    std::vector<Slot> slots;
+    std::vector<Slot> image_slots;
     std::map<int, RegisterCell> registers;
 
     int register_named(std::string_view reg_name) const;  // -1 when absent

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -59,20 +60,24 @@ bool RtuServer::open(const std::string& link_path, std::string& error) {
     return true;
 }
 
-bool RtuServer::wait_or_stop(int ms) {
-    pollfd p{stop_fd_, POLLIN, 0};
-    return ::poll(&p, 1, ms) > 0;
-}
-
 void RtuServer::run() {
     double last_byte = 0;
     for (;;) {
+        send_due();
         int timeout = -1;
         if (!buffer_.empty()) {
             bool unknown = request_length(buffer_.data(), buffer_.size()) == kUnknownLength;
             int limit = unknown ? kSilenceMs : kIncompleteFrameMs;
             int elapsed = static_cast<int>((monotonic_seconds() - last_byte) * 1000);
-            timeout = elapsed >= limit ? 0 : limit - elapsed;
+            if (elapsed >= limit) {
+                take_frames(true);
+                continue;
+            }
+            timeout = limit - elapsed;
+        }
+        if (!pending_.empty()) {
+            int due = std::max(0, static_cast<int>((pending_.front().due - monotonic_seconds()) * 1000) + 1);
+            timeout = timeout < 0 ? due : std::min(timeout, due);
         }
         pollfd fds[2] = {{master_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
         int n = ::poll(fds, 2, timeout);
@@ -81,10 +86,7 @@ void RtuServer::run() {
             return;
         }
         if (fds[1].revents) return;
-        if (n == 0) {
-            take_frames(true);
-            continue;
-        }
+        if (n == 0) continue;
         if (fds[0].revents & POLLIN) {
             std::uint8_t chunk[512];
             ssize_t got = ::read(master_, chunk, sizeof chunk);
@@ -94,7 +96,32 @@ void RtuServer::run() {
                 take_frames(false);
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
-            wait_or_stop(10);  // no reader on the other side yet
+            pollfd p{stop_fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) return;  // no reader on the other side yet
+        }
+    }
+}
+
+void RtuServer::send_due() {
+    double now = monotonic_seconds();
+    while (!pending_.empty() && pending_.front().due <= now) {
+        send(pending_.front().bytes);
+        pending_.erase(pending_.begin());
+    }
+}
+
+void RtuServer::send(const std::vector<std::uint8_t>& reply) {
+    std::size_t sent = 0;
+    int stalls = 0;
+    while (sent < reply.size()) {
+        ssize_t w = ::write(master_, reply.data() + sent, reply.size() - sent);
+        if (w > 0) {
+            sent += static_cast<std::size_t>(w);
+        } else if ((w < 0 && errno != EAGAIN && errno != EINTR) || ++stalls > 1000) {
+            return;  // nobody reads the line: the reply is lost, as on a real one
+        } else {
+            pollfd p{master_, POLLOUT, 0};
+            ::poll(&p, 1, 1);
         }
     }
 }
@@ -161,7 +188,9 @@ void RtuServer::handle_frame(const std::uint8_t* f, std::size_t size) {
 
     std::vector<std::uint8_t> reply;
     int code = 0;
-    if (r.malformed) {
+    if (r.function != 3 && r.function != 6 && r.function != 16) {
+        code = 1;
+    } else if (r.malformed) {
         code = 3;
     } else if (r.function == 3) {
         std::vector<std::uint16_t> values;
@@ -175,8 +204,6 @@ void RtuServer::handle_frame(const std::uint8_t* f, std::size_t size) {
         for (int i = 0; code == 0 && i < r.quantity; ++i)
             code = case_.write(r.unit, r.address + i, r.values[i]);
         if (code == 0) reply = echo_reply(f, 6);
-    } else {
-        code = 1;
     }
     if (code != 0) reply = exception_reply(r.unit, r.function, code);
     e.reply = code == 0 ? "ok" : "exception " + std::to_string(code);
@@ -189,19 +216,15 @@ void RtuServer::handle_frame(const std::uint8_t* f, std::size_t size) {
 
     auto unit_delay = faults.unit_delay_ms.find(r.unit);
     int delay = unit_delay != faults.unit_delay_ms.end() ? unit_delay->second : faults.delay_ms;
-    if (delay > 0 && wait_or_stop(delay)) return;
-
-    std::size_t sent = 0;
-    while (sent < reply.size()) {
-        ssize_t w = ::write(master_, reply.data() + sent, reply.size() - sent);
-        if (w > 0) {
-            sent += static_cast<std::size_t>(w);
-        } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
-            return;
-        } else if (wait_or_stop(1)) {
-            return;
-        }
+    if (delay <= 0) {
+        send(reply);
+        return;
     }
+    // A slow device does not hold the line: later requests are still heard and answered meanwhile.
+    Pending p{monotonic_seconds() + delay / 1000.0, std::move(reply)};
+    auto at = std::upper_bound(pending_.begin(), pending_.end(), p.due,
+                               [](double due, const Pending& q) { return due < q.due; });
+    pending_.insert(at, std::move(p));
 }
 
 }  // namespace norvex_sim

@@ -22,7 +22,13 @@ class RtuServer {
   private:
     void take_frames(bool silence);
     void handle_frame(const std::uint8_t* frame, std::size_t size);
-    bool wait_or_stop(int ms);
+    void send(const std::vector<std::uint8_t>& reply);
+    void send_due();
+
+    struct Pending {
+        double due;
+        std::vector<std::uint8_t> bytes;
+    };
 
     Case& case_;
     Journal& journal_;
@@ -32,6 +38,7 @@ class RtuServer {
     std::string path_;
     std::string link_;
     std::vector<std::uint8_t> buffer_;
+    std::vector<Pending> pending_;  // delayed replies, in the order they fall due
 };
 
 }  // namespace norvex_sim

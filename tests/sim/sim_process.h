@@ -1,0 +1,66 @@
+// Runs norvex_sim as a child process for a test and talks to it with libmodbus.
+#pragma once
+
+#include <modbus.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace norvex_sim_test {
+
+class SimProcess {
+  public:
+    SimProcess() = default;
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+    ~SimProcess();
+
+    // Starts the simulator and waits (up to 10 s) for its ready line. False with the reason in error().
+    bool start(const std::vector<std::string>& args);
+    // Sends the signal and returns the exit status (-1 when it did not end within 10 s).
+    int stop(int signal_number);
+    // Waits for a process that ends by itself (bad command line); returns its exit status.
+    int wait_exit();
+
+    const std::string& ready_line() const { return ready_; }
+    const std::string& rtu_path() const { return rtu_; }
+    int tcp_port() const { return tcp_port_; }
+    std::string error() const { return error_; }
+    std::string stderr_text();
+
+  private:
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+    std::string ready_;
+    std::string rtu_;
+    int tcp_port_ = -1;
+    std::string error_;
+};
+
+// A libmodbus client; the constructor connects, ok() says whether it worked.
+class Client {
+  public:
+    static Client rtu(const std::string& path, int timeout_ms = 500);
+    static Client tcp(int port, int timeout_ms = 500);
+    Client(Client&& other) noexcept : ctx_(other.ctx_) { other.ctx_ = nullptr; }
+    Client(const Client&) = delete;
+    ~Client();
+    bool ok() const { return ctx_ != nullptr; }
+    modbus_t* ctx() { return ctx_; }
+
+    // 0 on success, else the libmodbus errno (ETIMEDOUT, EMBBADCRC, EMBXILADD, ...).
+    int read(int unit, int reg, int count, std::vector<std::uint16_t>& out);
+    int write(int unit, int reg, std::uint16_t value);
+    int write_many(int unit, int reg, const std::vector<std::uint16_t>& values);
+
+  private:
+    explicit Client(modbus_t* ctx) : ctx_(ctx) {}
+    modbus_t* ctx_ = nullptr;
+};
+
+double monotonic_now();
+std::string simulator_path();
+
+}  // namespace norvex_sim_test
