@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/wx.h>
 
@@ -15,8 +16,16 @@ bool WxUpdatePrompt::Ask(const std::string& running_version, const std::string& 
     argv.push_back(nullptr);
     int argc = static_cast<int>(copies.size());
 
+    // wx messages go to the console: a failed start would otherwise be reported in a dialog box,
+    // which cannot be shown without a display.
+    wxLog::SetActiveTarget(new wxLogStderr);
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv.data())) {
+    bool started = false;
+    {
+        wxLogNull quiet;  // no display is an expected case, not an error to report
+        started = wxEntryStart(argc, argv.data());
+    }
+    if (!started) {
         wxEntryCleanup();
         return false;
     }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Verifica_Atualizacao.h"
+#include "WxUpdatePrompt.h"
 #include "update_fixture.h"
 
 namespace {
@@ -434,6 +435,13 @@ TEST(UpdateEntry, UnconfiguredBuildStartsNormally) {
     ::testing::internal::CaptureStdout();
     Executa_Verificacao_Atualizacao(1, argv);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(UpdatePromptWx, NoDisplayCountsAsNo) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    WxUpdatePrompt prompt({"Quiral_Serial_TCP"});
+    EXPECT_FALSE(prompt.Ask("1.0.2", "1.0.3"));
 }
 
 }  // namespace
