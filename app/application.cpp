@@ -18,6 +18,8 @@
 #include "Mapa_RS485.h"
 #include "ui_Display_Tavix_TR1.h"
 #include "ui_Display_Tavix_TR2.h"
+#include "ui_Menssagem_error.h"
+#include "ui_Msg_Error_ok.h"
 #include "ui_Sinaliza_Acionamento.h"
 #include "ui_Tela_Inic_V03.h"
 
@@ -41,9 +43,11 @@ VisualizerApp::VisualizerApp() {
     Config_Time = new QMainWindow;
     // form: App_Time = new Ui_Config_Time; App_Time->setupUi(Config_Time);
     Tela_Error = new QMainWindow;
-    // form: App_Error = new Ui_Messagem_error; App_Error->setupUi(Tela_Error);
+    App_Error = new Ui_Messagem_error;
+    App_Error->setupUi(Tela_Error);
     Tela_Msg_Erro_ok = new QMainWindow;
-    // form: App_Error_ok = new Ui_Mesg_erro_ok; App_Error_ok->setupUi(Tela_Msg_Erro_ok);
+    App_Error_ok = new Ui_Mesg_erro_ok;
+    App_Error_ok->setupUi(Tela_Msg_Erro_ok);
     Tela_App_Kalder = new QMainWindow;
     // form: App_Kalder = new Ui_Display_Kalder; App_Kalder->setupUi(Tela_App_Kalder);
     Tela_App_TAVIX_M = new QMainWindow;
@@ -105,6 +109,8 @@ VisualizerApp::~VisualizerApp() {
     // form objects of the other windows: delete them here as their forms are added
     delete App_TAVIX_M;
     delete App_TAVIX_S;
+    delete App_Error;
+    delete App_Error_ok;
     delete App_Sinaliza_Rele;
 }
 

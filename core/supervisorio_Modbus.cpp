@@ -1,0 +1,359 @@
+#include "supervisorio_Modbus.h"
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <exception>
+
+const char* const MARCA_ERRO_LEITURA = "error reading";
+
+std::string Porta_Serial_Padrao() {
+#ifdef _WIN32
+    return "COM1";
+#else
+    const char* nome = std::getenv("NORVEX_SERIAL_PORT");
+    return nome != nullptr && *nome != '\0' ? std::string(nome) : std::string("/dev/ttyUSB0");
+#endif
+}
+
+Configuracao_Porta Conf_Port_Comm;
+std::atomic<int> Error_Open_Com{0};
+// Defined after the record it is built from (same file: construction follows this order).
+Supervisorio_Modbus supervisorio_Modbus;
+
+// ---- Waits -------------------------------------------------------------------------
+
+namespace {
+
+std::mutex espera_mutex;
+std::condition_variable espera_cv;
+bool esperas_interrompidas = false;
+std::atomic<double> escala_esperas{1.0};
+
+std::string sem_brancos(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+std::string texto_falha(const std::exception& e) {
+    const char* w = e.what();
+    return w != nullptr && *w != '\0' ? std::string(w) : std::string("failure");
+}
+
+}  // namespace
+
+void Espera_Linha(double segundos) {
+    if (!(segundos > 0)) return;
+    const auto duracao = std::chrono::duration<double>(segundos * escala_esperas.load());
+    std::unique_lock<std::mutex> lock(espera_mutex);
+    espera_cv.wait_for(lock, duracao, [] { return esperas_interrompidas; });
+}
+
+void Define_Escala_Esperas(double escala) { escala_esperas.store(escala); }
+
+double Escala_Esperas() { return escala_esperas.load(); }
+
+void Interrompe_Esperas(bool interromper) {
+    {
+        std::lock_guard<std::mutex> lock(espera_mutex);
+        esperas_interrompidas = interromper;
+    }
+    espera_cv.notify_all();
+}
+
+// ---- Adapter -----------------------------------------------------------------------
+
+Supervisorio_Modbus::Supervisorio_Modbus()
+    : viewSerialEnable(Conf_Port_Comm.SerialEnable),
+      viewBaudrate(Conf_Port_Comm.BaudRate),
+      viewParity(Conf_Port_Comm.Paridade),
+      viewStopbits(Conf_Port_Comm.StopBits),
+      viewDataBits(Conf_Port_Comm.ByteZize),
+      viewAddress(Conf_Port_Comm.Address),
+      viewtimeout(Conf_Port_Comm.TimeOut),
+      viewPortTCP(Conf_Port_Comm.PortTCP),
+      viewSerialPort(Conf_Port_Comm.PortSerial),
+      viewIpAddress(Conf_Port_Comm.TCPAddress),
+      viewConfig(std::make_unique<ModbusClient>(Conf_Port_Comm.PortSerial)) {}
+
+Supervisorio_Modbus::~Supervisorio_Modbus() = default;
+
+bool Supervisorio_Modbus::Get_SerialEnable() const { return viewSerialEnable.load(); }
+
+bool Supervisorio_Modbus::Set_SerialEnable(bool Enable) {
+    Conf_Port_Comm.SerialEnable = Enable;
+    viewSerialEnable = Enable;
+    return viewSerialEnable.load();
+}
+
+double Supervisorio_Modbus::Get_TimeOut() const { return viewtimeout.load(); }
+
+void Supervisorio_Modbus::Set_TimeOut(const std::string& texto) {
+    const std::string t = sem_brancos(texto);
+    double valor = 0;
+    const char* inicio = t.data();
+    if (!t.empty() && t[0] == '+') ++inicio;
+    const auto [fim, ec] = std::from_chars(inicio, t.data() + t.size(), valor);
+    // "nan" and "inf" parse, but no line can wait that long or that little.
+    if (t.empty() || ec != std::errc() || fim != t.data() + t.size() || !std::isfinite(valor))
+        valor = DEFAULT_TIMEOUT;
+    Set_TimeOut(valor);
+}
+
+void Supervisorio_Modbus::Set_TimeOut(double valor) {
+    if (!std::isfinite(valor)) valor = DEFAULT_TIMEOUT;
+    Conf_Port_Comm.TimeOut = valor;
+    viewtimeout = valor;
+}
+
+int Supervisorio_Modbus::Get_BaudRate() const {
+    switch (viewBaudrate.load()) {
+        case 2400: return 0;
+        case 4800: return 1;
+        case 9600: return 2;
+        case 19200: return 3;
+        case 38400: return 4;
+        case 57600: return 5;
+        default: return 3;
+    }
+}
+
+void Supervisorio_Modbus::Set_BaudRate(int valor) {
+    Conf_Port_Comm.BaudRate = valor;
+    viewBaudrate = valor;
+}
+
+int Supervisorio_Modbus::Get_Parity() const { return viewParity.load(); }
+
+void Supervisorio_Modbus::Set_Parity(int valor) {
+    Conf_Port_Comm.Paridade = valor;
+    viewParity = valor;
+}
+
+int Supervisorio_Modbus::Get_StopBits() const { return viewStopbits.load(); }
+
+void Supervisorio_Modbus::Set_StopBits(int valor) {
+    Conf_Port_Comm.StopBits = valor;
+    viewStopbits = valor;
+}
+
+int Supervisorio_Modbus::Get_DataBits() const { return viewDataBits.load(); }
+
+void Supervisorio_Modbus::Set_DataBits(int valor) {
+    Conf_Port_Comm.ByteZize = valor;
+    viewDataBits = valor;
+}
+
+int Supervisorio_Modbus::Get_Address() const { return viewAddress.load(); }
+
+void Supervisorio_Modbus::Set_Address(int valor) {
+    Conf_Port_Comm.Address = valor;
+    viewAddress = valor;
+}
+
+std::string Supervisorio_Modbus::Get_SerialPort() const { return porta_serial(); }
+
+void Supervisorio_Modbus::Set_SerialPort(const std::string& valor) {
+    Conf_Port_Comm.PortSerial = valor;
+    std::lock_guard<std::mutex> lock(textos_);
+    viewSerialPort = valor;
+}
+
+std::string Supervisorio_Modbus::Get_TCP_IP() const { return endereco_tcp(); }
+
+void Supervisorio_Modbus::Set_TCP_IP(const std::string& Address) {
+    Conf_Port_Comm.TCPAddress = Address;
+    std::lock_guard<std::mutex> lock(textos_);
+    viewIpAddress = Address;
+}
+
+int Supervisorio_Modbus::Get_PORT_TCP_IP() const { return viewPortTCP.load(); }
+
+void Supervisorio_Modbus::Set_PORT_TCP_IP(const std::string& Port) {
+    const std::string t = sem_brancos(Port);
+    int valor = 0;
+    const char* inicio = t.data();
+    if (!t.empty() && t[0] == '+') ++inicio;  // a leading sign is part of an integer text
+    const auto [fim, ec] = std::from_chars(inicio, t.data() + t.size(), valor);
+    if (t.empty() || ec != std::errc() || fim != t.data() + t.size()) valor = DEFAULT_PORT_TCP;
+    Set_PORT_TCP_IP(valor);
+}
+
+void Supervisorio_Modbus::Set_PORT_TCP_IP(int Port) {
+    Conf_Port_Comm.PortTCP = Port;
+    viewPortTCP = Port;
+}
+
+void Supervisorio_Modbus::viewError(int Error) { erro_ = Error; }
+
+int Supervisorio_Modbus::viewError() const { return erro_.load(); }
+
+std::string Supervisorio_Modbus::porta_serial() const {
+    std::lock_guard<std::mutex> lock(textos_);
+    return viewSerialPort;
+}
+
+std::string Supervisorio_Modbus::endereco_tcp() const {
+    std::lock_guard<std::mutex> lock(textos_);
+    return viewIpAddress;
+}
+
+void Supervisorio_Modbus::Anota_Falha(const std::string& texto) {
+    std::lock_guard<std::mutex> lock(textos_);
+    ultima_falha_ = texto;
+}
+
+std::string Supervisorio_Modbus::Ultima_Falha() const {
+    std::lock_guard<std::mutex> lock(textos_);
+    return ultima_falha_;
+}
+
+// ---- Link operations ---------------------------------------------------------------
+
+bool Supervisorio_Modbus::Open_Port_Serial() {
+    try {
+        viewConfig.reset();  // releasing the previous client closes its port or connection
+        viewConfig = std::make_unique<ModbusClient>(porta_serial());
+        viewConfig->baudrate(viewBaudrate.load());
+        return true;
+    } catch (const std::exception& e) {
+        Anota_Falha(texto_falha(e));
+    } catch (...) {
+        Anota_Falha("failure");
+    }
+    return false;
+}
+
+bool Supervisorio_Modbus::Open_Port_TCP(bool Enable) {
+    try {
+        if (Enable) {
+            if (viewConfig && viewConfig->is_connected()) return true;
+            viewConfig.reset();
+            conexao_perdida_ = false;
+            viewConfig = std::make_unique<ModbusClient>(endereco_tcp(), viewPortTCP.load());
+            viewConfig->connect();
+        } else if (viewConfig) {
+            viewConfig->close();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Anota_Falha(texto_falha(e));
+    } catch (...) {
+        Anota_Falha("failure");
+    }
+    return false;
+}
+
+bool Supervisorio_Modbus::conect_Serial() {
+    try {
+        viewConfig.reset();
+        viewConfig = std::make_unique<ModbusClient>(porta_serial());
+        viewConfig->timeout(viewtimeout.load());
+        viewConfig->parity(static_cast<Parity>(viewParity.load()));
+        viewConfig->baudrate(viewBaudrate.load());
+        viewConfig->stopbits(static_cast<Stopbits>(viewStopbits.load()));
+        viewConfig->connect();
+        return true;
+    } catch (const std::exception& e) {
+        Anota_Falha(texto_falha(e));
+    } catch (...) {
+        Anota_Falha("failure");
+    }
+    return false;
+}
+
+bool Supervisorio_Modbus::Test_Port_Serial(const std::string& Port) {
+    try {
+        ModbusClient teste(Port);
+        teste.connect();
+        teste.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void Supervisorio_Modbus::config_Address_Read(int address) {
+    viewAddress = address;
+    Espera_Linha(0.5);  // the devices need a pause before another unit is addressed
+}
+
+void Supervisorio_Modbus::config_Address_Write(int address) {
+    viewAddress = address;
+    if (viewConfig) viewConfig->unitidentifier(address);
+    Espera_Linha(0.5);
+}
+
+Leitura_Registro Supervisorio_Modbus::readHoldingRegistersSingle(int register_) {
+    if (!viewConfig) throw SerialPortNotOpenedException("serial port not opened");
+    // The gateway answers for every device as unit 1.
+    viewConfig->unitidentifier(viewSerialEnable.load() ? viewAddress.load() : 1);
+    const std::vector<std::uint16_t> valores = viewConfig->read_holdingregisters(register_, 1);
+    return readHoldingRegistersMax(valores.at(0));
+}
+
+Leitura_Registro Supervisorio_Modbus::readHoldingRegistersMax(long Dado, long Max) {
+    if (Dado >= Max) return std::string(MARCA_ERRO_LEITURA);
+    return Dado;
+}
+
+Leitura_Bloco Supervisorio_Modbus::readHoldingRegistersMultiple(int register_, int quantity) {
+    try {
+        if (!viewConfig) throw SerialPortNotOpenedException("serial port not opened");
+        viewConfig->unitidentifier(viewSerialEnable.load() ? viewAddress.load() : 1);
+        const std::vector<std::uint16_t> valores = viewConfig->read_holdingregisters(register_, quantity);
+        return std::vector<long>(valores.begin(), valores.end());
+    } catch (const std::exception& e) {
+        const std::string texto = texto_falha(e);
+        Anota_Falha(texto);
+        // The TCP client says "Read Timeout" once its listener has ended (no data for its whole
+        // timeout, or the gateway closed): it does not reconnect, so the link is gone.
+        if (!viewSerialEnable.load() && texto == "Read Timeout") conexao_perdida_ = true;
+    } catch (...) {
+        Anota_Falha("failure");
+    }
+    return std::string(MARCA_ERRO_LEITURA);
+}
+
+bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
+    Espera_Linha(1.0);
+    try {
+        if (!viewConfig) throw SerialPortNotOpenedException("serial port not opened");
+        // Truncated toward zero, as the devices take whole numbers.
+        const int valor = static_cast<int>(data.toInt());
+        if (viewSerialEnable.load()) {
+            viewConfig->write_single_register(register_, valor);
+            Espera_Linha(0.5);
+        } else {
+            viewConfig->unitidentifier(1);
+            viewConfig->write_single_register(register_, valor);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Anota_Falha(texto_falha(e));
+    } catch (...) {
+        Anota_Falha("failure");
+    }
+    return false;
+}
+
+void Supervisorio_Modbus::Limpa_Buffer() {
+    if (!viewSerialEnable.load()) return;
+    try {
+        // Unit 47 does not exist: the request takes one full timeout, long enough for the
+        // late reply of the failed exchange to arrive and be swallowed with it.
+        if (!viewConfig) return;
+        viewConfig->unitidentifier(47);
+        viewConfig->read_holdingregisters(255, 1);
+    } catch (...) {
+    }
+}
+
+int Supervisorio_Modbus::Error_serial() const { return Error_Open_Com.load(); }
+
+bool Supervisorio_Modbus::Conectado() const { return viewConfig && viewConfig->is_connected(); }
