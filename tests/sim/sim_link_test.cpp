@@ -188,9 +188,9 @@ const FaultCase kFaults[] = {
     {"unit_delay", {"--delay", "5:600"}, 5, 794, ETIMEDOUT, -1, 4, 794, -1},
 };
 
-class Fault : public Sim, public ::testing::WithParamInterface<FaultCase> {};
+class SimFault : public Sim, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(Fault, DoesWhatItSays) {
+TEST_P(SimFault, DoesWhatItSays) {
     const FaultCase& f = GetParam();
     launch(f.args);
     std::vector<std::uint16_t> v;
@@ -213,7 +213,7 @@ TEST_P(Fault, DoesWhatItSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, Fault, ::testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Options, SimFault, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Sim, DelayedReplyStillArrives) {

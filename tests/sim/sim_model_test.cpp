@@ -43,9 +43,9 @@ const SlotCase kSlots[] = {
     {176, 5, 897, 292}, {177, 16, 5, 5},
 };
 
-class SlotMap : public ::testing::TestWithParam<SlotCase> {};
+class SimSlotMap : public ::testing::TestWithParam<SlotCase> {};
 
-TEST_P(SlotMap, GatewaySlotReachesTheDeviceRegister) {
+TEST_P(SimSlotMap, GatewaySlotReachesTheDeviceRegister) {
     Case c(builtin(), Faults{});
     const SlotCase& s = GetParam();
     auto devices = builtin();
@@ -54,9 +54,9 @@ TEST_P(SlotMap, GatewaySlotReachesTheDeviceRegister) {
     EXPECT_EQ(c.gateway_target(s.slot, true), std::make_pair(dev.name, s.write_register));
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, SlotMap, ::testing::ValuesIn(kSlots));
+INSTANTIATE_TEST_SUITE_P(Slots, SimSlotMap, ::testing::ValuesIn(kSlots));
 
-TEST(DeviceTable, ElevenDevicesTileTheGatewayImage) {
+TEST(SimDeviceTable, ElevenDevicesTileTheGatewayImage) {
     auto devices = builtin();
     ASSERT_EQ(devices.size(), 11u);
     std::size_t slots = 0;
@@ -68,7 +68,7 @@ TEST(DeviceTable, ElevenDevicesTileTheGatewayImage) {
     for (auto [unit, base] : units_and_bases) EXPECT_EQ(by_unit(devices, unit).first_slot, base) << unit;
 }
 
-TEST(DeviceTable, RejectsBrokenTables) {
+TEST(SimDeviceTable, RejectsBrokenTables) {
     const std::pair<const char*, const char*> cases[] = {
         {"slot A 1 = 0\n", "before the first device"},
         {"device X x 300 0\n", "bad number"},
@@ -89,7 +89,7 @@ TEST(DeviceTable, RejectsBrokenTables) {
     }
 }
 
-TEST(RtuFrame, CrcAndRequestLengths) {
+TEST(SimRtuFrame, CrcAndRequestLengths) {
     std::vector<std::uint8_t> read{1, 3, 0, 0, 0, 1};
     append_crc(read);
     EXPECT_EQ(read, (std::vector<std::uint8_t>{1, 3, 0, 0, 0, 1, 0x84, 0x0A}));
@@ -127,9 +127,9 @@ struct BehaviourCase {
     std::vector<std::pair<int, int>> expect;  // register of the same unit, value
 };
 
-class Behaviour : public ::testing::TestWithParam<BehaviourCase> {};
+class SimBehaviour : public ::testing::TestWithParam<BehaviourCase> {};
 
-TEST_P(Behaviour, WriteActsLikeTheDevice) {
+TEST_P(SimBehaviour, WriteActsLikeTheDevice) {
     const BehaviourCase& b = GetParam();
     Case c(builtin(), Faults{});
     for (auto [unit, reg, value] : b.before) ASSERT_TRUE(c.set(unit, reg, static_cast<std::uint16_t>(value)));
@@ -170,9 +170,9 @@ const BehaviourCase kBehaviour[] = {
     {"Zefra humidity", {}, 13, 151, 1500, {{151, 1500}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Devices, Behaviour, ::testing::ValuesIn(kBehaviour));
+INSTANTIATE_TEST_SUITE_P(Devices, SimBehaviour, ::testing::ValuesIn(kBehaviour));
 
-TEST(Behaviour, DriftStaysNearTheSetPointAndFollowsWrites) {
+TEST(SimBehaviour, DriftStaysNearTheSetPointAndFollowsWrites) {
     Case c(builtin(), Faults{});
     ASSERT_EQ(c.write(3, 52, 1300), 0);
     std::mt19937 rng(7);
@@ -188,7 +188,7 @@ TEST(Behaviour, DriftStaysNearTheSetPointAndFollowsWrites) {
     EXPECT_TRUE(moved);
 }
 
-TEST(Faults, ReadsAndGatewayImage) {
+TEST(SimFaults, ReadsAndGatewayImage) {
     Faults f;
     f.silent_units = {6};
     f.exceptions[{3, 52}] = 2;
@@ -214,7 +214,7 @@ TEST(Faults, ReadsAndGatewayImage) {
     EXPECT_EQ(c.peek(3, 53), 1400);
 }
 
-TEST(Options, ParsesFaultsAndRejectsNonsense) {
+TEST(SimOptions, ParsesFaultsAndRejectsNonsense) {
     Options o;
     std::string error;
     ASSERT_TRUE(
