@@ -319,12 +319,12 @@ void Comando_Tap(const Rele& r, const Telas& t, int off_comando) {
 // ---- Refresh routines -------------------------------------------------------------------
 
 void VisualizerApp::Atualiza_Tela_TAVIX_Mestre() {
-    // statistics row: Atualiza_Linha_Estatistica(EQ_TAVIX1), once the statistics window provides it
+    Atualiza_Linha_Estatistica(EQ_TAVIX1);
     Atualiza_Rele(*this, TR1, Telas_TR1(*this));
 }
 
 void VisualizerApp::Atualiza_Tela_TAVIX_Seguidor() {
-    // statistics row: Atualiza_Linha_Estatistica(EQ_TAVIX2), once the statistics window provides it
+    Atualiza_Linha_Estatistica(EQ_TAVIX2);
     Atualiza_Rele(*this, TR2, Telas_TR2(*this));
 }
 
