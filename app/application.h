@@ -18,7 +18,10 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QThreadPool;
+class QTableWidget;
+class QTableWidgetItem;
 class QTimer;
+class QTreeWidgetItem;
 class QVariant;
 
 // Forms, one per window (generated from the .ui files).
@@ -224,16 +227,43 @@ class VisualizerApp {
     void Atualiza_tela_WEXA();
 
     // ---- Communication settings (tools/Config_Port.cpp) ------------------------------
+    // Opening stops polling and applies a fresh form filled from the link adapter.
     void Show_Tela_Configuracao();
+    void init_serial_com_port_combo_box();
+    // The two groups exclude each other; the mode reaches the adapter at once.
+    void Desabilita_Habilita_TCP_IP();  // serial group clicked
+    void Desabilita_Habilita_Serial();  // TCP group clicked
+    // Exit: writes the fields back to the adapter and closes the window.
+    void Configura_Porta_Comunicacao();
 
     // ---- Statistics (tools/Statistica_Lista.cpp) -------------------------------------
     void Show_Tela_Status();
+    // Address and counter columns of every row.
+    void Atualiza_Tele_Status();
+    // Check box of column 0: switches the polling of that row's device.
+    void Habilita_Desabilita_Eqipamento(QTreeWidgetItem* item, int column);
+    void Reset_Statisca_Kalder();
+    void Reset_Statisca_TAVIX1();
+    void Reset_Statisca_TAVIX2();
+    void Reset_Statisca_Sorel();
+    void Reset_Statisca_LUMO();
+    void Reset_Statisca_OSTRA();
+    void Reset_Statisca_QUELT();
+    void Reset_Statisca_Zefra();
+    void Reset_Statisca_HYLO();
+    void Reset_Statisca_FIORA();
+    void Reset_Statisca_WEXA();
+    void Reset_Statisca_All();
     // Statistics refresh of one device (its row and its status-bar field); the first
     // step of every device refresh routine. `eq` is the device's EQ_ number.
     void Atualiza_Linha_Estatistica(int eq);
+    bool Status_conectado = false;  // tree and reset actions wired (first opening)
 
     // ---- Poll delays (tools/Config_Time_Pull.cpp) ------------------------------------
     void Show_Config_Time();
+    // A delay cell was edited: `item` is the changed cell (the current cell when null).
+    void Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWidgetItem* item = nullptr);
+    bool Config_Time_conectado = false;  // table wired (first opening)
 
     // ---- Windows and their forms -----------------------------------------------------
     // Every window is built hidden at construction; closing one only hides it.
