@@ -77,6 +77,7 @@ void ModbusClient::connect() {
     switch (transport_) {
         case Transport::rtu:
             serial_->open(serialPort_, settings_);
+            lineTimeout_ = settings_.timeout;
             break;
         case Transport::tcp:
             tcpConnect();
@@ -241,7 +242,7 @@ std::vector<std::uint8_t> ModbusClient::rtuTransact(std::uint8_t function,
 
     const std::size_t expected = rtuReplyLength(function, quantity);
     std::vector<std::uint8_t> reply(expected);
-    const auto deadline = Clock::now() + seconds(settings_.timeout);
+    const auto deadline = Clock::now() + seconds(lineTimeout_);
     // Read the length of an exception reply first so that one is recognised without waiting
     // for the timeout; every normal reply is at least that long.
     std::size_t received = serial_->read(reply.data(), kRtuExceptionLength, deadline);
@@ -257,6 +258,7 @@ std::vector<std::uint8_t> ModbusClient::rtuTransact(std::uint8_t function,
 void ModbusClient::tcpConnect() {
     stopListener();
     connected_ = false;
+    activeTcpTimeout_ = tcpTimeout_;
 
     in_addr address{};
     if (::inet_pton(AF_INET, ipAddress_.c_str(), &address) != 1)
@@ -279,7 +281,7 @@ void ModbusClient::tcpConnect() {
         pollfd p{fd, POLLOUT, 0};
         int ready;
         do {
-            ready = ::poll(&p, 1, milliseconds(tcpTimeout_));
+            ready = ::poll(&p, 1, milliseconds(activeTcpTimeout_));
         } while (ready < 0 && errno == EINTR);
         if (ready < 0) giveUp(errno, "Modbus TCP connect");
         if (ready == 0) giveUp(ETIMEDOUT, "Modbus TCP connect");
@@ -293,7 +295,8 @@ void ModbusClient::tcpConnect() {
     ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const auto sendTimeout = std::chrono::duration_cast<std::chrono::microseconds>(seconds(tcpTimeout_));
+    const auto sendTimeout =
+        std::chrono::duration_cast<std::chrono::microseconds>(seconds(activeTcpTimeout_));
     timeval tv{};
     tv.tv_sec = static_cast<time_t>(sendTimeout.count() / 1000000);
     tv.tv_usec = static_cast<suseconds_t>(sendTimeout.count() % 1000000);
@@ -327,7 +330,7 @@ void ModbusClient::stopListener() {
 
 void ModbusClient::listen() {
     const int fd = socket_;
-    const int waitMs = milliseconds(tcpTimeout_);
+    const int waitMs = milliseconds(activeTcpTimeout_);
     std::uint8_t chunk[256];
     for (;;) {
         {
@@ -348,7 +351,7 @@ void ModbusClient::listen() {
         if (received <= 0) break;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stop_) break;
+            if (stop_ || ended_) break;
             buffer_.assign(chunk, chunk + received);
             hasChunk_ = true;
         }
@@ -395,9 +398,17 @@ std::vector<std::uint8_t> ModbusClient::tcpTransact(std::uint8_t function,
     std::vector<std::uint8_t> reply;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        filled_.wait_until(lock, Clock::now() + seconds(tcpTimeout_), [this] { return hasChunk_ || ended_; });
+        filled_.wait_until(lock, Clock::now() + seconds(activeTcpTimeout_),
+                           [this] { return hasChunk_ || ended_; });
+        if (!hasChunk_) {
+            // The gateway has been silent for the whole wait: the listener counts as ended, so
+            // this and every later request fail alike, whichever side noticed first.
+            ended_ = true;
+            stop_ = true;
+            emptied_.notify_all();
+            throw std::runtime_error("Read Timeout");
+        }
         // The reply is the first chunk, taken whole.
-        if (!hasChunk_) throw std::runtime_error("Read Timeout");
         reply.swap(buffer_);
         hasChunk_ = false;
     }

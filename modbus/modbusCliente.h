@@ -90,11 +90,13 @@ class ModbusClient {
     int unitIdentifier_ = 1;
     std::uint32_t transactionIdentifier_ = 0;
     SerialSettings settings_;
+    double lineTimeout_ = 5.0;  // the serial timeout applied at the last connect
     std::unique_ptr<SerialPort> serial_;
 
     std::string ipAddress_;
     int port_ = 502;
     double tcpTimeout_ = 5.0;
+    double activeTcpTimeout_ = 5.0;  // the TCP timeout applied at the last connect
     int socket_ = -1;
     bool everConnected_ = false;
     bool connected_ = false;

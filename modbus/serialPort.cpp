@@ -89,6 +89,13 @@ int pollMilliseconds(SerialPort::Clock::time_point deadline) {
     return left > 1000000 ? 1000000 : static_cast<int>(left);
 }
 
+bool sameButParity(const termios& a, const termios& b) {
+    const tcflag_t ignored = PARENB | PARODD;
+    return (a.c_cflag & ~ignored) == (b.c_cflag & ~ignored) && a.c_iflag == b.c_iflag &&
+           a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && ::cfgetispeed(&a) == ::cfgetispeed(&b) &&
+           ::cfgetospeed(&a) == ::cfgetospeed(&b);
+}
+
 }  // namespace
 
 TermiosSerialPort::~TermiosSerialPort() {
@@ -132,7 +139,13 @@ void TermiosSerialPort::open(const std::string& name, const SerialSettings& sett
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) giveUp("Could not set speed of");
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) giveUp("Could not configure port");
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        // A pseudo-terminal has no parity: it drops PARENB, and refuses a request whose only
+        // change is that bit. Accept the line when everything else is as asked.
+        termios now{};
+        if (errno != EINVAL || ::tcgetattr(fd, &now) != 0 || !sameButParity(now, tio))
+            giveUp("Could not configure port");
+    }
     // Bytes left from an earlier session would be taken for the first reply.
     ::tcflush(fd, TCIFLUSH);
 
