@@ -168,6 +168,7 @@ void VisualizerApp::show_tela_escolha() {
     lineEdit_Status_Super->setAlignment(Qt::AlignCenter);
     lineEdit_Status_Super->setStyleSheet(QString::fromLatin1(ESTILO_OFF_LINE));
     lineEdit_Status_Super->setText(QStringLiteral("Off Line"));
+    lineEdit_Status_Super->setMinimumWidth(90);  // room for "Off Line" on a crowded bar
 
     // 5. Left to right: each label then its field, then the choice.
     QStatusBar* barra = tela_escolha->statusBar();

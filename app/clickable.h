@@ -10,11 +10,10 @@ class Filtro_Click : public QObject {
   public:
     explicit Filtro_Click(QWidget* widget);
 
+    bool eventFilter(QObject* obj, QEvent* event) override;
+
   signals:
     void clicked();
-
-  protected:
-    bool eventFilter(QObject* obj, QEvent* event) override;
 };
 
 // Makes `widget` clickable: a mouse button released inside it emits the returned filter's
