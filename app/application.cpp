@@ -18,6 +18,12 @@
 #include "Mapa_RS485.h"
 #include "ui_Display_Tavix_TR1.h"
 #include "ui_Display_Tavix_TR2.h"
+#include "ui_Display_Fiora.h"
+#include "ui_Display_Hylo.h"
+#include "ui_Display_Ostra.h"
+#include "ui_Display_Quelt.h"
+#include "ui_Display_Wexa.h"
+#include "ui_Display_Zefra.h"
 #include "ui_Menssagem_error.h"
 #include "ui_Msg_Error_ok.h"
 #include "ui_Sinaliza_Acionamento.h"
@@ -61,17 +67,23 @@ VisualizerApp::VisualizerApp() {
     Tela_App_LUMO = new QMainWindow;
     // form: App_LUMO = new Ui_Display_Lumo; App_LUMO->setupUi(Tela_App_LUMO);
     Tela_App_OSTRA = new QMainWindow;
-    // form: App_OSTRA = new Ui_Display_Ostra; App_OSTRA->setupUi(Tela_App_OSTRA);
+    App_OSTRA = new Ui_Display_Ostra;
+    App_OSTRA->setupUi(Tela_App_OSTRA);
     Tela_App_QUELT = new QMainWindow;
-    // form: App_QUELT = new Ui_Dispay_Quelt; App_QUELT->setupUi(Tela_App_QUELT);
+    App_QUELT = new Ui_Dispay_Quelt;
+    App_QUELT->setupUi(Tela_App_QUELT);
     Tela_App_Zefra = new QMainWindow;
-    // form: App_Zefra = new Ui_Display_Zefra; App_Zefra->setupUi(Tela_App_Zefra);
+    App_Zefra = new Ui_Display_Zefra;
+    App_Zefra->setupUi(Tela_App_Zefra);
     Tela_App_HYLO = new QMainWindow;
-    // form: App_HYLO = new Ui_Hylo; App_HYLO->setupUi(Tela_App_HYLO);
+    App_HYLO = new Ui_Hylo;
+    App_HYLO->setupUi(Tela_App_HYLO);
     Tela_App_FIORA = new QMainWindow;
-    // form: App_FIORA = new Ui_Display_Fiora; App_FIORA->setupUi(Tela_App_FIORA);
+    App_FIORA = new Ui_Display_Fiora;
+    App_FIORA->setupUi(Tela_App_FIORA);
     Tela_App_WEXA = new QMainWindow;
-    // form: App_WEXA = new Ui_Display_Wexa; App_WEXA->setupUi(Tela_App_WEXA);
+    App_WEXA = new Ui_Display_Wexa;
+    App_WEXA->setupUi(Tela_App_WEXA);
 
     // 2. The Wexa converter is polled only once the operator enables it.
     Desabilita_leitura_WEXA(false);
@@ -109,6 +121,12 @@ VisualizerApp::~VisualizerApp() {
     // form objects of the other windows: delete them here as their forms are added
     delete App_TAVIX_M;
     delete App_TAVIX_S;
+    delete App_OSTRA;
+    delete App_QUELT;
+    delete App_Zefra;
+    delete App_HYLO;
+    delete App_FIORA;
+    delete App_WEXA;
     delete App_Error;
     delete App_Error_ok;
     delete App_Sinaliza_Rele;

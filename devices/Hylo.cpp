@@ -1,5 +1,44 @@
-// 09 Hylo bag-and-membrane relay: handlers of the controller.
-#include "application.h"
+// 09 Hylo bag-and-membrane relay: refresh routine and detail window.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 
-void VisualizerApp::show_Tela_Scan_HYLO() {}
-void VisualizerApp::Atualiza_tela_HYLO() {}
+#include "Defaut_Setup.h"
+#include "Mapa_RS485.h"
+#include "application.h"
+#include "ui_Display_Hylo.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+const char* const ESTILO_ATIVADO = "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0);";
+const char* const ESTILO_DESATIVADO = "color: rgb(255, 255, 255);\nbackground-color: rgb(0, 0, 0);";
+
+// The detail window looks only at bit 0 of the status.
+void Mostra_Status(QLineEdit* campo, long long status) {
+    const bool ativado = (status & 1) != 0;
+    campo->setStyleSheet(QString::fromLatin1(ativado ? ESTILO_ATIVADO : ESTILO_DESATIVADO));
+    campo->setText(QString::fromUtf8(Registro_HYLO_Acionamento[ativado ? 1 : 0]));
+}
+
+}  // namespace
+
+void VisualizerApp::show_Tela_Scan_HYLO() {
+    Tela_App_HYLO->close();
+    Tela_App_HYLO->show();
+}
+
+void VisualizerApp::Atualiza_tela_HYLO() {
+    Atualiza_Linha_Estatistica(EQ_HYLO);
+
+    const long long sensor = Read_Regitro_RS485[Read_HYLO_ALARME].Value.toInt();
+    const long long falha = Read_Regitro_RS485[Read_HYLO_FALHA].Value.toInt();
+
+    // The main panel lights on any non-zero status.
+    if (Ui_Quiral_Apresentacao* ui = App_show) {
+        Mostra_Led(ui->Imagem_HYLO_Led_Alarme, sensor != 0 ? Imagem_Led_ON : Imagem_Led_OF);
+        Mostra_Led(ui->Imagem_HYLO_Led_Falha, falha != 0 ? Imagem_Led_ON : Imagem_Led_OF);
+    }
+    Mostra_Status(App_HYLO->lineEdit_HYLO_Alarme, sensor);
+    Mostra_Status(App_HYLO->lineEdit_HYLO_Falha, falha);
+}

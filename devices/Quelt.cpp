@@ -1,7 +1,50 @@
-// 07 Quelt tap position indicator: handlers of the controller.
-#include "application.h"
+// 07 Quelt tap position indicator: refresh routine, detail window and the tap write.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <string>
 
-void VisualizerApp::show_Tela_Scan_QUELT() {}
-void VisualizerApp::Atualiza_tela_QUELT() {}
-void VisualizerApp::TravaEscritaQUELT_TAP() {}
-void VisualizerApp::GravaEscritaQUELT_TAP() {}
+#include "Defaut_Setup.h"
+#include "Entrada.h"
+#include "Formato_Indicadores.h"
+#include "Mapa_RS485.h"
+#include "application.h"
+#include "ui_Display_Quelt.h"
+#include "ui_Tela_Inic_V03.h"
+
+void VisualizerApp::show_Tela_Scan_QUELT() {
+    Tela_App_QUELT->close();
+    Tela_App_QUELT->show();
+}
+
+void VisualizerApp::Atualiza_tela_QUELT() {
+    Atualiza_Linha_Estatistica(EQ_QUELT);
+
+    const long long falha = Read_Regitro_RS485[Read_QUELT_TAP_FALHA].Value.toInt();
+    const long long tap = Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt();
+    // A crown reading failure replaces the position in both windows.
+    const QString texto_tap = falha != 0 ? QString::fromUtf8(Registro_Falha_QUELT[2])
+                                         : QString::fromStdString(Texto_Posicao_Tap(tap));
+
+    if (Ui_Quiral_Apresentacao* ui = App_show) {
+        if (!Set_QUELT_TAP) ui->lineEdit_QUELT_TAP->setText(texto_tap);
+        Mostra_Led(ui->Imagem_QUELT_Led_Fail_Coroa, falha != 0 ? Imagem_Led_ON : Imagem_Led_OF);
+    }
+
+    App_QUELT->lineEdit_QUELT_TAP->setText(texto_tap);
+    App_QUELT->lineEdit_QUELT_Falha->setText(QString::fromUtf8(Registro_Falha_QUELT[falha != 0 ? 1 : 0]));
+}
+
+void VisualizerApp::TravaEscritaQUELT_TAP() {
+    Set_QUELT_TAP = true;
+}
+
+void VisualizerApp::GravaEscritaQUELT_TAP() {
+    Set_QUELT_TAP = false;
+    const Entrada_Lida e = Le_Tap_Quelt(App_show->lineEdit_QUELT_TAP->text().toStdString());
+    if (!Entrada_Aceita(e)) return;
+    const auto valor = static_cast<long long>(e.valor);
+    // The panel follows the command at once: 0 is position 0, 1 and 2 step from where it is.
+    const long long mostrar = Eco_Tap_Quelt(valor, Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt());
+    Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(valor), EQ_QUELT, Numero(mostrar));
+}

@@ -1,11 +1,111 @@
-// 08 Zefra universal monitor: handlers of the controller.
-#include "application.h"
+// 08 Zefra universal monitor: refresh routine (with the load-demand bar), detail window and
+// the three sensor writes.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <string>
 
-void VisualizerApp::show_Tela_Scan_Zefra() {}
-void VisualizerApp::Atualiza_tela_Zefra() {}
-void VisualizerApp::TravaEscritaZefra_S1() {}
-void VisualizerApp::GravaEscritaZefra_S1() {}
-void VisualizerApp::TravaEscritaZefra_S2() {}
-void VisualizerApp::GravaEscritaZefra_S2() {}
-void VisualizerApp::TravaEscritaZefra_S3() {}
-void VisualizerApp::GravaEscritaZefra_S3() {}
+#include "Defaut_Setup.h"
+#include "Entrada.h"
+#include "Formato_Indicadores.h"
+#include "Mapa_RS485.h"
+#include "application.h"
+#include "ui_Display_Zefra.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+double Valor(int slot) {
+    return Read_Regitro_RS485[slot].Value.num();
+}
+
+QString Texto_Sensor(int slot, const Sensor_Zefra& sensor) {
+    return QString::fromStdString(Texto_Zefra(Valor(slot), sensor));
+}
+
+// Highest step of the load demand.
+constexpr long long CARGA_MAXIMA = 6;
+
+// One sensor write: field text to register value, queued and shown at once.
+void Grava_Sensor(QLineEdit* campo, bool& trava, const Sensor_Zefra& sensor, int slot) {
+    trava = false;
+    const Entrada_Lida e = Le_Sensor_Zefra(campo->text().toStdString(), sensor);
+    if (!Entrada_Aceita(e)) return;
+    // Kept as a fraction; the link truncates it when it sends.
+    Enfileira_Escrita(slot, Numero(e.valor), EQ_ZEFRA, Numero(e.valor));
+    campo->setText(QString::fromStdString(Texto_Zefra(e.valor, sensor)));
+}
+
+}  // namespace
+
+void VisualizerApp::show_Tela_Scan_Zefra() {
+    Tela_App_Zefra->close();
+    Tela_App_Zefra->show();
+}
+
+void VisualizerApp::Atualiza_tela_Zefra() {
+    Atualiza_Linha_Estatistica(EQ_ZEFRA);
+
+    struct Canal {
+        int slot_valor, slot_alarme;
+        long long mascara;
+        const Sensor_Zefra& sensor;
+        bool trava;
+    };
+    const Canal canais[3] = {
+        {Read_ZEFRA_GRANDEZA_S1, Read_ZEFRA_ALARME_1, 1, ZEFRA_S1, Set_ZEFRA_Sensor_1},
+        {Read_ZEFRA_GRANDEZA_S2, Read_ZEFRA_ALARME_2, 2, ZEFRA_S2, Set_ZEFRA_Sensor_2},
+        {Read_ZEFRA_GRANDEZA_S3, Read_ZEFRA_ALARME_3, 4, ZEFRA_S3, Set_ZEFRA_Sensor_3},
+    };
+    Ui_Display_Zefra* d = App_Zefra;
+    QLineEdit* const detalhe[3] = {d->lineEdit_Zefr_S1, d->lineEdit_Zefr_S2, d->lineEdit_Zefr_S3};
+    QLabel* const detalhe_led[3] = {d->Imagem_Zefra_Led_Alarme_S1, d->Imagem_Zefra_Led_Alarme_S2,
+                                    d->Imagem_Zefra_Led_Alarme_S3};
+    Ui_Quiral_Apresentacao* ui = App_show;
+    for (int i = 0; i < 3; ++i) {
+        const Canal& c = canais[i];
+        const QString texto = Texto_Sensor(c.slot_valor, c.sensor);
+        const QPixmap& led =
+            (Read_Regitro_RS485[c.slot_alarme].Value.toInt() & c.mascara) ? Imagem_Led_ON : Imagem_Led_OF;
+        if (ui) {
+            QLineEdit* const painel[3] = {ui->lineEdit_Zefra_S1, ui->lineEdit_Zefra_S2,
+                                          ui->lineEdit_Zefra_S3};
+            QLabel* const painel_led[3] = {ui->Imagem_Zefra_Led_Alarme_S1, ui->Imagem_Zefra_Led_Alarme_S2,
+                                           ui->Imagem_Zefra_Led_Alarme_S3};
+            if (!c.trava) painel[i]->setText(texto);
+            Mostra_Led(painel_led[i], led);
+        }
+        detalhe[i]->setText(texto);
+        Mostra_Led(detalhe_led[i], led);
+    }
+
+    // Load demand: the Kalder's load step, redrawn only with this device.
+    if (ui) {
+        const long long carga = Read_Regitro_RS485[Read_KALDER_ST_PERCENTO].Value.toInt();
+        ui->progressBar->setValue(static_cast<int>(carga));
+        ui->pushButton_Low->setEnabled(carga != 0);
+        ui->pushButton_Up->setEnabled(carga < CARGA_MAXIMA);
+    }
+}
+
+void VisualizerApp::TravaEscritaZefra_S1() {
+    Set_ZEFRA_Sensor_1 = true;
+}
+void VisualizerApp::TravaEscritaZefra_S2() {
+    Set_ZEFRA_Sensor_2 = true;
+}
+void VisualizerApp::TravaEscritaZefra_S3() {
+    Set_ZEFRA_Sensor_3 = true;
+}
+
+void VisualizerApp::GravaEscritaZefra_S1() {
+    Grava_Sensor(App_show->lineEdit_Zefra_S1, Set_ZEFRA_Sensor_1, ZEFRA_S1, Write_ZEFRA_GRANDEZA_S1);
+}
+void VisualizerApp::GravaEscritaZefra_S2() {
+    Grava_Sensor(App_show->lineEdit_Zefra_S2, Set_ZEFRA_Sensor_2, ZEFRA_S2, Write_ZEFRA_GRANDEZA_S2);
+}
+void VisualizerApp::GravaEscritaZefra_S3() {
+    Grava_Sensor(App_show->lineEdit_Zefra_S3, Set_ZEFRA_Sensor_3, ZEFRA_S3, Write_ZEFRA_GRANDEZA_S3);
+}

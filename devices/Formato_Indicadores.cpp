@@ -1,0 +1,135 @@
+#include "Formato_Indicadores.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "Eq_11_Wexa.h"
+#include "Mapa_RS485.h"
+
+namespace {
+
+std::string Inteiro_Texto(long long v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+// Fixed number of decimals ("12.000", "100.00").
+std::string Decimais_Texto(double v, int casas) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, casas);
+    if (res.ec != std::errc()) return texto_real(v);  // too long for the buffer: shortest form
+    return std::string(buf, res.ptr);
+}
+
+struct Inteiro_Lido {
+    Situacao_Entrada situacao;
+    long long valor;
+};
+
+// An optionally signed whole decimal number and nothing else. A number too large for 64 bits
+// is well formed, so it is out of range rather than "not a number".
+Inteiro_Lido Le_Inteiro(const std::string& s) {
+    std::string_view t(s);
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && t.front() == '-') return {Situacao_Entrada::Nao_Numero, 0};
+    }
+    if (t.empty()) return {Situacao_Entrada::Nao_Numero, 0};
+    long long v = 0;
+    const char* fim = t.data() + t.size();
+    const auto res = std::from_chars(t.data(), fim, v);
+    if (res.ptr != fim) return {Situacao_Entrada::Nao_Numero, 0};
+    if (res.ec == std::errc::result_out_of_range) return {Situacao_Entrada::Fora_Da_Faixa, 0};
+    if (res.ec != std::errc()) return {Situacao_Entrada::Nao_Numero, 0};
+    return {Situacao_Entrada::Aceita, v};
+}
+
+std::string Tap_Sem_P(const std::string& texto) {
+    return Apara_Brancos(Remove_Unidades(texto, {"P"}));
+}
+
+}  // namespace
+
+std::string Texto_Posicao_Tap(long long registro) {
+    return "P " + Inteiro_Texto(registro - OFFSET_TAP_INDICADOR);
+}
+
+Entrada_Lida Le_Tap_Ostra(const std::string& texto) {
+    const Inteiro_Lido n = Le_Inteiro(Tap_Sem_P(texto));
+    if (n.situacao != Situacao_Entrada::Aceita) return {n.situacao, 0.0};
+    if (n.valor < TAP_OSTRA_MINIMO - OFFSET_TAP_INDICADOR ||
+        n.valor > TAP_OSTRA_MAXIMO - OFFSET_TAP_INDICADOR)
+        return {Situacao_Entrada::Fora_Da_Faixa, 0.0};
+    return {Situacao_Entrada::Aceita, static_cast<double>(n.valor + OFFSET_TAP_INDICADOR)};
+}
+
+Entrada_Lida Le_Tap_Quelt(const std::string& texto) {
+    const std::string s = Tap_Sem_P(texto);
+    if (s == "-1") return {Situacao_Entrada::Aceita, static_cast<double>(COMANDO_QUELT_DESCE)};
+    if (s == "+1") return {Situacao_Entrada::Aceita, static_cast<double>(COMANDO_QUELT_SOBE)};
+    const Inteiro_Lido n = Le_Inteiro(s);
+    if (n.situacao != Situacao_Entrada::Aceita) return {n.situacao, 0.0};
+    long long valor = n.valor;
+    if (valor != COMANDO_QUELT_ZERA && valor != COMANDO_QUELT_DESCE && valor != COMANDO_QUELT_SOBE) {
+        // Far outside the register anyway; keeps the sum from overflowing.
+        if (valor > static_cast<long long>(MAX_VALOR_REGISTRO)) return {Situacao_Entrada::Fora_Da_Faixa, 0.0};
+        valor += OFFSET_TAP_INDICADOR;
+    }
+    // One 16-bit register: anything else would reach the device as a different number.
+    if (!Cabe_No_Registro(static_cast<double>(valor))) return {Situacao_Entrada::Fora_Da_Faixa, 0.0};
+    return {Situacao_Entrada::Aceita, static_cast<double>(valor)};
+}
+
+long long Eco_Tap_Quelt(long long valor, long long atual) {
+    switch (valor) {
+        case COMANDO_QUELT_ZERA:
+            return OFFSET_TAP_INDICADOR;
+        case COMANDO_QUELT_DESCE:
+            return atual - 1;
+        case COMANDO_QUELT_SOBE:
+            return atual + 1;
+        default:
+            return valor;
+    }
+}
+
+bool Comando_OSTRA_Permitido(long long paralelismo, long long modo) {
+    return paralelismo != 0 && paralelismo != 1 && modo != 1 && modo != 5;
+}
+
+bool Botoes_OSTRA_Habilitados(long long paralelismo, long long modo) {
+    return paralelismo != 0 && modo != 1 && modo != 5;
+}
+
+const Sensor_Zefra ZEFRA_S1{" A", " A", 1000.0};
+const Sensor_Zefra ZEFRA_S2{" bar", "bar", 1000.0};
+const Sensor_Zefra ZEFRA_S3{" %", " %", 100.0};
+
+std::string Texto_Zefra(double registro, const Sensor_Zefra& sensor) {
+    return texto_real((registro - 1000.0) / sensor.fator) + sensor.unidade_texto;
+}
+
+Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& sensor) {
+    return Le_Entrada(texto, {sensor.unidade_entrada}, [&sensor](double valor) {
+        double r = valor * sensor.fator;
+        // 64.07 x 100 gives 6406.999999999999, which the link would truncate to 6406: a product
+        // that is whole but for the binary rounding is taken as that whole number.
+        const double inteiro = std::round(r);
+        if (std::fabs(r - inteiro) <= 1e-9 * std::fmax(1.0, std::fabs(r))) r = inteiro;
+        return (r == 1.0 || r == 2.0) ? r : r + 1000.0;
+    });
+}
+
+std::string Texto_Temperatura_Fiora(double registro) {
+    return texto_real((registro - 2000.0) / 10.0) + " \u00b0C";
+}
+
+std::string Texto_Corrente_Wexa(double registro) {
+    return Decimais_Texto(registro / 1000.0, 3) + " mA";
+}
+
+std::string Texto_Temperatura_Wexa(double registro) {
+    return Decimais_Texto(Calcula_Valor_Conversao(registro / 1000.0), 2) + " \u00b0C";
+}
