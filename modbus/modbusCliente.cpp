@@ -25,6 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kReplySpinMicroseconds = 100;
+
 Clock::duration seconds(double value) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
 }
@@ -144,6 +146,7 @@ void ModbusClient::flush_input() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             hasChunk_ = false;
+            chunkReady_.store(false, std::memory_order_relaxed);
             buffer_.clear();
         }
         emptied_.notify_all();
@@ -354,6 +357,7 @@ void ModbusClient::listen() {
             if (stop_ || ended_) break;
             buffer_.assign(chunk, chunk + received);
             hasChunk_ = true;
+            chunkReady_.store(true, std::memory_order_release);
         }
         filled_.notify_all();
     }
@@ -375,6 +379,7 @@ std::vector<std::uint8_t> ModbusClient::tcpTransact(std::uint8_t function,
     {
         std::lock_guard<std::mutex> lock(mutex_);
         hasChunk_ = false;
+        chunkReady_.store(false, std::memory_order_relaxed);
         buffer_.clear();
     }
     emptied_.notify_all();
@@ -395,6 +400,11 @@ std::vector<std::uint8_t> ModbusClient::tcpTransact(std::uint8_t function,
         socketFailure(error, "Modbus TCP send");
     }
 
+    // A gateway on the same machine or LAN answers within tens of microseconds: watching for
+    // the chunk briefly before sleeping saves a thread wake-up on every request.
+    const auto spinEnd = Clock::now() + std::chrono::microseconds(kReplySpinMicroseconds);
+    while (!chunkReady_.load(std::memory_order_acquire) && Clock::now() < spinEnd) std::this_thread::yield();
+
     std::vector<std::uint8_t> reply;
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -411,6 +421,7 @@ std::vector<std::uint8_t> ModbusClient::tcpTransact(std::uint8_t function,
         // The reply is the first chunk, taken whole.
         reply.swap(buffer_);
         hasChunk_ = false;
+        chunkReady_.store(false, std::memory_order_relaxed);
     }
     emptied_.notify_all();
     checkTcpReply(function, quantity, reply);

@@ -1,6 +1,7 @@
 // Modbus client over RTU (serial line) or TCP (gateway). Plain C++, no Qt.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -107,7 +108,8 @@ class ModbusClient {
     std::condition_variable emptied_;  // a request took or discarded the chunk, or close was asked
     std::vector<std::uint8_t> buffer_;
     bool hasChunk_ = false;
-    bool ended_ = false;  // the end marker: the listener stopped and will not restart
+    std::atomic<bool> chunkReady_{false};  // mirrors hasChunk_ for a look without the lock
+    bool ended_ = false;                   // the end marker: the listener stopped and will not restart
     bool stop_ = false;
     std::thread listener_;
 };

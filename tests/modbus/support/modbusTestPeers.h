@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <time.h>
@@ -260,6 +261,8 @@ class PtyBridge {
   private:
     void pump(int from, int to) {
         const long charNs = baudrate_ > 0 ? 11L * 1000000000L / baudrate_ : 0;
+        // The default 50 us timer slack would add up over the characters of a frame.
+        if (charNs) ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
         timespec next{};
         while (!stop_) {
             pollfd p{from, POLLIN, 0};
