@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTest>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "Defaut_Setup.h"
@@ -233,6 +234,8 @@ struct Transicao {
     const char* status;
 };
 
+void PrintTo(const Transicao& t, std::ostream* os) { *os << t.nome; }
+
 class PollingControlTest : public ControllerTest, public ::testing::WithParamInterface<Transicao> {};
 
 TEST_P(PollingControlTest, ControlsFollowTheLastCommand) {
@@ -328,6 +331,8 @@ struct CasoSaude {
     Led critico, ruim, bom;
 };
 
+void PrintTo(const CasoSaude& c, std::ostream* os) { *os << c.nome; }
+
 class HealthLedTest : public ControllerTest, public ::testing::WithParamInterface<CasoSaude> {};
 
 TEST_P(HealthLedTest, LedsFollowTripThenAlarm) {
@@ -387,6 +392,8 @@ struct CasoCarga {
     QPushButton* Ui_Quiral_Apresentacao::*botao;
     int lumo, kalder, tavix1, tavix2;
 };
+
+void PrintTo(const CasoCarga& c, std::ostream* os) { *os << c.nome; }
 
 class LoadDemandTest : public ControllerTest, public ::testing::WithParamInterface<CasoCarga> {};
 
