@@ -1,0 +1,663 @@
+// Tavix relays with the controller: refresh texts on the main panel and the detail windows,
+// typed entries, the raise / lower gate, combo writes, reset, the tap mirror to the Quelt and
+// the relay signalling dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Defaut_Setup.h"
+#include "Mapa_RS485.h"
+#include "application.h"
+#include "ui_Display_Tavix_TR1.h"
+#include "ui_Display_Tavix_TR2.h"
+#include "ui_Sinaliza_Acionamento.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+const std::string FORA = "\x1b[41m Error - valor fora da faixa\x1b[0;0;0m\n";
+const std::string SOMENTE = "somente numero\n";
+
+// Captures what the handlers print on the console.
+class Console {
+  public:
+    Console() : antigo_(std::cout.rdbuf(buf_.rdbuf())) {}
+    ~Console() { std::cout.rdbuf(antigo_); }
+    std::string texto() const { return buf_.str(); }
+
+  private:
+    std::ostringstream buf_;
+    std::streambuf* antigo_;
+};
+
+void Define(int slot, Numero v) {
+    Read_Regitro_RS485[slot].Value = v;
+}
+Numero Lido(int slot) {
+    return Read_Regitro_RS485[slot].Value.load();
+}
+// Pictures shared from one loaded pixmap keep its cache key.
+qint64 Chave(const QLabel* led) {
+    return led->pixmap(Qt::ReturnByValue).cacheKey();
+}
+
+class TavixGui : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QDir::setCurrent(QString::fromLocal8Bit(qgetenv("NORVEX_SOURCE_DIR")));
+        app_ = std::make_unique<VisualizerApp>();
+        app_->timer->stop();  // the tests call the refresh routines themselves
+        app_->show_tela_escolha();
+        Reinicia_Estado_Para_Teste();
+        Configura_Valores_Iniciais(app_.get());
+        Configura_Endereco_Equipamento(app_.get());
+        for (auto& f : Atualiza_Equipamento) f = false;
+    }
+    void TearDown() override {
+        app_.reset();
+        Reinicia_Estado_Para_Teste();
+    }
+
+    Ui_Quiral_Apresentacao* painel() { return app_->App_show; }
+    Ui_Display_Tavix_Mestre* tr1() { return app_->App_TAVIX_M; }
+    Ui_Display_Tavix_TR2* tr2() { return app_->App_TAVIX_S; }
+
+    // Clears every pending write so a test sees only what it caused.
+    static void Limpa_Escritas() {
+        for (auto& w : Write_Registro_RS485) w.Flag = false;
+        for (auto& f : Atualiza_Equipamento) f = false;
+    }
+
+    std::unique_ptr<VisualizerApp> app_;
+};
+
+// ---- Refresh ----
+
+TEST_F(TavixGui, InitialValuesShowBeforeAnyPoll) {
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    app_->Atualiza_Tela_TAVIX_Seguidor();
+    EXPECT_EQ(painel()->lineEdit_Tavix1_Tap->text(), "P 1");
+    // TR2 starts at 100, which is not above 100: the panel keeps the form's text.
+    EXPECT_EQ(painel()->lineEdit_Tavix2_Tap->text(), "0");
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text(), "P 1");
+    EXPECT_EQ(tr2()->lineEdit_Tavix2_Tap->text(), "P 0");
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_FatorPotencia_Fase_B->text(), "0.0");
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_Fase_Regula->text(), "Fase A");
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_Conj_Regulacao->text(), "1");
+    EXPECT_EQ(painel()->lineEdit_Tavix1_Desvio_Tensao->text(), "0.0 %");
+    EXPECT_EQ(painel()->lineEdit_Tavix1_Tensao_Carga->text(), "0.0 V");
+    // Mode 0 (Automático) and parallelism 0 refuse commands.
+    EXPECT_FALSE(painel()->pushButton_Tavix1_Up->isEnabled());
+    EXPECT_FALSE(painel()->pushButton_Tavix2_Low->isEnabled());
+}
+
+TEST_F(TavixGui, MeasurementsInTheirFormats) {
+    struct {
+        int off;
+        Numero v;
+    } valores[] = {
+        {Read_TAVIX1_TENSAO_SEC_A - Read_TAVIX1, 12750},
+        {Read_TAVIX1_TENSAO_PRI_B - Read_TAVIX1, 1380},
+        {Read_TAVIX1_CORRENTE_SEC_C - Read_TAVIX1, 500},
+        {Read_TAVIX1_CORRENTE_PRI_A - Read_TAVIX1, 5},
+        {Read_TAVIX1_FATOR_POT_A - Read_TAVIX1, 2950},
+        {Read_TAVIX1_FATOR_POT_C - Read_TAVIX1, 1500},
+        {Read_TAVIX1_POT_ATIVA_B - Read_TAVIX1, 12345},
+        {Read_TAVIX1_POT_REATIVA_C - Read_TAVIX1, 100},
+        {Read_TAVIX1_POT_APARENTE_A - Read_TAVIX1, 250},
+        {Read_TAVIX1_CARGA_FASE_B - Read_TAVIX1, 755},
+        {Read_TAVIX1_FREQUENCIA_LINHA - Read_TAVIX1, 6000},
+        {Read_TAVIX1_TENSAO_REFERENCIA - Read_TAVIX1, 1200},
+        {Read_TAVIX1_CJ_REGULACAO - Read_TAVIX1, 3},
+        {Read_TAVIX1_TAP - Read_TAVIX1, 112},
+    };
+    for (int base : {Read_TAVIX1, Read_TAVIX2})
+        for (const auto& v : valores) Define(base + v.off, v.v);
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    app_->Atualiza_Tela_TAVIX_Seguidor();
+
+    struct {
+        QLineEdit* tr1;
+        QLineEdit* tr2;
+        const char* texto;
+    } casos[] = {
+        {tr1()->lineEdit_Tavix1_TP_Fase_A, tr2()->lineEdit_Tavix2_TP_Fase_A, "127.5 V"},
+        {tr1()->lineEdit_Tavix1_TP_Prim_Fase_B, tr2()->lineEdit_Tavix2_TP_Prim_Fase_B, "13.8 kV"},
+        {tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_C, tr2()->lineEdit_Tavix2_CorrenteSecundario_Fase_C,
+         "5.0 A"},
+        {tr1()->lineEdit_Tavix1_CorrentePrimario_Fase_A, tr2()->lineEdit_Tavix2_CorrentePrimario_Fase_A,
+         "0.05 kA"},
+        {tr1()->lineEdit_Tavix1_FatorPotencia_Fase_A, tr2()->lineEdit_Tavix2_FatorPotencia_Fase_A, "0.95"},
+        {tr1()->lineEdit_Tavix1_FatorPotencia_Fase_C, tr2()->lineEdit_Tavix2_FatorPotencia_Fase_C, "-0.5"},
+        {tr1()->lineEdit_Tavix1_FaseB_PotenciaAtiva, tr2()->lineEdit_Tavix2_FaseB_PotenciaAtiva, "123.45 W"},
+        {tr1()->lineEdit_Tavix1_FaseC_Reativa, tr2()->lineEdit_Tavix2_FaseC_Reativa, "1.0 VAr"},
+        {tr1()->lineEdit_Tavix1_PoteciaAparente_Fase_A, tr2()->lineEdit_Tavix2_PoteciaAparente_Fase_A,
+         "2.5 W"},
+        {tr1()->lineEdit_Tavix1_Carregamento_Fase_B, tr2()->lineEdit_Tavix2_Carregamento_Fase_B, "75.5 %"},
+        {tr1()->lineEdit_Tavix1_Frequencia, tr2()->lineEdit_Tavix2_Frequencia, "60.0 Hz"},
+        {tr1()->lineEdit_Tavix1_Tensao_Ref, tr2()->lineEdit_Tavix2_Tensao_Ref, "120.0 V"},
+        {tr1()->lineEdit_Tavix1_Conj_Regulacao, tr2()->lineEdit_Tavix2_Conj_Regulacao, "3"},
+        {tr1()->lineEdit_Tavix1_Tap, tr2()->lineEdit_Tavix2_Tap, "P 12"},
+        {painel()->lineEdit_Tavix1_Tap, painel()->lineEdit_Tavix2_Tap, "P 12"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(c.tr1->text().toStdString(), c.texto) << c.tr1->objectName().toStdString();
+        EXPECT_EQ(c.tr2->text().toStdString(), c.texto) << c.tr2->objectName().toStdString();
+    }
+}
+
+// Phase of regulation: deviation of A and B in hundredths, C in tenths; any other phase
+// shows B's deviation in tenths.
+TEST_F(TavixGui, DeviationAndLoadVoltageByPhase) {
+    Define(Read_TAVIX1_DESVIO_TENSAO_A, 125);
+    Define(Read_TAVIX1_DESVIO_TENSAO_B, 250);
+    Define(Read_TAVIX1_DESVIO_TENSAO_C, 25);
+    Define(Read_TAVIX1_TENSAO_CARGA_A, 22010);
+    Define(Read_TAVIX1_TENSAO_CARGA_B, 22020);
+    Define(Read_TAVIX1_TENSAO_CARGA_C, 22030);
+    const struct {
+        int fase;
+        const char* nome;
+        const char* desvio;
+        const char* carga;
+    } casos[] = {{1, "Fase A", "1.25 %", "220.1 V"},
+                 {2, "Fase B", "2.5 %", "220.2 V"},
+                 {3, "Fase C", "2.5 %", "220.3 V"},
+                 {0, "0", "25.0 %", "220.2 V"}};
+    for (const auto& c : casos) {
+        Define(Read_TAVIX1_FASE_REGULACAO, c.fase);
+        app_->Atualiza_Tela_TAVIX_Mestre();
+        EXPECT_EQ(tr1()->lineEdit_Tavix1_Fase_Regula->text().toStdString(), c.nome);
+        for (QLineEdit* d : {painel()->lineEdit_Tavix1_Desvio_Tensao, tr1()->lineEdit_Tavix1_Desvio_Tensao})
+            EXPECT_EQ(d->text().toStdString(), c.desvio) << "phase " << c.fase;
+        for (QLineEdit* v : {painel()->lineEdit_Tavix1_Tensao_Carga, tr1()->lineEdit_Tavix1_Tensao_Carga})
+            EXPECT_EQ(v->text().toStdString(), c.carga) << "phase " << c.fase;
+    }
+}
+
+TEST_F(TavixGui, CombosFollowTheModes) {
+    QComboBox* modo = tr1()->comboBox_Tavix1_Regulacao_Acionamneto;
+    QComboBox* par = tr1()->comboBox_TAVIX1_Controle_Paralelismo;
+    ASSERT_EQ(par->itemText(2), "Independente Fase");
+    ASSERT_EQ(par->itemText(4), "Independente Banco");
+    const struct {
+        int m, p, linha_modo, linha_par;
+    } casos[] = {{2, 1, 2, 1}, {5, 4, 3, 4}, {9, 9, 3, 4} /* unknown values keep the rows */, {0, 0, 0, 0}};
+    for (const auto& c : casos) {
+        Define(Read_TAVIX1_MODO_REGULACAO, c.m);
+        Define(Read_TAVIX1_MODO_PARALELISMO, c.p);
+        app_->Atualiza_Tela_TAVIX_Mestre();
+        EXPECT_EQ(modo->currentIndex(), c.linha_modo) << "M " << c.m;
+        EXPECT_EQ(par->currentIndex(), c.linha_par) << "P " << c.p;
+    }
+}
+
+TEST_F(TavixGui, RelayLedsAndEventLed) {
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app_->Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL05), app_->Imagem_Led_OF.cacheKey());
+    Define(Read_TAVIX1_ST_RELE_05, 8);
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app_->Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL05), app_->Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL04), app_->Imagem_Led_OF.cacheKey());
+    Define(Read_TAVIX1_ST_RELE_05, 0);
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app_->Imagem_Led_OF.cacheKey());
+    // The other relay's words do not light this panel.
+    Define(Read_TAVIX2_ST_RELE_14, 1);
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    app_->Atualiza_Tela_TAVIX_Seguidor();
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app_->Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix2_Led_Event), app_->Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(tr2()->Imagem_TAVIX2_led_RL14), app_->Imagem_Led_ON.cacheKey());
+}
+
+// ---- Typed entries ----
+
+struct CasoCampo {
+    const char* nome;
+    QLineEdit* (*campo)(VisualizerApp&);
+    void (VisualizerApp::*trava)();
+    void (VisualizerApp::*grava)();
+    bool* lock;
+    int slot;
+};
+
+const CasoCampo CAMPOS[] = {
+    {"TAP1", [](VisualizerApp& a) { return a.App_show->lineEdit_Tavix1_Tap; },
+     &VisualizerApp::TravaEscritaTavix1_TAP, &VisualizerApp::GravaEscritaTavix1_TAP, &Set_TAVIX1_TAP,
+     Write_TAVIX1_TAP},
+    {"TAP2", [](VisualizerApp& a) { return a.App_show->lineEdit_Tavix2_Tap; },
+     &VisualizerApp::TravaEscritaTavix2_TAP, &VisualizerApp::GravaEscritaTavix2_TAP, &Set_TAVIX2_TAP,
+     Write_TAVIX2_TAP},
+    {"TC1_A", [](VisualizerApp& a) { return a.App_TAVIX_M->lineEdit_Tavix1_CorrenteSecundario_Fase_A; },
+     &VisualizerApp::TravaEscritaTAVIX1_TC_A, &VisualizerApp::GravaEscritaTAVIX1_TC_A, &Set_TAVIX1_TC_A,
+     Write_TAVIX1_CORRENTE_SEC_A},
+    {"TC1_C", [](VisualizerApp& a) { return a.App_TAVIX_M->lineEdit_Tavix1_CorrenteSecundario_Fase_C; },
+     &VisualizerApp::TravaEscritaTAVIX1_TC_C, &VisualizerApp::GravaEscritaTAVIX1_TC_C, &Set_TAVIX1_TC_C,
+     Write_TAVIX1_CORRENTE_SEC_C},
+    {"TC2_B", [](VisualizerApp& a) { return a.App_TAVIX_S->lineEdit_Tavix2_CorrenteSecundario_Fase_B; },
+     &VisualizerApp::TravaEscritaTAVIX2_TC_B, &VisualizerApp::GravaEscritaTAVIX2_TC_B, &Set_TAVIX2_TC_B,
+     Write_TAVIX2_CORRENTE_SEC_B},
+    {"TP1_B", [](VisualizerApp& a) { return a.App_TAVIX_M->lineEdit_Tavix1_TP_Fase_B; },
+     &VisualizerApp::TravaEscritaTAVIX1_TP_B, &VisualizerApp::GravaEscritaTAVIX1_TP_B, &Set_TAVIX1_TP_B,
+     Write_TAVIX1_TENSAO_SEC_B},
+    {"TP2_C", [](VisualizerApp& a) { return a.App_TAVIX_S->lineEdit_Tavix2_TP_Fase_C; },
+     &VisualizerApp::TravaEscritaTAVIX2_TP_C, &VisualizerApp::GravaEscritaTAVIX2_TP_C, &Set_TAVIX2_TP_C,
+     Write_TAVIX2_TENSAO_SEC_C},
+    {"TP2_A", [](VisualizerApp& a) { return a.App_TAVIX_S->lineEdit_Tavix2_TP_Fase_A; },
+     &VisualizerApp::TravaEscritaTAVIX2_TP_A, &VisualizerApp::GravaEscritaTAVIX2_TP_A, &Set_TAVIX2_TP_A,
+     Write_TAVIX2_TENSAO_SEC_A},
+};
+
+const CasoCampo& Campo(const char* nome) {
+    for (const auto& c : CAMPOS)
+        if (std::string(c.nome) == nome) return c;
+    throw std::runtime_error(nome);
+}
+
+struct CasoEntrada {
+    const char* campo;
+    const char* texto;
+    bool aceita;
+    Numero valor;         // queued and echoed when accepted
+    const char* console;  // what is printed
+};
+
+std::ostream& operator<<(std::ostream& os, const CasoEntrada& c) {
+    return os << c.campo << " \"" << c.texto << "\"";
+}
+
+class TavixEntrada : public TavixGui, public ::testing::WithParamInterface<CasoEntrada> {};
+
+TEST_P(TavixEntrada, QueuesEchoesOrRefuses) {
+    const CasoEntrada& c = GetParam();
+    const CasoCampo& f = Campo(c.campo);
+    QLineEdit* campo = f.campo(*app_);
+    (app_.get()->*f.trava)();
+    ASSERT_TRUE(*f.lock);
+    const Numero antes = Lido(f.slot);
+    campo->setText(QString::fromUtf8(c.texto));
+    Console console;
+    (app_.get()->*f.grava)();
+    EXPECT_FALSE(*f.lock) << "the lock is cleared whatever the entry";
+    EXPECT_EQ(console.texto(), c.console);
+    const auto& w = Write_Registro_RS485[f.slot];
+    EXPECT_EQ(w.Flag.load(), c.aceita);
+    if (c.aceita) {
+        EXPECT_EQ(w.Value.load(), c.valor) << w.Value.texto();
+        EXPECT_EQ(w.Retry.load(), 3);
+        EXPECT_EQ(Lido(f.slot), c.valor) << "echo";
+        const int eq = f.slot >= Read_TAVIX2 ? EQ_TAVIX2 : EQ_TAVIX1;
+        EXPECT_TRUE(Atualiza_Equipamento[eq].load());
+    } else {
+        EXPECT_EQ(Lido(f.slot), antes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tavix, TavixEntrada,
+                         ::testing::Values(CasoEntrada{"TAP1", "P 5", true, Numero(105), ""},
+                                           CasoEntrada{"TAP2", "5", true, Numero(105), ""},
+                                           CasoEntrada{"TAP1", "P 0", true, Numero(100), ""},
+                                           CasoEntrada{"TAP1", "p 5", false, {}, SOMENTE.c_str()},
+                                           CasoEntrada{"TAP1", "P 51", false, {}, FORA.c_str()},
+                                           CasoEntrada{"TAP2", "P -1", false, {}, FORA.c_str()},
+                                           CasoEntrada{"TC1_A", "12.5 A", true, Numero(1250.0), ""},
+                                           CasoEntrada{"TC1_C", "100", true, Numero(10000.0), ""},
+                                           CasoEntrada{"TC2_B", "0", false, {}, FORA.c_str()},
+                                           CasoEntrada{"TC1_A", "100.01", false, {}, FORA.c_str()},
+                                           CasoEntrada{"TC2_B", "doze", false, {}, SOMENTE.c_str()},
+                                           CasoEntrada{"TP1_B", "40", true, Numero(4000.0), ""},
+                                           CasoEntrada{"TP2_C", "127.5 V", true, Numero(12750.0), ""},
+                                           CasoEntrada{"TP2_A", "655.35 V", true, Numero(65535.0), ""},
+                                           CasoEntrada{"TP1_B", "39.99", false, {}, FORA.c_str()},
+                                           // beyond one 16-bit register, although inside 4000..240000
+                                           CasoEntrada{"TP2_A", "655.36", false, {}, FORA.c_str()},
+                                           CasoEntrada{"TP1_B", "2400", false, {}, FORA.c_str()}));
+
+TEST_F(TavixGui, TapFieldAfterWriteDiffersBetweenRelays) {
+    painel()->lineEdit_Tavix1_Tap->setText("P 0");
+    painel()->lineEdit_Tavix2_Tap->setText("0");
+    app_->GravaEscritaTavix1_TAP();
+    app_->GravaEscritaTavix2_TAP();
+    EXPECT_EQ(painel()->lineEdit_Tavix2_Tap->text(), "P 0") << "TR2 writes the position back at once";
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(painel()->lineEdit_Tavix1_Tap->text(), "P 0") << "TR1 keeps the operator's text at 100";
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text(), "P 0");
+}
+
+TEST_F(TavixGui, LockedFieldKeepsOperatorText) {
+    Define(Read_TAVIX1_CORRENTE_SEC_B, 700);
+    app_->TravaEscritaTAVIX1_TC_B();
+    tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->setText("8");
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->text(), "8");
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_A->text(), "0.0 A") << "other fields refresh";
+    app_->GravaEscritaTAVIX1_TC_B();
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->text(), "8.0 A");
+    // Ending the edit with the shown text unchanged queues the same value again.
+    Limpa_Escritas();
+    app_->GravaEscritaTAVIX1_TC_B();
+    EXPECT_TRUE(Write_Registro_RS485[Write_TAVIX1_CORRENTE_SEC_B].Flag.load());
+    EXPECT_EQ(Write_Registro_RS485[Write_TAVIX1_CORRENTE_SEC_B].Value.load(), Numero(800.0));
+}
+
+TEST_F(TavixGui, SelectionInDetailFieldSetsLockThroughWiring) {
+    app_->show_Tela_Scan_TAVIX_Mestre();
+    QLineEdit* tp = tr1()->lineEdit_Tavix1_TP_Fase_C;
+    tp->setText("50");
+    tp->selectAll();
+    EXPECT_TRUE(Set_TAVIX1_TP_C);
+    tp->setText("60 V");
+    emit tp->editingFinished();
+    EXPECT_FALSE(Set_TAVIX1_TP_C);
+    EXPECT_EQ(Write_Registro_RS485[Write_TAVIX1_TENSAO_SEC_C].Value.load(), Numero(6000.0));
+}
+
+// ---- Raise / lower gate ----
+
+TEST_F(TavixGui, GateTruthTable) {
+    for (int p = 0; p <= 4; ++p) {
+        for (int m = 0; m <= 6; ++m) {
+            const bool permitido = p != 0 && m != 0 && m != 1 && m != 4;
+            for (int tr = 0; tr < 2; ++tr) {
+                const int base = tr == 0 ? Read_TAVIX1 : Read_TAVIX2;
+                QPushButton* up = tr == 0 ? painel()->pushButton_Tavix1_Up : painel()->pushButton_Tavix2_Up;
+                QPushButton* low =
+                    tr == 0 ? painel()->pushButton_Tavix1_Low : painel()->pushButton_Tavix2_Low;
+                Define(base + (Read_TAVIX1_MODO_PARALELISMO - Read_TAVIX1), p);
+                Define(base + (Read_TAVIX1_MODO_REGULACAO - Read_TAVIX1), m);
+                tr == 0 ? app_->Atualiza_Tela_TAVIX_Mestre() : app_->Atualiza_Tela_TAVIX_Seguidor();
+                EXPECT_EQ(up->isEnabled(), permitido) << "TR" << tr + 1 << " P " << p << " M " << m;
+                EXPECT_EQ(low->isEnabled(), permitido);
+
+                Limpa_Escritas();
+                up->setEnabled(true);
+                low->setEnabled(true);
+                tr == 0 ? app_->Sobe_Tensao_TAVIX1() : app_->Sobe_Tensao_TAVIX2();
+                tr == 0 ? app_->Desce_Tensao_TAVIX1() : app_->Desce_Tensao_TAVIX2();
+                const auto& sobe = Write_Registro_RS485[base + (Write_TAVIX1_COMADO_SOBE - Write_TAVIX1)];
+                const auto& desce = Write_Registro_RS485[base + (Write_TAVIX1_COMANDO_DECE - Write_TAVIX1)];
+                EXPECT_EQ(sobe.Flag.load(), permitido) << "TR" << tr + 1 << " P " << p << " M " << m;
+                EXPECT_EQ(desce.Flag.load(), permitido);
+                EXPECT_EQ(up->isEnabled(), permitido) << "a refused command disables both buttons";
+                EXPECT_EQ(low->isEnabled(), permitido);
+                if (permitido) {
+                    EXPECT_EQ(sobe.Value.load(), Numero(1));
+                    EXPECT_EQ(desce.Value.load(), Numero(1));
+                    EXPECT_EQ(Read_Regitro_RS485[base + (Read_TAVIX1_ST_RELE_14 - Read_TAVIX1)].Value.load(),
+                              Numero(0))
+                        << "no echo into the relay status word";
+                }
+            }
+        }
+    }
+}
+
+// ---- Combos and reset, through the detail window's wiring ----
+
+TEST_F(TavixGui, ComboWritesAndReset) {
+    app_->show_Tela_Scan_TAVIX_Mestre();
+    app_->show_Tela_Scan_TAVIX_Seguidor();
+    app_->show_Tela_Scan_TAVIX_Mestre();  // a second opening adds no second connection
+    struct {
+        QComboBox* combo;
+        int linha;
+        int slot;
+        int eq;
+    } casos[] = {
+        {tr1()->comboBox_Tavix1_Regulacao_Acionamneto, 4, Write_TAVIX1_MODO_REGULACAO, EQ_TAVIX1},
+        {tr1()->comboBox_Tavix1_Regulacao_Acionamneto, 2, Write_TAVIX1_MODO_REGULACAO, EQ_TAVIX1},
+        {tr2()->comboBox_Tavix2_Regulacao_Acionamneto, 3, Write_TAVIX2_MODO_REGULACAO, EQ_TAVIX2},
+        {tr1()->comboBox_TAVIX1_Controle_Paralelismo, 1, Write_TAVIX1_MODO_PARALELISMO, EQ_TAVIX1},
+        {tr2()->comboBox_TAVIX2_Controle_Paralelismo, 4, Write_TAVIX2_MODO_PARALELISMO, EQ_TAVIX2},
+        {tr2()->comboBox_TAVIX2_Controle_Paralelismo, 0, Write_TAVIX2_MODO_PARALELISMO, EQ_TAVIX2},
+    };
+    for (const auto& c : casos) {
+        Limpa_Escritas();
+        c.combo->setCurrentIndex(c.linha);
+        emit c.combo->activated(c.linha);
+        const auto& w = Write_Registro_RS485[c.slot];
+        EXPECT_TRUE(w.Flag.load()) << c.combo->objectName().toStdString() << " row " << c.linha;
+        EXPECT_EQ(w.Value.load(), Numero(c.linha));
+        EXPECT_EQ(Lido(c.slot), Numero(c.linha)) << "echo";
+        EXPECT_TRUE(Atualiza_Equipamento[c.eq].load());
+    }
+
+    // "Bloqueio" then a refresh disables the buttons; "Remoto" with a non-follower enables them.
+    Define(Read_TAVIX1_MODO_PARALELISMO, 1);
+    tr1()->comboBox_Tavix1_Regulacao_Acionamneto->setCurrentIndex(4);
+    emit tr1()->comboBox_Tavix1_Regulacao_Acionamneto->activated(4);
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_FALSE(painel()->pushButton_Tavix1_Up->isEnabled());
+    tr1()->comboBox_Tavix1_Regulacao_Acionamneto->setCurrentIndex(2);
+    emit tr1()->comboBox_Tavix1_Regulacao_Acionamneto->activated(2);
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_TRUE(painel()->pushButton_Tavix1_Up->isEnabled());
+
+    // Reset: value 4, no echo, no gate, each relay its own register.
+    for (int tr = 0; tr < 2; ++tr) {
+        Limpa_Escritas();
+        QPushButton* b =
+            tr == 0 ? tr1()->pushButton_Tavix1_ResetBloqueio : tr2()->pushButton_Tavix2_ResetBloqueio;
+        const int slot = tr == 0 ? Write_TAVIX1_COMANDO_RESET : Write_TAVIX2_COMANDO_RESET;
+        QTest::mouseClick(b, Qt::LeftButton);
+        const auto& w = Write_Registro_RS485[slot];
+        EXPECT_TRUE(w.Flag.load());
+        EXPECT_EQ(w.Value.load(), Numero(4));
+        EXPECT_EQ(w.Registry.load(), tr == 0 ? 797 : 798);
+        EXPECT_EQ(Lido(slot), Numero(0)) << "no echo";
+    }
+}
+
+TEST_F(TavixGui, ComboRowOutsideRangeIsRefused) {
+    QComboBox* modo = tr1()->comboBox_Tavix1_Regulacao_Acionamneto;
+    modo->setCurrentIndex(-1);
+    Console console;
+    app_->GravaEscritaTAVIX1_ModoOperacao();
+    EXPECT_EQ(console.texto(), FORA);
+    EXPECT_FALSE(Write_Registro_RS485[Write_TAVIX1_MODO_REGULACAO].Flag.load());
+}
+
+// ---- Tap mirror to the Quelt ----
+
+TEST_F(TavixGui, QueltFollowsMestreTap) {
+    auto& quelt_w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
+    Define(Read_TAVIX1_TAP, 105);
+    Define(Read_QUELT_TAP_ATUAL, 1003);
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_TRUE(quelt_w.Flag.load());
+    EXPECT_EQ(quelt_w.Value.load(), Numero(1005));
+    EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1005));
+    EXPECT_TRUE(Atualiza_Equipamento[EQ_QUELT].load());
+
+    Limpa_Escritas();
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_FALSE(quelt_w.Flag.load()) << "already equal: nothing more";
+
+    // The Seguidor never mirrors.
+    Define(Read_TAVIX2_TAP, 108);
+    app_->Atualiza_Tela_TAVIX_Seguidor();
+    EXPECT_FALSE(quelt_w.Flag.load());
+
+    // Quelt not polled: no mirror write.
+    Define(Read_QUELT_TAP_ATUAL, 1003);
+    Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable = false;
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_FALSE(quelt_w.Flag.load());
+    Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable = true;
+    Read_Regitro_RS485[Read_TAVIX1_TAP].Enable = false;
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_FALSE(quelt_w.Flag.load());
+}
+
+// A Mestre tap of 100 or below that differs from the Quelt makes no mirror write, and the
+// rest of the refresh still runs.
+TEST_F(TavixGui, LowMestreTapStillRefreshesTheRest) {
+    const auto& quelt_w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
+    for (int tap : {100, 95}) {
+        Limpa_Escritas();
+        Define(Read_TAVIX1_TAP, tap);
+        Define(Read_QUELT_TAP_ATUAL, 1003);
+        Define(Read_TAVIX1_FREQUENCIA_LINHA, 6000 + tap);
+        Define(Read_TAVIX1_ST_RELE_02, 1);
+        Define(Read_TAVIX1_MODO_PARALELISMO, 1);
+        Define(Read_TAVIX1_MODO_REGULACAO, 2);
+        app_->Atualiza_Tela_TAVIX_Mestre();
+        EXPECT_FALSE(quelt_w.Flag.load());
+        EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1003));
+        EXPECT_EQ(tr1()->lineEdit_Tavix1_Frequencia->text().toStdString(),
+                  texto_real((6000 + tap) / 100.0) + " Hz");
+        EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text().toStdString(), "P " + std::to_string(tap - 100));
+        EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL02), app_->Imagem_Led_ON.cacheKey());
+        EXPECT_TRUE(painel()->pushButton_Tavix1_Up->isEnabled());
+    }
+}
+
+// ---- Relay signalling dialog ----
+
+// A radio button takes clicks on its indicator and text only, not on the rest of its cell.
+void Clica_Radio(QRadioButton* r) {
+    QTest::mouseClick(r, Qt::LeftButton, Qt::NoModifier, QPoint(6, r->height() / 2));
+}
+
+std::string Texto(QLabel* l) {
+    return l->text().toStdString();
+}
+
+TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
+    app_->show_Tela_Scan_TAVIX_Mestre();
+    tr1()->tabWidget->setCurrentIndex(1);
+    Define(Read_TAVIX1_ST_RELE_03, 0x8001);  // bits 0 and 15
+    QTest::mouseClick(tr1()->Imagem_TAVIX1_led_RL03, Qt::LeftButton);
+    ASSERT_NE(app_->Tela_Sinaliza_Rele, nullptr);
+    QDialog* d = app_->Tela_Sinaliza_Rele;
+    Ui_Sinalizacao* u = app_->App_Sinaliza_Rele;
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(d->isModal());
+    EXPECT_TRUE(u->radioButton_Falha->isChecked());
+
+    QLabel* leds[16];
+    QLabel* textos[16];
+    for (int b = 0; b < 16; ++b) {
+        leds[b] = d->findChild<QLabel*>(QString("Imagem_TAVIX1_led_Bit_%1").arg(b, 2, 10, QChar('0')));
+        textos[b] = d->findChild<QLabel*>(QString("Status_Bit_%1").arg(b, 2, 10, QChar('0')));
+        ASSERT_TRUE(leds[b] && textos[b]) << b;
+    }
+    auto acesos = [&] {
+        std::string s;
+        for (int b = 0; b < 16; ++b) s += Chave(leds[b]) == app_->Imagem_Led_ON.cacheKey() ? '1' : '0';
+        return s;
+    };
+    EXPECT_EQ(acesos(), "1000000000000001");
+    EXPECT_EQ(Texto(textos[0]), "Falha TAP Máximo");
+    EXPECT_EQ(Texto(textos[6]), "Manut. do OLTC \xE2\x80\x93 N\xC2\xBA de Comutação");
+    EXPECT_EQ(Texto(textos[12]), "Falha de Comutação - OLTC");
+    EXPECT_EQ(Texto(textos[15]), "");
+
+    Clica_Radio(u->radioButton_Alarme);
+    EXPECT_EQ(Texto(textos[0]), "Sub Tensão");
+    EXPECT_EQ(Texto(textos[5]), "Manut. do OLTC \xE2\x80\x93 N\xC2\xBA de Comutação");
+    EXPECT_EQ(Texto(textos[9]), "Manut. do OLTC \xE2\x80\x93 Soma Corrente");
+    for (int b = 10; b < 16; ++b) EXPECT_EQ(Texto(textos[b]), "") << b;
+    EXPECT_EQ(acesos(), "1000000000000001");
+
+    Clica_Radio(u->radioButton_Falha);
+    EXPECT_EQ(Texto(textos[10]), "Falha nos Seguidores");
+    EXPECT_EQ(acesos(), "1000000000000001");
+
+    // A later poll does not change the open dialog.
+    Define(Read_TAVIX1_ST_RELE_03, 0xFFFF);
+    Clica_Radio(u->radioButton_Alarme);
+    EXPECT_EQ(acesos(), "1000000000000001");
+
+    // Another LED replaces the dialog with a new one that starts at "Falha".
+    QPointer<QDialog> antigo = d;
+    Define(Read_TAVIX1_ST_RELE_14, 0);
+    QTest::mouseClick(tr1()->Imagem_TAVIX1_led_RL14, Qt::LeftButton);
+    EXPECT_TRUE(antigo.isNull());
+    ASSERT_NE(app_->Tela_Sinaliza_Rele, nullptr);
+    EXPECT_TRUE(app_->App_Sinaliza_Rele->radioButton_Falha->isChecked());
+    for (int b = 0; b < 16; ++b) {
+        QLabel* led = app_->Tela_Sinaliza_Rele->findChild<QLabel*>(
+            QString("Imagem_TAVIX1_led_Bit_%1").arg(b, 2, 10, QChar('0')));
+        EXPECT_NE(Chave(led), app_->Imagem_Led_ON.cacheKey()) << b;
+    }
+    EXPECT_EQ(Texto(app_->App_Sinaliza_Rele->Status_Bit_00), "Falha TAP Máximo");
+}
+
+TEST_F(TavixGui, Tr2LedShowsItsOwnStatusWord) {
+    app_->show_Tela_Scan_TAVIX_Seguidor();
+    tr2()->tabWidget->setCurrentIndex(1);
+    Define(Read_TAVIX1_ST_RELE_07, 0x0002);
+    Define(Read_TAVIX2_ST_RELE_07, 0x0400);  // bit 10
+    QTest::mouseClick(tr2()->Imagem_TAVIX2_led_RL07, Qt::LeftButton);
+    ASSERT_NE(app_->App_Sinaliza_Rele, nullptr);
+    Ui_Sinalizacao* u = app_->App_Sinaliza_Rele;
+    EXPECT_EQ(Chave(u->Imagem_TAVIX1_led_Bit_10), app_->Imagem_Led_ON.cacheKey());
+    EXPECT_NE(Chave(u->Imagem_TAVIX1_led_Bit_01), app_->Imagem_Led_ON.cacheKey());
+}
+
+// ---- Forms ----
+
+TEST_F(TavixGui, FormsAndRenderings) {
+    EXPECT_EQ(app_->Tela_App_TAVIX_M->objectName(), "Display_Tavix_Mestre");
+    EXPECT_EQ(app_->Tela_App_TAVIX_S->objectName(), "Display_Tavix_TR2");
+    EXPECT_EQ(app_->Tela_App_TAVIX_M->windowTitle(), "TAVIX TR1");
+    EXPECT_EQ(app_->Tela_App_TAVIX_S->windowTitle(), "TAVIX TR2");
+    EXPECT_EQ(tr1()->tabWidget->tabText(0), "Indicação");
+    EXPECT_EQ(tr1()->tabWidget->tabText(1), "Acionamento");
+    EXPECT_EQ(tr1()->tabWidget_Tavix1_fase->tabText(1), "Medição da Fase A, B e C");
+    EXPECT_FALSE(tr1()->pushButton_TAVIX1_Aplicacao->isEnabled());
+    EXPECT_FALSE(tr2()->pushButton_TAVIX2_Conf_All->isEnabled());
+    EXPECT_EQ(tr1()->lineEdit_Tavix1_TP_Prim_Fase_A->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(tr1()->lineEdit_Tavix1_TP_Fase_A->isReadOnly());
+    EXPECT_FALSE(tr2()->lineEdit_Tavix2_CorrenteSecundario_Fase_C->isReadOnly());
+    EXPECT_TRUE(tr1()->lineEdit_Tavix1_CorrentePrimario_Fase_C->isReadOnly());
+    EXPECT_TRUE(tr2()->lineEdit_Tavix2_Tap->isReadOnly());
+
+    // Snapshots for a look: filled with values, each tab in turn.
+    Define(Read_TAVIX1_ST_RELE_02, 1);
+    Define(Read_TAVIX1_FATOR_POT_A, 2950);
+    Define(Read_TAVIX1_TENSAO_SEC_A, 12750);
+    Define(Read_TAVIX2_CORRENTE_SEC_B, 500);
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    app_->Atualiza_Tela_TAVIX_Seguidor();
+    const QString dir = QString::fromLocal8Bit(qgetenv("NORVEX_BINARY_DIR"));
+    const QString pasta = (dir.isEmpty() ? QDir::tempPath() : dir) + "/tavix_png";
+    QDir().mkpath(pasta);
+    app_->show_Tela_Scan_TAVIX_Mestre();
+    app_->show_Tela_Scan_TAVIX_Seguidor();
+    EXPECT_TRUE(app_->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_referencia.png"));
+    tr1()->tabWidget_Tavix1_fase->setCurrentIndex(1);
+    tr2()->tabWidget_Tavix2_fase->setCurrentIndex(1);
+    EXPECT_TRUE(app_->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_medicao.png"));
+    EXPECT_TRUE(app_->Tela_App_TAVIX_S->grab().save(pasta + "/tr2_medicao.png"));
+    tr1()->tabWidget->setCurrentIndex(1);
+    EXPECT_TRUE(app_->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_acionamento.png"));
+    app_->Sinaliza_Acionamento_Rele(0x0265, 2);
+    EXPECT_TRUE(app_->Tela_Sinaliza_Rele->grab().save(pasta + "/sinalizacao_falha.png"));
+    Clica_Radio(app_->App_Sinaliza_Rele->radioButton_Alarme);
+    EXPECT_TRUE(app_->Tela_Sinaliza_Rele->grab().save(pasta + "/sinalizacao_alarme.png"));
+    EXPECT_EQ(app_->Tela_Sinaliza_Rele->size(), QSize(488, 268));
+}
+
+}  // namespace
