@@ -1,6 +1,263 @@
-// Statistics window: handlers of the controller.
+// Statistics window: handlers of the controller, and the statistics refresh of one device
+// that every device refresh routine runs first.
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTreeWidget>
+#include <array>
+#include <charconv>
+#include <iostream>
+#include <string>
+
+#include "Defaut_Setup.h"
+#include "Equipamentos.h"
+#include "Mapa_RS485.h"
 #include "application.h"
+#include "ui_Statistica_Lista.h"
 
-void VisualizerApp::Show_Tela_Status() {}
+namespace {
 
-void VisualizerApp::Atualiza_Linha_Estatistica(int eq) { (void)eq; }
+// One device of the window, in device order.
+struct Linha_Estatistica {
+    int linha;
+    int endereco;
+    QLineEdit* VisualizerApp::*campo_status;
+    void (*habilita)(bool Status);
+    QAction* Ui_Estatistica::*acao_reset;
+    void (VisualizerApp::*reset)();
+};
+
+// Indexed by EQ_ number (0 unused).
+const std::array<Linha_Estatistica, 12> LINHAS{{
+    {-1, 0, nullptr, nullptr, nullptr, nullptr},
+    {LINHA_KALDER, ADDRESS_KALDER, &VisualizerApp::lineEdit_Status_Kalder, Desabilita_leitura_Kalder,
+     &Ui_Estatistica::actionReset_Kalder, &VisualizerApp::Reset_Statisca_Kalder},
+    {LINHA_TAVIX1, ADDRESS_TAVIX_1, &VisualizerApp::lineEdit_Status_TAVIX1, Desabilita_leitura_TAVIX1,
+     &Ui_Estatistica::actionReset_TAVIX1, &VisualizerApp::Reset_Statisca_TAVIX1},
+    {LINHA_TAVIX2, ADDRESS_TAVIX_2, &VisualizerApp::lineEdit_Status_TAVIX2, Desabilita_leitura_TAVIX2,
+     &Ui_Estatistica::actionReset_TAVIX2, &VisualizerApp::Reset_Statisca_TAVIX2},
+    {LINHA_SOREL, ADDRESS_SOREL, &VisualizerApp::lineEdit_Status_Sorel, Desabilita_leitura_Sorel,
+     &Ui_Estatistica::actionReset_Sorel, &VisualizerApp::Reset_Statisca_Sorel},
+    {LINHA_LUMO, ADDRESS_LUMO, &VisualizerApp::lineEdit_Status_LUMO, Desabilita_leitura_LUMO,
+     &Ui_Estatistica::actionReset_LUMO, &VisualizerApp::Reset_Statisca_LUMO},
+    {LINHA_OSTRA, ADDRESS_OSTRA, &VisualizerApp::lineEdit_Status_OSTRA, Desabilita_leitura_OSTRA,
+     &Ui_Estatistica::actionReset_OSTRA, &VisualizerApp::Reset_Statisca_OSTRA},
+    {LINHA_QUELT, ADDRESS_QUELT, &VisualizerApp::lineEdit_Status_QUELT, Desabilita_leitura_QUELT,
+     &Ui_Estatistica::actionReset_QUELT, &VisualizerApp::Reset_Statisca_QUELT},
+    {LINHA_ZEFRA, ADDRESS_ZEFRA, &VisualizerApp::lineEdit_Status_Zefra, Desabilita_leitura_Zefra,
+     &Ui_Estatistica::actionReset_Zefra, &VisualizerApp::Reset_Statisca_Zefra},
+    {LINHA_HYLO, ADDRESS_HYLO, &VisualizerApp::lineEdit_Status_HYLO, Desabilita_leitura_HYLO,
+     &Ui_Estatistica::actionReset_HYLO, &VisualizerApp::Reset_Statisca_HYLO},
+    {LINHA_FIORA, ADDRESS_FIORA, &VisualizerApp::lineEdit_Status_FIORA, Desabilita_leitura_FIORA,
+     &Ui_Estatistica::actionReset_FIORA, &VisualizerApp::Reset_Statisca_FIORA},
+    {LINHA_WEXA, ADDRESS_WEXA, &VisualizerApp::lineEdit_Status_WEXA, Desabilita_leitura_WEXA,
+     &Ui_Estatistica::actionReset_WEXA, &VisualizerApp::Reset_Statisca_WEXA},
+}};
+
+QString Texto_Inteiro(long n) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
+}
+
+// A counter right-aligned in a field of 10 characters.
+QString Texto_Contador(long n) {
+    return Texto_Inteiro(n).rightJustified(10, QLatin1Char(' '));
+}
+
+// A share with exactly one decimal and the percent sign ("97.5%").
+QString Texto_Percentual(double p) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, p, std::chars_format::fixed, 1);
+    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf)) + QLatin1Char('%');
+}
+
+// part / total x 100, and 0.0 when nothing was sent yet.
+double Percentual(long parte, long total) {
+    return total == 0 ? 0.0 : static_cast<double>(parte) / static_cast<double>(total) * 100.0;
+}
+
+constexpr int COLUNA_ENDERECO = 1;
+constexpr int COLUNA_TX = 3;
+constexpr int COLUNA_RX = 4;
+constexpr int COLUNA_ERRO = 5;
+constexpr int COLUNA_PERC_RX = 6;
+constexpr int COLUNA_PERC_ERRO = 7;
+
+}  // namespace
+
+void VisualizerApp::Show_Tela_Status() {
+    QTreeWidget* tabela = App_Status->Tabela_RX_TX;
+    const int larguras[] = {65, 65, 275, 75, 75, 75, 90, 90};
+    for (int c = 0; c < 8; ++c) tabela->setColumnWidth(c, larguras[c]);
+
+    Tela_Status->close();
+    Tela_Status->show();
+
+    Atualiza_Tele_Status();
+
+    if (!Status_conectado) {
+        Status_conectado = true;
+        QObject::connect(
+            tabela, &QTreeWidget::itemChanged, Tela_Status,
+            [this](QTreeWidgetItem* item, int column) { Habilita_Desabilita_Eqipamento(item, column); });
+        for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+            auto reset = LINHAS[eq].reset;
+            QObject::connect(App_Status->*LINHAS[eq].acao_reset, &QAction::triggered, Tela_Status,
+                             [this, reset] { (this->*reset)(); });
+        }
+        QObject::connect(App_Status->actionReset_All, &QAction::triggered, Tela_Status,
+                         [this] { Reset_Statisca_All(); });
+    }
+}
+
+void VisualizerApp::Atualiza_Tele_Status() {
+    QTreeWidget* tabela = App_Status->Tabela_RX_TX;
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        QTreeWidgetItem* item = tabela->topLevelItem(LINHAS[eq].linha);
+        if (item == nullptr) continue;
+        for (int c : {COLUNA_ENDERECO, COLUNA_PERC_RX, COLUNA_PERC_ERRO})
+            item->setTextAlignment(c, Qt::AlignCenter);
+        const Contadores_Msg& cont = Contadores_Equipamento[eq];
+        item->setText(COLUNA_ENDERECO, Texto_Inteiro(LINHAS[eq].endereco));
+        item->setText(COLUNA_TX, Texto_Contador(cont.TX.load()));
+        item->setText(COLUNA_RX, Texto_Contador(cont.RX.load()));
+        item->setText(COLUNA_ERRO, Texto_Contador(cont.Error.load()));
+    }
+}
+
+void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
+    if (eq < 1 || eq > TOTAL_EQUIPAMENTOS) return;
+    const Linha_Estatistica& l = LINHAS[eq];
+    const Contadores_Msg& cont = Contadores_Equipamento[eq];
+    // One reading of each counter, so the row and the status field agree.
+    const long tx = cont.TX.load();
+    const long rx = cont.RX.load();
+    const long erro = cont.Error.load();
+    const QString perc_rx = Texto_Percentual(Percentual(rx, tx));
+    const QString perc_erro = Texto_Percentual(Percentual(erro, tx));
+
+    if (App_Status != nullptr) {
+        if (QTreeWidgetItem* item = App_Status->Tabela_RX_TX->topLevelItem(l.linha)) {
+            item->setText(COLUNA_ENDERECO, Texto_Inteiro(l.endereco));
+            item->setText(COLUNA_TX, Texto_Contador(tx));
+            item->setText(COLUNA_RX, Texto_Contador(rx));
+            item->setText(COLUNA_ERRO, Texto_Contador(erro));
+            item->setText(COLUNA_PERC_RX, perc_rx);
+            item->setText(COLUNA_PERC_ERRO, perc_erro);
+        }
+    }
+
+    // The status bar exists once the main panel is built.
+    QLineEdit* campo = this->*l.campo_status;
+    if (campo == nullptr || comboBox_Status_Escolha == nullptr) return;
+    switch (comboBox_Status_Escolha->currentIndex()) {
+        case 0:
+            campo->setText(Texto_Inteiro(tx));
+            break;
+        case 1:
+            campo->setText(Texto_Inteiro(rx));
+            break;
+        case 2:
+            campo->setText(Texto_Inteiro(erro));
+            break;
+        case 3:
+            campo->setText(perc_rx);
+            break;
+        case 4:
+            campo->setText(perc_erro);
+            break;
+        default:  // no choice: the field keeps its text
+            break;
+    }
+}
+
+void VisualizerApp::Habilita_Desabilita_Eqipamento(QTreeWidgetItem* item, int column) {
+    // Text changes of the other columns raise the same signal.
+    if (item == nullptr || column != 0) return;
+    bool ok = false;
+    const int Indice = item->text(0).trimmed().toInt(&ok);
+    if (!ok || Indice < 1 || Indice > TOTAL_EQUIPAMENTOS) return;
+    const Qt::CheckState estado = item->checkState(0);
+    if (estado != Qt::Checked && estado != Qt::Unchecked) return;
+    const bool habilita = estado == Qt::Checked;
+    std::cout << "Item " << Indice << (habilita ? " Checked" : " Unchecked") << std::endl;
+    LINHAS[Indice].habilita(habilita);
+}
+
+namespace {
+
+// Zeroes the counters of one device and marks its shares as reset.
+void Zera_Estatistica(Ui_Estatistica* ui, int eq) {
+    Contadores_Msg& cont = Contadores_Equipamento[eq];
+    cont.TX.store(0);
+    cont.RX.store(0);
+    cont.Error.store(0);
+    if (QTreeWidgetItem* item = ui->Tabela_RX_TX->topLevelItem(LINHAS[eq].linha)) {
+        item->setText(COLUNA_PERC_RX, QStringLiteral("0.0 %"));
+        item->setText(COLUNA_PERC_ERRO, QStringLiteral("0.0 %"));
+    }
+}
+
+}  // namespace
+
+void VisualizerApp::Reset_Statisca_Kalder() {
+    Zera_Estatistica(App_Status, EQ_KALDER);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_TAVIX1() {
+    Zera_Estatistica(App_Status, EQ_TAVIX1);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_TAVIX2() {
+    Zera_Estatistica(App_Status, EQ_TAVIX2);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_Sorel() {
+    Zera_Estatistica(App_Status, EQ_SOREL);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_LUMO() {
+    Zera_Estatistica(App_Status, EQ_LUMO);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_OSTRA() {
+    Zera_Estatistica(App_Status, EQ_OSTRA);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_QUELT() {
+    Zera_Estatistica(App_Status, EQ_QUELT);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_Zefra() {
+    Zera_Estatistica(App_Status, EQ_ZEFRA);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_HYLO() {
+    Zera_Estatistica(App_Status, EQ_HYLO);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_FIORA() {
+    Zera_Estatistica(App_Status, EQ_FIORA);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_WEXA() {
+    Zera_Estatistica(App_Status, EQ_WEXA);
+    Atualiza_Tele_Status();
+}
+
+void VisualizerApp::Reset_Statisca_All() {
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) (this->*LINHAS[eq].reset)();
+}

@@ -1,0 +1,171 @@
+// Poll delay window: the delays shown from the read slots and the cell edits applied to
+// them in seconds.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "Equipamentos.h"
+#include "Mapa_RS485.h"
+#include "tools_test_support.h"
+#include "ui_Config_Time_Pull.h"
+
+namespace {
+
+// Device of each row of the window.
+const int EQ_DA_LINHA[11] = {EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO, EQ_OSTRA,
+                             EQ_QUELT,  EQ_ZEFRA,  EQ_HYLO,   EQ_FIORA, EQ_WEXA};
+
+bool Delays(int eq, double segundos) {
+    const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];
+    for (int i = f.primeiro; i < f.primeiro + f.quantidade; ++i)
+        if (Read_Regitro_RS485[i].Sleep.load() != segundos) return false;
+    return true;
+}
+
+class PollDelayTest : public ToolWindowTest {
+  protected:
+    QTableWidget* tabela() { return app->App_Time->Tabela_Time; }
+    QString celula(int l, int c) { return tabela()->item(l, c)->text(); }
+
+    // Types into a cell through its editor, as the operator does, and commits with Return.
+    void Digita(int l, int c, const QString& texto) {
+        QTableWidgetItem* item = tabela()->item(l, c);
+        tabela()->setCurrentItem(item);
+        tabela()->editItem(item);
+        // Editors of earlier edits may linger until their deferred deletion: take the open one.
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : tabela()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(PollDelayTest, FormHoldsTheDelayTable) {
+    QMainWindow* w = app->Config_Time;
+    EXPECT_EQ(w->objectName(), "Config_Time");
+    EXPECT_EQ(w->windowTitle(), "Config Time");
+    EXPECT_EQ(w->size(), QSize(519, 300));
+    EXPECT_EQ(w->maximumSize(), QSize(600, 300));
+    QTableWidget* t = tabela();
+    ASSERT_EQ(t->rowCount(), 11);
+    ASSERT_EQ(t->columnCount(), 4);
+    EXPECT_EQ(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(t->gridStyle(), Qt::DashLine);
+    EXPECT_EQ(t->verticalHeader()->defaultSectionSize(), 19);
+    const QStringList cabecalhos = {"Endereço", "Equipamento", "TimeOut\n(ms)", "PollTime\n(ms)"};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(t->horizontalHeaderItem(c)->text(), cabecalhos[c]);
+        EXPECT_TRUE(t->horizontalHeaderItem(c)->font().bold());
+    }
+    const QStringList enderecos = {"03", "04", "05", "06", "07", "08", "09", "13", "11", "12", "16"};
+    for (int l = 0; l < 11; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(celula(l, 0), enderecos[l]);
+        EXPECT_EQ(celula(l, 2), "1000");
+        EXPECT_EQ(celula(l, 3), (l == 5 || l == 10) ? "600" : "20");
+        for (int c : {0, 1}) {
+            EXPECT_FALSE(t->item(l, c)->flags() & Qt::ItemIsEditable);
+            EXPECT_FALSE(t->item(l, c)->flags() & Qt::ItemIsSelectable);
+        }
+        for (int c : {2, 3}) {
+            EXPECT_TRUE(t->item(l, c)->flags() & Qt::ItemIsEditable);
+            EXPECT_EQ(t->item(l, c)->textAlignment(), Qt::AlignCenter);
+        }
+    }
+    EXPECT_EQ(celula(7, 1), "Monitor Universal - Zefra");
+    EXPECT_EQ(celula(1, 1), QString::fromUtf8("Relé Regulador de Tensão – TAVIX TR1"));
+}
+
+TEST_F(PollDelayTest, OpeningShowsTheRealDelays) {
+    app->Show_Config_Time();
+    EXPECT_TRUE(app->Config_Time->isVisible());
+    const int larguras[] = {65, 260, 70, 70};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(tabela()->columnWidth(c), larguras[c]);
+    for (int l = 0; l < 11; ++l) EXPECT_EQ(celula(l, 3), l == 5 ? "600" : "2") << l;
+}
+
+struct CasoEdicao {
+    int linha, coluna;
+    const char* digitado;
+    const char* celula;   // what the cell shows afterwards
+    double delay;         // the row's delay afterwards, seconds
+    const char* console;  // the line printed, "" for none
+};
+
+class PollDelayEditTest : public PollDelayTest, public ::testing::WithParamInterface<CasoEdicao> {};
+
+TEST_P(PollDelayEditTest, CellEdit) {
+    const CasoEdicao& k = GetParam();
+    app->Show_Config_Time();
+    Console console;
+    Digita(k.linha, k.coluna, QString::fromUtf8(k.digitado));
+    EXPECT_EQ(celula(k.linha, k.coluna), QString::fromUtf8(k.celula));
+    EXPECT_TRUE(Delays(EQ_DA_LINHA[k.linha], k.delay))
+        << Read_Regitro_RS485[SLOTS_EQUIPAMENTO[EQ_DA_LINHA[k.linha]].primeiro].Sleep.load();
+    EXPECT_EQ(console.texto(), k.console);
+    // no other device is touched
+    for (int l = 0; l < 11; ++l) {
+        if (l != k.linha) {
+            EXPECT_TRUE(Delays(EQ_DA_LINHA[l], l == 5 ? 0.6 : 0.002)) << l;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PollDelayEditTest,
+    ::testing::Values(CasoEdicao{7, 3, "500", "500", 0.5, "linha: 7, Coluna: 3, Valor: 0.5\n"},
+                      CasoEdicao{7, 3, "abc", "2", 0.002, ""}, CasoEdicao{5, 3, "6x0", "600", 0.6, ""},
+                      CasoEdicao{0, 3, "0", "0", 0.0, "linha: 0, Coluna: 3, Valor: 0.0\n"},
+                      // the delay is the typed value over 1000, fraction kept (the cell shows whole ms)
+                      CasoEdicao{3, 3, "1500.7", "1500", 1500.7 / 1000,
+                                 "linha: 3, Coluna: 3, Valor: 1.5007000000000001\n"},
+                      CasoEdicao{7, 3, "-100", "2", 0.002, ""}, CasoEdicao{5, 3, "-0.5", "600", 0.6, ""},
+                      CasoEdicao{10, 3, "1001", "1001", 1.001, "linha: 10, Coluna: 3, Valor: 1.001\n"},
+                      // the TimeOut column is normalised and applies nothing
+                      CasoEdicao{4, 2, "250.9", "250", 0.002, "linha: 4, Coluna: 2, Valor: 0.2509\n"},
+                      CasoEdicao{4, 2, "xyz", "xyz", 0.002, ""}));
+
+TEST_F(PollDelayTest, ReopeningShowsTheDelaysEnteredAndAddsNoSecondConnection) {
+    app->Show_Config_Time();
+    Digita(7, 3, "1001");
+    Digita(0, 3, "57");
+    app->Config_Time->close();
+    app->Show_Config_Time();
+    EXPECT_EQ(celula(7, 3), "1001");
+    EXPECT_EQ(celula(0, 3), "57");
+
+    Console console;
+    Digita(2, 3, "30");
+    EXPECT_EQ(console.texto(), "linha: 2, Coluna: 3, Valor: 0.03\n");
+}
+
+TEST_F(PollDelayTest, OpeningAppliesNothingEvenWithAnEditedCellCurrent) {
+    app->Show_Config_Time();
+    Digita(5, 3, "700");
+    ASSERT_TRUE(Delays(EQ_OSTRA, 0.7));
+    // A stop puts the Ostra delay back to 600 ms; the others keep theirs.
+    Digita(7, 3, "40");
+    app->Set_Scan_Stop();
+    ASSERT_TRUE(Delays(EQ_OSTRA, 0.6));
+    tabela()->setCurrentCell(5, 3);
+    app->Show_Config_Time();
+    EXPECT_EQ(celula(5, 3), "600");
+    EXPECT_TRUE(Delays(EQ_OSTRA, 0.6));
+    EXPECT_EQ(celula(7, 3), "40");
+    EXPECT_TRUE(Delays(EQ_ZEFRA, 0.04));
+}
+
+TEST_F(PollDelayTest, RendersToPng) {
+    app->Show_Config_Time();
+    Grava_Png(app->Config_Time, "poll_delay");
+}
+
+}  // namespace

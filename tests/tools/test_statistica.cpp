@@ -1,0 +1,354 @@
+// Statistics window: the form, the statistics refresh of one device (row and status-bar
+// field), switching a device's polling, and the resets.
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <array>
+#include <vector>
+
+#include "Mapa_RS485.h"
+#include "tools_test_support.h"
+#include "ui_Statistica_Lista.h"
+
+namespace {
+
+struct Dispositivo {
+    int eq;
+    int linha;
+    const char* endereco;
+    QLineEdit* VisualizerApp::*campo;
+};
+const std::vector<Dispositivo> DISPOSITIVOS = {
+    {EQ_KALDER, 0, "3", &VisualizerApp::lineEdit_Status_Kalder},
+    {EQ_TAVIX1, 1, "4", &VisualizerApp::lineEdit_Status_TAVIX1},
+    {EQ_TAVIX2, 2, "5", &VisualizerApp::lineEdit_Status_TAVIX2},
+    {EQ_SOREL, 3, "6", &VisualizerApp::lineEdit_Status_Sorel},
+    {EQ_LUMO, 4, "7", &VisualizerApp::lineEdit_Status_LUMO},
+    {EQ_OSTRA, 5, "8", &VisualizerApp::lineEdit_Status_OSTRA},
+    {EQ_QUELT, 6, "9", &VisualizerApp::lineEdit_Status_QUELT},
+    {EQ_ZEFRA, 7, "13", &VisualizerApp::lineEdit_Status_Zefra},
+    {EQ_HYLO, 8, "11", &VisualizerApp::lineEdit_Status_HYLO},
+    {EQ_FIORA, 9, "12", &VisualizerApp::lineEdit_Status_FIORA},
+    {EQ_WEXA, 10, "16", &VisualizerApp::lineEdit_Status_WEXA},
+};
+
+void Define_Contadores(int eq, long tx, long rx, long erro) {
+    Contadores_Equipamento[eq].TX = tx;
+    Contadores_Equipamento[eq].RX = rx;
+    Contadores_Equipamento[eq].Error = erro;
+}
+
+bool Leituras_Habilitadas(int eq, bool esperado) {
+    const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];
+    for (int i = f.primeiro; i < f.primeiro + f.quantidade; ++i)
+        if (Read_Regitro_RS485[i].Enable.load() != esperado) return false;
+    return true;
+}
+
+class StatisticsTest : public ToolWindowTest {
+  protected:
+    QTreeWidget* tabela() { return app->App_Status->Tabela_RX_TX; }
+    QTreeWidgetItem* linha(int l) { return tabela()->topLevelItem(l); }
+};
+
+// ---- Form ---------------------------------------------------------------------------
+
+TEST_F(StatisticsTest, FormHoldsElevenRowsWithTheirInitialTexts) {
+    QMainWindow* w = app->Tela_Status;
+    EXPECT_EQ(w->objectName(), "Estatistica");
+    EXPECT_EQ(w->windowTitle(), "Status");
+    EXPECT_EQ(w->size(), QSize(859, 263));
+    EXPECT_EQ(w->minimumSize(), QSize(746, 110));
+    EXPECT_FALSE(w->isVisible());
+
+    QTreeWidget* t = tabela();
+    EXPECT_TRUE(t->alternatingRowColors());
+    EXPECT_FALSE(t->isSortingEnabled());
+    EXPECT_EQ(t->textElideMode(), Qt::ElideLeft);
+    EXPECT_EQ(t->header()->defaultSectionSize(), 60);
+    const QStringList cabecalhos = {"Enable",  "Endereço",  "Equipamento",   "Msg. Tx",
+                                    "Msg. Rx", "Msg. Erro", "Percentual Rx", "Percentual Error"};
+    ASSERT_EQ(t->columnCount(), 8);
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(t->headerItem()->text(c), cabecalhos[c]);
+        EXPECT_EQ(t->headerItem()->textAlignment(c), Qt::AlignCenter);
+    }
+
+    const std::array<const char*, 11> descricoes = {"Monitor de Temperatura - Kalder",
+                                                    "Relé Regulador de Tensão – TAVIX TR1",
+                                                    "Relé Regulador de Tensão – TAVIX TR2",
+                                                    "Monitor de Temperatura - Sorel 1",
+                                                    "Monitor de Nível de Óleo - LUMO",
+                                                    "Indicador com Paralelismo - OSTRA",
+                                                    "Indicador de TAP – QUELT",
+                                                    "Monitor Universal - Zefra",
+                                                    "Relé de Bolsa e Membrana - HYLO",
+                                                    "Transdutor de Temperatura - FIORA",
+                                                    "Conversor fibra Analógico Digital - WEXA"};
+    ASSERT_EQ(t->topLevelItemCount(), 11);
+    for (int l = 0; l < 11; ++l) {
+        SCOPED_TRACE(l);
+        QTreeWidgetItem* it = linha(l);
+        EXPECT_EQ(it->text(0), QString::asprintf("%02d", l + 1));
+        EXPECT_EQ(it->checkState(0), l < 10 ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(it->text(1), "None");
+        EXPECT_EQ(it->text(2), QString::fromUtf8(descricoes[l]));
+        for (int c = 3; c <= 5; ++c) EXPECT_EQ(it->text(c), "0");
+        EXPECT_EQ(it->text(6), "0.00%");
+        EXPECT_EQ(it->text(7), "0.00%");
+    }
+
+    // Menu: one submenu per device, then "All", each with one "Reset" action.
+    const QStringList submenus = {"01 -Monitor de Temperatura - Kalder",
+                                  "02 - Relé Regulador de Tensão - TAVIX TR1",
+                                  "03 - Relé Regulador de Tensão - TAVIX TR2",
+                                  "Monitor de Temperatura - Sorel 1",
+                                  "05 - Monitor de Nível de Óleo - LUMO",
+                                  "06 - Indicador de TAP controle de Paralelismo - OSTRA",
+                                  "07 - Inidicador de TAP - QUELT",
+                                  "08 - Monitor Universal - Zefra",
+                                  "09 - Relé de Bolsa e Membrana - HYLO",
+                                  "10 - Transdutor de Temperatura - FIORA",
+                                  "11 - Conversor Analógico Digital - WEXA",
+                                  "All"};
+    const QList<QAction*> topo = w->menuBar()->actions();
+    ASSERT_EQ(topo.size(), 1);
+    EXPECT_EQ(topo[0]->text(), "Reset Statistica");
+    const QList<QAction*> itens = topo[0]->menu()->actions();
+    ASSERT_EQ(itens.size(), submenus.size());
+    for (int i = 0; i < itens.size(); ++i) {
+        EXPECT_EQ(itens[i]->text(), submenus[i]);
+        ASSERT_NE(itens[i]->menu(), nullptr);
+        ASSERT_EQ(itens[i]->menu()->actions().size(), 1);
+        EXPECT_EQ(itens[i]->menu()->actions()[0]->text(), "Reset");
+    }
+    EXPECT_EQ(itens[7]->menu()->actions()[0], app->App_Status->actionReset_Zefra);
+    EXPECT_EQ(itens[11]->menu()->actions()[0], app->App_Status->actionReset_All);
+}
+
+TEST_F(StatisticsTest, OpeningShowsAddressesAndCountersOfEveryRow) {
+    Define_Contadores(EQ_HYLO, 12, 11, 1);
+    app->Show_Tela_Status();
+    EXPECT_TRUE(app->Tela_Status->isVisible());
+    const int larguras[] = {65, 65, 275, 75, 75, 75, 90};
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(tabela()->columnWidth(c), larguras[c]);
+    EXPECT_GE(tabela()->columnWidth(7), 90);  // the last column fills the rest
+    for (const Dispositivo& d : DISPOSITIVOS) {
+        SCOPED_TRACE(d.eq);
+        EXPECT_EQ(linha(d.linha)->text(1), d.endereco);
+        EXPECT_EQ(linha(d.linha)->textAlignment(1), Qt::AlignCenter);
+        EXPECT_EQ(linha(d.linha)->textAlignment(6), Qt::AlignCenter);
+        // the full refresh leaves the shares alone
+        EXPECT_EQ(linha(d.linha)->text(6), "0.00%");
+    }
+    EXPECT_EQ(linha(8)->text(3), "        12");
+    EXPECT_EQ(linha(8)->text(4), "        11");
+    EXPECT_EQ(linha(8)->text(5), "         1");
+    EXPECT_EQ(linha(0)->text(3), "         0");
+}
+
+// ---- Statistics refresh of one device -----------------------------------------------
+
+struct CasoContadores {
+    long tx, rx, erro;
+    const char *col3, *col4, *col5, *perc_rx, *perc_erro;
+};
+
+class StatisticsRowTest : public StatisticsTest, public ::testing::WithParamInterface<CasoContadores> {};
+
+TEST_P(StatisticsRowTest, RowAndStatusFieldOfEveryDevice) {
+    const CasoContadores& k = GetParam();
+    const QStringList campo_esperado = {QString::number(k.tx), QString::number(k.rx), QString::number(k.erro),
+                                        k.perc_rx, k.perc_erro};
+    for (const Dispositivo& d : DISPOSITIVOS) {
+        SCOPED_TRACE(d.eq);
+        Define_Contadores(d.eq, k.tx, k.rx, k.erro);
+        for (int escolha = 0; escolha < 5; ++escolha) {
+            app->comboBox_Status_Escolha->setCurrentIndex(escolha);
+            app->Atualiza_Linha_Estatistica(d.eq);
+            QTreeWidgetItem* it = linha(d.linha);
+            EXPECT_EQ(it->text(1), d.endereco);
+            EXPECT_EQ(it->text(3), k.col3);
+            EXPECT_EQ(it->text(4), k.col4);
+            EXPECT_EQ(it->text(5), k.col5);
+            EXPECT_EQ(it->text(6), k.perc_rx);
+            EXPECT_EQ(it->text(7), k.perc_erro);
+            EXPECT_EQ((app.get()->*d.campo)->text(), campo_esperado[escolha]) << "choice " << escolha;
+        }
+        Define_Contadores(d.eq, 0, 0, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counters, StatisticsRowTest,
+    ::testing::Values(CasoContadores{0, 0, 0, "         0", "         0", "         0", "0.0%", "0.0%"},
+                      CasoContadores{8, 7, 1, "         8", "         7", "         1", "87.5%", "12.5%"},
+                      CasoContadores{3, 2, 1, "         3", "         2", "         1", "66.7%", "33.3%"},
+                      CasoContadores{200, 199, 1, "       200", "       199", "         1", "99.5%", "0.5%"},
+                      CasoContadores{5, 0, 5, "         5", "         0", "         5", "0.0%", "100.0%"},
+                      // wider than the field: nothing is cut off
+                      CasoContadores{12345678901, 12345678901, 0, "12345678901", "12345678901", "         0",
+                                     "100.0%", "0.0%"}));
+
+TEST_F(StatisticsTest, RefreshTouchesOnlyItsOwnRowAndField) {
+    Define_Contadores(EQ_ZEFRA, 8, 7, 1);
+    app->lineEdit_Status_Kalder->setText("antes");
+    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    EXPECT_EQ(linha(7)->text(5), "         1");
+    EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "1");  // "Msg Erro" is the start choice
+    for (int l = 0; l < 11; ++l) {
+        if (l == 7) continue;
+        EXPECT_EQ(linha(l)->text(1), "None") << l;
+        EXPECT_EQ(linha(l)->text(6), "0.00%") << l;
+    }
+    EXPECT_EQ(app->lineEdit_Status_Kalder->text(), "antes");
+
+    // With no choice the field keeps its text; the row is still written.
+    app->comboBox_Status_Escolha->setCurrentIndex(-1);
+    Define_Contadores(EQ_ZEFRA, 9, 7, 2);
+    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "1");
+    EXPECT_EQ(linha(7)->text(5), "         2");
+}
+
+TEST_F(StatisticsTest, DeviceRefreshDispatchWritesTheRowFirst) {
+    Define_Contadores(EQ_LUMO, 4, 3, 1);
+    app->comboBox_Status_Escolha->setCurrentIndex(3);
+    for (auto& f : Atualiza_Equipamento) f = false;
+    Atualiza_Equipamento[EQ_LUMO] = true;
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_EQ(linha(4)->text(4), "         3");
+    EXPECT_EQ(linha(4)->text(6), "75.0%");
+    EXPECT_EQ(app->lineEdit_Status_LUMO->text(), "75.0%");
+}
+
+// ---- Enabling and disabling polling -------------------------------------------------
+
+TEST_F(StatisticsTest, CheckBoxSwitchesTheReadSlotsOfItsDeviceOnly) {
+    EXPECT_TRUE(Leituras_Habilitadas(EQ_WEXA, false));  // switched off at construction
+    app->Show_Tela_Status();
+    Console console;
+
+    linha(7)->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(Leituras_Habilitadas(EQ_ZEFRA, false));
+    for (int eq = 1; eq <= 10; ++eq) {
+        if (eq != EQ_ZEFRA) {
+            EXPECT_TRUE(Leituras_Habilitadas(eq, true)) << eq;
+        }
+    }
+    EXPECT_EQ(console.texto(), "Item 8 Unchecked\n");
+
+    linha(7)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(Leituras_Habilitadas(EQ_ZEFRA, true));
+
+    linha(10)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(Leituras_Habilitadas(EQ_WEXA, true));
+    EXPECT_EQ(console.texto(), "Item 8 Unchecked\nItem 8 Checked\nItem 11 Checked\n");
+
+    // Text written into the other columns raises the same signal and changes nothing.
+    linha(0)->setCheckState(0, Qt::Unchecked);
+    console.limpa();
+    Define_Contadores(EQ_KALDER, 3, 3, 0);
+    app->Atualiza_Linha_Estatistica(EQ_KALDER);
+    app->Atualiza_Tele_Status();
+    EXPECT_TRUE(Leituras_Habilitadas(EQ_KALDER, false));
+    EXPECT_EQ(console.texto(), "");
+}
+
+TEST_F(StatisticsTest, ReopeningAddsNoSecondConnection) {
+    app->Show_Tela_Status();
+    app->Show_Tela_Status();
+    Console console;
+    linha(2)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(console.texto(), "Item 3 Unchecked\n");
+}
+
+TEST_F(StatisticsTest, DisabledDeviceStaysDisabledAcrossAStop) {
+    app->Show_Tela_Status();
+    linha(7)->setCheckState(0, Qt::Unchecked);
+    app->Set_Scan_Stop();
+    EXPECT_TRUE(Leituras_Habilitadas(EQ_ZEFRA, false));
+    EXPECT_EQ(linha(7)->checkState(0), Qt::Unchecked);
+}
+
+// ---- Resets -------------------------------------------------------------------------
+
+TEST_F(StatisticsTest, ResetOfOneDeviceZeroesItsCountersAndMarksItsShares) {
+    app->Show_Tela_Status();
+    Define_Contadores(EQ_ZEFRA, 8, 7, 1);
+    Define_Contadores(EQ_KALDER, 4, 4, 0);
+    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    app->Atualiza_Linha_Estatistica(EQ_KALDER);
+    app->comboBox_Status_Escolha->setCurrentIndex(0);
+    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    ASSERT_EQ(app->lineEdit_Status_Zefra->text(), "8");
+
+    app->App_Status->actionReset_Zefra->trigger();
+    EXPECT_EQ(Msg_Zefra_TX.load(), 0);
+    EXPECT_EQ(Msg_Zefra_RX.load(), 0);
+    EXPECT_EQ(Msg_Zefra_Error.load(), 0);
+    EXPECT_EQ(linha(7)->text(3), "         0");
+    EXPECT_EQ(linha(7)->text(5), "         0");
+    EXPECT_EQ(linha(7)->text(6), "0.0 %");
+    EXPECT_EQ(linha(7)->text(7), "0.0 %");
+    EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "8");  // until the device's next refresh
+    // the other devices keep theirs
+    EXPECT_EQ(Msg_Kalder_TX.load(), 4);
+    EXPECT_EQ(linha(0)->text(3), "         4");
+    EXPECT_EQ(linha(0)->text(6), "100.0%");
+
+    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    EXPECT_EQ(linha(7)->text(6), "0.0%");
+    EXPECT_EQ(linha(7)->text(7), "0.0%");
+    EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "0");
+}
+
+TEST_F(StatisticsTest, EveryResetActionReachesItsOwnDevice) {
+    app->Show_Tela_Status();
+    const std::array<QAction*, 11> acoes = {
+        app->App_Status->actionReset_Kalder, app->App_Status->actionReset_TAVIX1,
+        app->App_Status->actionReset_TAVIX2, app->App_Status->actionReset_Sorel,
+        app->App_Status->actionReset_LUMO,   app->App_Status->actionReset_OSTRA,
+        app->App_Status->actionReset_QUELT,  app->App_Status->actionReset_Zefra,
+        app->App_Status->actionReset_HYLO,   app->App_Status->actionReset_FIORA,
+        app->App_Status->actionReset_WEXA};
+    for (const Dispositivo& d : DISPOSITIVOS) {
+        SCOPED_TRACE(d.eq);
+        for (const Dispositivo& o : DISPOSITIVOS) Define_Contadores(o.eq, 5, 4, 1);
+        acoes[d.linha]->trigger();
+        for (const Dispositivo& o : DISPOSITIVOS) {
+            EXPECT_EQ(Contadores_Equipamento[o.eq].TX.load(), o.eq == d.eq ? 0 : 5) << o.eq;
+            EXPECT_EQ(Contadores_Equipamento[o.eq].Error.load(), o.eq == d.eq ? 0 : 1) << o.eq;
+        }
+        EXPECT_EQ(linha(d.linha)->text(7), "0.0 %");
+    }
+}
+
+TEST_F(StatisticsTest, ResetAllZeroesEveryDevice) {
+    app->Show_Tela_Status();
+    for (const Dispositivo& d : DISPOSITIVOS) Define_Contadores(d.eq, 10, 9, 1);
+    app->App_Status->actionReset_All->trigger();
+    for (const Dispositivo& d : DISPOSITIVOS) {
+        SCOPED_TRACE(d.eq);
+        EXPECT_EQ(Contadores_Equipamento[d.eq].TX.load(), 0);
+        EXPECT_EQ(Contadores_Equipamento[d.eq].RX.load(), 0);
+        EXPECT_EQ(Contadores_Equipamento[d.eq].Error.load(), 0);
+        EXPECT_EQ(linha(d.linha)->text(4), "         0");
+        EXPECT_EQ(linha(d.linha)->text(6), "0.0 %");
+        EXPECT_EQ(linha(d.linha)->text(7), "0.0 %");
+    }
+}
+
+TEST_F(StatisticsTest, RendersToPng) {
+    Define_Contadores(EQ_KALDER, 8, 7, 1);
+    Define_Contadores(EQ_TAVIX1, 3, 2, 1);
+    for (int eq = 1; eq <= 11; ++eq) app->Atualiza_Linha_Estatistica(eq);
+    app->Show_Tela_Status();
+    Grava_Png(app->Tela_Status, "statistics");
+}
+
+}  // namespace

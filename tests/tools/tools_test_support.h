@@ -1,0 +1,56 @@
+// Shared pieces of the tool window tests: a controller with its main panel, console
+// capture and window rendering.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Defaut_Setup.h"
+#include "application.h"
+
+// Collects what is printed on std::cout while it lives.
+class Console {
+  public:
+    Console() : antigo_(std::cout.rdbuf(buf_.rdbuf())) {}
+    ~Console() { std::cout.rdbuf(antigo_); }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    std::string texto() const { return buf_.str(); }
+    void limpa() { buf_.str(""); }
+
+  private:
+    std::ostringstream buf_;
+    std::streambuf* antigo_;
+};
+
+class ToolWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Reinicia_Estado_Para_Teste();
+        app = std::make_unique<VisualizerApp>();
+        app->timer->stop();  // refreshes are driven by hand
+        app->show_tela_escolha();
+    }
+    void TearDown() override { app.reset(); }
+
+    // Renders a window to <build>/tools_png/<nome>.png for a look at it.
+    static void Grava_Png(QMainWindow* w, const char* nome) {
+        const QByteArray base = qgetenv("NORVEX_BINARY_DIR");
+        const QString dir = (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) + "/tools_png";
+        QDir().mkpath(dir);
+        const QPixmap img = w->grab();
+        ASSERT_FALSE(img.isNull());
+        EXPECT_TRUE(img.save(dir + "/" + nome + ".png"));
+    }
+
+    std::unique_ptr<VisualizerApp> app;
+};
