@@ -26,7 +26,10 @@
 #include "ui_Display_Zefra.h"
 #include "ui_Menssagem_error.h"
 #include "ui_Msg_Error_ok.h"
+#include "ui_Config_Port.h"
+#include "ui_Config_Time_Pull.h"
 #include "ui_Sinaliza_Acionamento.h"
+#include "ui_Statistica_Lista.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
@@ -45,9 +48,11 @@ VisualizerApp::VisualizerApp() {
     //    included at the top of this file.
     Tela_App_Config = new QMainWindow;  // Ui_Configuration is applied at each opening
     Tela_Status = new QMainWindow;
-    // form: App_Status = new Ui_Estatistica; App_Status->setupUi(Tela_Status);
+    App_Status = new Ui_Estatistica;
+    App_Status->setupUi(Tela_Status);
     Config_Time = new QMainWindow;
-    // form: App_Time = new Ui_Config_Time; App_Time->setupUi(Config_Time);
+    App_Time = new Ui_Config_Time;
+    App_Time->setupUi(Config_Time);
     Tela_Error = new QMainWindow;
     App_Error = new Ui_Messagem_error;
     App_Error->setupUi(Tela_Error);
@@ -119,6 +124,9 @@ VisualizerApp::~VisualizerApp() {
                            Tela_App_WEXA})
         delete w;
     // form objects of the other windows: delete them here as their forms are added
+    delete Config;
+    delete App_Status;
+    delete App_Time;
     delete App_TAVIX_M;
     delete App_TAVIX_S;
     delete App_OSTRA;
