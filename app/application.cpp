@@ -16,6 +16,9 @@
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
+#include "ui_Display_Kalder.h"
+#include "ui_Display_Lumo.h"
+#include "ui_Display_Sorel1.h"
 #include "ui_Display_Tavix_TR1.h"
 #include "ui_Display_Tavix_TR2.h"
 #include "ui_Display_Fiora.h"
@@ -60,7 +63,8 @@ VisualizerApp::VisualizerApp() {
     App_Error_ok = new Ui_Mesg_erro_ok;
     App_Error_ok->setupUi(Tela_Msg_Erro_ok);
     Tela_App_Kalder = new QMainWindow;
-    // form: App_Kalder = new Ui_Display_Kalder; App_Kalder->setupUi(Tela_App_Kalder);
+    App_Kalder = new Ui_Display_Kalder;
+    App_Kalder->setupUi(Tela_App_Kalder);
     Tela_App_TAVIX_M = new QMainWindow;
     App_TAVIX_M = new Ui_Display_Tavix_Mestre;
     App_TAVIX_M->setupUi(Tela_App_TAVIX_M);
@@ -68,9 +72,11 @@ VisualizerApp::VisualizerApp() {
     App_TAVIX_S = new Ui_Display_Tavix_TR2;
     App_TAVIX_S->setupUi(Tela_App_TAVIX_S);
     Tela_App_Sorel = new QMainWindow;
-    // form: App_Sorel = new Ui_Display_Sorel; App_Sorel->setupUi(Tela_App_Sorel);
+    App_Sorel = new Ui_Display_Sorel;
+    App_Sorel->setupUi(Tela_App_Sorel);
     Tela_App_LUMO = new QMainWindow;
-    // form: App_LUMO = new Ui_Display_Lumo; App_LUMO->setupUi(Tela_App_LUMO);
+    App_LUMO = new Ui_Display_Lumo;
+    App_LUMO->setupUi(Tela_App_LUMO);
     Tela_App_OSTRA = new QMainWindow;
     App_OSTRA = new Ui_Display_Ostra;
     App_OSTRA->setupUi(Tela_App_OSTRA);
@@ -138,6 +144,9 @@ VisualizerApp::~VisualizerApp() {
     delete App_Error;
     delete App_Error_ok;
     delete App_Sinaliza_Rele;
+    delete App_Kalder;
+    delete App_Sorel;
+    delete App_LUMO;
 }
 
 void VisualizerApp::show_tela_escolha() {

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <limits>
 
+#include "Defaut_Setup.h"
+
 std::string Remove_Unidades(std::string texto, std::initializer_list<std::string_view> unidades) {
     for (std::string_view u : unidades) {
         if (u.empty()) continue;
@@ -65,4 +67,18 @@ Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::str
 
 void Escreve_Console(const std::string& linha) {
     std::cout << linha << std::endl;
+}
+
+bool Entrada_Aceita(const Entrada_Lida& entrada) {
+    switch (entrada.situacao) {
+        case Situacao_Entrada::Aceita:
+            return true;
+        case Situacao_Entrada::Nao_Numero:
+            Escreve_Console(MSG_SOMENTE_NUMERO);
+            return false;
+        case Situacao_Entrada::Fora_Da_Faixa:
+            Escreve_Console(MSG_FORA_DA_FAIXA);
+            return false;
+    }
+    return false;
 }

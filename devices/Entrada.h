@@ -43,3 +43,7 @@ Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::str
 
 // One console line, flushed at once.
 void Escreve_Console(const std::string& linha);
+
+// True when the entry was accepted; otherwise prints its console line ("somente numero" or
+// the out-of-range line) and returns false.
+bool Entrada_Aceita(const Entrada_Lida& entrada);
