@@ -47,12 +47,20 @@ std::string texto_falha(const std::exception& e) {
 
 }  // namespace
 
+static std::atomic<Funcao_Espera> funcao_espera{nullptr};
+
 void Espera_Linha(double segundos) {
+    if (const Funcao_Espera f = funcao_espera.load()) {
+        f(segundos);
+        return;
+    }
     if (!(segundos > 0)) return;
     const auto duracao = std::chrono::duration<double>(segundos * escala_esperas.load());
     std::unique_lock<std::mutex> lock(espera_mutex);
     espera_cv.wait_for(lock, duracao, [] { return esperas_interrompidas; });
 }
+
+void Define_Funcao_Espera(Funcao_Espera funcao) { funcao_espera.store(funcao); }
 
 void Define_Escala_Esperas(double escala) { escala_esperas.store(escala); }
 
@@ -308,14 +316,18 @@ Leitura_Bloco Supervisorio_Modbus::readHoldingRegistersMultiple(int register_, i
         viewConfig->unitidentifier(viewSerialEnable.load() ? viewAddress.load() : 1);
         const std::vector<std::uint16_t> valores = viewConfig->read_holdingregisters(register_, quantity);
         return std::vector<long>(valores.begin(), valores.end());
+    } catch (const ModbusException& e) {
+        Anota_Falha(texto_falha(e));  // the gateway answered: the link is alive
     } catch (const std::exception& e) {
         const std::string texto = texto_falha(e);
         Anota_Falha(texto);
-        // The TCP client says "Read Timeout" once its listener has ended (no data for its whole
-        // timeout, or the gateway closed): it does not reconnect, so the link is gone.
-        if (!viewSerialEnable.load() && texto == "Read Timeout") conexao_perdida_ = true;
+        // A TCP request that got no answer ("Read Timeout": the listener has ended, after its
+        // whole timeout without data or because the gateway closed) or could not be sent: the
+        // client does not reconnect, so the link is gone for this task.
+        if (!viewSerialEnable.load() && texto != "Incomplete reply") conexao_perdida_ = true;
     } catch (...) {
         Anota_Falha("failure");
+        if (!viewSerialEnable.load()) conexao_perdida_ = true;
     }
     return std::string(MARCA_ERRO_LEITURA);
 }

@@ -55,6 +55,10 @@ void Define_Escala_Esperas(double escala);
 double Escala_Esperas();
 // While set, every wait returns at once: the program is ending and must not linger.
 void Interrompe_Esperas(bool interromper);
+// Replaces the waiting itself (nullptr: wait for real). Tests use it to follow the waits the
+// engine asks for, in seconds before scaling, and to act at a given point of a pass.
+using Funcao_Espera = void (*)(double segundos);
+void Define_Funcao_Espera(Funcao_Espera funcao);
 
 class Supervisorio_Modbus {
   public:

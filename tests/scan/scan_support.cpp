@@ -1,0 +1,102 @@
+#include "scan_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "Defaut_Setup.h"
+#include "supervisorio_Modbus.h"
+
+namespace scan_test {
+
+Simulador::Simulador(std::vector<std::string> extra) {
+    static int contador = 0;
+    journal_ = "/tmp/norvex_scan_journal_" + std::to_string(::getpid()) + "_" + std::to_string(++contador) + ".jsonl";
+    std::vector<std::string> args{"--no-drift", "--tcp-port", "0", "--journal", journal_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ok_ = sim_.start(args);
+    if (!ok_) erro_ = sim_.error();
+}
+
+Simulador::~Simulador() {
+    sim_.stop(SIGTERM);
+    std::remove(journal_.c_str());
+}
+
+std::vector<QJsonObject> Simulador::journal() const {
+    std::vector<QJsonObject> out;
+    QFile f(QString::fromStdString(journal_));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (!linha.isEmpty()) out.push_back(QJsonDocument::fromJson(linha).object());
+    return out;
+}
+
+std::vector<QJsonObject> Simulador::pedidos(const char* link, int unit, int function) const {
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& o : journal()) {
+        if (o.value("link").toString() != QLatin1String(link)) continue;
+        if (unit >= 0 && o.value("unit").toInt(-1) != unit) continue;
+        if (function >= 0 && o.value("function").toInt(-1) != function) continue;
+        out.push_back(o);
+    }
+    return out;
+}
+
+Pasta_Trabalho::Pasta_Trabalho() : anterior_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+
+Pasta_Trabalho::~Pasta_Trabalho() { QDir::setCurrent(anterior_); }
+
+std::vector<std::string> Pasta_Trabalho::linhas(const char* nome) const {
+    QFile f(caminho(nome));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return linhas_de(f.readAll().toStdString());
+}
+
+void Restaura_Adaptador() {
+    Supervisorio_Modbus& m = supervisorio_Modbus;
+    m.Set_SerialEnable(true);
+    m.Set_TimeOut(DEFAULT_TIMEOUT);
+    m.Set_BaudRate(57600);
+    m.Set_Parity(2);
+    m.Set_StopBits(1);
+    m.Set_DataBits(8);
+    m.Set_Address(1);
+    m.Set_SerialPort(Porta_Serial_Padrao());
+    m.Set_TCP_IP(DEFAULT_ADDRESS_TCP);
+    m.Set_PORT_TCP_IP(DEFAULT_PORT_TCP);
+    m.viewError(0);
+    Define_Escala_Esperas(1.0);
+    Define_Funcao_Espera(nullptr);
+    Interrompe_Esperas(false);
+}
+
+std::vector<std::string> linhas_de(const std::string& texto) {
+    std::vector<std::string> out;
+    std::istringstream in(texto);
+    std::string l;
+    while (std::getline(in, l)) out.push_back(l);
+    return out;
+}
+
+int porta_fechada() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(fd);  // nothing listens there now: connecting is refused
+    return ntohs(a.sin_port);
+}
+
+}  // namespace scan_test

@@ -1,0 +1,59 @@
+// Shared pieces of the scan tests: the simulator with its journal, a scratch working directory
+// for the log files, and the adapter put back to its start-up settings.
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "sim_process.h"
+
+namespace scan_test {
+
+// The simulator on a pty and a gateway on 127.0.0.1 (free port), journal in a scratch file.
+class Simulador {
+  public:
+    explicit Simulador(std::vector<std::string> extra = {});
+    ~Simulador();
+    bool ok() const { return ok_; }
+    std::string erro() const { return erro_; }
+    const std::string& pty() const { return sim_.rtu_path(); }
+    int porta_tcp() const { return sim_.tcp_port(); }
+    // Every journal line so far.
+    std::vector<QJsonObject> journal() const;
+    // Journal lines of requests with this link, unit and function (-1: any).
+    std::vector<QJsonObject> pedidos(const char* link, int unit, int function) const;
+
+  private:
+    norvex_sim_test::SimProcess sim_;
+    std::string journal_;
+    bool ok_ = false;
+    std::string erro_;
+};
+
+// Makes a scratch directory the working directory for the life of the object.
+class Pasta_Trabalho {
+  public:
+    Pasta_Trabalho();
+    ~Pasta_Trabalho();
+    QString caminho(const char* nome) const { return dir_.filePath(QString::fromLatin1(nome)); }
+    // Lines of a file in the scratch directory (empty when it does not exist).
+    std::vector<std::string> linhas(const char* nome) const;
+
+  private:
+    QTemporaryDir dir_;
+    QString anterior_;
+};
+
+// The adapter as the program starts it.
+void Restaura_Adaptador();
+
+// Lines of a captured output.
+std::vector<std::string> linhas_de(const std::string& texto);
+
+// A TCP port on 127.0.0.1 with nothing listening.
+int porta_fechada();
+
+}  // namespace scan_test
