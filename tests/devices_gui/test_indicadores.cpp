@@ -629,8 +629,11 @@ TEST_F(Indicadores, RenderDetailWindows) {
     Le(Read_FIORA_TEMPERATURA, 2257);
     Le(Read_FIORA_ALARME, 1);
     Le(Read_WEXA_READ_CORRENTE_RX, 12000);
-    for (int i = 1; i <= TOTAL_EQUIPAMENTOS; ++i) Atualiza_Equipamento[i] = true;
-    app->Manipula_Tela_Apresentacao();
+    // Directly, so the Mestre relay's tap mirror leaves the Quelt value alone.
+    for (auto rotina : {&VisualizerApp::Atualiza_tela_OSTRA, &VisualizerApp::Atualiza_tela_QUELT,
+                        &VisualizerApp::Atualiza_tela_Zefra, &VisualizerApp::Atualiza_tela_HYLO,
+                        &VisualizerApp::Atualiza_tela_FIORA, &VisualizerApp::Atualiza_tela_WEXA})
+        ((*app).*rotina)();
 
     const QString pasta = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/telas_indicadores";
     QDir().mkpath(pasta);

@@ -1,0 +1,113 @@
+// Ostra, Quelt, Zefra, Hylo, Fiora and Wexa against the simulator over the serial line: each
+// operator write reaches the device as the right register value, the polled values reach the
+// windows, and the converter is read once its polling is switched on.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Defaut_Setup.h"
+#include "Eq_02_Tavix_TR1.h"
+#include "Eq_11_Wexa.h"
+#include "Mapa_RS485.h"
+#include "application.h"
+#include "sim_process.h"
+#include "supervisorio_Modbus.h"
+#include "ui_Display_Fiora.h"
+#include "ui_Display_Hylo.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+using norvex_sim_test::SimProcess;
+
+std::string Le_Arquivo(const QString& caminho) {
+    std::ifstream f(caminho.toStdString());
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A journal line of a request the device answered.
+std::string Escrita(int unidade, int registro, int valor) {
+    return "\"unit\":" + std::to_string(unidade) +
+           ",\"function\":6,\"register\":" + std::to_string(registro) + ",\"value\":" + std::to_string(valor);
+}
+std::string Leitura(int unidade, int registro) {
+    return "\"unit\":" + std::to_string(unidade) + ",\"function\":3,\"register\":" + std::to_string(registro);
+}
+
+TEST(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString journal = pasta.filePath("journal.jsonl");
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({"--no-drift", "--journal", journal.toStdString()})) << sim.error();
+
+    Reinicia_Estado_Para_Teste();
+    auto app = std::make_unique<VisualizerApp>();
+    app->show_tela_escolha();
+    Ui_Quiral_Apresentacao* ui = app->App_show;
+    supervisorio_Modbus.Set_SerialEnable(true);
+    supervisorio_Modbus.Set_SerialPort(sim.rtu_path());
+    // What ticking the converter's row in the statistics window does.
+    Desabilita_leitura_WEXA(true);
+    // The Mestre relay's tap mirror would replace the Quelt entry while both are polled.
+    Desabilita_leitura_TAVIX1(false);
+
+    auto digita = [](QLineEdit* campo, const char* texto) {
+        campo->selectAll();
+        QTest::keyClicks(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Return);
+    };
+    digita(ui->lineEdit_OSTRA_TAP, "P 7");
+    digita(ui->lineEdit_QUELT_TAP, "P 12");
+    digita(ui->lineEdit_Zefra_S2, "0.47 bar");
+    app->Reset_TAP_OSTRA();
+
+    app->Set_Scan_Play();
+    const std::string esperado[] = {
+        Escrita(8, 29, 1007),    // Ostra tap
+        Escrita(8, 18, 4),       // Ostra reset command
+        Escrita(9, 7, 1012),     // Quelt tap
+        Escrita(13, 150, 1470),  // Zefra pressure
+        Leitura(16, 5),          // Wexa loop current
+        Leitura(11, 2),          // Hylo failure
+        Leitura(12, 19),         // Fiora failure, after its temperature
+    };
+    bool todos = false;
+    std::string texto;
+    todos = QTest::qWaitFor(
+        [&] {
+            texto = Le_Arquivo(journal);
+            for (const auto& e : esperado)
+                if (texto.find(e) == std::string::npos) return false;
+            return true;
+        },
+        60000);
+    for (const auto& e : esperado) EXPECT_NE(texto.find(e), std::string::npos) << e;
+    ASSERT_TRUE(todos);
+
+    // The values read show in the windows (the simulator's set-points).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_WEXA_Corrente->text() == "12.000 mA"; }, 10000));
+    EXPECT_EQ(ui->lineEdit_WEXA_Sensor->text(), QString::fromUtf8("100.00 \u00b0C"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ui->lineEdit_FIORA_Sensor->text() == QString::fromUtf8("25.7 \u00b0C"); }, 10000));
+    EXPECT_EQ(app->App_HYLO->lineEdit_HYLO_Alarme->text(), "Desativado");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_Zefra_S2->text() == "0.47 bar"; }, 10000));
+
+    app->Set_Scan_Stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->action_Play->isEnabled(); }, 10000));
+    app.reset();  // waits for the scan task
+    EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
+}
+
+}  // namespace
