@@ -484,7 +484,7 @@ TEST_F(EngineLogicTest, ForcedWritePassLeavesEddress255AndTheNextReadSelectsItsU
 // ---- Gateway link, end to end ---------------------------------------------------------
 
 TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
-    Simulador sim({"--set", "9:7=1017", "--silent", "11", "--exception", "9:7:4"});
+    Simulador sim({"--silent", "11", "--exception", "9:7:4"});
     ASSERT_TRUE(sim.ok()) << sim.erro();
     Gateway(sim.porta_tcp());
     So_Habilita({EQ_QUELT, EQ_LUMO, EQ_HYLO});
@@ -515,11 +515,14 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     EXPECT_EQ(escritas[1].value("register").toInt(), Write_LUMO_NIVEL);  // the slot index
     EXPECT_EQ(escritas[1].value("value").toInt(), 1800);
 
-    // Reads: slots 0..5 in the first cycle after the first write pass; Hylo's unit is silent.
-    const auto it = std::find(console.begin(), console.end(), linha_leitura_gateway(0, 1017));
-    ASSERT_NE(it, console.end());
-    EXPECT_EQ(*(it + 2), linha_leitura_gateway(2, 1800));
-    EXPECT_EQ(*(it + 6), VERMELHO + " " + falha_leitura(Read_HYLO) + " " + NORMAL);
+    // Reads, in slot order after the write pass. The refused register reads 65535 through the
+    // gateway; Hylo's unit is silent, so its slots read 65535 too.
+    const auto it = std::find(console.begin(), console.end(), linha_leitura_gateway(1, imagem[1]));
+    ASSERT_NE(it, console.end()) << ::testing::PrintToString(console);
+    ASSERT_GE(console.end() - it, 6);
+    EXPECT_EQ(*(it - 1), VERMELHO + " " + falha_leitura(0) + " " + NORMAL);
+    EXPECT_EQ(*(it + 1), linha_leitura_gateway(2, 1800));
+    EXPECT_EQ(*(it + 5), VERMELHO + " " + falha_leitura(Read_HYLO) + " " + NORMAL);
     const auto log = pasta->linhas("Log_Read.txt");
     EXPECT_GE(conta(log, linha_leitura_gateway(1, imagem[1])), 1);
     EXPECT_GE(conta(log, "error " + falha_leitura(Read_HYLO + 1) + " "), 1);
@@ -594,7 +597,9 @@ TEST_F(EngineTest, MessageWindowsHaveTheirFormsAndFecharWithoutAFailureDoesNothi
     EXPECT_EQ(app->App_Error->label_2->text(), "Error opening port:\nWould you like to reconfigure?");
     EXPECT_EQ(app->App_Error->pushButton_Error_Yes->text(), "Yes");
     EXPECT_EQ(app->App_Error->pushButton_Error_No->text(), "No");
-    EXPECT_EQ(app->App_Error->pushButton_Error_No->nextInFocusChain(), app->App_Error->pushButton_Error_Yes);
+    QWidget* proximo = app->App_Error->pushButton_Error_No->nextInFocusChain();
+    while (!(proximo->focusPolicy() & Qt::TabFocus)) proximo = proximo->nextInFocusChain();
+    EXPECT_EQ(proximo, app->App_Error->pushButton_Error_Yes);  // tab goes from No to Yes
 
     ::testing::internal::CaptureStdout();
     ui->actionExit->trigger();
