@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -716,7 +717,10 @@ TEST_F(MonitoresTest, RendersWindowsWithValues) {
         EXPECT_FALSE(imagem.isNull()) << nome;
         EXPECT_TRUE(imagem.save(pasta + "/" + nome)) << nome;
     };
-    grava(app->tela_escolha, "main_panel.png");
+    // The whole picture of the case, not only what the small offscreen screen shows of it.
+    QScrollArea* area = app->tela_escolha->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    grava(area->widget(), "main_panel.png");
     grava(app->Tela_App_Kalder, "kalder_indicacao.png");
     k->tabWidget->setCurrentIndex(1);
     grava(app->Tela_App_Kalder, "kalder_acionamento.png");
