@@ -20,12 +20,15 @@ std::string nome_do_tipo(const std::type_info& tipo) {
 
 }  // namespace
 
+WorkerSignals::~WorkerSignals() { (void)ultimo_sinal.load(std::memory_order_acquire); }
+
 Worker::~Worker() {
     // Posted to the signals' own thread, after the queued `finished` already on its way.
     worker_signals->deleteLater();
 }
 
 void Worker::run() {
+    (void)publicado_.load(std::memory_order_acquire);
     std::string tipo, mensagem;
     bool falhou = true;
     QVariant valor;
@@ -50,4 +53,5 @@ void Worker::run() {
         emit worker_signals->result(valor);
     }
     emit worker_signals->finished();
+    worker_signals->ultimo_sinal.store(true, std::memory_order_release);
 }

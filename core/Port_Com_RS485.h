@@ -6,6 +6,7 @@
 #include <QRunnable>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <tuple>
 #include <type_traits>
@@ -18,6 +19,11 @@ class WorkerSignals : public QObject {
     Q_OBJECT
   public:
     using QObject::QObject;
+    ~WorkerSignals() override;
+
+    // Set once the last signal has gone out. Qt hands objects between threads through locks
+    // a thread checker cannot see; this release/acquire pair states the hand-off in our code.
+    std::atomic<bool> ultimo_sinal{false};
 
   signals:
     // Always, last, once the callable has returned or failed.
@@ -46,6 +52,7 @@ class Worker : public QRunnable {
                 return QVariant::fromValue(std::apply(chama, tupla));
             }
         };
+        publicado_.store(true, std::memory_order_release);
     }
     ~Worker() override;
     Worker(const Worker&) = delete;
@@ -59,4 +66,6 @@ class Worker : public QRunnable {
 
   private:
     std::function<QVariant(Progress_Callback)> funcao_;
+    // Built on one thread, run on a pool thread: see WorkerSignals::ultimo_sinal.
+    std::atomic<bool> publicado_{false};
 };

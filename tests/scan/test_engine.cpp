@@ -557,6 +557,7 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndFecharThenShowsTheMessage) {
     EXPECT_EQ(console, (std::vector<std::string>{"Pause!", "Pause Error!"}));
 
     app->Tela_Msg_Erro_ok->grab().save(pasta->caminho("msg.png"));
+    QFile::remove(QDir::temp().filePath("norvex_msg_erro_ok.png"));
     QFile::copy(pasta->caminho("msg.png"), QDir::temp().filePath("norvex_msg_erro_ok.png"));
     QTest::mouseClick(app->App_Error_ok->pushButton_ok, Qt::LeftButton);
     EXPECT_FALSE(app->Tela_Msg_Erro_ok->isVisible());
