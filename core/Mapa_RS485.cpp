@@ -1,10 +1,17 @@
 #include "Mapa_RS485.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 std::array<Read_Registro_Dic, DEFAULT_MAX_REGISTRE> Read_Regitro_RS485;
 std::array<Write_Registro_Dic, DEFAULT_MAX_REGISTRE> Write_Registro_RS485;
+
+long long valor_registro(double v) {
+    const double inteiro = std::round(v);
+    if (std::fabs(v - inteiro) <= 1e-9 * std::max(1.0, std::fabs(v))) return static_cast<long long>(inteiro);
+    return static_cast<long long>(v);  // toward zero
+}
 
 std::string texto_real(double d) {
     char buf[64];

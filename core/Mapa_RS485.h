@@ -33,6 +33,11 @@ struct Numero {
     friend bool operator!=(const Numero& a, const Numero& b) { return !(a == b); }
 };
 
+// Whole register value of a number being written: the fraction is dropped, except that a
+// product that lands a rounding error below a whole number (1.001 * 1000 = 1000.9999999999999)
+// counts as that whole number, so an entry of 1.001 A is sent as 1001 and not 1000.
+long long valor_registro(double v);
+
 // Shortest round-trip decimal text of a double, always with a decimal point ("25.0", "-100.0", "0.05").
 std::string texto_real(double d);
 

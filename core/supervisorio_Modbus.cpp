@@ -336,8 +336,8 @@ bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
     Espera_Linha(1.0);
     try {
         if (!viewConfig) throw SerialPortNotOpenedException("serial port not opened");
-        // Truncated toward zero, as the devices take whole numbers.
-        const int valor = static_cast<int>(data.toInt());
+        // Devices take whole numbers: the fraction is dropped (see valor_registro).
+        const int valor = static_cast<int>(valor_registro(data.toDouble()));
         if (viewSerialEnable.load()) {
             viewConfig->write_single_register(register_, valor);
             Espera_Linha(0.5);

@@ -149,3 +149,19 @@ TEST(TabelasDeTexto, EntradasNaOrdem) {
 }
 
 }  // namespace
+
+namespace {
+struct RegistroCaso {
+    double v;
+    long long esperado;
+};
+
+TEST(ValorRegistro, FracaoCaiMasErroDeArredondamentoNao) {
+    const RegistroCaso casos[] = {
+        {1300.0, 1300},          {1.001 * 1000, 1001},   {64.07 * 100, 6407}, {1000.5, 1000},
+        {1000.9999, 1000},       {0.0, 0},               {65535.0, 65535},    {-0.5, 0},
+        {2.3 * 100 + 1000, 1230},
+    };
+    for (const auto& c : casos) EXPECT_EQ(valor_registro(c.v), c.esperado) << c.v;
+}
+}  // namespace
