@@ -2,20 +2,10 @@
 
 #include <chrono>
 
-std::array<std::atomic<bool>, 14> Atualiza_Equipamento{{{true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true},
-                                                        {true}}};
+// clang-format off
+std::array<std::atomic<bool>, 14> Atualiza_Equipamento{
+    {{true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}}};
+// clang-format on
 
 bool Set_KALDER_Temp_S1 = false, Set_KALDER_Temp_S2 = false, Set_KALDER_TC1 = false, Set_KALDER_TC2 = false,
      Set_KALDER_TC3 = false;
