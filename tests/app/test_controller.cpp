@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <pty.h>
+#include <unistd.h>
+
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "Mapa_RS485.h"
 #include "application.h"
 #include "clickable.h"
+#include "supervisorio_Modbus.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
@@ -32,15 +36,36 @@ class ControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Reinicia_Estado_Para_Teste();
+        // Play starts the real scan task: give it a line that opens (a pty nobody answers on),
+        // so polling stays on until the test stops it, and keep its waits short.
+        char nome[128] = {};
+        int escravo = -1;
+        ASSERT_EQ(::openpty(&mestre, &escravo, nome, nullptr, nullptr), 0);
+        ::close(escravo);
+        porta_anterior = supervisorio_Modbus.Get_SerialPort();
+        timeout_anterior = supervisorio_Modbus.Get_TimeOut();
+        supervisorio_Modbus.Set_SerialEnable(true);
+        supervisorio_Modbus.Set_SerialPort(nome);
+        supervisorio_Modbus.Set_TimeOut(0.05);
+        Define_Escala_Esperas(0.01);
         app = std::make_unique<VisualizerApp>();
         app->timer->stop();  // ticks are driven by hand
         app->show_tela_escolha();
         ui = app->App_show;
     }
-    void TearDown() override { app.reset(); }
+    void TearDown() override {
+        app.reset();  // waits for the scan task
+        Define_Escala_Esperas(1.0);
+        supervisorio_Modbus.Set_SerialPort(porta_anterior);
+        supervisorio_Modbus.Set_TimeOut(timeout_anterior);
+        if (mestre >= 0) ::close(mestre);
+    }
 
     std::unique_ptr<VisualizerApp> app;
     Ui_Quiral_Apresentacao* ui = nullptr;
+    int mestre = -1;
+    std::string porta_anterior;
+    double timeout_anterior = DEFAULT_TIMEOUT;
 };
 
 // ---- Status bar -------------------------------------------------------------------
