@@ -1,0 +1,201 @@
+// The whole case through the simulator's Modbus TCP gateway: Play over TCP fills every device
+// section with the gateway's values, one operator write per device group reaches the gateway as
+// register k = slot k (and the simulator hands it to the device register of that slot), and
+// Pause ends in the Stop state.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Defaut_Setup.h"
+#include "Eq_11_Wexa.h"
+#include "Mapa_RS485.h"
+#include "application.h"
+#include "sim_process.h"
+#include "supervisorio_Modbus.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+using norvex_sim_test::SimProcess;
+
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+std::vector<QJsonObject> Journal(const QString& caminho) {
+    std::vector<QJsonObject> out;
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (!linha.isEmpty()) out.push_back(QJsonDocument::fromJson(linha).object());
+    return out;
+}
+
+// A gateway write the simulator answered: register = slot, and the device register it maps to.
+struct Escrita_Gateway {
+    const char* nome;
+    int slot;
+    int valor;
+    const char* equipamento;
+    int registro_equipamento;
+};
+
+bool Chegou(const std::vector<QJsonObject>& journal, const Escrita_Gateway& e) {
+    for (const QJsonObject& o : journal) {
+        if (o.value("link").toString() == QLatin1String("tcp") && o.value("unit").toInt() == 1 &&
+            o.value("function").toInt() == 6 && o.value("register").toInt() == e.slot &&
+            o.value("value").toInt() == e.valor &&
+            o.value("device").toString() == QLatin1String(e.equipamento) &&
+            o.value("device_register").toInt() == e.registro_equipamento &&
+            o.value("reply").toString() == "ok")
+            return true;
+    }
+    return false;
+}
+
+void Digita(QLineEdit* campo, const char* texto) {
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, U(texto));
+    QTest::keyClick(campo, Qt::Key_Return);
+}
+
+TEST(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPauseStops) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString journal = pasta.filePath("journal.jsonl");
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({"--no-rtu", "--no-drift", "--tcp-port", "0", "--journal", journal.toStdString()}))
+        << sim.error();
+    ASSERT_GT(sim.tcp_port(), 0);
+
+    Reinicia_Estado_Para_Teste();
+    auto app = std::make_unique<VisualizerApp>();
+    app->show_tela_escolha();
+    Ui_Quiral_Apresentacao* ui = app->App_show;
+    // Images are loaded; the gateway logs go to the scratch folder.
+    const QString anterior = QDir::currentPath();
+    QDir::setCurrent(pasta.path());
+    supervisorio_Modbus.Set_SerialEnable(false);
+    supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
+    supervisorio_Modbus.Set_PORT_TCP_IP(sim.tcp_port());
+    Desabilita_leitura_WEXA(true);  // what ticking its statistics row does: all eleven are polled
+
+    // Entries made before Play go out in the first write pass.
+    Digita(ui->lineEdit_Kalder_Tem_S1, "30");  // "Temp. Óleo"
+    Digita(ui->lineEdit_LUMO_Nivel, "60");
+    Digita(ui->lineEdit_OSTRA_TAP, "P 7");
+    Digita(ui->lineEdit_Zefra_S2, "0.47 bar");
+
+    ui->action_Play->trigger();
+    EXPECT_EQ(app->lineEdit_Status_Super->text(), "On Line");
+
+    // Every section shows values only the gateway brings (the simulator's set-points).
+    const QString grau = U(" \u00b0 C");
+    struct Campo {
+        const char* nome;
+        QLineEdit* campo;
+        QString texto;
+    };
+    const Campo campos[] = {
+        {"Kalder ambient", ui->lineEdit_Kalder_Tem_S2, "25.3" + grau},
+        {"Kalder oil, as written", ui->lineEdit_Kalder_Tem_S1, "30.0" + grau},
+        {"Kalder winding 1", ui->lineEdit_Kalder_Tem_Enr1, "60.1" + grau},
+        {"Tavix TR1 tap", ui->lineEdit_Tavix1_Tap, "P 5"},
+        {"Tavix TR1 load voltage", ui->lineEdit_Tavix1_Tensao_Carga, "115.5 V"},
+        {"Tavix TR2 tap", ui->lineEdit_Tavix2_Tap, "P 5"},
+        {"Sorel oil", ui->lineEdit_Sorel_Tem_S2, "45.2" + grau},
+        {"Lumo level, as written", ui->lineEdit_LUMO_Nivel, "60.0 % "},
+        {"Ostra tap, as written", ui->lineEdit_OSTRA_TAP, "P 7"},
+        {"Zefra current", ui->lineEdit_Zefra_S1, "0.5 A"},
+        {"Zefra pressure, as written", ui->lineEdit_Zefra_S2, "0.47 bar"},
+        {"Fiora temperature", ui->lineEdit_FIORA_Sensor, U("25.7 \u00b0C")},
+        {"Wexa current", ui->lineEdit_WEXA_Corrente, "12.000 mA"},
+        {"Wexa sensor", ui->lineEdit_WEXA_Sensor, U("100.00 \u00b0C")},
+    };
+    for (const Campo& c : campos)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.campo->text() == c.texto; }, 20000))
+            << c.nome << ": " << c.campo->text().toStdString();
+    // Each device was read through the gateway, without a failed read.
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Contadores_Equipamento[eq].RX.load() > 0; }, 10000)) << eq;
+        EXPECT_EQ(Contadores_Equipamento[eq].Error.load(), 0) << eq;
+    }
+    EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value.load(), Numero(1300));  // polled back, whole
+
+    // A Tavix command: the gate opens once TR1 reads Remoto and Mestre; the raise steps its tap
+    // and the Quelt follows the Mestre's new tap.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->pushButton_Tavix1_Up->isEnabled(); }, 20000));
+    QTest::mouseClick(ui->pushButton_Tavix1_Up, Qt::LeftButton);
+
+    const Escrita_Gateway escritas[] = {
+        {"Kalder oil temperature", Write_KALDER_TEMP_S2, 1300, "Kalder", 53},
+        {"Lumo level", Write_LUMO_NIVEL, 1600, "Lumo", 14},
+        {"Ostra tap", Write_OSTRA_TAP_ATUAL, 1007, "Ostra", 29},
+        {"Zefra pressure", Write_ZEFRA_GRANDEZA_S2, 1470, "Zefra", 150},
+        {"Tavix TR1 raise", Write_TAVIX1_COMADO_SOBE, 1, "TavixTR1", 292},
+        {"Quelt following the Mestre", Write_QUELT_TAP_ATUAL, 1006, "Quelt", 7},
+    };
+    std::vector<QJsonObject> lidas;
+    const bool todas = QTest::qWaitFor(
+        [&] {
+            lidas = Journal(journal);
+            for (const auto& e : escritas)
+                if (!Chegou(lidas, e)) return false;
+            return true;
+        },
+        30000);
+    for (const auto& e : escritas) EXPECT_TRUE(Chegou(lidas, e)) << e.nome;
+    EXPECT_TRUE(todas);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_Tavix1_Tap->text() == "P 6"; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_QUELT_TAP->text() == "P 6"; }, 20000));
+
+    // Nothing but unit 1 and the two block reads of the image went to the gateway.
+    for (const QJsonObject& o : Journal(journal)) {
+        EXPECT_EQ(o.value("unit").toInt(), 1);
+        if (o.value("function").toInt() == 3) {
+            const int r = o.value("register").toInt(), q = o.value("quantity").toInt();
+            EXPECT_TRUE((r == 0 && q == 100) || (r == 100 && q == 78)) << r << " " << q;
+        }
+    }
+
+    // Live picture for a look by eye.
+    const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
+    ASSERT_TRUE(QDir().mkpath(png));
+    EXPECT_TRUE(app->tela_escolha->findChild<QScrollArea*>()->widget()->grab().save(
+        png + "/live_gateway_main_panel.png"));
+
+    // Pause: the task ends after its slot and the controls come back as after Stop.
+    ui->action_Pause->trigger();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return app->Tarefas_Scan == 0 && ui->action_Play->isEnabled() && !ui->action_Pause->isEnabled() &&
+                   !ui->action_Stop->isEnabled();
+        },
+        20000));
+    EXPECT_FALSE(Set_Scan_Equipamento.load());
+    EXPECT_EQ(app->lineEdit_Status_Super->text(), "Off Line");
+    EXPECT_EQ(supervisorio_Modbus.viewError(), 0);
+
+    app.reset();
+    QDir::setCurrent(anterior);
+    supervisorio_Modbus.Set_SerialEnable(true);
+    EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
+}
+
+}  // namespace
