@@ -1,0 +1,253 @@
+// Long run of the whole case against the simulator, driven like an operator: the controller is
+// built as the program builds it, the Wexa row is ticked in the statistics window, Play polls
+// the serial line for a while, then the communication settings switch to the gateway and Play
+// polls that. Along the way it clicks a fan group now and then, prints the resident memory, the
+// CPU time and the counters, and at the end of each link saves the main panel and every detail
+// window (opened from the "Produto" menu) as pictures.
+//
+//   norvex_soak --out DIR --tcp-port PORT [--minutes M] [--links serial,tcp]
+//
+// The serial line is the program's default port (NORVEX_SERIAL_PORT). Run it under a display
+// (xvfb-run) for screen pictures too; scripts/soak does all of this. Exit status 0 when every
+// device answered on every link and polling ended in the Stop state.
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "Defaut_Setup.h"
+#include "Mapa_RS485.h"
+#include "application.h"
+#include "supervisorio_Modbus.h"
+#include "ui_Config_Port.h"
+#include "ui_Statistica_Lista.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+long Rss_kB() {
+    std::ifstream f("/proc/self/status");
+    std::string chave;
+    while (f >> chave) {
+        if (chave == "VmRSS:") {
+            long kb = 0;
+            f >> kb;
+            return kb;
+        }
+        std::getline(f, chave);
+    }
+    return -1;
+}
+
+double Cpu_s() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+std::string Contadores() {
+    std::string s;
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        const Contadores_Msg& c = Contadores_Equipamento[eq];
+        s += " " + std::to_string(eq) + ":" + std::to_string(c.TX.load()) + "/" +
+             std::to_string(c.RX.load()) + "/" + std::to_string(c.Error.load());
+    }
+    return s;
+}
+
+class Soak {
+  public:
+    Soak(VisualizerApp& app, QString out) : app_(app), ui_(app.App_show), out_(std::move(out)) {}
+
+    bool Parado() const {
+        return app_.Tarefas_Scan == 0 && ui_->action_Play->isEnabled() && !ui_->action_Stop->isEnabled();
+    }
+
+    // The statistics window: tick the converter's row, show received counts in the status bar.
+    void Liga_Wexa() {
+        ui_->action_Status->trigger();
+        QTest::qWait(300);
+        QTreeWidgetItem* wexa = app_.App_Status->Tabela_RX_TX->topLevelItem(LINHA_WEXA);
+        if (wexa != nullptr) wexa->setCheckState(0, Qt::Checked);
+        app_.comboBox_Status_Escolha->setCurrentIndex(1);  // "Msg. Rx"
+        QTest::qWait(300);
+        Foto(app_.Tela_Status, "statistics_start");
+        app_.Tela_Status->close();
+    }
+
+    // The communication settings window: choose the gateway on 127.0.0.1.
+    void Escolhe_Gateway(int porta) {
+        ui_->action_Config->trigger();
+        QTest::qWait(300);
+        Ui_Configuration* c = app_.Config;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(c->groupBox_TCP_IP);
+        opt.subControls = QStyle::SC_GroupBoxCheckBox;
+        opt.text = c->groupBox_TCP_IP->title();
+        opt.features = QStyleOptionFrame::None;
+        const QRect caixa = c->groupBox_TCP_IP->style()->subControlRect(
+            QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, c->groupBox_TCP_IP);
+        QTest::mouseClick(c->groupBox_TCP_IP, Qt::LeftButton, {}, caixa.center());
+        if (!c->groupBox_TCP_IP->isChecked()) {  // the box was not hit: tick it as the click would
+            c->groupBox_TCP_IP->setChecked(true);
+            emit c->groupBox_TCP_IP->clicked(true);
+        }
+        c->lineEdit_IP_Address->setText(QStringLiteral("127.0.0.1"));
+        c->lineEdit_Port->setText(QString::number(porta));
+        QTest::qWait(200);
+        Foto(app_.Tela_App_Config, "settings_gateway");
+        QTest::mouseClick(c->pushButtonExit, Qt::LeftButton);
+        QTest::qWait(200);
+    }
+
+    // One link for `segundos`: Play, operator clicks, samples, pictures, Pause.
+    bool Roda(const std::string& link, double segundos) {
+        bool ok = true;
+        for (auto& c : Contadores_Equipamento) c.TX = c.RX = c.Error = 0;
+        const double cpu_0 = Cpu_s();
+        QElapsedTimer t;
+        t.start();
+        ui_->action_Play->trigger();
+        long rss_aquecido = -1;
+        qint64 proxima_amostra = 0, proximo_clique = 20000;
+        while (t.elapsed() < static_cast<qint64>(segundos * 1000)) {
+            QTest::qWait(200);
+            if (t.elapsed() >= proxima_amostra) {
+                proxima_amostra += 10000;
+                const long rss = Rss_kB();
+                if (rss_aquecido < 0 && t.elapsed() >= 30000) rss_aquecido = rss;
+                std::fprintf(stderr, "soak %s t=%llds rss=%ldkB cpu=%.1fs scan=%d counters(tx/rx/err):%s\n",
+                             link.c_str(), static_cast<long long>(t.elapsed() / 1000), rss, Cpu_s() - cpu_0,
+                             Set_Scan_Equipamento.load() ? 1 : 0, Contadores().c_str());
+                std::fflush(stderr);
+                if (!Set_Scan_Equipamento.load()) {
+                    std::fprintf(stderr, "soak %s: polling stopped by itself\n", link.c_str());
+                    ok = false;
+                    break;
+                }
+            }
+            if (t.elapsed() >= proximo_clique) {
+                proximo_clique += 20000;
+                QTest::mouseClick(ui_->pushButton_Kalder_Ventilcao_Gr1, Qt::LeftButton);  // a fan group write
+            }
+        }
+        const double tempo = t.elapsed() / 1000.0;
+        const double cpu = Cpu_s() - cpu_0;
+        Fotos(link);
+        const long rss_fim = Rss_kB();
+        std::fprintf(
+            stderr, "soak %s end: %.0fs, cpu %.1fs (%.1f%%), rss after 30 s %ldkB, at end %ldkB (%+ldkB)\n",
+            link.c_str(), tempo, cpu, 100.0 * cpu / tempo, rss_aquecido, rss_fim, rss_fim - rss_aquecido);
+        for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+            if (Contadores_Equipamento[eq].RX.load() == 0) {
+                std::fprintf(stderr, "soak %s: device %d never answered\n", link.c_str(), eq);
+                ok = false;
+            }
+        }
+        std::fprintf(stderr, "soak %s counters(tx/rx/err):%s\n", link.c_str(), Contadores().c_str());
+        ui_->action_Pause->trigger();
+        if (!QTest::qWaitFor([&] { return Parado(); }, 30000)) {
+            std::fprintf(stderr, "soak %s: Pause did not end in Stop\n", link.c_str());
+            ok = false;
+        }
+        std::fflush(stderr);
+        return ok;
+    }
+
+  private:
+    // The window as the program draws it, and the whole screen when there is one.
+    void Foto(QWidget* janela, const std::string& nome) {
+        janela->raise();
+        janela->activateWindow();
+        QTest::qWait(400);
+        const QString base = out_ + "/" + QString::fromStdString(nome);
+        janela->grab().save(base + ".png");
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QProcess::execute(QStringLiteral("import"),
+                              {QStringLiteral("-window"), QStringLiteral("root"), base + "_screen.png"});
+    }
+
+    void Fotos(const std::string& link) {
+        Foto(app_.tela_escolha, link + "_main");
+        app_.tela_escolha->findChild<QScrollArea*>()->widget()->grab().save(
+            out_ + "/" + QString::fromStdString(link) + "_main_panel.png");
+        ui_->action_Status->trigger();
+        QTest::qWait(500);
+        Foto(app_.Tela_Status, link + "_statistics");
+        app_.Tela_Status->close();
+        int i = 0;
+        for (QAction* a : ui_->menuProduto->actions()) {
+            a->trigger();  // what choosing it in the "Produto" menu does
+            QTest::qWait(1500);
+            QWidget* janela = QApplication::activeWindow();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != app_.tela_escolha && qobject_cast<QMainWindow*>(w)) janela = w;
+            if (janela == nullptr) continue;
+            char nome[16];
+            std::snprintf(nome, sizeof nome, "_%02d_", ++i);
+            Foto(janela, link + nome + janela->objectName().toStdString());
+            janela->close();
+        }
+    }
+
+    VisualizerApp& app_;
+    Ui_Quiral_Apresentacao* ui_;
+    QString out_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QString out = QDir::currentPath();
+    int porta = 0;
+    double minutos = 3;
+    QStringList links{QStringLiteral("serial"), QStringLiteral("tcp")};
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--out")
+            out = args[i + 1];
+        else if (args[i] == "--tcp-port")
+            porta = args[i + 1].toInt();
+        else if (args[i] == "--minutes")
+            minutos = args[i + 1].toDouble();
+        else if (args[i] == "--links")
+            links = args[i + 1].split(',');
+    }
+    QDir().mkpath(out);
+
+    VisualizerApp controller;
+    controller.show_tela_escolha();
+    QTest::qWait(1000);
+    std::fprintf(stderr, "soak start: rss=%ldkB, serial port %s, gateway port %d, %.1f min per link\n",
+                 Rss_kB(), supervisorio_Modbus.Get_SerialPort().c_str(), porta, minutos);
+
+    Soak soak(controller, out);
+    soak.Liga_Wexa();
+    bool ok = true;
+    for (const QString& link : links) {
+        if (link == "tcp") soak.Escolhe_Gateway(porta);
+        ok = soak.Roda(link.toStdString(), minutos * 60) && ok;
+    }
+    std::fprintf(stderr, "soak %s\n", ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
