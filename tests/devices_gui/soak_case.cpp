@@ -152,11 +152,12 @@ class Soak {
         }
         const double tempo = t.elapsed() / 1000.0;
         const double cpu = Cpu_s() - cpu_0;
-        Fotos(link);
         const long rss_fim = Rss_kB();
         std::fprintf(
             stderr, "soak %s end: %.0fs, cpu %.1fs (%.1f%%), rss after 30 s %ldkB, at end %ldkB (%+ldkB)\n",
             link.c_str(), tempo, cpu, 100.0 * cpu / tempo, rss_aquecido, rss_fim, rss_fim - rss_aquecido);
+        Fotos(link);
+        std::fprintf(stderr, "soak %s pictures taken: rss %ldkB\n", link.c_str(), Rss_kB());
         for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
             if (Contadores_Equipamento[eq].RX.load() == 0) {
                 std::fprintf(stderr, "soak %s: device %d never answered\n", link.c_str(), eq);
