@@ -290,6 +290,7 @@ void VisualizerApp::Scan_Equipamentos_Serial() {
             }
             if (lido) {
                 r.Value = Numero(valor);
+                Lido_Do_Equipamento[n] = true;
                 const std::string linha =
                     "Read " + num(n, 3) + ": " + num(registro) + " -> " + esquerda(r.Msg, 15) + ": " + num(valor, 3);
                 Console(linha);
@@ -423,6 +424,7 @@ void VisualizerApp::Scan_Equipamentos_TCP() {
         const int registro = r.Registry.load();
         if (const long* v = std::get_if<long>(&resultado)) {
             r.Value = Numero(*v);
+            Lido_Do_Equipamento[n] = true;
             const std::string linha = "Read " + num(n, 3) + ": " + num(registro, 3) + " -> " + esquerda(r.Msg, 15) +
                                       ": " + num(*v, 3);
             Console(linha);

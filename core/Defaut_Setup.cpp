@@ -84,6 +84,7 @@ void Reinicia_Estado_Para_Teste() {
         r.Value = Numero{};
         r.Sleep.store(0.002);
     }
+    for (auto& l : Lido_Do_Equipamento) l.store(false);
     for (auto& w : Write_Registro_RS485) {
         w.Flag.store(false);
         w.Address.store(0);

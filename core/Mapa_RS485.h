@@ -90,6 +90,10 @@ constexpr int TOTAL_SCAN_EQUIPAMENTO_WRITE = 178;
 extern std::array<Read_Registro_Dic, DEFAULT_MAX_REGISTRE> Read_Regitro_RS485;
 extern std::array<Write_Registro_Dic, DEFAULT_MAX_REGISTRE> Write_Registro_RS485;
 
+// True for a read slot once the scan engine has stored a value read from the device since the
+// initial values were last put back; a value the panel acts on (the tap mirror) must be real.
+extern std::array<std::atomic<bool>, DEFAULT_MAX_REGISTRE> Lido_Do_Equipamento;
+
 // Device numbers: also the index of each device's refresh flag.
 constexpr int EQ_KALDER = 1;
 constexpr int EQ_TAVIX1 = 2;

@@ -20,6 +20,8 @@ void Carrega_Mapa_RS485() {
 }
 
 void Configura_Valores_Iniciais(VisualizerApp* controller) {
+    // Initial values are not device readings.
+    for (auto& l : Lido_Do_Equipamento) l.store(false);
     Configura_Valores_Iniciais_Kalder(controller);
     Configura_Valores_Iniciais_TAVIX_1(controller);
     Configura_Valores_Iniciais_TAVIX2(controller);

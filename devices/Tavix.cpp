@@ -198,10 +198,13 @@ bool Gate_Permite(const Rele& r) {
     return ::Comando_Permitido(r.inteiro(MODO_PARALELISMO), r.inteiro(MODO_REGULACAO));
 }
 
-// Tap mirror of the Mestre relay to the Quelt indicator, while both are polled.
+// Tap mirror of the Mestre relay to the Quelt indicator, while both are polled. Only a tap
+// actually read from the Mestre counts: right after Play the Quelt is read long before the
+// Mestre, and mirroring the Mestre's initial tap would drive the real indicator to P 1.
 void Espelha_Tap_Quelt(const Rele& r) {
     const auto v = Espelho_Quelt(r.inteiro(TAP), Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt(),
-                                 Read_Regitro_RS485[r.base + TAP].Enable.load(),
+                                 Read_Regitro_RS485[r.base + TAP].Enable.load() &&
+                                     Lido_Do_Equipamento[r.base + TAP].load(),
                                  Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable.load());
     if (v) Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
 }

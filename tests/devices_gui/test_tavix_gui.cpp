@@ -46,8 +46,10 @@ class Console {
     std::streambuf* antigo_;
 };
 
+// A value as the scan engine stores it from a device reading.
 void Define(int slot, Numero v) {
     Read_Regitro_RS485[slot].Value = v;
+    Lido_Do_Equipamento[slot] = true;
 }
 Numero Lido(int slot) {
     return Read_Regitro_RS485[slot].Value.load();
@@ -505,6 +507,28 @@ TEST_F(TavixGui, QueltFollowsMestreTap) {
     EXPECT_FALSE(quelt_w.Flag.load());
     Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable = true;
     Read_Regitro_RS485[Read_TAVIX1_TAP].Enable = false;
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_FALSE(quelt_w.Flag.load());
+}
+
+// Right after Play the Quelt is read long before the Mestre: the Mestre's initial tap must not
+// be mirrored to the real indicator, only a tap read from the relay.
+TEST_F(TavixGui, QueltIsNotDrivenByTheMestreInitialTap) {
+    auto& quelt_w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
+    Configura_Valores_Iniciais(nullptr);
+    Define(Read_QUELT_TAP_ATUAL, 1005);  // the indicator has been read, the relay not yet
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_FALSE(quelt_w.Flag.load()) << "initial tap " << Lido(Read_TAVIX1_TAP).texto() << " mirrored";
+
+    Define(Read_TAVIX1_TAP, 107);  // now the relay's tap arrives
+    app_->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_TRUE(quelt_w.Flag.load());
+    EXPECT_EQ(quelt_w.Value.load(), Numero(1007));
+
+    // A stop puts the initial values back: they are not readings either.
+    Limpa_Escritas();
+    Configura_Valores_Iniciais(nullptr);
+    Define(Read_QUELT_TAP_ATUAL, 1003);
     app_->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load());
 }
