@@ -43,7 +43,9 @@ constexpr int BLOCO_1_QUANTIDADE = 100;
 constexpr int BLOCO_2_INICIO = 100;
 constexpr int BLOCO_2_QUANTIDADE = TOTAL_SCAN_EQUIPAMENTO - BLOCO_2_INICIO;
 
-void Console(const std::string& linha) { std::cout << linha << std::endl; }
+void Console(const std::string& linha) {
+    std::cout << linha << std::endl;
+}
 
 // Columns are counted in characters, as the labels carry UTF-8 text and escapes.
 std::size_t caracteres(const std::string& s) {
@@ -63,15 +65,17 @@ std::string direita(const std::string& s, std::size_t largura) {
     return n >= largura ? s : std::string(largura - n, ' ') + s;
 }
 
-std::string num(long long v, std::size_t largura = 0) { return direita(Numero(v).texto(), largura); }
+std::string num(long long v, std::size_t largura = 0) {
+    return direita(Numero(v).texto(), largura);
+}
 
 // Log files that could not be written in this task: each is reported once.
 std::set<std::string> logs_com_falha;
 
 void Avisa_Falha_Log(const char* nome, int erro) {
     if (!logs_com_falha.insert(nome).second) return;
-    Console(std::string(VERMELHO) + " Error - cannot write the log file " + nome + ": " + std::strerror(erro) +
-            " (polling goes on)" + NORMAL);
+    Console(std::string(VERMELHO) + " Error - cannot write the log file " + nome + ": " +
+            std::strerror(erro) + " (polling goes on)" + NORMAL);
 }
 
 // One log file, opened for appending for one pass or one write and closed at the end.
@@ -99,6 +103,42 @@ class Arquivo_Log {
     const char* nome_;
     std::FILE* arquivo_;
 };
+
+// How one link writes its write lines.
+struct Estilo_Escrita {
+    const char* log;          // write log file
+    const char* cor_ok;       // console colour of a write
+    const char* cor_falha;    // console colour of a write failure
+    const char* prefixo_log;  // put before a failure line in the log
+};
+const Estilo_Escrita ESCRITA_SERIAL{LOG_WRITE_SERIAL, AZUL, MAGENTA, ""};
+const Estilo_Escrita ESCRITA_TCP{LOG_WRITE_TCP, VERDE, VERMELHO, " "};
+
+// Sends the pending write of slot n as register `enviado` and settles the slot: success clears
+// it; a failure uses up one retry, or gives the write up when none is left, and waits 1 s.
+void Envia_Escrita(int n, Write_Registro_Dic& w, int enviado, const Estilo_Escrita& estilo) {
+    // Flag first, then the value: never a value older than the flag.
+    const Numero valor = w.Value.load();
+    const int registro = w.Registry.load();
+    Arquivo_Log log(estilo.log);
+    if (!supervisorio_Modbus.WriteSingleRegister(enviado, valor)) {
+        if (w.Retry.load() != 0)
+            --w.Retry;
+        else
+            w.Flag = false;  // given up
+        const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
+        Console(std::string(estilo.cor_falha) + " " + texto + NORMAL);
+        log.Linha(estilo.prefixo_log + texto);
+        Espera_Linha(1.0);
+    } else {
+        const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
+                                  " - valor:" + direita(valor.texto(), 4);
+        Console(std::string(estilo.cor_ok) + " " + texto + NORMAL);
+        log.Linha(texto);
+        w.Flag = false;
+        w.Retry = 0;
+    }
+}
 
 }  // namespace
 
@@ -291,13 +331,14 @@ void VisualizerApp::Scan_Equipamentos_Serial() {
             if (lido) {
                 r.Value = Numero(valor);
                 Lido_Do_Equipamento[n] = true;
-                const std::string linha =
-                    "Read " + num(n, 3) + ": " + num(registro) + " -> " + esquerda(r.Msg, 15) + ": " + num(valor, 3);
+                const std::string linha = "Read " + num(n, 3) + ": " + num(registro) + " -> " +
+                                          esquerda(r.Msg, 15) + ": " + num(valor, 3);
                 Console(linha);
                 log.Linha(linha);
                 Atualiza_Msg_RX_Error(Eddress_Show.load(), 0);
             } else {
-                const std::string texto = num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
+                const std::string texto =
+                    num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
                 Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
                 log.Linha(texto);
                 Espera_Linha(1.0);
@@ -329,29 +370,7 @@ void VisualizerApp::Scan_Equipamentos_Write_Serial() {
                 Set_Scan_Equipamento = false;
                 break;
             }
-            if (w.Flag.load()) {
-                // Flag first, then the value: never a value older than the flag.
-                const Numero valor = w.Value.load();
-                const int registro = w.Registry.load();
-                Arquivo_Log log(LOG_WRITE_SERIAL);
-                if (!supervisorio_Modbus.WriteSingleRegister(registro, valor)) {
-                    if (w.Retry.load() != 0)
-                        --w.Retry;
-                    else
-                        w.Flag = false;  // given up
-                    const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
-                    Console(std::string(MAGENTA) + " " + texto + NORMAL);
-                    log.Linha(texto);
-                    Espera_Linha(1.0);
-                } else {
-                    const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
-                                              " - valor:" + direita(valor.texto(), 4);
-                    Console(std::string(AZUL) + " " + texto + NORMAL);
-                    log.Linha(texto);
-                    w.Flag = false;
-                    w.Retry = 0;
-                }
-            }
+            if (w.Flag.load()) Envia_Escrita(n, w, w.Registry.load(), ESCRITA_SERIAL);
         }
         if (!Continua_Scan()) break;
     }
@@ -425,8 +444,8 @@ void VisualizerApp::Scan_Equipamentos_TCP() {
         if (const long* v = std::get_if<long>(&resultado)) {
             r.Value = Numero(*v);
             Lido_Do_Equipamento[n] = true;
-            const std::string linha = "Read " + num(n, 3) + ": " + num(registro, 3) + " -> " + esquerda(r.Msg, 15) +
-                                      ": " + num(*v, 3);
+            const std::string linha = "Read " + num(n, 3) + ": " + num(registro, 3) + " -> " +
+                                      esquerda(r.Msg, 15) + ": " + num(*v, 3);
             Console(linha);
             log.Linha(linha);
             Atualiza_Msg_RX_Error(Eddress_Show.load(), 0);
@@ -450,29 +469,8 @@ void VisualizerApp::Scan_Equipamentos_Write_TCP() {
                 Set_Scan_Equipamento = false;
                 break;
             }
-            if (w.Flag.load()) {
-                const Numero valor = w.Value.load();
-                const int registro = w.Registry.load();
-                Arquivo_Log log(LOG_WRITE_TCP);
-                // Through the gateway the register is the slot index.
-                if (!supervisorio_Modbus.WriteSingleRegister(n, valor)) {
-                    if (w.Retry.load() != 0)
-                        --w.Retry;
-                    else
-                        w.Flag = false;
-                    const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
-                    Console(std::string(VERMELHO) + " " + texto + NORMAL);
-                    log.Linha(" " + texto);
-                    Espera_Linha(1.0);
-                } else {
-                    const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
-                                              " - valor:" + direita(valor.texto(), 4);
-                    Console(std::string(VERDE) + " " + texto + NORMAL);
-                    log.Linha(texto);
-                    w.Flag = false;
-                    w.Retry = 0;
-                }
-            }
+            // Through the gateway the register is the slot index.
+            if (w.Flag.load()) Envia_Escrita(n, w, n, ESCRITA_TCP);
         }
         if (!Continua_Scan()) break;
     }
