@@ -26,6 +26,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kReplySpinMicroseconds = 100;
+// The requester takes a chunk within microseconds of its arrival (it is watching for it, or just
+// woken). Sleeping on the condition meanwhile costs the listener a wake-up and the requester a
+// futex call on every reply, measured at 10-20 % of the TCP transaction rate on two cores.
+constexpr int kTakeSpinMicroseconds = 30;
 
 Clock::duration seconds(double value) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
@@ -310,6 +314,7 @@ void ModbusClient::tcpConnect() {
         stop_ = false;
         ended_ = false;
         hasChunk_ = false;
+        chunkReady_.store(false, std::memory_order_relaxed);
         buffer_.clear();
     }
     socket_ = fd;
@@ -336,6 +341,10 @@ void ModbusClient::listen() {
     const int waitMs = milliseconds(activeTcpTimeout_);
     std::uint8_t chunk[256];
     for (;;) {
+        // Yielding, so that a requester on the same core gets to run.
+        const auto spinEnd = Clock::now() + std::chrono::microseconds(kTakeSpinMicroseconds);
+        while (chunkReady_.load(std::memory_order_acquire) && Clock::now() < spinEnd)
+            std::this_thread::yield();
         {
             std::unique_lock<std::mutex> lock(mutex_);
             emptied_.wait(lock, [this] { return stop_ || !hasChunk_; });
