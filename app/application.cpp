@@ -360,7 +360,8 @@ void VisualizerApp::Manipula_Tela_Apresentacao() {
         for (int i = 1; i <= TOTAL_EQUIPAMENTOS; ++i) {
             if (Atualiza_Equipamento[i].load()) {
                 Atualiza_Equipamento[i] = false;
-                (this->*rotinas[i])();
+                const Atualiza rotina = rotinas[i];
+                (this->*rotina)();
             }
         }
         Atualiza_Qualidadede_Vida();
