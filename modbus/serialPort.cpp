@@ -187,9 +187,12 @@ std::size_t TermiosSerialPort::read(std::uint8_t* buffer, std::size_t count, Clo
         ssize_t n = ::read(fd_, buffer + done, count - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            continue;
+            // A line delivers characters one by one; reading again at once would almost always
+            // come back empty, so wait for the next one first.
+            if (done == count) break;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            fail("Read failed on", name_, errno);
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) fail("Read failed on", name_, errno);
         int timeoutMs = pollMilliseconds(deadline);
         if (timeoutMs == 0) break;
         pollfd p{fd_, POLLIN, 0};
