@@ -11,7 +11,7 @@
 // servers and the pty bridges run in child processes: the CPU column is then the client's own
 // (listener thread included) and nothing but the scheduler is shared with the client.
 //
-// Usage: bench_modbus [--rounds=N] [Google Benchmark flags]   (default 7 rounds)
+// Usage: bench_modbus [--rounds=N] [--round_time=SECONDS] [Google Benchmark flags]   (default 7 rounds)
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -330,12 +330,18 @@ class ComparingReporter : public benchmark::ConsoleReporter {
     std::map<std::string, PerRound> cpu_;
 };
 
+// Seconds each case runs per round; 0 keeps the defaults. Short rounds, many of them, ride out a
+// machine that others are using too.
+double roundTime = 0.0;
+
 int takeRounds(int& argc, char** argv) {
     int rounds = 7;
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--round_time=", 13) == 0)
+            roundTime = std::max(0.0, std::atof(argv[i] + 13));
         else
             argv[out++] = argv[i];
     }
@@ -365,9 +371,12 @@ void registerRounds(int rounds) {
                 const bool rtu = c.group.rfind("Rtu", 0) == 0;
                 b->UseRealTime()->MeasureProcessCPUTime();
                 if (rtu) {
-                    b->MinTime(c.arg > 0 ? 0.6 : 0.3)->Unit(benchmark::kMicrosecond);
+                    b->MinTime(roundTime > 0 ? roundTime
+                               : c.arg > 0   ? 0.6
+                                             : 0.3)
+                        ->Unit(benchmark::kMicrosecond);
                 } else {
-                    b->MinTime(0.5);
+                    b->MinTime(roundTime > 0 ? roundTime : 0.5);
                 }
             }
         }
