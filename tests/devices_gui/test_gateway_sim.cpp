@@ -25,17 +25,16 @@
 #include "Eq_11_Wexa.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "sim_gui_support.h"
 #include "sim_process.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
 
-using norvex_sim_test::SimProcess;
+using namespace sim_gui;
 
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
+using norvex_sim_test::SimProcess;
 
 std::vector<QJsonObject> Journal(const QString& caminho) {
     std::vector<QJsonObject> out;
@@ -66,13 +65,6 @@ bool Chegou(const std::vector<QJsonObject>& journal, const Escrita_Gateway& e) {
             return true;
     }
     return false;
-}
-
-void Digita(QLineEdit* campo, const char* texto) {
-    campo->setFocus();
-    campo->selectAll();
-    QTest::keyClicks(campo, U(texto));
-    QTest::keyClick(campo, Qt::Key_Return);
 }
 
 TEST(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPauseStops) {

@@ -19,6 +19,7 @@
 #include "Eq_11_Wexa.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "sim_gui_support.h"
 #include "sim_process.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Display_Fiora.h"
@@ -27,23 +28,9 @@
 
 namespace {
 
+using namespace sim_gui;
+
 using norvex_sim_test::SimProcess;
-
-std::string Le_Arquivo(const QString& caminho) {
-    std::ifstream f(caminho.toStdString());
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// A journal line of a request the device answered.
-std::string Escrita(int unidade, int registro, int valor) {
-    return "\"unit\":" + std::to_string(unidade) +
-           ",\"function\":6,\"register\":" + std::to_string(registro) + ",\"value\":" + std::to_string(valor);
-}
-std::string Leitura(int unidade, int registro) {
-    return "\"unit\":" + std::to_string(unidade) + ",\"function\":3,\"register\":" + std::to_string(registro);
-}
 
 TEST(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     QTemporaryDir pasta;

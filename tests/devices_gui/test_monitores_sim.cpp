@@ -26,6 +26,7 @@
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "sim_gui_support.h"
 #include "sim_process.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Display_Kalder.h"
@@ -35,35 +36,9 @@
 
 namespace {
 
+using namespace sim_gui;
+
 using norvex_sim_test::SimProcess;
-
-std::string Le_Arquivo(const QString& caminho) {
-    std::ifstream f(caminho.toStdString());
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Journal text of a single-register write to `registro` of `unidade` (and its value).
-std::string Escrita(int unidade, int registro) {
-    return "\"unit\":" + std::to_string(unidade) +
-           ",\"function\":6,\"register\":" + std::to_string(registro) + ",";
-}
-std::string Escrita(int unidade, int registro, int valor) {
-    return Escrita(unidade, registro) + "\"value\":" + std::to_string(valor);
-}
-
-QString U(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-void Digita(QLineEdit* campo, const char* texto) {
-    campo->window()->show();
-    campo->setFocus();
-    campo->selectAll();
-    QTest::keyClicks(campo, U(texto));
-    QTest::keyClick(campo, Qt::Key_Return);
-}
 
 TEST(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     QTemporaryDir pasta;

@@ -20,6 +20,7 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "sim_gui_support.h"
 #include "sim_process.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Display_Tavix_TR1.h"
@@ -29,20 +30,9 @@
 
 namespace {
 
+using namespace sim_gui;
+
 using norvex_sim_test::SimProcess;
-
-std::string Le_Arquivo(const QString& caminho) {
-    std::ifstream f(caminho.toStdString());
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// A journal line of a write the device answered.
-std::string Escrita(int unidade, int registro, int valor) {
-    return "\"unit\":" + std::to_string(unidade) +
-           ",\"function\":6,\"register\":" + std::to_string(registro) + ",\"value\":" + std::to_string(valor);
-}
 
 TEST(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     QTemporaryDir pasta;

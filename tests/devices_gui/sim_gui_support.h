@@ -1,0 +1,43 @@
+// Helpers shared by the tests that run the controller against the case simulator.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QtTest/QTest>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace sim_gui {
+
+inline std::string Le_Arquivo(const QString& caminho) {
+    std::ifstream f(caminho.toStdString());
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Journal text of a write request to one device register (any value, or the value given).
+inline std::string Escrita(int unidade, int registro) {
+    return "\"unit\":" + std::to_string(unidade) + ",\"function\":6,\"register\":" + std::to_string(registro) + ",";
+}
+inline std::string Escrita(int unidade, int registro, int valor) {
+    return Escrita(unidade, registro) + "\"value\":" + std::to_string(valor);
+}
+// Journal text of a read request of one device register.
+inline std::string Leitura(int unidade, int registro) {
+    return "\"unit\":" + std::to_string(unidade) + ",\"function\":3,\"register\":" + std::to_string(registro);
+}
+
+inline QString U(const char* s) { return QString::fromUtf8(s); }
+
+// Types an entry the way an operator does: select the field's text, type, Return.
+inline void Digita(QLineEdit* campo, const char* texto) {
+    campo->window()->show();
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, U(texto));
+    QTest::keyClick(campo, Qt::Key_Return);
+}
+
+}  // namespace sim_gui
