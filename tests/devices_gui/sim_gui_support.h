@@ -19,7 +19,8 @@ inline std::string Le_Arquivo(const QString& caminho) {
 
 // Journal text of a write request to one device register (any value, or the value given).
 inline std::string Escrita(int unidade, int registro) {
-    return "\"unit\":" + std::to_string(unidade) + ",\"function\":6,\"register\":" + std::to_string(registro) + ",";
+    return "\"unit\":" + std::to_string(unidade) +
+           ",\"function\":6,\"register\":" + std::to_string(registro) + ",";
 }
 inline std::string Escrita(int unidade, int registro, int valor) {
     return Escrita(unidade, registro) + "\"value\":" + std::to_string(valor);
@@ -29,7 +30,9 @@ inline std::string Leitura(int unidade, int registro) {
     return "\"unit\":" + std::to_string(unidade) + ",\"function\":3,\"register\":" + std::to_string(registro);
 }
 
-inline QString U(const char* s) { return QString::fromUtf8(s); }
+inline QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Types an entry the way an operator does: select the field's text, type, Return.
 inline void Digita(QLineEdit* campo, const char* texto) {
