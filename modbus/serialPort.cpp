@@ -146,7 +146,7 @@ void TermiosSerialPort::open(const std::string& name, const SerialSettings& sett
         if (errno != EINVAL || ::tcgetattr(fd, &now) != 0 || !sameButParity(now, tio))
             giveUp("Could not configure port");
     }
-    // Bytes left from an earlier session would be taken for the first reply.
+    // Bytes left from an earlier use of the port would be taken for the first reply.
     ::tcflush(fd, TCIFLUSH);
 
     fd_ = fd;
