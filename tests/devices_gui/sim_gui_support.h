@@ -30,6 +30,21 @@ inline std::string Leitura(int unidade, int registro) {
     return "\"unit\":" + std::to_string(unidade) + ",\"function\":3,\"register\":" + std::to_string(registro);
 }
 
+// Waits (up to `ms`) until the simulator's journal holds every expected text; `texto` keeps the
+// journal as last read, so a caller can say which text is missing.
+template <typename Textos>
+inline bool Espera_Journal(const QString& journal, const Textos& esperado, std::string& texto,
+                           int ms = 60000) {
+    return QTest::qWaitFor(
+        [&] {
+            texto = Le_Arquivo(journal);
+            for (const auto& e : esperado)
+                if (texto.find(e) == std::string::npos) return false;
+            return true;
+        },
+        ms);
+}
+
 inline QString U(const char* s) {
     return QString::fromUtf8(s);
 }

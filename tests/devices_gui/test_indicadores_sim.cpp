@@ -72,14 +72,7 @@ TEST(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     };
     bool todos = false;
     std::string texto;
-    todos = QTest::qWaitFor(
-        [&] {
-            texto = Le_Arquivo(journal);
-            for (const auto& e : esperado)
-                if (texto.find(e) == std::string::npos) return false;
-            return true;
-        },
-        60000);
+    todos = Espera_Journal(journal, esperado, texto);
     for (const auto& e : esperado) EXPECT_NE(texto.find(e), std::string::npos) << e;
     ASSERT_TRUE(todos);
 

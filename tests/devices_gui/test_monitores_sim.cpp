@@ -88,14 +88,7 @@ TEST(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
         Escrita(7, 14, 1600),  // Lumo level
     };
     std::string texto;
-    const bool todos = QTest::qWaitFor(
-        [&] {
-            texto = Le_Arquivo(journal);
-            for (const auto& e : esperado)
-                if (texto.find(e) == std::string::npos) return false;
-            return true;
-        },
-        60000);
+    const bool todos = Espera_Journal(journal, esperado, texto);
     for (const auto& e : esperado) EXPECT_NE(texto.find(e), std::string::npos) << e;
     ASSERT_TRUE(todos);
 

@@ -78,14 +78,7 @@ TEST(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     // The raise steps TR1 to tap 106; the Quelt then follows it.
     const std::string esperado[] = {Escrita(4, 292, 1), Escrita(5, 798, 4), Escrita(9, 7, 1006)};
     std::string texto;
-    const bool todos = QTest::qWaitFor(
-        [&] {
-            texto = Le_Arquivo(journal);
-            for (const auto& e : esperado)
-                if (texto.find(e) == std::string::npos) return false;
-            return true;
-        },
-        60000);
+    const bool todos = Espera_Journal(journal, esperado, texto);
     for (const auto& e : esperado) EXPECT_NE(texto.find(e), std::string::npos) << e;
     EXPECT_TRUE(todos);
     EXPECT_EQ(texto.find(Escrita(5, 292, 1)), std::string::npos) << "refused raise reached TR2";
