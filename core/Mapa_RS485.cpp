@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 std::array<Read_Registro_Dic, DEFAULT_MAX_REGISTRE> Read_Regitro_RS485;
 std::array<Write_Registro_Dic, DEFAULT_MAX_REGISTRE> Write_Registro_RS485;
@@ -16,17 +17,39 @@ long long valor_registro(double v) {
 
 std::string texto_real(double d) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d);
-    std::string s(buf, res.ptr);
-    if (!std::isfinite(d)) return s;
-    // to_chars picks fixed or scientific, whichever is shorter; keep the decimal point
-    // before any exponent ("1e+20" -> "1.0e+20") and add ".0" to whole numbers.
-    const auto exp = s.find('e');
-    const std::string mantissa = s.substr(0, exp);
-    if (mantissa.find('.') == std::string::npos) {
-        s.insert(exp == std::string::npos ? s.size() : exp, ".0");
+    if (!std::isfinite(d)) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, d);
+        return std::string(buf, res.ptr);
     }
-    return s;
+    // The shortest digits come from the exponent form ("1.7e+23"); they are then written out
+    // with the point in place and zeros as needed ("170000000000000000000000.0", "0.0005").
+    // Fixed notation from to_chars would print the exact binary value of large numbers
+    // (169999999999999995805696) instead.
+    const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    const std::string s(buf, res.ptr);
+    const auto e = s.find('e');
+    const bool negativo = s[0] == '-';
+    std::string digitos;
+    for (std::size_t i = negativo ? 1 : 0; i < e; ++i)
+        if (s[i] != '.') digitos += s[i];
+    const int antes_do_ponto = std::atoi(s.c_str() + e + 1) + 1;
+    const int n = static_cast<int>(digitos.size());
+
+    std::string t = negativo ? "-" : "";
+    if (antes_do_ponto <= 0) {
+        t += "0.";
+        t.append(static_cast<std::size_t>(-antes_do_ponto), '0');
+        t += digitos;
+    } else if (antes_do_ponto >= n) {
+        t += digitos;
+        t.append(static_cast<std::size_t>(antes_do_ponto - n), '0');
+        t += ".0";
+    } else {
+        t += digitos.substr(0, static_cast<std::size_t>(antes_do_ponto));
+        t += '.';
+        t += digitos.substr(static_cast<std::size_t>(antes_do_ponto));
+    }
+    return t;
 }
 
 std::string Numero::texto() const {

@@ -38,7 +38,8 @@ struct Numero {
 // counts as that whole number, so an entry of 1.001 A is sent as 1001 and not 1000.
 long long valor_registro(double v);
 
-// Shortest round-trip decimal text of a double, always with a decimal point ("25.0", "-100.0", "0.05").
+// Shortest round-trip decimal text of a double, always with a decimal point and never with an
+// exponent ("25.0", "-100.0", "0.05", "0.0005", "100000.0").
 std::string texto_real(double d);
 
 // A slot value that both threads read and write: every load and store is indivisible.

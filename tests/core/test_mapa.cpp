@@ -134,7 +134,7 @@ TEST(NumeroTexto, InteiroSemPontoRealComPeloMenosUmaCasa) {
         {Numero(-5), "-5"},         {Numero(25.0), "25.0"},
         {Numero(25.3), "25.3"},     {Numero(0.05), "0.05"},
         {Numero(-100.0), "-100.0"}, {Numero(0.1 + 0.2), "0.30000000000000004"},
-        {Numero(65535), "65535"},   {Numero(1e20), "1.0e+20"},
+        {Numero(65535), "65535"},   {Numero(1e20), "100000000000000000000.0"},
     };
     for (const auto& c : casos) EXPECT_EQ(c.n.texto(), c.esperado);
 }
