@@ -58,8 +58,8 @@ std::string Digitos(const std::string& s) {
 // Across the whole double range, including the extremes: the text is plain, reads back
 // exactly, and carries the same digits as the shortest exponent form.
 TEST(TextoReal, IdaEVoltaExataComOsDigitosMaisCurtos) {
-    std::vector<double> valores = {DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN,
-                                   0.1 + 0.2, 1e-300, 1e300, 4.35, 65535.5};
+    std::vector<double> valores = {DBL_MAX,   -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN,
+                                   0.1 + 0.2, 1e-300,   1e300,   4.35,         65535.5};
     for (int e = -320; e <= 308; e += 7) valores.push_back(1.7 * std::pow(10.0, e));
     std::mt19937_64 gerador(20240611);
     while (valores.size() < 3000) {
