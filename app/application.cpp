@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "Campo_Operador.h"
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
@@ -230,9 +231,11 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
     auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) {
         QObject::connect(b, &QPushButton::clicked, ctx, [this, h] { (this->*h)(); });
     };
-    auto campo = [&](QLineEdit* f, void (VisualizerApp::*trava)(), void (VisualizerApp::*grava)()) {
-        QObject::connect(f, &QLineEdit::selectionChanged, ctx, [this, trava] { (this->*trava)(); });
-        QObject::connect(f, &QLineEdit::editingFinished, ctx, [this, grava] { (this->*grava)(); });
+    auto campo = [&](QLineEdit* f, bool* trava_ativa, void (VisualizerApp::*trava)(),
+                     void (VisualizerApp::*grava)()) {
+        Conecta_Campo_Operador(
+            f, ctx, [this, trava] { (this->*trava)(); }, [this, grava] { (this->*grava)(); },
+            [trava_ativa] { *trava_ativa = false; });
     };
 
     acao(ui->action_Config, &VisualizerApp::Show_Tela_Configuracao);
@@ -246,47 +249,47 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
     botao(ui->pushButton_Kalder_Ventilcao_Gr1, &VisualizerApp::Set_Ventilacao_Kalder_GR1);
     botao(ui->pushButton_Kalder_Ventilcao_Gr2, &VisualizerApp::Set_Ventilacao_Kalder_GR2);
     botao(ui->pushButton_Kalder_Ventilcao_Gr3, &VisualizerApp::Set_Ventilacao_Kalder_GR3);
-    campo(ui->lineEdit_Kalder_Tem_S1, &VisualizerApp::TravaEscritaKalder_S1, &VisualizerApp::GravaEscritaKalder_S1);
-    campo(ui->lineEdit_Kalder_Tem_S2, &VisualizerApp::TravaEscritaKalder_S2, &VisualizerApp::GravaEscritaKalder_S2);
+    campo(ui->lineEdit_Kalder_Tem_S1, &Set_KALDER_Temp_S1, &VisualizerApp::TravaEscritaKalder_S1, &VisualizerApp::GravaEscritaKalder_S1);
+    campo(ui->lineEdit_Kalder_Tem_S2, &Set_KALDER_Temp_S2, &VisualizerApp::TravaEscritaKalder_S2, &VisualizerApp::GravaEscritaKalder_S2);
 
     acao(ui->action_TAVIX_Mestre, &VisualizerApp::show_Tela_Scan_TAVIX_Mestre);
     botao(ui->pushButton_TAVIX1, &VisualizerApp::show_Tela_Scan_TAVIX_Mestre);
     botao(ui->pushButton_Tavix1_Up, &VisualizerApp::Sobe_Tensao_TAVIX1);
     botao(ui->pushButton_Tavix1_Low, &VisualizerApp::Desce_Tensao_TAVIX1);
-    campo(ui->lineEdit_Tavix1_Tap, &VisualizerApp::TravaEscritaTavix1_TAP, &VisualizerApp::GravaEscritaTavix1_TAP);
+    campo(ui->lineEdit_Tavix1_Tap, &Set_TAVIX1_TAP, &VisualizerApp::TravaEscritaTavix1_TAP, &VisualizerApp::GravaEscritaTavix1_TAP);
 
     acao(ui->action_TAVIX_Sequidor, &VisualizerApp::show_Tela_Scan_TAVIX_Seguidor);
     botao(ui->pushButton_TAVIX2, &VisualizerApp::show_Tela_Scan_TAVIX_Seguidor);
     botao(ui->pushButton_Tavix2_Up, &VisualizerApp::Sobe_Tensao_TAVIX2);
     botao(ui->pushButton_Tavix2_Low, &VisualizerApp::Desce_Tensao_TAVIX2);
-    campo(ui->lineEdit_Tavix2_Tap, &VisualizerApp::TravaEscritaTavix2_TAP, &VisualizerApp::GravaEscritaTavix2_TAP);
+    campo(ui->lineEdit_Tavix2_Tap, &Set_TAVIX2_TAP, &VisualizerApp::TravaEscritaTavix2_TAP, &VisualizerApp::GravaEscritaTavix2_TAP);
 
     acao(ui->action_Sorel1, &VisualizerApp::show_Tela_Scan_Sorel);
     botao(ui->pushButton_Sorel1, &VisualizerApp::show_Tela_Scan_Sorel);
     botao(ui->pushButton_Sorel_Liga_Gr1, &VisualizerApp::Set_Ventilacao_Sorel_GR1);
     botao(ui->pushButton_Sorel_Liga_Gr2, &VisualizerApp::Set_Ventilacao_Sorel_GR2);
-    campo(ui->lineEdit_Sorel_Tem_S1, &VisualizerApp::TravaEscritaSorel_S1, &VisualizerApp::GravaEscritaSorel_S1);
-    campo(ui->lineEdit_Sorel_Tem_S2, &VisualizerApp::TravaEscritaSorel_S2, &VisualizerApp::GravaEscritaSorel_S2);
+    campo(ui->lineEdit_Sorel_Tem_S1, &Set_Sorel_Temp_S1, &VisualizerApp::TravaEscritaSorel_S1, &VisualizerApp::GravaEscritaSorel_S1);
+    campo(ui->lineEdit_Sorel_Tem_S2, &Set_Sorel_Temp_S2, &VisualizerApp::TravaEscritaSorel_S2, &VisualizerApp::GravaEscritaSorel_S2);
 
     acao(ui->action_LUMO, &VisualizerApp::show_Tela_Scan_LUMO);
     botao(ui->pushButton_LUMO, &VisualizerApp::show_Tela_Scan_LUMO);
-    campo(ui->lineEdit_LUMO_Nivel, &VisualizerApp::TravaEscritaLUMO_Nivel, &VisualizerApp::GravaEscritaLUMO_Nivel);
+    campo(ui->lineEdit_LUMO_Nivel, &Set_LUMO_Nivel, &VisualizerApp::TravaEscritaLUMO_Nivel, &VisualizerApp::GravaEscritaLUMO_Nivel);
 
     acao(ui->action_OSTRA, &VisualizerApp::show_Tela_Scan_OSTRA);
     botao(ui->pushButton_OSTRA, &VisualizerApp::show_Tela_Scan_OSTRA);
-    campo(ui->lineEdit_OSTRA_TAP, &VisualizerApp::TravaEscritaOSTRA_TAP, &VisualizerApp::GravaEscritaOSTRA_TAP);
+    campo(ui->lineEdit_OSTRA_TAP, &Set_OSTRA_TAP, &VisualizerApp::TravaEscritaOSTRA_TAP, &VisualizerApp::GravaEscritaOSTRA_TAP);
     botao(ui->pushButton_OSTRA_Up, &VisualizerApp::Sobe_TAP_OSTRA);
     botao(ui->pushButton_OSTRA_Low, &VisualizerApp::Desce_TAP_OSTRA);
 
     acao(ui->action_QUELT, &VisualizerApp::show_Tela_Scan_QUELT);
     botao(ui->pushButton_QUELT, &VisualizerApp::show_Tela_Scan_QUELT);
-    campo(ui->lineEdit_QUELT_TAP, &VisualizerApp::TravaEscritaQUELT_TAP, &VisualizerApp::GravaEscritaQUELT_TAP);
+    campo(ui->lineEdit_QUELT_TAP, &Set_QUELT_TAP, &VisualizerApp::TravaEscritaQUELT_TAP, &VisualizerApp::GravaEscritaQUELT_TAP);
 
     acao(ui->action_Zefra, &VisualizerApp::show_Tela_Scan_Zefra);
     botao(ui->pushButton_Zefra, &VisualizerApp::show_Tela_Scan_Zefra);
-    campo(ui->lineEdit_Zefra_S1, &VisualizerApp::TravaEscritaZefra_S1, &VisualizerApp::GravaEscritaZefra_S1);
-    campo(ui->lineEdit_Zefra_S2, &VisualizerApp::TravaEscritaZefra_S2, &VisualizerApp::GravaEscritaZefra_S2);
-    campo(ui->lineEdit_Zefra_S3, &VisualizerApp::TravaEscritaZefra_S3, &VisualizerApp::GravaEscritaZefra_S3);
+    campo(ui->lineEdit_Zefra_S1, &Set_ZEFRA_Sensor_1, &VisualizerApp::TravaEscritaZefra_S1, &VisualizerApp::GravaEscritaZefra_S1);
+    campo(ui->lineEdit_Zefra_S2, &Set_ZEFRA_Sensor_2, &VisualizerApp::TravaEscritaZefra_S2, &VisualizerApp::GravaEscritaZefra_S2);
+    campo(ui->lineEdit_Zefra_S3, &Set_ZEFRA_Sensor_3, &VisualizerApp::TravaEscritaZefra_S3, &VisualizerApp::GravaEscritaZefra_S3);
 
     acao(ui->action_HYLO, &VisualizerApp::show_Tela_Scan_HYLO);
     botao(ui->pushButton_HYLO, &VisualizerApp::show_Tela_Scan_HYLO);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 
+#include "Campo_Operador.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Monitores.h"
@@ -75,18 +76,20 @@ void VisualizerApp::show_Tela_Scan_Kalder() {
     auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) {
         QObject::connect(b, &QPushButton::clicked, ctx, [this, h] { (this->*h)(); });
     };
-    auto campo = [&](QLineEdit* f, void (VisualizerApp::*trava)(), void (VisualizerApp::*grava)()) {
-        QObject::connect(f, &QLineEdit::selectionChanged, ctx, [this, trava] { (this->*trava)(); });
-        QObject::connect(f, &QLineEdit::editingFinished, ctx, [this, grava] { (this->*grava)(); });
+    auto campo = [&](QLineEdit* f, bool* trava_ativa, void (VisualizerApp::*trava)(),
+                     void (VisualizerApp::*grava)()) {
+        Conecta_Campo_Operador(
+            f, ctx, [this, trava] { (this->*trava)(); }, [this, grava] { (this->*grava)(); },
+            [trava_ativa] { *trava_ativa = false; });
     };
     botao(ui->pushButton_Kalder_Ventilcao_Gr1, &VisualizerApp::Set_Ventilacao_Kalder_GR1);
     botao(ui->pushButton_Kalder_Ventilcao_Gr2, &VisualizerApp::Set_Ventilacao_Kalder_GR2);
     botao(ui->pushButton_Kalder_Ventilcao_Gr3, &VisualizerApp::Set_Ventilacao_Kalder_GR3);
-    campo(ui->lineEdit_Kalder_Cor_Sec_Enr1, &VisualizerApp::TravaEscritaKalder_TC1,
+    campo(ui->lineEdit_Kalder_Cor_Sec_Enr1, &Set_KALDER_TC1, &VisualizerApp::TravaEscritaKalder_TC1,
           &VisualizerApp::GravaEscritaKalder_TC1);
-    campo(ui->lineEdit_Kalder_Cor_Sec_Enr2, &VisualizerApp::TravaEscritaKalder_TC2,
+    campo(ui->lineEdit_Kalder_Cor_Sec_Enr2, &Set_KALDER_TC2, &VisualizerApp::TravaEscritaKalder_TC2,
           &VisualizerApp::GravaEscritaKalder_TC2);
-    campo(ui->lineEdit_Kalder_Cor_Sec_Enr3, &VisualizerApp::TravaEscritaKalder_TC3,
+    campo(ui->lineEdit_Kalder_Cor_Sec_Enr3, &Set_KALDER_TC3, &VisualizerApp::TravaEscritaKalder_TC3,
           &VisualizerApp::GravaEscritaKalder_TC3);
 }
 

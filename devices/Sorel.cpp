@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "Campo_Operador.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Monitores.h"
@@ -71,10 +72,9 @@ void VisualizerApp::show_Tela_Scan_Sorel() {
                      [this] { Set_Ventilacao_Sorel_GR1(); });
     QObject::connect(ui->pushButton_Sorel_Liga_Gr2, &QPushButton::clicked, ctx,
                      [this] { Set_Ventilacao_Sorel_GR2(); });
-    QObject::connect(ui->lineEdit_Sorel_Cor_Sec, &QLineEdit::selectionChanged, ctx,
-                     [this] { TravaEscritaSorel_Cor_TC(); });
-    QObject::connect(ui->lineEdit_Sorel_Cor_Sec, &QLineEdit::editingFinished, ctx,
-                     [this] { GravaEscritaSorel_TC(); });
+    Conecta_Campo_Operador(
+        ui->lineEdit_Sorel_Cor_Sec, ctx, [this] { TravaEscritaSorel_Cor_TC(); }, [this] { GravaEscritaSorel_TC(); },
+        [] { Set_Sorel_Cor_TC = false; });
 }
 
 void VisualizerApp::Atualiza_Tela_Sorel() {

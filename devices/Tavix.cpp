@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 
+#include "Campo_Operador.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Tavix.h"
@@ -473,6 +474,7 @@ namespace {
 // Handlers of one detail window, in the order the fields appear per phase.
 struct Handlers_Detalhe {
     std::array<void (VisualizerApp::*)(), 3> trava_tc, grava_tc, trava_tp, grava_tp;
+    std::array<bool*, 3> trava_ativa_tc, trava_ativa_tp;  // the locks the trava handlers set
     void (VisualizerApp::*modo)();
     void (VisualizerApp::*paralelismo)();
     void (VisualizerApp::*reset)();
@@ -482,10 +484,10 @@ void Conecta_Detalhe(VisualizerApp* app, QMainWindow* janela, const Rele& r, con
                      const Handlers_Detalhe& h) {
     auto chama = [app](void (VisualizerApp::*f)()) { return [app, f] { (app->*f)(); }; };
     for (int f = 0; f < 3; ++f) {
-        QObject::connect(t.tc[f], &QLineEdit::selectionChanged, janela, chama(h.trava_tc[f]));
-        QObject::connect(t.tc[f], &QLineEdit::editingFinished, janela, chama(h.grava_tc[f]));
-        QObject::connect(t.tp[f], &QLineEdit::selectionChanged, janela, chama(h.trava_tp[f]));
-        QObject::connect(t.tp[f], &QLineEdit::editingFinished, janela, chama(h.grava_tp[f]));
+        Conecta_Campo_Operador(t.tc[f], janela, chama(h.trava_tc[f]), chama(h.grava_tc[f]),
+                               [trava = h.trava_ativa_tc[f]] { *trava = false; });
+        Conecta_Campo_Operador(t.tp[f], janela, chama(h.trava_tp[f]), chama(h.grava_tp[f]),
+                               [trava = h.trava_ativa_tp[f]] { *trava = false; });
     }
     QObject::connect(t.modo, QOverload<int>::of(&QComboBox::activated), janela,
                      [app, h](int) { (app->*h.modo)(); });
@@ -514,6 +516,8 @@ void VisualizerApp::show_Tela_Scan_TAVIX_Mestre() {
                      {&V::GravaEscritaTAVIX1_TC_A, &V::GravaEscritaTAVIX1_TC_B, &V::GravaEscritaTAVIX1_TC_C},
                      {&V::TravaEscritaTAVIX1_TP_A, &V::TravaEscritaTAVIX1_TP_B, &V::TravaEscritaTAVIX1_TP_C},
                      {&V::GravaEscritaTAVIX1_TP_A, &V::GravaEscritaTAVIX1_TP_B, &V::GravaEscritaTAVIX1_TP_C},
+                     {&Set_TAVIX1_TC_A, &Set_TAVIX1_TC_B, &Set_TAVIX1_TC_C},
+                     {&Set_TAVIX1_TP_A, &Set_TAVIX1_TP_B, &Set_TAVIX1_TP_C},
                      &V::GravaEscritaTAVIX1_ModoOperacao,
                      &V::GravaEscritaTAVIX1_Paralelismo,
                      &V::Comando_Reset_TAVIX1});
@@ -530,6 +534,8 @@ void VisualizerApp::show_Tela_Scan_TAVIX_Seguidor() {
                      {&V::GravaEscritaTAVIX2_TC_A, &V::GravaEscritaTAVIX2_TC_B, &V::GravaEscritaTAVIX2_TC_C},
                      {&V::TravaEscritaTAVIX2_TP_A, &V::TravaEscritaTAVIX2_TP_B, &V::TravaEscritaTAVIX2_TP_C},
                      {&V::GravaEscritaTAVIX2_TP_A, &V::GravaEscritaTAVIX2_TP_B, &V::GravaEscritaTAVIX2_TP_C},
+                     {&Set_TAVIX2_TC_A, &Set_TAVIX2_TC_B, &Set_TAVIX2_TC_C},
+                     {&Set_TAVIX2_TP_A, &Set_TAVIX2_TP_B, &Set_TAVIX2_TP_C},
                      &V::GravaEscritaTAVIX2_ModoOperacao,
                      &V::GravaEscritaTAVIX2_Paralelismo,
                      &V::Comando_Reset_TAVIX2});

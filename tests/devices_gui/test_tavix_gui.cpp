@@ -368,8 +368,8 @@ TEST_F(TavixGui, SelectionInDetailFieldSetsLockThroughWiring) {
     tp->setText("50");
     tp->selectAll();
     EXPECT_TRUE(Set_TAVIX1_TP_C);
-    tp->setText("60 V");
-    emit tp->editingFinished();
+    QTest::keyClicks(tp, "60 V");  // replaces the selection
+    QTest::keyClick(tp, Qt::Key_Return);
     EXPECT_FALSE(Set_TAVIX1_TP_C);
     EXPECT_EQ(Write_Registro_RS485[Write_TAVIX1_TENSAO_SEC_C].Value.load(), Numero(6000.0));
 }
