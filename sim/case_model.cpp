@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -147,6 +148,16 @@ const Device* Case::find_slot(int slot, const Slot** out) const {
         }
     }
     return nullptr;
+}
+
+Faults Case::faults() const {
+    std::lock_guard lock(mutex_);
+    return faults_;
+}
+
+void Case::set_faults(Faults faults) {
+    std::lock_guard lock(mutex_);
+    faults_ = std::move(faults);
 }
 
 bool Case::has_unit(int unit) const {
@@ -354,6 +365,66 @@ void Case::apply_behaviour(Device& dev, int reg, std::uint16_t value) {
         }
     }
     target.value = target.setpoint = value;
+}
+
+}  // namespace norvex_sim
+
+namespace norvex_sim {
+
+Faults random_faults(const std::vector<Device>& devices, std::mt19937& rng, int max_delay_ms) {
+    Faults f;
+    if (devices.empty()) return f;
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const int count = pick(3);  // 0, 1 or 2 faults
+    for (int i = 0; i < count; ++i) {
+        const Device& dev = devices[pick(static_cast<int>(devices.size()))];
+        int reg = -1;
+        if (!dev.registers.empty()) {
+            auto it = dev.registers.begin();
+            std::advance(it, pick(static_cast<int>(dev.registers.size())));
+            reg = it->first;
+        }
+        const int delay = max_delay_ms > 0 ? 1 + pick(max_delay_ms) : 0;
+        switch (pick(6)) {
+            case 0:
+                f.silent_units.insert(dev.unit);
+                break;
+            case 1:
+                f.bad_crc.insert({dev.unit, -1});
+                break;
+            case 2:
+                if (reg >= 0) f.exceptions[{dev.unit, reg}] = pick(2) ? 4 : 2;
+                break;
+            case 3:
+                if (reg >= 0) f.reads_65535.insert({dev.unit, reg});
+                break;
+            case 4:
+                if (delay > 0) f.unit_delay_ms[dev.unit] = delay;
+                break;
+            default:
+                f.tcp_delay_ms = delay;
+                break;
+        }
+    }
+    return f;
+}
+
+std::string describe_faults(const Faults& f) {
+    std::string s;
+    auto add = [&](const std::string& part) { s += (s.empty() ? "" : ", ") + part; };
+    auto pair = [](const std::pair<int, int>& p) {
+        return std::to_string(p.first) + ":" + std::to_string(p.second);
+    };
+    for (int u : f.silent_units) add("silent " + std::to_string(u));
+    for (const auto& p : f.bad_crc) add("bad-crc " + (p.second < 0 ? std::to_string(p.first) : pair(p)));
+    for (const auto& [p, code] : f.exceptions) add("exception " + pair(p) + ":" + std::to_string(code));
+    for (const auto& p : f.reads_65535) add("value-65535 " + pair(p));
+    if (f.delay_ms > 0) add("delay " + std::to_string(f.delay_ms));
+    for (const auto& [u, ms] : f.unit_delay_ms) add("delay " + std::to_string(u) + ":" + std::to_string(ms));
+    if (f.tcp_delay_ms > 0) add("tcp-delay " + std::to_string(f.tcp_delay_ms));
+    if (f.gateway_close_after > 0) add("gw-close-after " + std::to_string(f.gateway_close_after));
+    if (f.gateway_mute_after >= 0) add("gw-mute-after " + std::to_string(f.gateway_mute_after));
+    return s.empty() ? "none" : s;
 }
 
 }  // namespace norvex_sim

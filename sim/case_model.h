@@ -55,6 +55,13 @@ struct Faults {
     int gateway_mute_after = -1;  // stop answering after this many requests in all; -1 = never
 };
 
+// A random set of faults for a fault schedule: none, or one or two of a silent unit, a wrong CRC,
+// an exception or 65535 on a register, a slow unit or a slow gateway. Delays stay under
+// max_delay_ms, so a client with a longer timeout still hears the late replies in time.
+Faults random_faults(const std::vector<Device>& devices, std::mt19937& rng, int max_delay_ms);
+// One line naming the faults, for the journal ("none" when there are none).
+std::string describe_faults(const Faults& faults);
+
 constexpr int kGatewaySlots = 178;
 constexpr std::uint16_t kGatewayFailValue = 65535;
 
@@ -64,7 +71,9 @@ class Case {
 
     bool has_unit(int unit) const;
     std::string device_name(int unit) const;
-    const Faults& faults() const { return faults_; }
+    // The faults in force now; a copy, as a fault schedule may change them at any time.
+    Faults faults() const;
+    void set_faults(Faults faults);
 
     // Serial-side access. Return 0 on success or a Modbus exception code.
     int read(int unit, int first_register, int quantity, std::vector<std::uint16_t>& out);

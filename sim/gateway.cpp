@@ -109,7 +109,7 @@ bool Gateway::serve(Connection& conn) {
     }
 
     ++requests_;
-    const Faults& faults = case_.faults();
+    const Faults faults = case_.faults();
     if (faults.gateway_mute_after >= 0 && requests_ > faults.gateway_mute_after) {
         e.reply = "muted";
         journal_.record(e);
@@ -142,6 +142,8 @@ bool Gateway::serve(Connection& conn) {
         // libmodbus answers from the mapping (and checks addresses and quantities itself).
         auto image = case_.gateway_image();
         std::copy(image.begin(), image.end(), mapping_->tab_registers);
+        if (e.function == MODBUS_FC_READ_HOLDING_REGISTERS)
+            e.answered.assign(image.begin() + address, image.begin() + address + word);
     }
     journal_.record(e);
 

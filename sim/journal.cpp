@@ -71,6 +71,14 @@ std::string Journal::format(double t, const JournalEntry& e) {
         }
         out += ']';
     }
+    if (!e.answered.empty()) {
+        out += ",\"answered\":[";
+        for (std::size_t i = 0; i < e.answered.size(); ++i) {
+            if (i) out += ',';
+            add_int(out, e.answered[i]);
+        }
+        out += ']';
+    }
     if (!e.device.empty()) {
         out += ",\"device\":";
         add_string(out, e.device);

@@ -10,7 +10,7 @@
 namespace norvex_sim {
 
 struct JournalEntry {
-    std::string link;  // "rtu" or "tcp"
+    std::string link;  // "rtu", "tcp", or "sim" for a change of faults
     int unit = -1;
     int function = -1;
     int address = -1;                   // register
@@ -20,6 +20,7 @@ struct JournalEntry {
     std::string device;                 // tcp: device behind the gateway register
     int device_register = -1;           // tcp: its register
     std::string reply;  // "ok", "exception N", "ignored", "silent", "bad-crc", "muted", "bad-request"
+    std::vector<std::uint16_t> answered;  // reads answered "ok": the values sent back
 };
 
 // CLOCK_MONOTONIC in seconds (the clock of std::chrono::steady_clock on Linux).

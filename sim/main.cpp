@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     }
     if (!check_units(opt, devices, error)) return fail(error);
 
+    const std::vector<Device> table = devices;  // what the fault schedule picks from
     Case the_case(std::move(devices), opt.faults);
     for (const auto& [unit, reg, value] : opt.sets)
         if (!the_case.set(unit, reg, static_cast<std::uint16_t>(value)))
@@ -89,16 +91,39 @@ int main(int argc, char** argv) {
     std::printf("%s\n", ready.c_str());
     std::fflush(stdout);
 
+    // Drift and fault schedule share the main thread: it sleeps until the next of them is due.
     std::mt19937 rng(opt.seed);
+    std::mt19937 fault_rng(opt.seed + 1);
+    const double start = monotonic_seconds();
+    double next_drift = opt.drift_ms > 0 ? start + opt.drift_ms / 1000.0 : -1;
+    double next_faults = opt.fault_period_ms > 0 ? start : -1;
     for (;;) {
+        double now = monotonic_seconds();
+        if (next_faults >= 0 && now >= next_faults) {
+            Faults f = random_faults(table, fault_rng, opt.fault_delay_ms);
+            JournalEntry e;
+            e.link = "sim";
+            e.reply = "faults: " + describe_faults(f);
+            the_case.set_faults(std::move(f));
+            journal.record(e);
+            next_faults += opt.fault_period_ms / 1000.0;
+            continue;
+        }
+        if (next_drift >= 0 && now >= next_drift) {
+            the_case.drift(rng);
+            next_drift += opt.drift_ms / 1000.0;
+            continue;
+        }
         int sig;
-        if (opt.drift_ms > 0) {
-            timespec wait{opt.drift_ms / 1000, (opt.drift_ms % 1000) * 1000000L};
+        double due = next_drift < 0    ? next_faults
+                     : next_faults < 0 ? next_drift
+                                       : std::min(next_drift, next_faults);
+        if (due >= 0) {
+            const double left = std::max(0.0, due - now);
+            timespec wait{static_cast<time_t>(left),
+                          static_cast<long>((left - static_cast<time_t>(left)) * 1e9)};
             sig = sigtimedwait(&stop_signals, nullptr, &wait);
-            if (sig < 0) {
-                the_case.drift(rng);
-                continue;
-            }
+            if (sig < 0) continue;
         } else if (sigwait(&stop_signals, &sig) != 0) {
             continue;
         }

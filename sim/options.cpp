@@ -28,6 +28,10 @@ const char* const kUsage =
     "  --tcp-delay MS           wait MS milliseconds before each gateway reply\n"
     "  --gw-close-after N       the gateway closes a connection after answering N requests\n"
     "  --gw-mute-after N        the gateway stops answering after N requests (0: never answers)\n"
+    "  --fault-period MS        every MS milliseconds, random faults (seeded by --seed) replace\n"
+    "                           the ones above: none, or one or two of silent, bad CRC, exception,\n"
+    "                           65535, a slow unit or a slow gateway; each change is journalled\n"
+    "  --fault-delay MS         longest delay the fault schedule picks (default 300)\n"
     "\n"
     "When ready, prints one line on standard output:\n"
     "  norvex_sim ready[ rtu=PTY][ link=PATH][ tcp=127.0.0.1:PORT]\n"
@@ -129,6 +133,10 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
         } else if (a == "--gw-close-after") {
             if (!value(v) || !number(v, 1, 1000000000, o.faults.gateway_close_after))
                 return error.empty() ? bad() : false;
+        } else if (a == "--fault-period") {
+            if (!value(v) || !number(v, 1, 3600000, o.fault_period_ms)) return error.empty() ? bad() : false;
+        } else if (a == "--fault-delay") {
+            if (!value(v) || !number(v, 0, 600000, o.fault_delay_ms)) return error.empty() ? bad() : false;
         } else if (a == "--gw-mute-after") {
             if (!value(v) || !number(v, 0, 1000000000, o.faults.gateway_mute_after))
                 return error.empty() ? bad() : false;

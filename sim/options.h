@@ -20,6 +20,8 @@ struct Options {
     unsigned seed = 1;
     std::vector<std::tuple<int, int, int>> sets;  // unit, register, value
     Faults faults;
+    int fault_period_ms = 0;   // 0: the faults stay as given
+    int fault_delay_ms = 300;  // longest delay a fault schedule picks
 };
 
 // False with a message for a bad command line.

@@ -179,7 +179,7 @@ void RtuServer::handle_frame(const std::uint8_t* f, std::size_t size) {
         return;
     }
     e.device = case_.device_name(r.unit);
-    const Faults& faults = case_.faults();
+    const Faults faults = case_.faults();
     if (faults.silent_units.count(r.unit)) {
         e.reply = "silent";
         journal_.record(e);
@@ -195,7 +195,10 @@ void RtuServer::handle_frame(const std::uint8_t* f, std::size_t size) {
     } else if (r.function == 3) {
         std::vector<std::uint16_t> values;
         code = case_.read(r.unit, r.address, r.quantity, values);
-        if (code == 0) reply = read_reply(r.unit, values);
+        if (code == 0) {
+            reply = read_reply(r.unit, values);
+            e.answered = values;
+        }
     } else if (r.function == 6) {
         code = case_.write(r.unit, r.address, r.values[0]);
         if (code == 0) reply = echo_reply(f, 6);

@@ -158,18 +158,32 @@ class Soak {
             link.c_str(), tempo, cpu, 100.0 * cpu / tempo, rss_aquecido, rss_fim, rss_fim - rss_aquecido);
         Fotos(link);
         std::fprintf(stderr, "soak %s pictures taken: rss %ldkB\n", link.c_str(), Rss_kB());
-        for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-            if (Contadores_Equipamento[eq].RX.load() == 0) {
-                std::fprintf(stderr, "soak %s: device %d never answered\n", link.c_str(), eq);
-                ok = false;
-            }
-        }
-        std::fprintf(stderr, "soak %s counters(tx/rx/err):%s\n", link.c_str(), Contadores().c_str());
         ui_->action_Pause->trigger();
         if (!QTest::qWaitFor([&] { return Parado(); }, 30000)) {
             std::fprintf(stderr, "soak %s: Pause did not end in Stop\n", link.c_str());
             ok = false;
         }
+        // Counted once the task has ended, so every request in the simulator's journal is in them.
+        long leituras = 0, erros = 0;
+        for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+            const Contadores_Msg& c = Contadores_Equipamento[eq];
+            leituras += static_cast<long>(c.RX.load() + c.Error.load());
+            erros += static_cast<long>(c.Error.load());
+            if (c.RX.load() == 0) {
+                std::fprintf(stderr, "soak %s: device %d never answered\n", link.c_str(), eq);
+                ok = false;
+            }
+        }
+        std::fprintf(stderr, "soak %s counters(tx/rx/err):%s\n", link.c_str(), Contadores().c_str());
+        // One machine-readable line per link for scripts/soak, which checks it against the journal.
+        std::string lidos;
+        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n)
+            if (Read_Regitro_RS485[n].Enable.load()) lidos += (lidos.empty() ? "" : ",") + std::to_string(n);
+        std::fprintf(
+            stderr,
+            "soak result link=%s seconds=%.1f cpu=%.2f rss_warm=%ld rss_end=%ld reads=%ld errors=%ld "
+            "slots=%s\n",
+            link.c_str(), tempo, cpu, rss_aquecido, rss_fim, leituras, erros, lidos.c_str());
         std::fflush(stderr);
         return ok;
     }
