@@ -13,14 +13,20 @@ inline constexpr const char* PROGRAM_CHANNEL = "stable";
 inline constexpr const char* UPDATE_PATH = "/software/oficial/Quiral_Serial_TCP/";
 
 struct ClientConfig {
-    // Host and key come from the build (NORVEX_UPDATE_HOST, NORVEX_UPDATE_PUBLIC_KEY); when either is
-    // empty UPDATE_URLS and PUBLIC_KEY stay empty and the check finds no update.
+    // Host and keys come from the build (NORVEX_UPDATE_HOST, NORVEX_UPDATE_PUBLIC_KEY,
+    // NORVEX_UPDATE_SECOND_PUBLIC_KEY); when host or first key is empty UPDATE_URLS and PUBLIC_KEY stay
+    // empty and the check finds no update.
     ClientConfig();
 
     std::string APP_NAME = "Quiral_Serial_TCP";
     std::string COMPANY_NAME = "Norvex";
-    int HTTP_TIMEOUT = 30;         // seconds per request
+    // Seconds: caps one request of the release-list check (within CHECK_TIME_BUDGET_MS) and is the
+    // window in which a download must keep moving; a long download may take longer as a whole.
+    int HTTP_TIMEOUT = 30;
     int MAX_DOWNLOAD_RETRIES = 3;  // retries after the first attempt
     std::vector<std::string> UPDATE_URLS;
     std::string PUBLIC_KEY;  // Ed25519, 43 characters of base64 without padding
+    // Optional next key (NORVEX_UPDATE_SECOND_PUBLIC_KEY): a list signed with either verifies, so the
+    // service can change keys without stranding the installed programs.
+    std::string SECOND_PUBLIC_KEY;
 };

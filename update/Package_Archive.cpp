@@ -2,6 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -61,7 +66,13 @@ void Copy_Data(archive* in, archive* out) {
 
 }  // namespace
 
-void Extract_Package(const fs::path& archive_path, const fs::path& staging) {
+void Extract_Package(const fs::path& archive_path, const fs::path& staging_folder) {
+    // The disk writer refuses a member written through any link on its way, the folders above staging
+    // included; a data folder reached through a link (common on managed machines) is legitimate, so the
+    // members are given names under staging's real path and only links of the package itself remain.
+    std::error_code ec;
+    const fs::path staging = fs::canonical(staging_folder, ec);
+    if (ec) throw UpdateError("no staging folder " + staging_folder.string() + ": " + ec.message());
     ReadArchive in(archive_read_new(), &archive_read_free);
     WriteArchive out(archive_write_disk_new(), &archive_write_free);
     if (!in || !out) throw UpdateError("libarchive could not start");
@@ -125,39 +136,23 @@ void Check_Links_Stay_Inside(const fs::path& staging) {
     }
 }
 
-void Install_Staged_Files(const fs::path& staging, const fs::path& install_dir) {
-    const std::string suffix = ".norvex-new";
-    std::vector<fs::path> written;  // final names whose new content waits beside them
-    try {
-        for (auto it = fs::recursive_directory_iterator(staging); it != fs::recursive_directory_iterator();
-             ++it) {
-            const fs::path rel = it->path().lexically_relative(staging);
-            const fs::path dest = install_dir / rel;
-            const fs::path next = dest.string() + suffix;
-            if (it->is_symlink()) {
-                fs::remove(next);
-                fs::create_symlink(fs::read_symlink(it->path()), next);
-            } else if (it->is_directory()) {
-                fs::create_directories(dest);
-                continue;
-            } else if (it->is_regular_file()) {
-                fs::copy_file(it->path(), next, fs::copy_options::overwrite_existing);
-                fs::permissions(next, it->status().permissions());
-            } else {
-                continue;
-            }
-            written.push_back(dest);
-        }
-    } catch (const fs::filesystem_error& e) {
-        for (const fs::path& dest : written) {
-            std::error_code ignored;
-            fs::remove(dest.string() + suffix, ignored);
-        }
-        throw UpdateError(std::string("cannot write the new program: ") + e.what());
+void Exchange_Folders(const fs::path& a, const fs::path& b) {
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return;
+    const int why = errno;
+    if (why != EINVAL && why != ENOSYS && why != ENOTSUP)
+        throw UpdateError("cannot swap " + a.string() + " and " + b.string() + ": " + std::strerror(why));
+    // No exchange on this file system: a short window in which b is missing, but never half of each.
+    const fs::path aside = b.string() + ".norvex-swap";
+    std::error_code ec;
+    fs::remove_all(aside, ec);
+    fs::rename(b, aside, ec);
+    if (ec) throw UpdateError("cannot move " + b.string() + " aside: " + ec.message());
+    fs::rename(a, b, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::rename(aside, b, ignored);
+        throw UpdateError("cannot put " + a.string() + " in place: " + ec.message());
     }
-    for (const fs::path& dest : written) {
-        std::error_code ec;
-        fs::rename(dest.string() + suffix, dest, ec);
-        if (ec) throw UpdateError("cannot put " + dest.string() + " in place: " + ec.message());
-    }
+    fs::rename(aside, a, ec);
+    if (ec) throw UpdateError("cannot keep the old folder as " + a.string() + ": " + ec.message());
 }

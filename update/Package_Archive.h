@@ -1,5 +1,5 @@
 #pragma once
-// Unpacking a release package into a staging folder and moving it over the installed program.
+// Unpacking a release package into a staging folder and swapping it with the installed program.
 
 #include <filesystem>
 #include <stdexcept>
@@ -8,13 +8,15 @@ struct UpdateError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Extracts the archive (any format libarchive reads) into the empty folder staging. Refuses absolute paths,
-// ".." parts, special files and links whose target leaves staging. Throws UpdateError.
+// Extracts the archive (any format libarchive reads) into the existing empty folder staging. Refuses
+// absolute paths, ".." parts, special files, links whose target leaves staging and members written
+// through a link of the package. The folders above staging may be links. Throws UpdateError.
 void Extract_Package(const std::filesystem::path& archive, const std::filesystem::path& staging);
 
 // Throws UpdateError when a link under staging resolves outside it.
 void Check_Links_Stay_Inside(const std::filesystem::path& staging);
 
-// Copies every file and link of staging into install_dir: all are first written beside their final names,
-// then renamed into place, so a failure while writing leaves the installed program as it was.
-void Install_Staged_Files(const std::filesystem::path& staging, const std::filesystem::path& install_dir);
+// Exchanges two folders of one file system in one step (renameat2 RENAME_EXCHANGE): afterwards each
+// name holds what the other held. Where the file system cannot exchange, three renames do it and a
+// failure among them puts the names back. Throws UpdateError.
+void Exchange_Folders(const std::filesystem::path& a, const std::filesystem::path& b);

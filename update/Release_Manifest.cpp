@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <charconv>
+#include <ctime>
 
 namespace {
 
@@ -29,6 +30,13 @@ bool Parse_Hex32(std::string_view hex, std::array<unsigned char, 32>& out) {
         out[i] = static_cast<unsigned char>(value);
     }
     return true;
+}
+
+// Plain unsigned decimal: digits only, no sign, no spaces.
+bool Parse_Decimal(std::string_view text, std::uint64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
 }
 
 std::string_view Trim(std::string_view text) {
@@ -72,12 +80,53 @@ bool Is_Plain_File_Name(std::string_view name) {
     return true;
 }
 
+std::optional<std::int64_t> Parse_Utc_Time(std::string_view text) {
+    // Fixed layout only: 2025-01-31T23:59:59Z.
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text[19] != 'Z')
+        return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t len, int& out) {
+        const char* first = text.data() + at;
+        for (std::size_t i = 0; i < len; ++i)
+            if (first[i] < '0' || first[i] > '9') return false;
+        return std::from_chars(first, first + len, out).ec == std::errc();
+    };
+    int year, month, day, hour, minute, second;
+    if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || !number(11, 2, hour) ||
+        !number(14, 2, minute) || !number(17, 2, second))
+        return std::nullopt;
+    static constexpr int days_in_month[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1970 || month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59 || day < 1 ||
+        day > days_in_month[month - 1] + (month == 2 && leap))
+        return std::nullopt;
+    // Days since 1970-01-01 from the civil date, so no time-zone setting can shift the result.
+    const int y = year - (month <= 2);
+    const int era = y / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+std::string Format_Utc_Time(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
 std::optional<ReleaseManifest> Parse_Manifest(std::string_view text, std::string* error) {
     auto fail = [&](std::string why) -> std::optional<ReleaseManifest> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
     ReleaseManifest manifest;
+    bool have_sequence = false;
+    bool have_expires = false;
     int line_number = 0;
     for (std::string_view line : Split(text, '\n')) {
         ++line_number;
@@ -85,16 +134,23 @@ std::optional<ReleaseManifest> Parse_Manifest(std::string_view text, std::string
         if (line.empty()) continue;
         const std::vector<std::string_view> f = Split(line, ' ');
         const std::string where = "release list line " + std::to_string(line_number);
-        if (f[0] == "app" && f.size() == 2 && manifest.app.empty()) {
+        if (f[0] == "app" && f.size() == 2 && manifest.app.empty() && !f[1].empty()) {
             manifest.app = std::string(f[1]);
+        } else if (f[0] == "sequence" && f.size() == 2 && !have_sequence) {
+            if (!Parse_Decimal(f[1], manifest.sequence)) return fail(where + ": bad sequence");
+            have_sequence = true;
+        } else if (f[0] == "expires" && f.size() == 2 && !have_expires) {
+            const auto expires = Parse_Utc_Time(f[1]);
+            if (!expires) return fail(where + ": bad expiry time");
+            manifest.expires = *expires;
+            have_expires = true;
         } else if (f[0] == "release" && f.size() == 6) {
             ReleaseEntry entry;
             entry.channel = std::string(f[1]);
             entry.version = std::string(f[2]);
             entry.file = std::string(f[3]);
-            const auto [ptr, ec] = std::from_chars(f[4].data(), f[4].data() + f[4].size(), entry.size);
-            if (ec != std::errc() || ptr != f[4].data() + f[4].size() || entry.size == 0)
-                return fail(where + ": bad size");
+            if (!Parse_Decimal(f[4], entry.size) || entry.size == 0) return fail(where + ": bad size");
+            if (entry.channel.empty()) return fail(where + ": bad channel");
             if (!Parse_Version(entry.version)) return fail(where + ": bad version");
             if (!Is_Plain_File_Name(entry.file)) return fail(where + ": bad package name");
             if (!Parse_Hex32(f[5], entry.sha256)) return fail(where + ": bad sha-256");
@@ -104,7 +160,22 @@ std::optional<ReleaseManifest> Parse_Manifest(std::string_view text, std::string
         }
     }
     if (manifest.app.empty()) return fail("release list names no application");
+    if (!have_sequence) return fail("release list has no sequence number");
+    if (!have_expires) return fail("release list has no expiry time");
     return manifest;
+}
+
+std::string Format_Manifest(const ReleaseManifest& manifest) {
+    std::string text = "app " + manifest.app + "\n";
+    text += "sequence " + std::to_string(manifest.sequence) + "\n";
+    text += "expires " + Format_Utc_Time(manifest.expires) + "\n";
+    for (const ReleaseEntry& r : manifest.releases) {
+        char hex[2 * 32 + 1];
+        sodium_bin2hex(hex, sizeof hex, r.sha256.data(), r.sha256.size());
+        text += "release " + r.channel + " " + r.version + " " + r.file + " " + std::to_string(r.size) + " " +
+                hex + "\n";
+    }
+    return text;
 }
 
 bool Verify_Signature(std::string_view data, std::string_view signature_b64,

@@ -3,7 +3,10 @@
 //
 // Layout (UTF-8 text, one record per line, fields separated by single spaces):
 //   app <application name>
+//   sequence <unsigned decimal, strictly increasing per publish>
+//   expires <UTC time, YYYY-MM-DDTHH:MM:SSZ>
 //   release <channel> <version> <package file> <size in bytes> <sha-256 in hex>
+// sequence and expires let a client refuse an old list played back to it and a list nobody renews.
 // The service publishes it as "releases.txt" with a detached Ed25519 signature of its exact bytes,
 // base64 encoded, as "releases.txt.sig".
 
@@ -27,6 +30,8 @@ struct ReleaseEntry {
 
 struct ReleaseManifest {
     std::string app;
+    std::uint64_t sequence = 0;
+    std::int64_t expires = 0;  // seconds since the epoch, UTC
     std::vector<ReleaseEntry> releases;
 };
 
@@ -38,7 +43,14 @@ int Compare_Versions(const std::vector<unsigned long>& a, const std::vector<unsi
 // Package names are used in a URL and as a local file name: plain names only.
 bool Is_Plain_File_Name(std::string_view name);
 
+// Refuses anything but the layout above; a list without sequence or expires is refused.
 std::optional<ReleaseManifest> Parse_Manifest(std::string_view text, std::string* error);
+// The text Parse_Manifest reads back as manifest.
+std::string Format_Manifest(const ReleaseManifest& manifest);
+
+// "YYYY-MM-DDTHH:MM:SSZ" <-> seconds since the epoch.
+std::optional<std::int64_t> Parse_Utc_Time(std::string_view text);
+std::string Format_Utc_Time(std::int64_t seconds);
 
 // True when signature_b64 is a valid Ed25519 signature of data under public_key_b64.
 bool Verify_Signature(std::string_view data, std::string_view signature_b64, std::string_view public_key_b64);

@@ -3,11 +3,15 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "Https_Fetch.h"
 
@@ -21,12 +25,32 @@ constexpr std::uint64_t MAX_SIGNATURE_BYTES = 1024;
 bool Fetch_Text(const std::string& url, const FetchOptions& options, std::string* body, std::string* error) {
     body->clear();
     return Https_Get(
-        url, options,
-        [body](const char* data, std::size_t n) {
-            body->append(data, n);
-            return true;
-        },
-        error);
+               url, options,
+               [body](const char* data, std::size_t n) {
+                   body->append(data, n);
+                   return true;
+               },
+               error) == FetchResult::Ok;
+}
+
+// Without a trailing separator, so that a sibling name can be made from it.
+fs::path Folder_Path(const fs::path& dir) {
+    fs::path p = fs::absolute(dir).lexically_normal();
+    if (p.filename().empty()) p = p.parent_path();
+    return p;
+}
+
+void Write_Sequence(const fs::path& data_dir, std::uint64_t sequence) {
+    std::error_code ec;
+    fs::create_directories(data_dir, ec);
+    const fs::path file = data_dir / SEQUENCE_FILE;
+    const fs::path next = file.string() + ".new";
+    {
+        std::ofstream out(next, std::ios::trunc);
+        out << sequence << "\n";
+        if (!out.flush()) return;
+    }
+    fs::rename(next, file, ec);
 }
 
 }  // namespace
@@ -51,6 +75,30 @@ void Exec_Program(const std::string& program, const std::vector<std::string>& ar
     std::cout.flush();
     ::execv(program.c_str(), argv.data());
     throw UpdateError("cannot start " + program + ": " + std::strerror(errno));
+}
+
+fs::path New_Install_Folder(const fs::path& install_dir) {
+    return Folder_Path(install_dir).string() + ".norvex-new";
+}
+
+fs::path Old_Install_Folder(const fs::path& install_dir) {
+    return Folder_Path(install_dir).string() + ".norvex-old";
+}
+
+void Clean_Update_Leftovers(const InstallContext& context) {
+    std::error_code ignored;
+    if (!context.install_dir.empty()) {
+        fs::remove_all(Old_Install_Folder(context.install_dir), ignored);
+        fs::remove_all(New_Install_Folder(context.install_dir), ignored);
+    }
+    if (!context.data_dir.empty()) fs::remove_all(context.data_dir / "packages", ignored);
+}
+
+std::uint64_t Read_Accepted_Sequence(const fs::path& data_dir) {
+    std::ifstream in(data_dir / SEQUENCE_FILE);
+    std::uint64_t sequence = 0;
+    if (!(in >> sequence)) return 0;
+    return sequence;
 }
 
 Update::Update(const ClientConfig& config, const InstallContext& context, std::string base_url,
@@ -85,78 +133,114 @@ bool Update::Package_Matches(const fs::path& file) const {
     return total == release_.size && sodium_memcmp(digest, release_.sha256.data(), sizeof digest) == 0;
 }
 
-bool Update::Download() {
+bool Update::Download(const ProgressFunction& progress) {
     downloaded_ = false;
     const fs::path final_path = Package_Path();
     const fs::path part_path = final_path.string() + ".part";
     std::error_code ec;
-    fs::create_directories(final_path.parent_path(), ec);
-    if (ec) {
-        error_ = "cannot create " + final_path.parent_path().string() + ": " + ec.message();
+    // A package refused or abandoned here must not stay in the data folder.
+    auto give_up = [&](std::string why) {
+        error_ = std::move(why);
+        std::error_code ignored;
+        fs::remove_all(final_path.parent_path(), ignored);
         return false;
+    };
+    fs::create_directories(final_path.parent_path(), ec);
+    if (ec) return give_up("cannot create " + final_path.parent_path().string() + ": " + ec.message());
+
+    FetchOptions options;
+    options.connect_timeout_ms = DOWNLOAD_CONNECT_TIMEOUT_MS;
+    options.total_timeout_ms = 0;  // 6 MB at 100 kB/s takes a minute: only a stall ends it
+    options.low_speed_bytes = DOWNLOAD_LOW_SPEED_BYTES;
+    options.low_speed_window_s = std::max(1, config_.HTTP_TIMEOUT);
+    options.max_bytes = release_.size;
+    options.ca_file = context_.ca_file;
+    if (progress) {
+        const std::uint64_t size = release_.size;
+        options.progress = [&progress, size](std::uint64_t received, std::uint64_t) {
+            return progress(received, size);
+        };
     }
-    const FetchOptions options{config_.HTTP_TIMEOUT, release_.size, context_.ca_file};
     const std::string url = base_url_ + release_.file;
     for (int attempt = 0; attempt <= config_.MAX_DOWNLOAD_RETRIES; ++attempt) {
         std::ofstream out(part_path, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error_ = "cannot write " + part_path.string();
-            return false;
-        }
-        const bool fetched = Https_Get(
+        if (!out) return give_up("cannot write " + part_path.string());
+        const FetchResult fetched = Https_Get(
             url, options,
             [&out](const char* data, std::size_t n) { return static_cast<bool>(out.write(data, n)); },
             &error_);
         out.close();
-        if (!fetched || !out) continue;
+        if (fetched == FetchResult::Cancelled || fetched == FetchResult::TooLong) return give_up(error_);
+        if (fetched != FetchResult::Ok) continue;
+        if (!out) {
+            error_ = "cannot write " + part_path.string();
+            continue;
+        }
         if (!Package_Matches(part_path)) {
             // A complete answer that does not match the signed list will not improve by asking again.
-            error_ = "package " + release_.file + " does not match its size and SHA-256";
-            fs::remove(part_path, ec);
-            return false;
+            return give_up("package " + release_.file + " does not match its size and SHA-256");
         }
         fs::rename(part_path, final_path, ec);
-        if (ec) {
-            error_ = "cannot keep the package: " + ec.message();
-            return false;
-        }
+        if (ec) return give_up("cannot keep the package: " + ec.message());
         downloaded_ = true;
         return true;
     }
-    fs::remove(part_path, ec);
-    return false;
+    const int attempts = config_.MAX_DOWNLOAD_RETRIES + 1;
+    return give_up(error_ + " (" + std::to_string(attempts) + (attempts == 1 ? " attempt)" : " attempts)"));
 }
 
 void Update::Extract_Restart() {
-    const fs::path staging =
-        (fs::absolute(context_.data_dir) / "staging" / release_.version).lexically_normal();
+    const fs::path install = Folder_Path(context_.install_dir);
+    const fs::path next = New_Install_Folder(install);
+    const fs::path old = Old_Install_Folder(install);
+    const fs::path package = Package_Path();
     std::error_code ignored;
+    bool swapped = false;
     try {
         if (!downloaded_) throw UpdateError("no verified package");
-        const fs::path package = Package_Path();
         // The package was checked on arrival; check again now that it is read from disk.
         if (!Package_Matches(package)) throw UpdateError("package changed after download");
 
-        fs::remove_all(staging);
-        fs::create_directories(staging);
-        Extract_Package(package, staging);
-        Check_Links_Stay_Inside(staging);
-        if (!fs::is_regular_file(staging / context_.program_file))
+        // The new install is built as a sibling, on the same file system, so one rename can swap it in.
+        fs::remove_all(next);
+        fs::remove_all(old);
+        fs::create_directory(next);
+        fs::permissions(next, fs::status(install).permissions());
+        Extract_Package(package, next);
+        Check_Links_Stay_Inside(next);
+        if (!fs::is_regular_file(fs::symlink_status(next / context_.program_file)))
             throw UpdateError("package holds no " + context_.program_file);
+        // What the install step put beside the program says what kind of install this is; it stays.
+        for (const char* marker : {INSTALL_MARKER, PACKAGE_MARKER})
+            if (fs::exists(install / marker)) fs::copy_file(install / marker, next / marker);
 
-        Install_Staged_Files(staging, context_.install_dir);
-        fs::remove(package, ignored);
+        Exchange_Folders(next, install);
+        swapped = true;
+        fs::rename(next, old);  // the old install waits there until the new program has started
+        fs::remove_all(package.parent_path(), ignored);
+        const std::string program = (install / context_.program_file).string();
+        if (context_.restart) {
+            context_.restart(program, context_.args);
+        } else {
+            Exec_Program(program, context_.args);
+        }
     } catch (const std::exception& e) {
         error_ = e.what();
-        fs::remove_all(staging, ignored);
+        if (swapped) {
+            // The new program did not start (or the old folder could not take its name): the old
+            // install comes back whole, and the new one goes.
+            const fs::path held_old = fs::exists(next) ? next : old;
+            try {
+                Exchange_Folders(held_old, install);
+                fs::remove_all(held_old, ignored);
+            } catch (const std::exception& back) {
+                error_ += std::string("; the old program stays in ") + held_old.string() + ": " + back.what();
+            }
+        } else {
+            fs::remove_all(next, ignored);
+        }
+        fs::remove_all(package.parent_path(), ignored);
         throw UpdateError(error_);
-    }
-    fs::remove_all(staging, ignored);
-    const std::string program = (context_.install_dir / context_.program_file).string();
-    if (context_.restart) {
-        context_.restart(program, context_.args);
-    } else {
-        Exec_Program(program, context_.args);
     }
 }
 
@@ -165,10 +249,35 @@ UpdateClient::UpdateClient(ClientConfig config, InstallContext context, bool ref
     if (refresh) Refresh();
 }
 
+bool UpdateClient::Configured() const {
+    return !config_.UPDATE_URLS.empty() && !config_.PUBLIC_KEY.empty();
+}
+
+bool UpdateClient::Accept(const ReleaseManifest& manifest, const std::string& base) {
+    if (manifest.app != config_.APP_NAME) {
+        error_ = "release list is for " + manifest.app + ": " + base;
+        return false;
+    }
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    if (manifest.expires <= now) {
+        error_ = "release list expired at " + Format_Utc_Time(manifest.expires) + ": " + base;
+        return false;
+    }
+    // The same list fetched again is fine; an older one is a replay.
+    const std::uint64_t seen = Read_Accepted_Sequence(context_.data_dir);
+    if (manifest.sequence < seen) {
+        error_ = "release list sequence " + std::to_string(manifest.sequence) + " is older than " +
+                 std::to_string(seen) + " accepted before: " + base;
+        return false;
+    }
+    if (manifest.sequence > seen) Write_Sequence(context_.data_dir, manifest.sequence);
+    return true;
+}
+
 bool UpdateClient::Refresh() {
     manifest_.reset();
     manifest_url_.clear();
-    if (config_.UPDATE_URLS.empty() || config_.PUBLIC_KEY.empty()) {
+    if (!Configured()) {
         error_ = "update service not configured";
         return false;
     }
@@ -176,26 +285,57 @@ bool UpdateClient::Refresh() {
         error_ = "libsodium could not start";
         return false;
     }
-    FetchOptions options{config_.HTTP_TIMEOUT, MAX_MANIFEST_BYTES, context_.ca_file};
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(CHECK_TIME_BUDGET_MS);
+    const long request_cap_ms = std::max(1, config_.HTTP_TIMEOUT) * 1000L;
+    // Each request gets what is left of the budget, so a slow or silent service delays the start by
+    // CHECK_TIME_BUDGET_MS at most, whatever the number of addresses.
+    auto options_for = [&](std::uint64_t max_bytes, FetchOptions* options) {
+        const long left = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        if (left <= 0) return false;
+        options->total_timeout_ms = std::min(left, request_cap_ms);
+        options->connect_timeout_ms = options->total_timeout_ms;
+        options->low_speed_bytes = 0;
+        options->max_bytes = max_bytes;
+        options->ca_file = context_.ca_file;
+        return true;
+    };
+    std::vector<std::string> keys = {config_.PUBLIC_KEY};
+    if (!config_.SECOND_PUBLIC_KEY.empty()) keys.push_back(config_.SECOND_PUBLIC_KEY);
+
+    error_.clear();
     for (std::string base : config_.UPDATE_URLS) {
         if (base.empty()) continue;
         if (base.back() != '/') base += '/';
+        FetchOptions options;
         std::string text;
         std::string signature;
-        options.max_bytes = MAX_MANIFEST_BYTES;
+        if (!options_for(MAX_MANIFEST_BYTES, &options)) {
+            error_ = "update service too slow: no release list within " +
+                     std::to_string(CHECK_TIME_BUDGET_MS) + " ms" + (error_.empty() ? "" : " (" + error_ + ")");
+            break;
+        }
         if (!Fetch_Text(base + MANIFEST_FILE, options, &text, &error_)) continue;
-        options.max_bytes = MAX_SIGNATURE_BYTES;
+        if (!options_for(MAX_SIGNATURE_BYTES, &options)) {
+            error_ = "update service too slow: no signature within " + std::to_string(CHECK_TIME_BUDGET_MS) +
+                     " ms";
+            break;
+        }
         if (!Fetch_Text(base + SIGNATURE_FILE, options, &signature, &error_)) continue;
-        if (!Verify_Signature(text, signature, config_.PUBLIC_KEY)) {
+        const bool signed_ok = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+            return Verify_Signature(text, signature, key);
+        });
+        if (!signed_ok) {
             error_ = "release list signature does not verify: " + base;
             continue;
         }
         auto manifest = Parse_Manifest(text, &error_);
-        if (!manifest) continue;
-        if (manifest->app != config_.APP_NAME) {
-            error_ = "release list is for " + manifest->app;
+        if (!manifest) {
+            error_ += ": " + base;
             continue;
         }
+        if (!Accept(*manifest, base)) continue;
         manifest_ = std::move(manifest);
         manifest_url_ = base;
         error_.clear();

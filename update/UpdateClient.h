@@ -2,6 +2,7 @@
 // Software-update client: signed release list over HTTPS, verified download, checked extraction,
 // replacement of the installed program and restart into it.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,12 +14,28 @@
 #include "Package_Archive.h"
 #include "Release_Manifest.h"
 
+// Beside the program of a self-updating install (scripts/install); a build run from its build folder has
+// none.
+inline constexpr const char* INSTALL_MARKER = "norvex-installed";
+// Beside the program of a Debian package install: the package manager owns those files.
+inline constexpr const char* PACKAGE_MARKER = "norvex-packaged";
+
+// The whole release-list check (every address, list and signature) stays within this, however slow or
+// silent the service: the operator waits for it before the main panel opens.
+inline constexpr long CHECK_TIME_BUDGET_MS = 5000;
+// Connection set-up (TCP and TLS) of a package download.
+inline constexpr long DOWNLOAD_CONNECT_TIMEOUT_MS = 5000;
+// A download slower than this for HTTP_TIMEOUT seconds is given up as stalled.
+inline constexpr long DOWNLOAD_LOW_SPEED_BYTES = 1000;
+
 // Replaces the running process with program; returns only on failure.
 using RestartFunction = std::function<void(const std::string& program, const std::vector<std::string>& args)>;
+// Bytes received so far and the package's size; false when the operator cancelled.
+using ProgressFunction = std::function<bool(std::uint64_t received, std::uint64_t size)>;
 
 // Where the client works and what it restarts.
 struct InstallContext {
-    std::filesystem::path data_dir;     // downloads and staging
+    std::filesystem::path data_dir;     // downloads, the highest list sequence seen
     std::filesystem::path install_dir;  // folder of the installed program
     std::string program_file;           // the executable inside install_dir
     std::vector<std::string> args;      // arguments after the program name, kept for the restart
@@ -32,18 +49,32 @@ std::filesystem::path Default_Data_Folder(const std::string& company, const std:
 // execv of program with args; throws UpdateError when it returns.
 void Exec_Program(const std::string& program, const std::vector<std::string>& args);
 
+// The folders an update puts beside install_dir: the new install while it is built, and the old one
+// after the swap, kept until the new program has started.
+std::filesystem::path New_Install_Folder(const std::filesystem::path& install_dir);
+std::filesystem::path Old_Install_Folder(const std::filesystem::path& install_dir);
+
+// Removes what an earlier update left: the old install (the new one is running now), an unfinished new
+// one and downloaded packages.
+void Clean_Update_Leftovers(const InstallContext& context);
+
 class Update {
   public:
     // Running version as shown to the operator.
     std::string Current_Version_Text() const { return current_; }
     const std::string& Latest() const { return release_.version; }
+    std::uint64_t Size() const { return release_.size; }
 
     // Fetches the package with retries and checks its size and SHA-256; true when it is ready.
-    bool Download();
-    // Unpacks the verified package, puts it over the installed program and restarts into it.
-    // Returns only when the restart function returns; throws UpdateError on any failure.
+    // progress may stop the download; a cancelled download is not retried.
+    bool Download(const ProgressFunction& progress = {});
+    // Unpacks the verified package beside the installed program, swaps the two folders in one step and
+    // restarts into the new program; if the restart returns, the old folder is swapped back. Returns
+    // only when the restart function returns; throws UpdateError on any failure, with everything it
+    // wrote removed.
     void Extract_Restart();
 
+    // Why the last step failed.
     const std::string& Last_Error() const { return error_; }
 
   private:
@@ -67,19 +98,29 @@ class UpdateClient {
     // With refresh the release list is fetched and verified at once.
     UpdateClient(ClientConfig config, InstallContext context, bool refresh = true);
 
-    // Fetches the release list from the first address that gives one signed with PUBLIC_KEY.
+    // Fetches the release list from the first address that gives one signed with PUBLIC_KEY (or
+    // SECOND_PUBLIC_KEY), not expired and not older than the newest list accepted before.
     bool Refresh();
 
     // Newer release of app on channel than version; nullptr when there is none or the service gave no answer.
     std::unique_ptr<Update> Update_Check(const std::string& app, const std::string& version,
                                          const std::string& channel);
 
+    // Why the last refresh found no list; empty after a good one.
     const std::string& Last_Error() const { return error_; }
+    // Not configured: no service named, nothing to report.
+    bool Configured() const;
 
   private:
+    bool Accept(const ReleaseManifest& manifest, const std::string& base);
+
     ClientConfig config_;
     InstallContext context_;
     std::optional<ReleaseManifest> manifest_;
     std::string manifest_url_;
     std::string error_;
 };
+
+// Highest release-list sequence accepted so far, kept in the data folder (0 when none).
+inline constexpr const char* SEQUENCE_FILE = "release-list-sequence";
+std::uint64_t Read_Accepted_Sequence(const std::filesystem::path& data_dir);

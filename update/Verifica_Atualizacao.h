@@ -3,20 +3,30 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 
 #include "Config_TCP.h"
 #include "UpdateClient.h"
 #include "UpdatePrompt.h"
 
-// Written by the install step beside the installed program; a build run from its build folder has none.
-inline constexpr const char* INSTALL_MARKER = "norvex-installed";
-
 // Asks the update service for a newer release and, when the operator agrees, installs it and restarts.
 // Returns when the program is to start normally; does not return once restarted into a new release.
 void Executa_Verificacao_Atualizacao(int argc, char** argv);
 
-// The check with its surroundings given: installed tells whether the program runs as an installed build.
-void Run_Update_Check(const ClientConfig& config, const InstallContext& context, bool installed,
-                      UpdatePrompt& prompt, std::ostream& out);
+// How the running program was installed, from the marker beside it.
+enum class InstallKind {
+    Development,  // run from a build folder: nothing is replaced ("not frozen")
+    Installed,    // per-user install that owns its files and updates itself
+    Packaged,     // Debian package: the package manager updates it, the check only tells
+};
 
-bool Is_Installed_Build(const std::filesystem::path& program_dir);
+InstallKind Install_Kind_Of(const std::filesystem::path& program_dir);
+
+// Where the running program is and what a restart gives it back: /proc/self/exe, argv after the name,
+// and the per-user data folder.
+InstallContext Running_Program_Context(const ClientConfig& config, int argc, char** argv);
+
+// The check with its surroundings given; running_version is the program's own (PROGRAM_VERSION).
+void Run_Update_Check(const ClientConfig& config, const InstallContext& context, InstallKind kind,
+                      UpdatePrompt& prompt, std::ostream& out,
+                      const std::string& running_version = PROGRAM_VERSION);

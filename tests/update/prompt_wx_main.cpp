@@ -7,10 +7,12 @@
 #include "WxUpdatePrompt.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv, argv + argc);
-    WxUpdatePrompt prompt(args);
-    const bool yes = prompt.Ask("1.0.2", "1.0.3");
-    std::cout << (yes ? "answer yes" : "answer no") << std::endl;
+    {
+        std::vector<std::string> args(argv, argv + argc);
+        WxUpdatePrompt prompt(args);
+        const bool yes = prompt.Ask("1.0.2", "1.0.3");
+        std::cout << (yes ? "answer yes" : "answer no") << std::endl;
+    }  // wx ends here, before Qt starts
 
     QApplication app(argc, argv);
     QWidget window;

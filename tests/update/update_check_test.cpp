@@ -4,7 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -26,15 +30,29 @@ const std::string kInstalled = kOffered + "Inicio downloaded\ndownloaded ok\next
 
 class ScriptedPrompt : public UpdatePrompt {
   public:
-    explicit ScriptedPrompt(bool answer) : answer_(answer) {}
+    ScriptedPrompt(bool answer, std::uint64_t cancel_at_bytes) : answer_(answer), cancel_at_(cancel_at_bytes) {}
     bool Ask(const std::string& running, const std::string& latest) override {
         asked.push_back(running + " -> " + latest);
         return answer_;
     }
-    std::vector<std::string> asked;
+    bool Download_Progress(const std::string& latest, std::uint64_t received, std::uint64_t size) override {
+        ++progress_calls;
+        EXPECT_LE(received, size);
+        last_progress = latest + " " + std::to_string(received) + "/" + std::to_string(size);
+        return cancel_at_ == 0 || received < cancel_at_;
+    }
+    void Download_Finished() override { ++finished; }
+    void Inform(const std::string& running, const std::string& latest) override {
+        informed.push_back(running + " -> " + latest);
+    }
+    std::vector<std::string> asked, informed;
+    std::string last_progress;
+    int progress_calls = 0;
+    int finished = 0;
 
   private:
     bool answer_;
+    std::uint64_t cancel_at_;  // Cancel once this much has arrived; 0: never
 };
 
 // What one case publishes: a release list and a package, each open to one fault.
@@ -46,6 +64,9 @@ struct Publication {
     };
     std::string raw_package;  // used instead of members when set
     std::string app = kProgram;
+    std::string sequence = "1";  // empty: no sequence line
+    std::string expires = Format_Utc_Time(std::time(nullptr) + 86400);  // empty: no expires line
+    bool second_key = false;  // signed with the service's next key
     std::string version = "1.0.3";
     std::string file = "Quiral_Serial_TCP-1.0.3.tar.gz";
     long size_delta = 0;
@@ -84,24 +105,27 @@ class UpdateCheckTest : public ::testing::Test {
         work_ = new TempDir;
         service_ = new HttpsService(work_->path());
         key_ = new SigningKey;
+        second_key_ = new SigningKey;
         silent_ = new SilentPort;
     }
     static void TearDownTestSuite() {
         delete silent_;
         delete service_;
         delete key_;
+        delete second_key_;
         delete work_;
     }
 
     void SetUp() override {
         if (!service_->error().empty()) GTEST_SKIP() << service_->error();
         static int cases = 0;
-        const std::string name = "case" + std::to_string(++cases);
-        url_path_ = "/" + name + UPDATE_PATH;
-        publish_dir_ = service_->root() / name / "software" / "oficial" / kProgram;
+        case_ = "case" + std::to_string(++cases);
+        url_path_ = "/" + case_ + UPDATE_PATH;
+        publish_dir_ = service_->root() / case_ / "software" / "oficial" / kProgram;
         fs::create_directories(publish_dir_);
 
         config_.UPDATE_URLS = {Url("127.0.0.1:" + std::to_string(service_->port()))};
+        config_.SECOND_PUBLIC_KEY.clear();
         config_.PUBLIC_KEY = key_->public_b64;
         config_.HTTP_TIMEOUT = 10;
         install_ = local_.path() / "install";
@@ -122,24 +146,54 @@ class UpdateCheckTest : public ::testing::Test {
         return scheme + "://" + host_port + url_path_;
     }
 
+    // The service sends this case's files the way the server directive says (https_server.py).
+    void Serve_With(const std::string& directive) {
+        url_path_ = "/" + directive + "/" + case_ + UPDATE_PATH;
+        config_.UPDATE_URLS = {Url("127.0.0.1:" + std::to_string(service_->port()))};
+    }
+
     void Publish(const Publication& p) {
         const std::string package = p.raw_package.empty() ? Make_Package(p.members) : p.raw_package;
         if (!p.package_missing) Write_File(publish_dir_ / p.file, package);
         const std::string hash = p.wrong_hash ? Sha256_Hex(package + "x") : Sha256_Hex(package);
-        const std::string list =
-            "app " + p.app + "\n" + p.extra_lines + "release stable " + p.version + " " + p.file + " " +
-            std::to_string(static_cast<long>(package.size()) + p.size_delta) + " " + hash + "\n";
+        std::string list = "app " + p.app + "\n";
+        if (!p.sequence.empty()) list += "sequence " + p.sequence + "\n";
+        if (!p.expires.empty()) list += "expires " + p.expires + "\n";
+        list += p.extra_lines + "release stable " + p.version + " " + p.file + " " +
+                std::to_string(static_cast<long>(package.size()) + p.size_delta) + " " + hash + "\n";
         const SigningKey other;
+        const SigningKey& signer = p.foreign_key ? other : p.second_key ? *second_key_ : *key_;
         Write_File(publish_dir_ / MANIFEST_FILE, list + p.after_signing);
-        Write_File(publish_dir_ / SIGNATURE_FILE, (p.foreign_key ? other : *key_).Sign_Base64(list));
+        Write_File(publish_dir_ / SIGNATURE_FILE, signer.Sign_Base64(list));
     }
 
-    std::string Run(bool answer = true, bool installed = true) {
-        ScriptedPrompt prompt(answer);
+    // The console without its "motivo: " lines, which go to reasons_.
+    std::string Run(bool answer = true, InstallKind kind = InstallKind::Installed,
+                    const std::string& running = PROGRAM_VERSION) {
+        ScriptedPrompt prompt(answer, cancel_at_bytes_);
         std::ostringstream out;
-        Run_Update_Check(config_, context_, installed, prompt, out);
+        Run_Update_Check(config_, context_, kind, prompt, out, running);
         asked_ = prompt.asked;
-        return out.str();
+        informed_ = prompt.informed;
+        progress_calls_ = prompt.progress_calls;
+        last_progress_ = prompt.last_progress;
+        std::istringstream lines(out.str());
+        std::string console;
+        reasons_.clear();
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("motivo: ", 0) == 0) {
+                reasons_.push_back(line.substr(8));
+            } else {
+                console += line + "\n";
+            }
+        }
+        return console;
+    }
+
+    // One reason on the console, and it says what the case expects.
+    void Expect_Reason(const std::string& part) {
+        ASSERT_EQ(reasons_.size(), 1u);
+        EXPECT_NE(reasons_[0].find(part), std::string::npos) << reasons_[0];
     }
 
     // The installed program is exactly as it was before the check.
@@ -151,6 +205,14 @@ class UpdateCheckTest : public ::testing::Test {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{kProgram, INSTALL_MARKER}));
         EXPECT_TRUE(restarts_.empty());
+        Expect_No_Leftovers();
+    }
+
+    // No new or old install beside the program, no package in the data folder.
+    void Expect_No_Leftovers() {
+        EXPECT_FALSE(fs::exists(New_Install_Folder(context_.install_dir)));
+        EXPECT_FALSE(fs::exists(Old_Install_Folder(context_.install_dir)));
+        EXPECT_FALSE(fs::exists(context_.data_dir / "packages"));
     }
 
     // Nothing written anywhere but the folders the check owns.
@@ -163,8 +225,14 @@ class UpdateCheckTest : public ::testing::Test {
     static TempDir* work_;
     static HttpsService* service_;
     static SigningKey* key_;
+    static SigningKey* second_key_;
     static SilentPort* silent_;
     TempDir local_;
+    std::string case_;
+    std::uint64_t cancel_at_bytes_ = 0;
+    std::vector<std::string> informed_, reasons_;
+    int progress_calls_ = 0;
+    std::string last_progress_;
     fs::path install_;
     fs::path publish_dir_;
     std::string url_path_;
@@ -177,6 +245,7 @@ class UpdateCheckTest : public ::testing::Test {
 TempDir* UpdateCheckTest::work_ = nullptr;
 HttpsService* UpdateCheckTest::service_ = nullptr;
 SigningKey* UpdateCheckTest::key_ = nullptr;
+SigningKey* UpdateCheckTest::second_key_ = nullptr;
 SilentPort* UpdateCheckTest::silent_ = nullptr;
 
 TEST_F(UpdateCheckTest, NoNewerReleaseStartsWithoutAsking) {
@@ -195,9 +264,11 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsInstalledAndRestarted) {
     p.version = "1.0.10";  // newer than 1.0.9 below: versions compare by number, not as text
     p.file = "Quiral_Serial_TCP-1.0.10.tar.gz";
     p.extra_lines = "release stable 1.0.9 Quiral_Serial_TCP-1.0.9.tar.gz 10 " + std::string(64, '0') + "\n";
+    Write_File(install_ / "left-over.txt", "a file the new release does not have");
     Publish(p);
 
     EXPECT_EQ(Run(), kInstalled);
+    EXPECT_TRUE(reasons_.empty());
     EXPECT_EQ(asked_, (std::vector<std::string>{"1.0.2 -> 1.0.10"}));
     EXPECT_EQ(Read_File(install_ / kProgram), "new program");
     EXPECT_NE(fs::status(install_ / kProgram).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -206,10 +277,16 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsInstalledAndRestarted) {
     EXPECT_EQ(fs::read_symlink(install_ / "lib/libx.so"), "libx.so.1");
     EXPECT_EQ(Read_File(install_ / "lib/libx.so"), "lib");
     EXPECT_TRUE(fs::exists(install_ / INSTALL_MARKER));
-    for (const auto& e : fs::recursive_directory_iterator(install_))
-        EXPECT_EQ(e.path().string().find(".norvex-new"), std::string::npos) << e.path();
-    EXPECT_FALSE(fs::exists(context_.data_dir / "staging" / "1.0.10"));
+    // The new install is the package and the marker, not a mix with the old files.
+    EXPECT_FALSE(fs::exists(install_ / "left-over.txt"));
     EXPECT_EQ(restarts_, (std::vector<std::string>{(install_ / kProgram).string() + " -style fusion"}));
+    EXPECT_FALSE(fs::exists(context_.data_dir / "packages"));
+    EXPECT_FALSE(fs::exists(New_Install_Folder(install_)));
+    // The old install waits beside the new one until the new program runs its own check.
+    EXPECT_EQ(Read_File(Old_Install_Folder(install_) / kProgram), "old program");
+    EXPECT_EQ(Run(true, InstallKind::Installed, "1.0.10"), kNoUpdate);
+    EXPECT_FALSE(fs::exists(Old_Install_Folder(install_)));
+    EXPECT_EQ(Read_File(install_ / kProgram), "new program");
 }
 
 TEST_F(UpdateCheckTest, AnswerNoDownloadsNothing) {
@@ -224,7 +301,18 @@ TEST_F(UpdateCheckTest, AnswerNoDownloadsNothing) {
 TEST_F(UpdateCheckTest, DevelopmentRunIsNotFrozen) {
     Publication p;
     Publish(p);
-    EXPECT_EQ(Run(true, false), kOffered + "not frozen\n");
+    EXPECT_EQ(Run(true, InstallKind::Development), kOffered + "not frozen\n");
+    EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 0);
+    Expect_Old_Program_Kept();
+}
+
+TEST_F(UpdateCheckTest, PackagedInstallOnlyTellsTheOperator) {
+    Publication p;
+    Publish(p);
+    EXPECT_EQ(Run(true, InstallKind::Packaged),
+              kOffered + "versao 1.0.3 disponivel pelo gerenciador de pacotes\n");
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(informed_, (std::vector<std::string>{"1.0.2 -> 1.0.3"}));
     EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 0);
     Expect_Old_Program_Kept();
 }
@@ -235,6 +323,7 @@ TEST_F(UpdateCheckTest, MissingPackageIsRetriedAsConfigured) {
     Publish(p);
     config_.MAX_DOWNLOAD_RETRIES = 2;
     EXPECT_EQ(Run(), kDownloadRefused);
+    Expect_Reason("(3 attempts)");
     EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 3);
     Expect_Old_Program_Kept();
 }
@@ -246,22 +335,183 @@ TEST_F(UpdateCheckTest, SecondAddressServesWhenFirstIsDown) {
     EXPECT_EQ(Run(), kInstalled);
 }
 
-TEST_F(UpdateCheckTest, FailedInstallLeavesOldProgram) {
+// Managed machines often reach the home folder through a symbolic link: the folders above the data
+// folder and the install are no part of the package and may be links.
+TEST_F(UpdateCheckTest, FoldersReachedThroughLinksUpdate) {
     Publish(Publication{});
-    Write_File(install_ / "Imagem", "a file where the package has a folder");
-    EXPECT_EQ(Run(), kExtractRefused);
-    EXPECT_EQ(Read_File(install_ / kProgram), "old program");
-    for (const auto& e : fs::recursive_directory_iterator(install_))
-        EXPECT_EQ(e.path().string().find(".norvex-new"), std::string::npos) << e.path();
-    EXPECT_TRUE(restarts_.empty());
+    const fs::path real = local_.path() / "real-home";
+    fs::create_directories(real);
+    fs::create_directory_symlink(real, local_.path() / "home");
+    fs::rename(install_, real / "install");
+    install_ = local_.path() / "home" / "install";
+    context_.install_dir = install_;
+    context_.data_dir = local_.path() / "home" / "data";
+
+    EXPECT_EQ(Run(), kInstalled);
+    EXPECT_TRUE(reasons_.empty()) << reasons_[0];
+    EXPECT_EQ(Read_File(real / "install" / kProgram), "new program");
+    EXPECT_EQ(fs::read_symlink(real / "install" / "lib/libx.so"), "libx.so.1");
+    EXPECT_TRUE(fs::is_symlink(local_.path() / "home"));
 }
 
-TEST_F(UpdateCheckTest, FailedRestartIsReported) {
+// The restart is the last step: when it fails the old install comes back whole.
+TEST_F(UpdateCheckTest, FailedRestartPutsTheOldInstallBack) {
     Publish(Publication{});
-    context_.restart = [](const std::string& program, const std::vector<std::string>& args) {
+    std::string seen_at_restart;
+    context_.restart = [&](const std::string& program, const std::vector<std::string>& args) {
+        seen_at_restart = Read_File(program);
         Exec_Program(program + ".missing", args);
     };
     EXPECT_EQ(Run(), kExtractRefused);
+    Expect_Reason("cannot start");
+    EXPECT_EQ(seen_at_restart, "new program");
+    Expect_Old_Program_Kept();
+}
+
+// A package whose members cannot all be written fails before the install is touched.
+TEST_F(UpdateCheckTest, PackageFailingMidwayLeavesNothing) {
+    Publication p;
+    p.members.push_back({"Imagem/logo.png/inside", 'f', "a file below a file"});
+    Publish(p);
+    EXPECT_EQ(Run(), kExtractRefused);
+    Expect_Reason("cannot stage");
+    Expect_Old_Program_Kept();
+}
+
+// 300 kB at 100 kB/s takes about 3 s, three times the stall window: it must still arrive, in one
+// request.
+TEST_F(UpdateCheckTest, SlowDownloadLongerThanTheTimeoutInstalls) {
+    Publication p;
+    std::string big(300 * 1000, '\0');
+    randombytes_buf(big.data(), big.size());  // incompressible
+    p.members.push_back({"Imagem/big.bin", 'f', big});
+    Publish(p);
+    Serve_With("rate-100000");
+    config_.HTTP_TIMEOUT = 1;
+
+    EXPECT_EQ(Run(), kInstalled);
+    EXPECT_TRUE(reasons_.empty()) << reasons_[0];
+    EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 1);
+    EXPECT_EQ(Read_File(install_ / "Imagem/big.bin"), big);
+    EXPECT_GT(progress_calls_, 1);
+    EXPECT_EQ(last_progress_.substr(0, 6), "1.0.3 ");
+}
+
+// A package that stops arriving: the operator's Cancel ends it at once, without retries.
+TEST_F(UpdateCheckTest, StalledDownloadCancelledStartsTheOldProgram) {
+    Publication p;
+    std::string big(100 * 1000, '\0');
+    randombytes_buf(big.data(), big.size());
+    p.members.push_back({"Imagem/big.bin", 'f', big});
+    Publish(p);
+    Serve_With("stall-after-20000");  // lists pass whole, the package stops part way
+    cancel_at_bytes_ = 10000;
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run(), kDownloadRefused);
+    const auto took = std::chrono::steady_clock::now() - start;
+    Expect_Reason("cancelled");
+    EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 1);
+    EXPECT_LT(took, std::chrono::seconds(config_.HTTP_TIMEOUT));  // Cancel, not the stall window, ended it
+    Expect_Old_Program_Kept();
+}
+
+// Without anyone to cancel, a stall is given up after the HTTP_TIMEOUT window, and retried.
+TEST_F(UpdateCheckTest, StalledDownloadIsGivenUpAfterTheWindow) {
+    Publication p;
+    std::string big(100 * 1000, '\0');
+    randombytes_buf(big.data(), big.size());
+    p.members.push_back({"Imagem/big.bin", 'f', big});
+    Publish(p);
+    Serve_With("stall-after-20000");
+    config_.HTTP_TIMEOUT = 1;
+    config_.MAX_DOWNLOAD_RETRIES = 1;
+
+    EXPECT_EQ(Run(), kDownloadRefused);
+    Expect_Reason("2 attempts");
+    EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 2);
+    Expect_Old_Program_Kept();
+}
+
+// Lists are fresh or refused: a replayed older list, an expired one, one without the fields.
+struct FreshnessCase {
+    const char* name;
+    std::uint64_t remembered;  // sequence accepted before (0: none)
+    std::string sequence;
+    long expires_in_s;
+    bool no_expires;
+    bool offered;
+    std::uint64_t remembered_after;
+    const char* reason;  // when refused
+};
+
+void PrintTo(const FreshnessCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ListFreshness : public UpdateCheckTest, public ::testing::WithParamInterface<FreshnessCase> {};
+
+TEST_P(ListFreshness, OnlyFreshListsOffer) {
+    const FreshnessCase& c = GetParam();
+    if (c.remembered) Write_File(context_.data_dir / SEQUENCE_FILE, std::to_string(c.remembered) + "\n");
+    Publication p;
+    p.sequence = c.sequence;
+    p.expires = c.no_expires ? "" : Format_Utc_Time(std::time(nullptr) + c.expires_in_s);
+    Publish(p);
+
+    EXPECT_EQ(Run(false), c.offered ? kOffered : kNoUpdate);
+    if (c.offered) {
+        EXPECT_TRUE(reasons_.empty());
+    } else {
+        Expect_Reason(c.reason);
+    }
+    EXPECT_EQ(Read_Accepted_Sequence(context_.data_dir), c.remembered_after);
+}
+
+const FreshnessCase kFreshness[] = {
+    {"FirstList", 0, "5", 3600, false, true, 5, ""},
+    {"NewerList", 4, "5", 3600, false, true, 5, ""},
+    {"SameListAgain", 5, "5", 3600, false, true, 5, ""},
+    {"ReplayedOlderList", 6, "5", 3600, false, false, 6, "older than 6"},
+    {"ExpiredList", 0, "5", -60, false, false, 0, "expired"},
+    {"NoSequence", 0, "", 3600, false, false, 0, "no sequence"},
+    {"NoExpiry", 0, "5", 3600, true, false, 0, "no expiry"},
+    {"NegativeSequence", 0, "-5", 3600, false, false, 0, "bad sequence"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListFreshness, ::testing::ValuesIn(kFreshness),
+                         [](const ::testing::TestParamInfo<FreshnessCase>& info) { return info.param.name; });
+
+TEST_F(UpdateCheckTest, SecondKeyVerifiesDuringKeyChange) {
+    Publication p;
+    p.second_key = true;
+    Publish(p);
+    EXPECT_EQ(Run(false), kNoUpdate);  // not built in: refused
+    Expect_Reason("signature");
+    config_.SECOND_PUBLIC_KEY = second_key_->public_b64;
+    EXPECT_EQ(Run(false), kOffered);
+    p.second_key = false;
+    p.foreign_key = true;
+    Publish(p);
+    EXPECT_EQ(Run(false), kNoUpdate);  // two keys built in, a third still refused
+}
+
+// A service that accepts the connection and never answers holds the start for the check's budget at
+// most, whatever HTTP_TIMEOUT and the number of addresses.
+TEST_F(UpdateCheckTest, SilentServiceHoldsTheStartBriefly) {
+    Publish(Publication{});
+    config_.HTTP_TIMEOUT = 30;
+    const std::string silent = Url("127.0.0.1:" + std::to_string(silent_->port()));
+    Serve_With("stall-after-0");  // TLS set up, then no answer
+    config_.UPDATE_URLS.insert(config_.UPDATE_URLS.begin(), silent);  // no TLS answer either
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run(), kNoUpdate);
+    const auto took = std::chrono::steady_clock::now() - start;
+    Expect_Reason("");
+    EXPECT_LT(took, std::chrono::milliseconds(CHECK_TIME_BUDGET_MS + 3000));
+    EXPECT_TRUE(asked_.empty());
+    Expect_Old_Program_Kept();
 }
 
 // Every fault in the publication is refused and the program starts with the running version.
@@ -269,6 +519,7 @@ struct RefusalCase {
     const char* name;
     std::function<void(Publication&, const fs::path& outside)> fault;
     const std::string* console;
+    const char* reason;  // part of the one reason printed; nullptr: none (not a failure)
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -282,6 +533,11 @@ TEST_P(RefusedPublication, ProgramStartsUnchanged) {
     GetParam().fault(p, local_.path());
     Publish(p);
     EXPECT_EQ(Run(), *GetParam().console);
+    if (GetParam().reason) {
+        Expect_Reason(GetParam().reason);
+    } else {
+        EXPECT_TRUE(reasons_.empty());
+    }
     Expect_Old_Program_Kept();
     Expect_Nothing_Escaped();
     if (*GetParam().console == kNoUpdate) {
@@ -290,50 +546,50 @@ TEST_P(RefusedPublication, ProgramStartsUnchanged) {
 }
 
 const RefusalCase kRefusals[] = {
-    {"BadSignature", [](Publication& p, const fs::path&) { p.foreign_key = true; }, &kNoUpdate},
+    {"BadSignature", [](Publication& p, const fs::path&) { p.foreign_key = true; }, &kNoUpdate, "signature does not verify"},
     {"ListChangedAfterSigning",
      [](Publication& p, const fs::path&) {
          p.after_signing = "release stable 9.9.9 x.tar.gz 5 " + std::string(64, 'a') + "\n";
      },
-     &kNoUpdate},
-    {"Downgrade", [](Publication& p, const fs::path&) { p.version = "1.0.1"; }, &kNoUpdate},
-    {"ListOfOtherProgram", [](Publication& p, const fs::path&) { p.app = "Outro_Programa"; }, &kNoUpdate},
+     &kNoUpdate, "signature does not verify"},
+    {"Downgrade", [](Publication& p, const fs::path&) { p.version = "1.0.1"; }, &kNoUpdate, nullptr},
+    {"ListOfOtherProgram", [](Publication& p, const fs::path&) { p.app = "Outro_Programa"; }, &kNoUpdate, "release list is for Outro_Programa"},
     {"PackageNameWithPath",
      [](Publication& p, const fs::path&) {
          p.extra_lines = "release stable 1.0.4 ../escaped.tar.gz 5 " + std::string(64, 'a') + "\n";
      },
-     &kNoUpdate},
-    {"WrongHash", [](Publication& p, const fs::path&) { p.wrong_hash = true; }, &kDownloadRefused},
+     &kNoUpdate, "bad package name"},
+    {"WrongHash", [](Publication& p, const fs::path&) { p.wrong_hash = true; }, &kDownloadRefused, "does not match its size and SHA-256"},
     {"PackageLongerThanListed", [](Publication& p, const fs::path&) { p.size_delta = -5; },
-     &kDownloadRefused},
+     &kDownloadRefused, "answer longer than"},
     {"PackageShorterThanListed", [](Publication& p, const fs::path&) { p.size_delta = 5; },
-     &kDownloadRefused},
+     &kDownloadRefused, "does not match its size"},
     {"PathTraversal",
      [](Publication& p, const fs::path&) {
          p.members.push_back({"../../../escaped.txt", 'f', "x"});
      },
-     &kExtractRefused},
+     &kExtractRefused, "member outside the folder: ../../../escaped.txt"},
     {"TraversalInsideName",
      [](Publication& p, const fs::path&) {
          p.members.push_back({"Imagem/../../../../escaped.txt", 'f', "x"});
      },
-     &kExtractRefused},
+     &kExtractRefused, "member outside the folder"},
     {"AbsolutePath",
      [](Publication& p, const fs::path& outside) {
          p.members.push_back({(outside / "escaped.txt").string(), 'f', "x"});
      },
-     &kExtractRefused},
+     &kExtractRefused, "member outside the folder"},
     {"LinkLeavesFolder",
      [](Publication& p, const fs::path&) {
          p.members.push_back({"escaped", 'l', "../../.."});
          p.members.push_back({"escaped/escaped.txt", 'f', "x"});
      },
-     &kExtractRefused},
+     &kExtractRefused, "link leaves the folder: escaped -> ../../.."},
     {"AbsoluteLink",
      [](Publication& p, const fs::path& outside) {
          p.members.push_back({"lib/escaped", 'l', outside.string()});
      },
-     &kExtractRefused},
+     &kExtractRefused, "link leaves the folder"},
     {"LinkChainLeavesFolder",
      [](Publication& p, const fs::path&) {
          // Each link looks inside on its own; followed together they end above the folder.
@@ -341,21 +597,21 @@ const RefusalCase kRefusals[] = {
          p.members.push_back({"up", 'l', "sub/.."});
          p.members.push_back({"escaped", 'l', "up/.."});
      },
-     &kExtractRefused},
+     &kExtractRefused, "link leaves the folder: escaped"},
     {"HardLinkLeavesFolder",
      [](Publication& p, const fs::path&) {
          p.members.push_back({"escaped", 'h', "../../../install/Quiral_Serial_TCP"});
      },
-     &kExtractRefused},
+     &kExtractRefused, "link leaves the folder"},
     {"NamedPipe",
      [](Publication& p, const fs::path&) {
          p.members.push_back({"escaped-pipe", 'p', ""});
      },
-     &kExtractRefused},
+     &kExtractRefused, "unsupported kind"},
     {"PackageWithoutProgram", [](Publication& p, const fs::path&) { p.members.erase(p.members.begin()); },
-     &kExtractRefused},
+     &kExtractRefused, "holds no Quiral_Serial_TCP"},
     {"NotAnArchive", [](Publication& p, const fs::path&) { p.raw_package = "not an archive at all"; },
-     &kExtractRefused},
+     &kExtractRefused, "cannot open package"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedPublication, ::testing::ValuesIn(kRefusals),
@@ -383,6 +639,7 @@ TEST_P(UnavailableService, StartsWithoutUpdate) {
         silent_->port());
     EXPECT_EQ(Run(), kNoUpdate);
     EXPECT_TRUE(asked_.empty());
+    EXPECT_LE(reasons_.size(), 1u);
     Expect_Old_Program_Kept();
 }
 
@@ -395,6 +652,13 @@ const ServiceCase kServices[] = {
      [](ClientConfig& c, InstallContext&, const auto& url, int silent) {
          c.HTTP_TIMEOUT = 1;
          c.UPDATE_URLS = {url("127.0.0.1:" + std::to_string(silent), "https")};
+     }},
+    {"RedirectNotFollowed",
+     [](ClientConfig& c, InstallContext&, const auto&, int) {
+         // The server answers a folder without its final '/' with a 301 to the one with it.
+         std::string& u = c.UPDATE_URLS[0];
+         u.pop_back();
+         u += "?";
      }},
     {"UntrustedCertificate", [](ClientConfig&, InstallContext& x, const auto&, int) { x.ca_file.clear(); }},
     {"PlainHttp",

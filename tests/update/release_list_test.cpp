@@ -1,0 +1,87 @@
+// The release list text: what the client accepts and what the release tool writes.
+#include <gtest/gtest.h>
+
+#include "Release_Manifest.h"
+
+namespace {
+
+const std::string kHash(64, 'a');
+
+std::string List(const std::string& middle) {
+    return "app Quiral_Serial_TCP\n" + middle + "release stable 1.0.3 Q-1.0.3.tar.gz 10 " + kHash + "\n";
+}
+
+TEST(ReleaseList, FormatReadsBackTheSame) {
+    ReleaseManifest m;
+    m.app = "Quiral_Serial_TCP";
+    m.sequence = 18446744073709551615u;
+    m.expires = *Parse_Utc_Time("2038-01-19T03:14:08Z");  // past 32-bit time
+    ReleaseEntry r;
+    r.channel = "stable";
+    r.version = "1.0.3";
+    r.file = "Quiral_Serial_TCP-1.0.3.tar.gz";
+    r.size = 6123456;
+    for (std::size_t i = 0; i < r.sha256.size(); ++i) r.sha256[i] = static_cast<unsigned char>(i * 7);
+    m.releases = {r, r};
+    m.releases[1].channel = "beta";
+    m.releases[1].version = "2.0";
+
+    const std::string text = Format_Manifest(m);
+    std::string error;
+    const auto back = Parse_Manifest(text, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(Format_Manifest(*back), text);
+    EXPECT_EQ(back->sequence, m.sequence);
+    EXPECT_EQ(back->expires, m.expires);
+    ASSERT_EQ(back->releases.size(), 2u);
+    EXPECT_EQ(back->releases[0].sha256, r.sha256);
+    EXPECT_EQ(text.substr(0, 70), "app Quiral_Serial_TCP\nsequence 18446744073709551615\nexpires 2038-01-19");
+}
+
+TEST(ReleaseList, RefusesWhatItDoesNotKnow) {
+    const std::string fresh = "sequence 3\nexpires 2030-01-01T00:00:00Z\n";
+    ASSERT_TRUE(Parse_Manifest(List(fresh), nullptr));
+    struct Row {
+        std::string text;
+        const char* why;
+    };
+    const Row rows[] = {
+        {List("expires 2030-01-01T00:00:00Z\n"), "no sequence"},
+        {List("sequence 3\n"), "no expiry"},
+        {List(fresh + "sequence 4\n"), "not understood"},
+        {List("sequence 3\nexpires 2030-01-01T00:00:00Z\nexpires 2031-01-01T00:00:00Z\n"), "not understood"},
+        {List("sequence +3\nexpires 2030-01-01T00:00:00Z\n"), "bad sequence"},
+        {List("sequence 18446744073709551616\nexpires 2030-01-01T00:00:00Z\n"), "bad sequence"},
+        {List("sequence 3\nexpires 2030-01-01 00:00:00\n"), "line"},
+        {List("sequence 3\nexpires 2030-02-30T00:00:00Z\n"), "bad expiry"},
+        {List(fresh + "release stable 1.0.4 x.tar.gz 0 " + kHash + "\n"), "bad size"},
+        {List(fresh + "release  1.0.4 x.tar.gz 5 " + kHash + "\n"), "bad channel"},
+        {List(fresh + "release stable 1.0.4 x.tar.gz 5 " + kHash.substr(1) + "g\n"), "bad sha-256"},
+        {fresh + "release stable 1.0.3 Q.tar.gz 10 " + kHash + "\n", "names no application"},
+    };
+    for (const Row& row : rows) {
+        std::string error;
+        EXPECT_FALSE(Parse_Manifest(row.text, &error)) << row.text;
+        EXPECT_NE(error.find(row.why), std::string::npos) << row.text << " -> " << error;
+    }
+}
+
+TEST(ReleaseList, UtcTimes) {
+    struct Row {
+        const char* text;
+        std::int64_t seconds;
+    };
+    const Row good[] = {{"1970-01-01T00:00:00Z", 0},
+                        {"2000-02-29T12:00:00Z", 951825600},
+                        {"2024-12-31T23:59:59Z", 1735689599}};
+    for (const Row& r : good) {
+        EXPECT_EQ(Parse_Utc_Time(r.text), r.seconds) << r.text;
+        EXPECT_EQ(Format_Utc_Time(r.seconds), r.text);
+    }
+    for (const char* bad : {"", "1900-02-29T00:00:00Z", "2023-02-29T00:00:00Z", "2024-13-01T00:00:00Z",
+                            "2024-01-01T24:00:00Z", "2024-01-01T00:00:00", "2024-01-01T00:00:00+01:00",
+                            "2024-1-01T00:00:00Z", "2024-01-01t00:00:00Z", "1969-12-31T23:59:59Z"})
+        EXPECT_FALSE(Parse_Utc_Time(bad)) << bad;
+}
+
+}  // namespace
