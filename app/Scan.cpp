@@ -104,15 +104,19 @@ class Arquivo_Log {
     std::FILE* arquivo_;
 };
 
-// How one link writes its write lines.
+// How one link writes its write lines, and when it gives a failing write up.
 struct Estilo_Escrita {
     const char* log;          // write log file
     const char* cor_ok;       // console colour of a write
     const char* cor_falha;    // console colour of a write failure
     const char* prefixo_log;  // put before a failure line in the log
+    // The serial read pass spends one retry on each forced write pass, so its write pass gives
+    // a write up only when it fails with no retry left. The gateway has no forced pass: there
+    // the failure that spends the last retry gives it up, so both links try a write three times.
+    bool desiste_ao_gastar_a_ultima;
 };
-const Estilo_Escrita ESCRITA_SERIAL{LOG_WRITE_SERIAL, AZUL, MAGENTA, ""};
-const Estilo_Escrita ESCRITA_TCP{LOG_WRITE_TCP, VERDE, VERMELHO, " "};
+const Estilo_Escrita ESCRITA_SERIAL{LOG_WRITE_SERIAL, AZUL, MAGENTA, "", false};
+const Estilo_Escrita ESCRITA_TCP{LOG_WRITE_TCP, VERDE, VERMELHO, " ", true};
 
 // Sends the pending write of slot n as register `enviado` and settles the slot: success clears
 // it; a failure uses up one retry, or gives the write up when none is left, and waits 1 s.
@@ -126,6 +130,7 @@ void Envia_Escrita(int n, Write_Registro_Dic& w, int enviado, const Estilo_Escri
             --w.Retry;
         else
             w.Flag = false;  // given up
+        if (estilo.desiste_ao_gastar_a_ultima && w.Retry.load() == 0) w.Flag = false;
         const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
         Console(std::string(estilo.cor_falha) + " " + texto + NORMAL);
         log.Linha(estilo.prefixo_log + texto);
@@ -229,6 +234,23 @@ QVariant VisualizerApp::execute_this_fn(std::function<void(int)> progress_callba
 }
 
 void VisualizerApp::Falha_Gateway() {
+    // One line that says why, on the console and in the read log; the reads of the cycle that
+    // did not happen count as errors of their devices, as a failed block read does.
+    {
+        const std::string causa = supervisorio_Modbus.Causa_Falha_Gateway();
+        const std::string texto = "- gateway " + supervisorio_Modbus.Get_TCP_IP() + ":" +
+                                  std::to_string(supervisorio_Modbus.Get_PORT_TCP_IP()) + ": " +
+                                  (causa.empty() ? std::string("failure") : causa);
+        Console(std::string(VERMELHO) + " Error " + texto + " " + NORMAL);
+        Arquivo_Log log(LOG_READ_TCP);
+        log.Linha("error " + texto);
+        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
+            const Read_Registro_Dic& r = Read_Regitro_RS485[n];
+            if (!r.Enable.load()) continue;
+            Atualiza_Msg_RX_Error(r.Address.load(), 1);
+            Set_Atualiza_Tela(r.Address.load());
+        }
+    }
     const QString texto = QStringLiteral(" Erro de Comunicação \n Address: %1 \n Porta: %2 ")
                               .arg(QString::fromStdString(supervisorio_Modbus.Get_TCP_IP()))
                               .arg(supervisorio_Modbus.Get_PORT_TCP_IP());

@@ -1,12 +1,15 @@
 #include "supervisorio_Modbus.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <system_error>
 
 const char* const MARCA_ERRO_LEITURA = "error reading";
 
@@ -45,7 +48,33 @@ std::string texto_falha(const std::exception& e) {
     return w != nullptr && *w != '\0' ? std::string(w) : std::string("failure");
 }
 
+std::string texto_errno(int erro) {
+    switch (erro) {
+        case ECONNREFUSED: return "connection refused";
+        case ETIMEDOUT: return "time-out";
+        case ECONNRESET:
+        case EPIPE:
+        case ENOTCONN: return "connection closed";
+        default: return std::strerror(erro);
+    }
+}
+
 }  // namespace
+
+std::string Causa_Falha_Link(const std::exception& e) {
+    if (const auto* perdido = dynamic_cast<const LinkLostError*>(&e)) {
+        switch (perdido->cause()) {
+            case LinkLostError::Cause::timeout: return "time-out";
+            case LinkLostError::Cause::closed: return "connection closed";
+            case LinkLostError::Cause::error: return texto_errno(perdido->error_number());
+        }
+    }
+    if (const auto* sistema = dynamic_cast<const std::system_error*>(&e))
+        if (sistema->code().category() == std::generic_category() ||
+            sistema->code().category() == std::system_category())
+            return texto_errno(sistema->code().value());
+    return texto_falha(e);
+}
 
 static std::atomic<Funcao_Espera> funcao_espera{nullptr};
 
@@ -221,6 +250,16 @@ std::string Supervisorio_Modbus::Ultima_Falha() const {
     return ultima_falha_;
 }
 
+void Supervisorio_Modbus::Anota_Causa_Gateway(const std::string& causa) {
+    std::lock_guard<std::mutex> lock(textos_);
+    causa_gateway_ = causa;
+}
+
+std::string Supervisorio_Modbus::Causa_Falha_Gateway() const {
+    std::lock_guard<std::mutex> lock(textos_);
+    return causa_gateway_;
+}
+
 // ---- Link operations ---------------------------------------------------------------
 
 bool Supervisorio_Modbus::Open_Port_Serial() {
@@ -243,6 +282,7 @@ bool Supervisorio_Modbus::Open_Port_TCP(bool Enable) {
             if (viewConfig && viewConfig->is_connected()) return true;
             viewConfig.reset();
             conexao_perdida_ = false;
+            Anota_Causa_Gateway("");
             viewConfig = std::make_unique<ModbusClient>(endereco_tcp(), viewPortTCP.load());
             viewConfig->connect();
         } else if (viewConfig) {
@@ -251,6 +291,7 @@ bool Supervisorio_Modbus::Open_Port_TCP(bool Enable) {
         return true;
     } catch (const std::exception& e) {
         Anota_Falha(texto_falha(e));
+        if (Enable) Anota_Causa_Gateway(Causa_Falha_Link(e));
     } catch (...) {
         Anota_Falha("failure");
     }
@@ -318,16 +359,25 @@ Leitura_Bloco Supervisorio_Modbus::readHoldingRegistersMultiple(int register_, i
         return std::vector<long>(valores.begin(), valores.end());
     } catch (const ModbusException& e) {
         Anota_Falha(texto_falha(e));  // the gateway answered: the link is alive
+    } catch (const IncompleteReplyError& e) {
+        Anota_Falha(texto_falha(e));  // so did this one, with too little
+    } catch (const std::invalid_argument& e) {
+        Anota_Falha(texto_falha(e));  // nothing was sent
     } catch (const std::exception& e) {
-        const std::string texto = texto_falha(e);
-        Anota_Falha(texto);
-        // A TCP request that got no answer ("Read Timeout": the listener has ended, after its
-        // whole timeout without data or because the gateway closed) or could not be sent: the
-        // client does not reconnect, so the link is gone for this task.
-        if (!viewSerialEnable.load() && texto != "Incomplete reply") conexao_perdida_ = true;
+        // No answer (the listener has ended, after its whole timeout without data or because the
+        // gateway closed) or the request could not be sent: the client does not reconnect, so
+        // the link is gone for this task.
+        Anota_Falha(texto_falha(e));
+        if (!viewSerialEnable.load()) {
+            Anota_Causa_Gateway(Causa_Falha_Link(e));
+            conexao_perdida_ = true;
+        }
     } catch (...) {
         Anota_Falha("failure");
-        if (!viewSerialEnable.load()) conexao_perdida_ = true;
+        if (!viewSerialEnable.load()) {
+            Anota_Causa_Gateway("failure");
+            conexao_perdida_ = true;
+        }
     }
     return std::string(MARCA_ERRO_LEITURA);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,10 @@ void Interrompe_Esperas(bool interromper);
 // engine asks for, in seconds before scaling, and to act at a given point of a pass.
 using Funcao_Espera = void (*)(double segundos);
 void Define_Funcao_Espera(Funcao_Espera funcao);
+
+// The cause of a link failure in the operator's words: "time-out", "connection refused",
+// "connection closed", else the system's or the failure's own text. Told by the failure's type.
+std::string Causa_Falha_Link(const std::exception& e);
 
 class Supervisorio_Modbus {
   public:
@@ -118,6 +123,10 @@ class Supervisorio_Modbus {
     // The last block read failed because the gateway connection is gone (its listener ended):
     // every further request on this client would fail the same way.
     bool Conexao_Perdida() const { return conexao_perdida_.load(); }
+    // Why the gateway link failed, for the operator: "time-out", "connection refused",
+    // "connection closed" or the system's text; "" while it has not failed. Set by a failed
+    // Open_Port_TCP(true) and by a block read that lost the connection.
+    std::string Causa_Falha_Gateway() const;
 
     // Mirrors of the record (the names the settings window knows).
     std::atomic<bool> viewSerialEnable;
@@ -131,6 +140,7 @@ class Supervisorio_Modbus {
 
   private:
     void Anota_Falha(const std::string& texto);
+    void Anota_Causa_Gateway(const std::string& causa);
     std::string porta_serial() const;
     std::string endereco_tcp() const;
 
@@ -138,6 +148,7 @@ class Supervisorio_Modbus {
     std::string viewSerialPort;
     std::string viewIpAddress;
     std::string ultima_falha_;
+    std::string causa_gateway_;
 
     std::unique_ptr<ModbusClient> viewConfig;  // the current client (scan thread)
     std::atomic<bool> conexao_perdida_{false};

@@ -313,6 +313,8 @@ void ModbusClient::tcpConnect() {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = false;
         ended_ = false;
+        endCause_ = LinkLostError::Cause::timeout;
+        endErrno_ = 0;
         hasChunk_ = false;
         chunkReady_.store(false, std::memory_order_relaxed);
         buffer_.clear();
@@ -360,7 +362,21 @@ void ModbusClient::listen() {
             } while (received < 0 && errno == EINTR);
         }
         // Silence for the whole wait, a closed connection or a socket error all end the listener.
-        if (received <= 0) break;
+        if (received <= 0) {
+            const int error = errno;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!stop_ && !ended_) {
+                if (ready == 0)
+                    endCause_ = LinkLostError::Cause::timeout;
+                else if (received == 0)
+                    endCause_ = LinkLostError::Cause::closed;
+                else {
+                    endCause_ = LinkLostError::Cause::error;
+                    endErrno_ = error;
+                }
+            }
+            break;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stop_ || ended_) break;
@@ -404,7 +420,7 @@ std::vector<std::uint8_t> ModbusClient::tcpTransact(std::uint8_t function,
         const int error = n < 0 ? errno : EPIPE;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (ended_) throw std::runtime_error("Read Timeout");
+            if (ended_) throw LinkLostError(endCause_, endErrno_);
         }
         socketFailure(error, "Modbus TCP send");
     }
@@ -422,10 +438,11 @@ std::vector<std::uint8_t> ModbusClient::tcpTransact(std::uint8_t function,
         if (!hasChunk_) {
             // The gateway has been silent for the whole wait: the listener counts as ended, so
             // this and every later request fail alike, whichever side noticed first.
+            if (!ended_) endCause_ = LinkLostError::Cause::timeout;
             ended_ = true;
             stop_ = true;
             emptied_.notify_all();
-            throw std::runtime_error("Read Timeout");
+            throw LinkLostError(endCause_, endErrno_);
         }
         // The reply is the first chunk, taken whole.
         reply.swap(buffer_);

@@ -19,8 +19,9 @@
 //  - SerialPortError from the port (missing, busy, unsupported setting at connect, write timeout);
 //  - std::system_error from the TCP socket (connect refused or timed out, send failed, close
 //    of a client that never connected);
-//  - std::runtime_error "Read Timeout" when a TCP reply does not come, and "Incomplete reply" when
-//    a TCP reply is too short for what was asked.
+//  - LinkLostError ("Read Timeout") when a TCP reply does not come or the listener has ended, and
+//    IncompleteReplyError ("Incomplete reply") when a TCP reply is too short for what was asked;
+//    both are std::runtime_error.
 class ModbusClient {
   public:
     // Neither transport: connect does nothing and every request fails.
@@ -110,6 +111,8 @@ class ModbusClient {
     bool hasChunk_ = false;
     std::atomic<bool> chunkReady_{false};  // mirrors hasChunk_ for a look without the lock
     bool ended_ = false;                   // the end marker: the listener stopped and will not restart
+    LinkLostError::Cause endCause_ = LinkLostError::Cause::timeout;  // why it ended
+    int endErrno_ = 0;
     bool stop_ = false;
     std::thread listener_;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 // Base of the family; also raised on its own for exception code 4.
@@ -61,4 +62,31 @@ class CRCCheckFailedException : public ModbusException {
 class TimeoutError : public ModbusException {
   public:
     using ModbusException::ModbusException;
+};
+
+// The TCP link is gone: the listener has ended or the reply did not come in time, and every
+// further request on this client fails the same way. A general failure ("Read Timeout"), not of
+// the family above; `cause()` says why, for the operator.
+class LinkLostError : public std::runtime_error {
+  public:
+    enum class Cause {
+        timeout,  // the gateway was silent for the whole wait
+        closed,   // the gateway closed the connection
+        error,    // the socket failed; `error_number()` holds its errno
+    };
+    explicit LinkLostError(Cause cause, int error_number = 0)
+        : std::runtime_error("Read Timeout"), cause_(cause), error_number_(error_number) {}
+    Cause cause() const noexcept { return cause_; }
+    int error_number() const noexcept { return error_number_; }
+
+  private:
+    Cause cause_;
+    int error_number_;
+};
+
+// A TCP reply too short for what was asked, or an exception reply without a known code: the
+// gateway answered, so the link itself is alive. A general failure ("Incomplete reply").
+class IncompleteReplyError : public std::runtime_error {
+  public:
+    IncompleteReplyError() : std::runtime_error("Incomplete reply") {}
 };

@@ -145,10 +145,10 @@ void checkTcpReply(std::uint8_t function, std::size_t quantity, const Bytes& rep
     if (reply.size() > 7 && reply[7] == (function | 0x80)) {
         if (reply.size() > 8) raiseExceptionReply(function, reply[8]);
         // An unknown exception code, or none at all, is no answer to the request.
-        throw std::runtime_error("Incomplete reply");
+        throw IncompleteReplyError();
     }
     if (isRead(function) && reply.size() < kTcpDataOffset + dataLength(function, quantity))
-        throw std::runtime_error("Incomplete reply");
+        throw IncompleteReplyError();
 }
 
 std::vector<std::uint16_t> decodeRegisters(const std::uint8_t* data, std::size_t quantity) {

@@ -72,11 +72,11 @@ TEST(Coils, OnlyTrueIsOnAndBitsGoLeastSignificantFirst) {
 TEST(TcpReply, ExceptionNeedsItsCodeByte) {
     const Bytes exception{0, 1, 0, 0, 0, 3, 1, 0x83, 0x02};
     EXPECT_THROW(checkTcpReply(3, 1, exception), StartingAddressInvalidException);
-    EXPECT_THROW(checkTcpReply(3, 1, Bytes(exception.begin(), exception.end() - 1)), std::runtime_error);
+    EXPECT_THROW(checkTcpReply(3, 1, Bytes(exception.begin(), exception.end() - 1)), IncompleteReplyError);
     // A marker for another function code is no exception reply for this one.
     EXPECT_NO_THROW(checkTcpReply(6, 0, exception));
     EXPECT_NO_THROW(checkTcpReply(6, 0, Bytes{0}));
-    EXPECT_THROW(checkTcpReply(3, 2, Bytes(10, 0)), std::runtime_error);
+    EXPECT_THROW(checkTcpReply(3, 2, Bytes(10, 0)), IncompleteReplyError);
     EXPECT_NO_THROW(checkTcpReply(3, 2, Bytes(13, 0)));
 }
 

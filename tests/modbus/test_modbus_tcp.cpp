@@ -119,13 +119,26 @@ TEST_P(TcpExceptionTest, ByteSevenMarksAndByteEightSelects) {
 INSTANTIATE_TEST_SUITE_P(Codes, TcpExceptionTest, ::testing::ValuesIn(exceptionCases()),
                          [](const auto& info) { return info.param.name; });
 
+// The cause a lost link reports; fails the test when `request` raises something else.
+template <typename F>
+LinkLostError::Cause causeOf(F request) {
+    try {
+        request();
+    } catch (const LinkLostError& e) {
+        return e.cause();
+    } catch (...) {
+    }
+    ADD_FAILURE() << "no LinkLostError";
+    return LinkLostError::Cause::error;
+}
+
 TEST_F(TcpClientTest, ExceptionReplyWithoutKnownCodeFails) {
     client.connect();
     answerWith([](const Bytes&) { return FakeGateway::Answer{{0, 1, 0, 0, 0, 3, 1, 0x86, 0x0B}}; });
-    expectFailure([&] { client.write_single_register(1, 1); }, typeid(std::runtime_error),
+    expectFailure([&] { client.write_single_register(1, 1); }, typeid(IncompleteReplyError),
                   "Incomplete reply");
     answerWith([](const Bytes&) { return FakeGateway::Answer{{0, 1, 0, 0, 0, 2, 1, 0x86}}; });
-    expectFailure([&] { client.write_single_register(1, 1); }, typeid(std::runtime_error),
+    expectFailure([&] { client.write_single_register(1, 1); }, typeid(IncompleteReplyError),
                   "Incomplete reply");
 }
 
@@ -134,10 +147,10 @@ TEST_F(TcpClientTest, ExceptionReplyWithoutKnownCodeFails) {
 TEST_F(TcpClientTest, ShortReplyFails) {
     client.connect();
     answerWith([](const Bytes&) { return FakeGateway::Answer{{0, 1, 0, 0, 0, 7, 1, 0x03, 0x04, 0x00}}; });
-    expectFailure([&] { client.read_holdingregisters(0, 2); }, typeid(std::runtime_error),
+    expectFailure([&] { client.read_holdingregisters(0, 2); }, typeid(IncompleteReplyError),
                   "Incomplete reply");
     answerWith([](const Bytes&) { return FakeGateway::Answer{{0, 1, 0, 0, 0, 7, 1, 0x01, 0x01}}; });
-    expectFailure([&] { client.read_coils(0, 8); }, typeid(std::runtime_error), "Incomplete reply");
+    expectFailure([&] { client.read_coils(0, 8); }, typeid(IncompleteReplyError), "Incomplete reply");
     // 11 bytes hold two registers.
     answerWith([](const Bytes&) {
         return FakeGateway::Answer{{0, 1, 0, 0, 0, 7, 1, 0x03, 0x04, 0, 3, 0, 4}};
@@ -148,15 +161,16 @@ TEST_F(TcpClientTest, ShortReplyFails) {
 TEST_F(TcpClientTest, SilentGatewayGivesReadTimeoutAfterFiveSecondsAndOnEveryLaterRequest) {
     client.connect();
     const auto start = Clock::now();
-    expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(std::runtime_error), "Read Timeout");
+    expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(LinkLostError), "Read Timeout");
     const double waited = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_GE(waited, 4.9);
     EXPECT_LT(waited, 30.0);
     // The listener has ended: even an answering gateway no longer helps this client.
     answerPdu({0x03, 0x02, 0x00, 0x01});
-    expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(std::runtime_error), "Read Timeout");
-    expectFailure([&] { client.write_single_register(0, 1); }, typeid(std::runtime_error), "Read Timeout");
+    expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(LinkLostError), "Read Timeout");
+    expectFailure([&] { client.write_single_register(0, 1); }, typeid(LinkLostError), "Read Timeout");
     EXPECT_TRUE(client.is_connected());
+    EXPECT_EQ(causeOf([&] { client.read_holdingregisters(0, 1); }), LinkLostError::Cause::timeout);
 }
 
 TEST_F(TcpClientTest, SilenceBetweenRequestsEndsTheListener) {
@@ -165,17 +179,20 @@ TEST_F(TcpClientTest, SilenceBetweenRequestsEndsTheListener) {
     client.connect();
     EXPECT_EQ(client.read_holdingregisters(0, 1), std::vector<std::uint16_t>{1});
     std::this_thread::sleep_for(std::chrono::milliseconds(800));  // longer than the receive wait
-    expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(std::runtime_error), "Read Timeout");
+    expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(LinkLostError), "Read Timeout");
+    EXPECT_EQ(causeOf([&] { client.read_holdingregisters(0, 1); }), LinkLostError::Cause::timeout);
 }
 
 TEST_F(TcpClientTest, GatewayClosingTheConnectionGivesReadTimeout) {
     client.tcptimeout(2.0);
     answerWith([](const Bytes&) { return FakeGateway::Answer{{}, true}; });
     client.connect();
-    expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(std::runtime_error), "Read Timeout");
+    expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(LinkLostError), "Read Timeout");
     const auto start = Clock::now();
-    expectFailure([&] { client.write_single_register(0, 1); }, typeid(std::runtime_error), "Read Timeout");
+    expectFailure([&] { client.write_single_register(0, 1); }, typeid(LinkLostError), "Read Timeout");
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
+    // Told apart from silence, so the operator reads why the link went.
+    EXPECT_EQ(causeOf([&] { client.read_holdingregisters(0, 1); }), LinkLostError::Cause::closed);
 }
 
 // ---- connect and close ----

@@ -505,10 +505,11 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     ASSERT_GE(console.size(), 2u);
     EXPECT_EQ(console[0], VERMELHO + " " + falha + NORMAL);
     EXPECT_EQ(console[1], VERDE + " " + ok + NORMAL);
-    // Without a forced pass the gateway write pass tries four times before giving up.
-    EXPECT_EQ(conta(console, VERMELHO + " " + falha + NORMAL), 4);
+    // Three attempts, as on the serial link, then the write is given up.
+    EXPECT_EQ(conta(console, VERMELHO + " " + falha + NORMAL), 3);
     const auto log_escrita = pasta->linhas("Log_Write.txt");
-    EXPECT_EQ(conta(log_escrita, " " + falha), 4);
+    EXPECT_EQ(conta(log_escrita, " " + falha), 3);
+    EXPECT_EQ(sim.pedidos("tcp", 1, 6).size(), 4u);  // three for the Quelt, one for the Lumo
     EXPECT_EQ(conta(log_escrita, ok), 1);
     const auto escritas = sim.pedidos("tcp", 1, 6);
     ASSERT_GE(escritas.size(), 2u);
@@ -554,7 +555,12 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndFecharThenShowsTheMessage) {
     EXPECT_EQ(supervisorio_Modbus.viewError(), 0);
     ui->actionExit->trigger();  // nothing new to say
     const auto console = linhas_de(::testing::internal::GetCapturedStdout());
-    EXPECT_EQ(console, (std::vector<std::string>{"Pause!", "Pause Error!"}));
+    const std::string falha = "- gateway 127.0.0.1:" + std::to_string(porta) + ": connection refused";
+    EXPECT_EQ(console, (std::vector<std::string>{VERMELHO + " Error " + falha + " " + NORMAL, "Pause!",
+                                                 "Pause Error!"}));
+    EXPECT_EQ(pasta->linhas("Log_Read.txt"), std::vector<std::string>{"error " + falha});
+    EXPECT_EQ(Msg_QUELT_Error.load(), 2);  // the cycle's reads count as failed, one per slot
+    EXPECT_EQ(Msg_QUELT_RX.load(), 0);
 
     app->Tela_Msg_Erro_ok->grab().save(pasta->caminho("msg.png"));
     QFile::remove(QDir::temp().filePath("norvex_msg_erro_ok.png"));
@@ -572,12 +578,17 @@ TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
     ::testing::internal::CaptureStdout();
     ui->action_Play->trigger();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    ::testing::internal::GetCapturedStdout();
+    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
     EXPECT_EQ(supervisorio_Modbus.viewError(), 1);
     EXPECT_EQ(app->lineEdit_Status_Super->text(), "Off Line");
     EXPECT_TRUE(app->App_Error_ok->label_Msg->text().startsWith(QString::fromUtf8(" Erro de Comunicação \n")));
-    EXPECT_EQ(Msg_QUELT_Error.load(), 0);  // not counted as read errors
+    // One line says why, on the console and in the read log, and the lost cycle is counted.
+    const std::string falha =
+        "- gateway 127.0.0.1:" + std::to_string(sim.porta_tcp()) + ": connection closed";
+    EXPECT_EQ(conta(console, VERMELHO + " Error " + falha + " " + NORMAL), 1);
+    EXPECT_EQ(conta(pasta->linhas("Log_Read.txt"), "error " + falha), 1);
     EXPECT_EQ(Msg_QUELT_RX.load(), 2);     // the first cycle was read
+    EXPECT_EQ(Msg_QUELT_Error.load(), 2);  // the second was lost
 }
 
 // ---- Message windows ------------------------------------------------------------------
