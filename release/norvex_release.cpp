@@ -1,0 +1,272 @@
+// norvex-release: the publisher's side of the update check.
+//
+//   norvex-release keygen DIR
+//   norvex-release publish --key FILE --version V --channel C --package FILE --out DIR
+//                          [--expires-days N] [--app NAME] [--previous-pub FILE]
+//
+// publish leaves DIR ready for any static HTTPS server: the package, releases.txt and releases.txt.sig.
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Release_Manifest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* DEFAULT_APP = "Quiral_Serial_TCP";
+constexpr const char* KEY_FILE = "release.key";
+constexpr const char* PUB_FILE = "release.pub";
+constexpr long DEFAULT_EXPIRES_DAYS = 30;
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string Read_Text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Failure("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+std::string To_Base64(const unsigned char* data, std::size_t size, int variant) {
+    std::string out(sodium_base64_ENCODED_LEN(size, variant), '\0');
+    sodium_bin2base64(out.data(), out.size(), data, size, variant);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+// Writes beside the final name and renames, so a reader never sees half a file.
+void Write_Replacing(const fs::path& file, const std::string& data, mode_t mode) {
+    const fs::path next = file.string() + ".new";
+    const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    if (fd < 0) throw Failure("cannot write " + next.string() + ": " + std::strerror(errno));
+    const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) throw Failure("cannot write " + next.string());
+    fs::rename(next, file);
+}
+
+int Keygen(const std::vector<std::string>& args) {
+    if (args.size() != 1) throw Failure("usage: norvex-release keygen DIR");
+    const fs::path dir = args[0];
+    fs::create_directories(dir);
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(pk, sk);
+    // O_EXCL: an existing key is never overwritten (every installed program trusts it).
+    const fs::path key_file = dir / KEY_FILE;
+    const int fd = ::open(key_file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) throw Failure("cannot create " + key_file.string() + ": " + std::strerror(errno));
+    const std::string secret = To_Base64(sk, sizeof sk, sodium_base64_VARIANT_ORIGINAL) + "\n";
+    sodium_memzero(sk, sizeof sk);
+    const bool ok = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size()) &&
+                    ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) throw Failure("cannot write " + key_file.string());
+    const std::string pub = To_Base64(pk, sizeof pk, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+    Write_Replacing(dir / PUB_FILE, pub + "\n", 0644);
+    std::cout << "secret key: " << key_file.string() << " (keep it private)\n"
+              << "public key: " << (dir / PUB_FILE).string() << "\n"
+              << "build with: -DNORVEX_UPDATE_PUBLIC_KEY=" << pub << "\n";
+    return 0;
+}
+
+struct SecretKey {
+    unsigned char sk[crypto_sign_SECRETKEYBYTES];
+    std::string public_b64;
+    ~SecretKey() { sodium_memzero(sk, sizeof sk); }
+};
+
+void Load_Key(const fs::path& file, SecretKey& key) {
+    const std::string text = Trimmed(Read_Text(file));
+    std::size_t len = 0;
+    if (sodium_base642bin(key.sk, sizeof key.sk, text.data(), text.size(), nullptr, &len, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        len != sizeof key.sk)
+        throw Failure(file.string() + " is not a key made by norvex-release keygen");
+    unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+    crypto_sign_ed25519_sk_to_pk(pk, key.sk);
+    key.public_b64 = To_Base64(pk, sizeof pk, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+}
+
+std::array<unsigned char, 32> Sha256_Of(const fs::path& file, std::uint64_t* size) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Failure("cannot read " + file.string());
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    *size = 0;
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize n = in.gcount();
+        if (n <= 0) break;
+        *size += static_cast<std::uint64_t>(n);
+        crypto_hash_sha256_update(&state, reinterpret_cast<unsigned char*>(buffer.data()),
+                                  static_cast<std::size_t>(n));
+    }
+    std::array<unsigned char, 32> digest{};
+    crypto_hash_sha256_final(&state, digest.data());
+    return digest;
+}
+
+int Publish(const std::vector<std::string>& args) {
+    std::map<std::string, std::string> options;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        if (args[i].rfind("--", 0) != 0 || i + 1 >= args.size()) throw Failure("bad argument: " + args[i]);
+        options[args[i].substr(2)] = args[i + 1];
+    }
+    for (const char* required : {"key", "version", "channel", "package", "out"})
+        if (options[required].empty()) throw Failure(std::string("publish needs --") + required);
+    for (const auto& [name, value] : options)
+        if (name != "key" && name != "version" && name != "channel" && name != "package" && name != "out" &&
+            name != "expires-days" && name != "app" && name != "previous-pub")
+            throw Failure("unknown option --" + name);
+    const std::string app = options.count("app") ? options["app"] : DEFAULT_APP;
+    const std::string version = options["version"];
+    const std::string channel = options["channel"];
+    const fs::path package = options["package"];
+    const fs::path out = options["out"];
+    long days = DEFAULT_EXPIRES_DAYS;
+    if (options.count("expires-days")) {
+        std::size_t used = 0;
+        try {
+            days = std::stol(options["expires-days"], &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != options["expires-days"].size() || days < 1 || days > 3660)
+            throw Failure("--expires-days takes a number of days from 1 to 3660");
+    }
+    const auto new_version = Parse_Version(version);
+    if (!new_version) throw Failure("not a dotted numeric version: " + version);
+    if (channel.find_first_of(" \t\r\n") != std::string::npos) throw Failure("bad channel: " + channel);
+    if (!fs::is_regular_file(package)) throw Failure("no package file " + package.string());
+    const std::string file_name = package.filename().string();
+    if (!Is_Plain_File_Name(file_name))
+        throw Failure("package name must be plain (letters, digits, . _ -): " + file_name);
+
+    SecretKey key;
+    Load_Key(options["key"], key);
+    std::vector<std::string> trusted = {key.public_b64};
+    if (options.count("previous-pub")) trusted.push_back(Trimmed(Read_Text(options["previous-pub"])));
+
+    // The releases already listed stay; the list must be one this publisher signed.
+    ReleaseManifest manifest;
+    manifest.app = app;
+    const fs::path list_file = out / MANIFEST_FILE;
+    const fs::path sig_file = out / SIGNATURE_FILE;
+    if (fs::exists(list_file)) {
+        const std::string text = Read_Text(list_file);
+        const std::string signature = fs::exists(sig_file) ? Read_Text(sig_file) : "";
+        bool verified = false;
+        for (const std::string& pub : trusted) verified = verified || Verify_Signature(text, signature, pub);
+        if (!verified)
+            throw Failure(list_file.string() + " is not signed by this key (changed by hand, or another key: "
+                          "give that key's release.pub with --previous-pub)");
+        std::string error;
+        auto old = Parse_Manifest(text, &error);
+        if (!old) throw Failure(list_file.string() + ": " + error);
+        if (old->app != app) throw Failure(list_file.string() + " lists releases of " + old->app);
+        manifest = std::move(*old);
+    }
+    for (const ReleaseEntry& r : manifest.releases) {
+        if (r.channel == channel && Compare_Versions(*new_version, *Parse_Version(r.version)) <= 0)
+            throw Failure("version " + version + " is not newer than " + r.version + " on channel " + channel);
+        if (r.file == file_name)
+            throw Failure("package name " + file_name + " is already used by release " + r.version);
+    }
+
+    ReleaseEntry entry;
+    entry.channel = channel;
+    entry.version = version;
+    entry.file = file_name;
+    fs::create_directories(out);
+    const fs::path target = out / file_name;
+    std::error_code same_ec;
+    if (!fs::exists(target) || !fs::equivalent(package, target, same_ec)) {
+        const fs::path next = target.string() + ".new";
+        fs::copy_file(package, next, fs::copy_options::overwrite_existing);
+        fs::permissions(next, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read);
+        fs::rename(next, target);
+    }
+    // Hash what the server will send, not the original.
+    entry.sha256 = Sha256_Of(target, &entry.size);
+    if (entry.size == 0) throw Failure("package " + package.string() + " is empty");
+    manifest.releases.push_back(entry);
+    manifest.sequence += 1;
+    manifest.expires = static_cast<std::int64_t>(std::time(nullptr)) + days * 86400;
+
+    const std::string text = Format_Manifest(manifest);
+    std::string error;
+    if (!Parse_Manifest(text, &error)) throw Failure("the new list does not read back: " + error);
+    unsigned char sig[crypto_sign_BYTES];
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(), key.sk);
+    const std::string signature = To_Base64(sig, sizeof sig, sodium_base64_VARIANT_ORIGINAL) + "\n";
+    if (!Verify_Signature(text, signature, key.public_b64)) throw Failure("signature does not verify");
+    Write_Replacing(list_file, text, 0644);
+    Write_Replacing(sig_file, signature, 0644);
+    std::cout << "published " << app << " " << version << " on " << channel << ": " << file_name << ", "
+              << entry.size << " bytes, list sequence " << manifest.sequence << ", expires "
+              << Format_Utc_Time(manifest.expires) << "\n";
+    return 0;
+}
+
+void Usage(std::ostream& out) {
+    out << "usage: norvex-release keygen DIR\n"
+           "       norvex-release publish --key FILE --version V --channel C --package FILE --out DIR\n"
+           "                              [--expires-days N (30)] [--app NAME (" << DEFAULT_APP << ")]\n"
+           "                              [--previous-pub FILE]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (sodium_init() < 0) {
+        std::cerr << "norvex-release: libsodium could not start\n";
+        return 1;
+    }
+    if (argc < 2) {
+        Usage(std::cerr);
+        return 2;
+    }
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        if (command == "keygen") return Keygen(args);
+        if (command == "publish") return Publish(args);
+        if (command == "--help" || command == "-h") {
+            Usage(std::cout);
+            return 0;
+        }
+        Usage(std::cerr);
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "norvex-release: " << e.what() << "\n";
+        return 1;
+    }
+}

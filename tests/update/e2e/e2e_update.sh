@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# End to end: a per-user install of version 1.0.2 (the player, built with the key made by
+# `norvex-release keygen` at build time) updates itself from releases made by `norvex-release publish`
+# and served over HTTPS on 127.0.0.1; tampered, replayed and stale releases are refused.
+# usage: e2e_update.sh NORVEX_RELEASE PLAYER KEY_DIR WORK_DIR SOURCE_DIR
+# Exit 77 (skipped) when python3 or openssl is missing.
+set -euo pipefail
+tool=$1 player=$2 keydir=$3 work=$4 src=$5
+command -v openssl >/dev/null && [ -x /usr/bin/python3 ] || exit 77
+
+rm -rf "$work"
+mkdir -p "$work"
+fail() { echo "FAIL: $*"; exit 1; }
+
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
+    -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+
+www=$work/www
+out=$www/software/oficial/Quiral_Serial_TCP
+mkdir -p "$out"
+mkfifo "$work/server-stdin"
+/usr/bin/python3 "$src/tests/update/https_server.py" "$www" "$work/cert.pem" "$work/key.pem" \
+    <"$work/server-stdin" >"$work/port" 2>"$work/requests.log" &
+server=$!
+exec 3>"$work/server-stdin"  # the server ends when this closes
+trap 'exec 3>&-; kill $server 2>/dev/null || true; wait $server 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
+port=$(head -n1 "$work/port")
+[ -n "$port" ] || fail "the HTTPS service did not start"
+
+# The per-user install, as scripts/install lays it out: the program, its pictures and the marker.
+home=$work/home
+install=$home/.local/lib/supervisorio-norvex
+mkdir -p "$install/Imagem"
+cp "$player" "$install/supervisorio_norvex"
+echo 1.0.2 >"$install/VERSION"
+cp "$src/Imagem/led_on.png" "$install/Imagem/"
+echo "per-user install" >"$install/norvex-installed"
+
+# A release package: what the install folder holds, minus the marker.
+make_package() {  # VERSION
+    local stage=$work/stage-$1
+    mkdir -p "$stage/Imagem"
+    cp "$player" "$stage/supervisorio_norvex"
+    echo "$1" >"$stage/VERSION"
+    cp "$src/Imagem/led_on.png" "$src/Imagem/led_of.png" "$stage/Imagem/"
+    tar -czf "$work/Quiral_Serial_TCP-$1.tar.gz" -C "$stage" supervisorio_norvex VERSION Imagem
+}
+publish() {  # VERSION [options]
+    local v=$1
+    shift
+    make_package "$v"
+    "$tool" publish --key "$keydir/release.key" --version "$v" --channel stable \
+        --package "$work/Quiral_Serial_TCP-$v.tar.gz" --out "$out" "$@"
+}
+run_installed() {  # ANSWER -> output of the installed program in $work/run.txt
+    env HOME="$home" XDG_DATA_HOME="$home/.local/share" NORVEX_UPDATE_TEST_PORT="$port" \
+        NORVEX_UPDATE_TEST_CA="$work/cert.pem" NORVEX_TEST_ANSWER="$1" \
+        timeout 60 "$install/supervisorio_norvex" -style fusion >"$work/run.txt" 2>&1 || true
+    sed 's/^/    | /' "$work/run.txt"
+}
+expect_line() { grep -qxF -- "$1" "$work/run.txt" || fail "no line '$1'"; }
+expect_no_line() { ! grep -qF -- "$1" "$work/run.txt" || fail "unexpected '$1'"; }
+installed_version() { cat "$install/VERSION"; }
+
+echo "== the tool keeps earlier releases and refuses a version that is not newer"
+publish 1.0.1
+publish 1.0.3
+grep -q "^release stable 1.0.1 " "$out/releases.txt" || fail "1.0.1 no longer listed"
+grep -qx "sequence 2" "$out/releases.txt" || fail "sequence is not 2"
+cp "$out/releases.txt" "$work/old-list.txt"
+cp "$out/releases.txt.sig" "$work/old-list.sig"
+if publish 1.0.2 2>"$work/refused.txt"; then fail "1.0.2 published after 1.0.3"; fi
+grep -q "not newer" "$work/refused.txt" || fail "no reason for refusing 1.0.2"
+
+echo "== the installed 1.0.2 offers 1.0.3, installs it and restarts into it"
+run_installed yes
+expect_line "player 1.0.2 -style fusion"
+expect_line "asked 1.0.2 -> 1.0.3"
+expect_line "downloaded Disponivel"
+expect_line "Inicio downloaded"
+expect_line "downloaded ok"
+expect_line "player 1.0.3 -style fusion"
+expect_line "started 1.0.3"
+expect_no_line "started 1.0.2"
+[ "$(installed_version)" = 1.0.3 ] || fail "installed version is $(installed_version)"
+[ -f "$install/Imagem/led_of.png" ] && [ -f "$install/norvex-installed" ] || fail "install incomplete"
+[ ! -e "$install.norvex-old" ] && [ ! -e "$install.norvex-new" ] || fail "old or new folder left beside"
+[ ! -e "$home/.local/share/Norvex/Quiral_Serial_TCP/packages" ] || fail "package left in the data folder"
+
+echo "== a package changed after publishing is refused"
+publish 1.0.4
+# One byte changed in the middle: same size, other content.
+printf 'x' | dd of="$out/Quiral_Serial_TCP-1.0.4.tar.gz" bs=1 seek=1000 conv=notrunc status=none
+run_installed yes
+expect_line "erro downloaded"
+grep -q "^motivo: .*SHA-256" "$work/run.txt" || fail "no reason for the refused package"
+expect_line "started 1.0.3"
+[ "$(installed_version)" = 1.0.3 ] || fail "tampered package installed"
+
+echo "== a list changed after publishing is refused"
+publish 1.0.5
+sed -i 's/^release stable 1.0.5 \(\S*\) [0-9]*/release stable 1.0.5 \1 999/' "$out/releases.txt"
+run_installed yes
+expect_no_line "downloaded Disponivel"
+grep -q "^motivo: .*signature" "$work/run.txt" || fail "no reason for the refused list"
+[ "$(installed_version)" = 1.0.3 ] || fail "tampered list installed"
+
+echo "== an older list played back is refused"
+cp "$work/old-list.txt" "$out/releases.txt"
+cp "$work/old-list.sig" "$out/releases.txt.sig"
+run_installed yes
+grep -q "^motivo: .*older than" "$work/run.txt" || fail "replayed list not refused"
+
+echo "== the tool will not extend a list changed by hand"
+rm -f "$out"/releases.txt*
+publish 1.0.6
+sed -i "s/^expires .*/expires 2000-01-01T00:00:00Z/" "$out/releases.txt"
+if publish 1.0.7 2>"$work/refused.txt"; then fail "hand-changed list extended"; fi
+grep -q "not signed by this key" "$work/refused.txt" || fail "no reason for refusing the changed list"
+[ "$(installed_version)" = 1.0.3 ] || fail "installed version changed"
+
+echo "end to end update: ok"
