@@ -126,6 +126,8 @@ void Envia_Escrita(int n, Write_Registro_Dic& w, int enviado, const Estilo_Escri
     const int registro = w.Registry.load();
     Arquivo_Log log(estilo.log);
     if (!supervisorio_Modbus.WriteSingleRegister(enviado, valor)) {
+        // Refused because the program is ending, not failed: nothing went out, nothing to say.
+        if (Esperas_Interrompidas()) return;
         if (w.Retry.load() != 0)
             --w.Retry;
         else
@@ -316,6 +318,7 @@ void VisualizerApp::Scan_Equipamentos_Serial() {
             w.Flag = false;  // a write for a device that is not polled is dropped
             continue;
         }
+        if (Esperas_Interrompidas()) break;  // the program is ending
         // A pending write with attempts left goes out before the next read (forced write pass).
         for (int k = 0; k < TOTAL_SCAN_EQUIPAMENTO_WRITE; ++k) {
             Write_Registro_Dic& p = Write_Registro_RS485[k];
@@ -338,6 +341,7 @@ void VisualizerApp::Scan_Equipamentos_Serial() {
                 }
             }
             Espera_Linha(r.Sleep.load());
+            if (Esperas_Interrompidas()) break;
             const int registro = r.Registry.load();
             bool lido = false;
             long valor = 0;
@@ -392,6 +396,7 @@ void VisualizerApp::Scan_Equipamentos_Write_Serial() {
                 Set_Scan_Equipamento = false;
                 break;
             }
+            if (Esperas_Interrompidas()) break;
             if (w.Flag.load()) Envia_Escrita(n, w, w.Registry.load(), ESCRITA_SERIAL);
         }
         if (!Continua_Scan()) break;
@@ -426,8 +431,10 @@ void VisualizerApp::Scan_Eddress_TCP() {
 void VisualizerApp::Scan_Equipamentos_TCP() {
     Scan_Equipamentos_Write_TCP();
     Espera_Linha(1.0);
+    if (Esperas_Interrompidas()) return;  // the program is ending: no more requests
     const Leitura_Bloco bloco_1 = supervisorio_Modbus.readHoldingRegistersMultiple(0, BLOCO_1_QUANTIDADE);
     Espera_Linha(0.5);
+    if (Esperas_Interrompidas()) return;
     const Leitura_Bloco bloco_2 =
         supervisorio_Modbus.readHoldingRegistersMultiple(BLOCO_2_INICIO, BLOCO_2_QUANTIDADE);
 
@@ -491,6 +498,7 @@ void VisualizerApp::Scan_Equipamentos_Write_TCP() {
                 Set_Scan_Equipamento = false;
                 break;
             }
+            if (Esperas_Interrompidas()) break;
             // Through the gateway the register is the slot index.
             if (w.Flag.load()) Envia_Escrita(n, w, n, ESCRITA_TCP);
         }

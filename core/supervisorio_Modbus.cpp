@@ -95,6 +95,11 @@ void Define_Escala_Esperas(double escala) { escala_esperas.store(escala); }
 
 double Escala_Esperas() { return escala_esperas.load(); }
 
+bool Esperas_Interrompidas() {
+    std::lock_guard<std::mutex> lock(espera_mutex);
+    return esperas_interrompidas;
+}
+
 void Interrompe_Esperas(bool interromper) {
     {
         std::lock_guard<std::mutex> lock(espera_mutex);
@@ -384,6 +389,7 @@ Leitura_Bloco Supervisorio_Modbus::readHoldingRegistersMultiple(int register_, i
 
 bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
     Espera_Linha(1.0);
+    if (Esperas_Interrompidas()) return false;  // the program is ending: nothing more goes out
     try {
         if (!viewConfig) throw SerialPortNotOpenedException("serial port not opened");
         // Devices take whole numbers: the fraction is dropped (see valor_registro).
@@ -405,7 +411,7 @@ bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
 }
 
 void Supervisorio_Modbus::Limpa_Buffer() {
-    if (!viewSerialEnable.load()) return;
+    if (!viewSerialEnable.load() || Esperas_Interrompidas()) return;
     try {
         // Unit 47 does not exist: the request takes one full timeout, long enough for the
         // late reply of the failed exchange to arrive and be swallowed with it.

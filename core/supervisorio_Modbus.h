@@ -56,6 +56,9 @@ void Define_Escala_Esperas(double escala);
 double Escala_Esperas();
 // While set, every wait returns at once: the program is ending and must not linger.
 void Interrompe_Esperas(bool interromper);
+// True once the waits are cut short for good: the program is ending, and no further request
+// may go out on the link.
+bool Esperas_Interrompidas();
 // Replaces the waiting itself (nullptr: wait for real). Tests use it to follow the waits the
 // engine asks for, in seconds before scaling, and to act at a given point of a pass.
 using Funcao_Espera = void (*)(double segundos);

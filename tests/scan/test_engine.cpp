@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -390,7 +393,9 @@ TEST_F(EngineTest, QuitWhilePollingCutsTheWaitsShort) {
     QMetaObject::invokeMethod(qApp, "aboutToQuit");
     EXPECT_FALSE(Set_Scan_Equipamento.load());
     EXPECT_TRUE(Ate([&] { return app->Tarefas_Scan == 0; }, 60000));
-    EXPECT_EQ(Msg_QUELT_RX.load() + Msg_QUELT_Error.load(), 1);  // it finished its slot
+    // It was waiting before its read: the read never goes out.
+    EXPECT_EQ(Msg_QUELT_RX.load() + Msg_QUELT_Error.load(), 0);
+    EXPECT_TRUE(sim.pedidos("rtu", DEFAULT_ADDRESS_QUELT, 3).empty());
 }
 
 // ---- Serial engine logic with recorded waits (no task, no real waiting) ---------------
@@ -422,6 +427,54 @@ TEST_F(EngineLogicTest, ReadPassRestartsUsedUpGiveACancelLineInsteadOfTheThirdAt
     EXPECT_EQ(conta(pasta->linhas("Log_Read_Serial.txt"), "Cancel " + msg), 1);
     EXPECT_FALSE(Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load());
 }
+
+// The program ends (its window closed) while the scan thread waits; the silent Quelt (unit 7)
+// leaves a failed read or a write behind. Nothing may go out on the line after that moment.
+struct Caso_Fim {
+    const char* nome;
+    bool escrita_pendente;  // a write to the silent unit is pending
+};
+
+class EngineEndTest : public EngineLogicTest, public ::testing::WithParamInterface<Caso_Fim> {};
+
+double Agora_Monotonico() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);  // the simulator's journal clock
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+TEST_P(EngineEndTest, NoRequestGoesOutOnceTheProgramIsEnding) {
+    So_Habilita({EQ_QUELT, EQ_LUMO});
+    if (GetParam().escrita_pendente) Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(3), EQ_QUELT);
+    std::atomic<double> fim{0};
+    {
+        std::lock_guard<std::mutex> lock(ganchos_mutex);
+        // The first 1 s wait: inside the write before it is sent, or after the failed read.
+        espera_marcada = 1.0;
+        acao_marcada = [&fim] {
+            fim = Agora_Monotonico();
+            Set_Scan_Equipamento = false;  // what the end of the event loop does
+            Interrompe_Esperas(true);
+        };
+    }
+    ::testing::internal::CaptureStdout();
+    app->Scan_Equipamentos_Serial();
+    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    ASSERT_GT(fim.load(), 0.0);
+    for (const QJsonObject& o : sim.journal())
+        EXPECT_LE(o.value("t").toDouble(), fim.load()) << "request after the end: "
+                                                        << QJsonDocument(o).toJson().toStdString();
+    for (const std::string& l : console) {
+        EXPECT_EQ(l.find("Error write"), std::string::npos) << l;
+        EXPECT_EQ(l.find("Cancel"), std::string::npos) << l;
+    }
+    // The log files were closed: what was written is there whole.
+    for (const std::string& l : pasta->linhas("Log_Read_Serial.txt")) EXPECT_FALSE(l.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Momentos, EngineEndTest,
+                         ::testing::Values(Caso_Fim{"AfterAFailedRead", false}, Caso_Fim{"InsideAWrite", true}),
+                         [](const ::testing::TestParamInfo<Caso_Fim>& i) { return std::string(i.param.nome); });
 
 TEST_F(EngineLogicTest, DisabledSlotsAreSkippedAndAWriteQueuedBeforeTheirTurnIsDropped) {
     So_Habilita({EQ_QUELT});
