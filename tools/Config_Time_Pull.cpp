@@ -1,5 +1,7 @@
 // Poll delay window: handlers of the controller. The delays live in the read slots
 // (`Sleep`, seconds); the window shows and takes them in milliseconds.
+#include <QHeaderView>
+#include <QLayout>
 #include <QMainWindow>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -19,6 +21,14 @@ namespace {
 
 constexpr int COLUNA_TIMEOUT = 2;
 constexpr int COLUNA_POLLTIME = 3;
+
+// Longest time a cell takes, in milliseconds (about 24.8 days): what a 32-bit millisecond
+// count holds. Beyond it the whole-millisecond text and the scan's wait would overflow.
+constexpr long long TEMPO_MAXIMO_MS = 2147483647;
+
+const char* const MSG_TEMPO_NEGATIVO = "\x1b[41m Error - tempo negativo\x1b[0;0;0m";
+const char* const MSG_TEMPO_FORA_DA_FAIXA =
+    "\x1b[41m Error - tempo fora da faixa (max. 2147483647 ms)\x1b[0;0;0m";
 
 // One row per device, in the window's order.
 struct Linha_Tempo {
@@ -59,6 +69,30 @@ QString Texto_Delay_Atual(int linha) {
     return Texto_Inteiro(Milissegundos(Read_Regitro_RS485[LINHAS_TEMPO[linha].primeiro_slot].Sleep.load()));
 }
 
+// Columns take at least their set widths and grow to their texts, whatever the font; the
+// table and the window grow with them so that no column is cut and every row shows.
+void Ajusta_Ao_Conteudo(QMainWindow* janela, QTableWidget* tabela) {
+    static const int larguras[] = {65, 260, 70, 70};
+    tabela->resizeColumnsToContents();
+    int largura = tabela->verticalHeader()->sizeHint().width() + 2 * tabela->frameWidth();
+    for (int c = 0; c < 4; ++c) {
+        tabela->setColumnWidth(c, std::max(larguras[c], tabela->columnWidth(c)));
+        largura += tabela->columnWidth(c);
+    }
+    int altura = tabela->horizontalHeader()->sizeHint().height() + 2 * tabela->frameWidth();
+    for (int l = 0; l < tabela->rowCount(); ++l) altura += tabela->rowHeight(l);
+
+    tabela->setMinimumWidth(std::max(500, largura));
+    tabela->setMaximumSize(std::max(500, largura), std::max(250, altura));
+    tabela->setMinimumHeight(std::max(100, std::min(altura, tabela->maximumHeight())));
+
+    const QMargins m = janela->centralWidget()->layout()->contentsMargins();
+    const int largura_janela = tabela->minimumWidth() + m.left() + m.right();
+    const int altura_janela = tabela->minimumHeight() + m.top() + m.bottom();
+    janela->setMaximumSize(std::max(600, largura_janela), std::max(300, altura_janela));
+    janela->resize(std::max(janela->width(), largura_janela), std::max(janela->height(), altura_janela));
+}
+
 // Writes a cell without raising the table's change signal again.
 void Reescreve(QTableWidget* tabela, QTableWidgetItem* item, const QString& texto) {
     const QSignalBlocker bloqueio(tabela);
@@ -69,8 +103,6 @@ void Reescreve(QTableWidget* tabela, QTableWidgetItem* item, const QString& text
 
 void VisualizerApp::Show_Config_Time() {
     QTableWidget* tabela = App_Time->Tabela_Time;
-    const int larguras[] = {65, 260, 70, 70};
-    for (int c = 0; c < 4; ++c) tabela->setColumnWidth(c, larguras[c]);
 
     // Showing the real delays applies nothing.
     {
@@ -85,6 +117,7 @@ void VisualizerApp::Show_Config_Time() {
             item->setText(Texto_Delay_Atual(linha));
         }
     }
+    Ajusta_Ao_Conteudo(Config_Time, tabela);
 
     Config_Time->close();
     Config_Time->show();
@@ -110,14 +143,24 @@ void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWid
 
     bool ok = false;
     const double ms = item->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(ms)) {
+    // A number too large for a double parses as infinite but not ok: it is refused below as
+    // too long, not taken for letters.
+    const bool excede = !ok && std::isinf(ms);
+    if (!excede && (!ok || !std::isfinite(ms))) {
         // Not a number: a delay cell shows the delay in force again; a TimeOut cell keeps the text.
         if (coluna == COLUNA_POLLTIME) Reescreve(tabela, item, Texto_Delay_Atual(linha));
         return;
     }
-    // The scan cannot wait a negative time: such a delay is refused.
-    if (coluna == COLUNA_POLLTIME && ms < 0) {
-        Reescreve(tabela, item, Texto_Delay_Atual(linha));
+    // The scan cannot wait a negative time, and a time beyond the maximum does not fit in whole
+    // milliseconds: the console says why; a delay cell shows the delay in force again.
+    const char* recusa = nullptr;
+    if (coluna == COLUNA_POLLTIME && ms < 0)
+        recusa = MSG_TEMPO_NEGATIVO;
+    else if (excede || std::fabs(ms) >= TEMPO_MAXIMO_MS + 1.0)
+        recusa = MSG_TEMPO_FORA_DA_FAIXA;
+    if (recusa != nullptr) {
+        std::cout << recusa << std::endl;
+        if (coluna == COLUNA_POLLTIME) Reescreve(tabela, item, Texto_Delay_Atual(linha));
         return;
     }
 
@@ -125,6 +168,7 @@ void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWid
     Reescreve(tabela, item, Texto_Inteiro(static_cast<long long>(std::trunc(ms))));
     std::cout << "linha: " << linha << ", Coluna: " << coluna << ", Valor: " << texto_real(Valor)
               << std::endl;
+    Ajusta_Ao_Conteudo(Config_Time, tabela);
 
     // The TimeOut column is shown and normalised only.
     if (coluna == COLUNA_POLLTIME) LINHAS_TEMPO[linha].configura_sleep(Valor);

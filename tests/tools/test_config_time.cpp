@@ -1,8 +1,11 @@
 // Poll delay window: the delays shown from the read slots and the cell edits applied to
 // them in seconds.
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <string>
@@ -87,10 +90,58 @@ TEST_F(PollDelayTest, FormHoldsTheDelayTable) {
 TEST_F(PollDelayTest, OpeningShowsTheRealDelays) {
     app->Show_Config_Time();
     EXPECT_TRUE(app->Config_Time->isVisible());
-    const int larguras[] = {65, 260, 70, 70};
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(tabela()->columnWidth(c), larguras[c]);
     for (int l = 0; l < 11; ++l) EXPECT_EQ(celula(l, 3), l == 5 ? "600" : "2") << l;
 }
+
+// Every header and cell text whole and every row in view, whatever the font: the columns take
+// their set widths at least and grow to their texts, the table and the window with them.
+class PollDelayFitTest : public PollDelayTest, public ::testing::WithParamInterface<int> {
+  protected:
+    // Width the cell's text needs to show whole, as the table's delegate measures it.
+    int Largura_Do_Texto(int l, int c) {
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(tabela()->viewport());
+        opcao.font = tabela()->font();
+        return tabela()->itemDelegate()->sizeHint(opcao, tabela()->model()->index(l, c)).width();
+    }
+
+    void Confere_Tudo_Visivel() {
+        QTableWidget* t = tabela();
+        QApplication::processEvents();
+        const int larguras[] = {65, 260, 70, 70};
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_GE(t->columnWidth(c), larguras[c]);
+            for (int l = 0; l < 11; ++l) EXPECT_GE(t->columnWidth(c), Largura_Do_Texto(l, c)) << "row " << l;
+            EXPECT_GE(t->columnWidth(c), t->horizontalHeader()->sectionSizeHint(c));
+        }
+        EXPECT_GE(t->viewport()->width(), t->horizontalHeader()->length());
+        EXPECT_GE(t->viewport()->height(), t->verticalHeader()->length());
+        EXPECT_FALSE(t->verticalScrollBar()->isVisible());
+        // the table lies whole inside the window
+        const QRect na_janela(t->mapTo(app->Config_Time, QPoint(0, 0)), t->size());
+        EXPECT_TRUE(app->Config_Time->rect().contains(na_janela))
+            << na_janela.width() << "x" << na_janela.height();
+        EXPECT_GE(t->width(), 500);
+    }
+};
+
+TEST_P(PollDelayFitTest, ColumnsAndRowsShowWhole) {
+    if (GetParam() > 0) {
+        QFont f = tabela()->font();
+        f.setPointSize(GetParam());
+        tabela()->setFont(f);
+    }
+    app->Show_Config_Time();
+    Confere_Tudo_Visivel();
+    // a long delay typed later widens its column too
+    Digita(10, 3, "2147483647");
+    ASSERT_EQ(celula(10, 3), "2147483647");
+    Confere_Tudo_Visivel();
+}
+
+// 0: the platform's font; then a small and a large one.
+INSTANTIATE_TEST_SUITE_P(Fonts, PollDelayFitTest, ::testing::Values(0, 7, 14));
 
 struct CasoEdicao {
     int linha, coluna;
@@ -119,19 +170,33 @@ TEST_P(PollDelayEditTest, CellEdit) {
     }
 }
 
+const char* const NEGATIVO = "\x1b[41m Error - tempo negativo\x1b[0;0;0m\n";
+const char* const FORA_DA_FAIXA = "\x1b[41m Error - tempo fora da faixa (max. 2147483647 ms)\x1b[0;0;0m\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Edits, PollDelayEditTest,
-    ::testing::Values(CasoEdicao{7, 3, "500", "500", 0.5, "linha: 7, Coluna: 3, Valor: 0.5\n"},
-                      CasoEdicao{7, 3, "abc", "2", 0.002, ""}, CasoEdicao{5, 3, "6x0", "600", 0.6, ""},
-                      CasoEdicao{0, 3, "0", "0", 0.0, "linha: 0, Coluna: 3, Valor: 0.0\n"},
-                      // the delay is the typed value over 1000, fraction kept (the cell shows whole ms)
-                      CasoEdicao{3, 3, "1500.7", "1500", 1500.7 / 1000,
-                                 "linha: 3, Coluna: 3, Valor: 1.5007000000000001\n"},
-                      CasoEdicao{7, 3, "-100", "2", 0.002, ""}, CasoEdicao{5, 3, "-0.5", "600", 0.6, ""},
-                      CasoEdicao{10, 3, "1001", "1001", 1.001, "linha: 10, Coluna: 3, Valor: 1.001\n"},
-                      // the TimeOut column is normalised and applies nothing
-                      CasoEdicao{4, 2, "250.9", "250", 0.002, "linha: 4, Coluna: 2, Valor: 0.2509\n"},
-                      CasoEdicao{4, 2, "xyz", "xyz", 0.002, ""}));
+    ::testing::Values(
+        CasoEdicao{7, 3, "500", "500", 0.5, "linha: 7, Coluna: 3, Valor: 0.5\n"},
+        CasoEdicao{7, 3, "abc", "2", 0.002, ""}, CasoEdicao{5, 3, "6x0", "600", 0.6, ""},
+        CasoEdicao{0, 3, "0", "0", 0.0, "linha: 0, Coluna: 3, Valor: 0.0\n"},
+        // the delay is the typed value over 1000, fraction kept (the cell shows whole ms)
+        CasoEdicao{3, 3, "1500.7", "1500", 1500.7 / 1000, "linha: 3, Coluna: 3, Valor: 1.5007000000000001\n"},
+        CasoEdicao{10, 3, "1001", "1001", 1.001, "linha: 10, Coluna: 3, Valor: 1.001\n"},
+        CasoEdicao{1, 3, "0.4", "0", 0.0004, "linha: 1, Coluna: 3, Valor: 0.0004\n"},
+        // negative delays are refused, with the reason on the console
+        CasoEdicao{7, 3, "-100", "2", 0.002, NEGATIVO}, CasoEdicao{5, 3, "-0.5", "600", 0.6, NEGATIVO},
+        CasoEdicao{2, 3, "-1e400", "2", 0.002, NEGATIVO},
+        // the longest delay is what 32-bit milliseconds hold; beyond it nothing is taken
+        CasoEdicao{9, 3, "2147483647.9", "2147483647", 2147483647.9 / 1000,
+                   "linha: 9, Coluna: 3, Valor: 2147483.6479\n"},
+        CasoEdicao{9, 3, "2147483648", "2", 0.002, FORA_DA_FAIXA},
+        CasoEdicao{7, 3, "1e20", "2", 0.002, FORA_DA_FAIXA},
+        CasoEdicao{5, 3, "1e400", "600", 0.6, FORA_DA_FAIXA},
+        // the TimeOut column is normalised and applies nothing
+        CasoEdicao{4, 2, "250.9", "250", 0.002, "linha: 4, Coluna: 2, Valor: 0.2509\n"},
+        CasoEdicao{4, 2, "-5", "-5", 0.002, "linha: 4, Coluna: 2, Valor: -0.005\n"},
+        CasoEdicao{4, 2, "xyz", "xyz", 0.002, ""}, CasoEdicao{4, 2, "1e20", "1e20", 0.002, FORA_DA_FAIXA},
+        CasoEdicao{4, 2, "-1e20", "-1e20", 0.002, FORA_DA_FAIXA}));
 
 TEST_F(PollDelayTest, ReopeningShowsTheDelaysEnteredAndAddsNoSecondConnection) {
     app->Show_Config_Time();
