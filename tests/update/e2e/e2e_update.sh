@@ -63,6 +63,11 @@ expect_line() { grep -qxF -- "$1" "$work/run.txt" || fail "no line '$1'"; }
 expect_no_line() { ! grep -qF -- "$1" "$work/run.txt" || fail "unexpected '$1'"; }
 installed_version() { cat "$install/VERSION"; }
 
+echo "== keygen: a private key only its owner reads, a public key the build takes, never overwritten"
+[ "$(stat -c %a "$keydir/release.key")" = 600 ] || fail "release.key is not mode 0600"
+grep -qE '^[A-Za-z0-9+/]{43}$' "$keydir/release.pub" || fail "release.pub is not 43 characters of base64"
+if "$tool" keygen "$keydir" >/dev/null 2>&1; then fail "keygen overwrote the key"; fi
+
 echo "== the tool keeps earlier releases and refuses a version that is not newer"
 publish 1.0.1
 publish 1.0.3
