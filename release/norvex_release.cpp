@@ -48,7 +48,8 @@ std::string Read_Text(const fs::path& file) {
 }
 
 std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -64,7 +65,8 @@ void Write_Replacing(const fs::path& file, const std::string& data, mode_t mode)
     const fs::path next = file.string() + ".new";
     const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
     if (fd < 0) throw Failure("cannot write " + next.string() + ": " + std::strerror(errno));
-    const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
+    const bool ok =
+        ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) throw Failure("cannot write " + next.string());
     fs::rename(next, file);
@@ -185,7 +187,8 @@ int Publish(const std::vector<std::string>& args) {
         bool verified = false;
         for (const std::string& pub : trusted) verified = verified || Verify_Signature(text, signature, pub);
         if (!verified)
-            throw Failure(list_file.string() + " is not signed by this key (changed by hand, or another key: "
+            throw Failure(list_file.string() +
+                          " is not signed by this key (changed by hand, or another key: "
                           "give that key's release.pub with --previous-pub)");
         std::string error;
         auto old = Parse_Manifest(text, &error);
@@ -195,7 +198,8 @@ int Publish(const std::vector<std::string>& args) {
     }
     for (const ReleaseEntry& r : manifest.releases) {
         if (r.channel == channel && Compare_Versions(*new_version, *Parse_Version(r.version)) <= 0)
-            throw Failure("version " + version + " is not newer than " + r.version + " on channel " + channel);
+            throw Failure("version " + version + " is not newer than " + r.version + " on channel " +
+                          channel);
         if (r.file == file_name)
             throw Failure("package name " + file_name + " is already used by release " + r.version);
     }
@@ -225,7 +229,8 @@ int Publish(const std::vector<std::string>& args) {
     std::string error;
     if (!Parse_Manifest(text, &error)) throw Failure("the new list does not read back: " + error);
     unsigned char sig[crypto_sign_BYTES];
-    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(), key.sk);
+    crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                         key.sk);
     const std::string signature = To_Base64(sig, sizeof sig, sodium_base64_VARIANT_ORIGINAL) + "\n";
     if (!Verify_Signature(text, signature, key.public_b64)) throw Failure("signature does not verify");
     Write_Replacing(list_file, text, 0644);
@@ -239,7 +244,9 @@ int Publish(const std::vector<std::string>& args) {
 void Usage(std::ostream& out) {
     out << "usage: norvex-release keygen DIR\n"
            "       norvex-release publish --key FILE --version V --channel C --package FILE --out DIR\n"
-           "                              [--expires-days N (30)] [--app NAME (" << DEFAULT_APP << ")]\n"
+           "                              [--expires-days N (30)] [--app NAME ("
+        << DEFAULT_APP
+        << ")]\n"
            "                              [--previous-pub FILE]\n";
 }
 

@@ -313,7 +313,8 @@ bool UpdateClient::Refresh() {
         std::string signature;
         if (!options_for(MAX_MANIFEST_BYTES, &options)) {
             error_ = "update service too slow: no release list within " +
-                     std::to_string(CHECK_TIME_BUDGET_MS) + " ms" + (error_.empty() ? "" : " (" + error_ + ")");
+                     std::to_string(CHECK_TIME_BUDGET_MS) + " ms" +
+                     (error_.empty() ? "" : " (" + error_ + ")");
             break;
         }
         if (!Fetch_Text(base + MANIFEST_FILE, options, &text, &error_)) continue;

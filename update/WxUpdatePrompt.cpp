@@ -46,7 +46,8 @@ bool WxUpdatePrompt::Start() {
     }
     started_ = true;
     // Never shown: only the parent of the dialogs.
-    frame_ = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(std::string("Quiral Serial TCP ") + PROGRAM_VERSION));
+    frame_ = new wxFrame(nullptr, wxID_ANY,
+                         wxString::FromUTF8(std::string("Quiral Serial TCP ") + PROGRAM_VERSION));
     return true;
 }
 
@@ -62,7 +63,8 @@ void WxUpdatePrompt::Stop() {
 bool WxUpdatePrompt::Ask(const std::string& running_version, const std::string& new_version) {
     if (!Start()) return false;
     wxMessageDialog dialog(frame_, wxString::FromUTF8(Update_Prompt_Text(running_version, new_version)),
-                           wxString::FromUTF8(UPDATE_PROMPT_CAPTION), wxYES_NO | wxYES_DEFAULT | wxSTAY_ON_TOP);
+                           wxString::FromUTF8(UPDATE_PROMPT_CAPTION),
+                           wxYES_NO | wxYES_DEFAULT | wxSTAY_ON_TOP);
     return dialog.ShowModal() != wxID_NO;
 }
 
@@ -70,12 +72,13 @@ bool WxUpdatePrompt::Download_Progress(const std::string& new_version, std::uint
                                        std::uint64_t size) {
     if (!started_) return true;  // no display: nothing to show, nobody to cancel
     if (!progress_) {
-        progress_ = new wxProgressDialog(wxString::FromUTF8(UPDATE_PROMPT_CAPTION),
-                                         wxString::FromUTF8(Download_Progress_Text(new_version, size)),
-                                         PROGRESS_SCALE, frame_,
-                                         wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
+        progress_ =
+            new wxProgressDialog(wxString::FromUTF8(UPDATE_PROMPT_CAPTION),
+                                 wxString::FromUTF8(Download_Progress_Text(new_version, size)),
+                                 PROGRESS_SCALE, frame_, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
     }
-    const int done = size == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(received, size) * PROGRESS_SCALE / size);
+    const int done =
+        size == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(received, size) * PROGRESS_SCALE / size);
     // Update also runs the dialog's events, so Cancel is seen even while nothing arrives.
     return progress_->Update(std::min(done, PROGRESS_SCALE - 1));
 }
@@ -88,6 +91,7 @@ void WxUpdatePrompt::Download_Finished() {
 void WxUpdatePrompt::Inform(const std::string& running_version, const std::string& new_version) {
     if (!Start()) return;
     wxMessageDialog dialog(frame_, wxString::FromUTF8(Update_Managed_Text(running_version, new_version)),
-                           wxString::FromUTF8(UPDATE_PROMPT_CAPTION), wxOK | wxICON_INFORMATION | wxSTAY_ON_TOP);
+                           wxString::FromUTF8(UPDATE_PROMPT_CAPTION),
+                           wxOK | wxICON_INFORMATION | wxSTAY_ON_TOP);
     dialog.ShowModal();
 }

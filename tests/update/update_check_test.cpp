@@ -1,10 +1,9 @@
 // Update check at start against a real HTTPS service on 127.0.0.1.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <sodium.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +29,8 @@ const std::string kInstalled = kOffered + "Inicio downloaded\ndownloaded ok\next
 
 class ScriptedPrompt : public UpdatePrompt {
   public:
-    ScriptedPrompt(bool answer, std::uint64_t cancel_at_bytes) : answer_(answer), cancel_at_(cancel_at_bytes) {}
+    ScriptedPrompt(bool answer, std::uint64_t cancel_at_bytes)
+        : answer_(answer), cancel_at_(cancel_at_bytes) {}
     bool Ask(const std::string& running, const std::string& latest) override {
         asked.push_back(running + " -> " + latest);
         return answer_;
@@ -64,9 +64,9 @@ struct Publication {
     };
     std::string raw_package;  // used instead of members when set
     std::string app = kProgram;
-    std::string sequence = "1";  // empty: no sequence line
+    std::string sequence = "1";                                         // empty: no sequence line
     std::string expires = Format_Utc_Time(std::time(nullptr) + 86400);  // empty: no expires line
-    bool second_key = false;  // signed with the service's next key
+    bool second_key = false;                                            // signed with the service's next key
     std::string version = "1.0.3";
     std::string file = "Quiral_Serial_TCP-1.0.3.tar.gz";
     long size_delta = 0;
@@ -502,7 +502,7 @@ TEST_F(UpdateCheckTest, SilentServiceHoldsTheStartBriefly) {
     Publish(Publication{});
     config_.HTTP_TIMEOUT = 30;
     const std::string silent = Url("127.0.0.1:" + std::to_string(silent_->port()));
-    Serve_With("stall-after-0");  // TLS set up, then no answer
+    Serve_With("stall-after-0");                                      // TLS set up, then no answer
     config_.UPDATE_URLS.insert(config_.UPDATE_URLS.begin(), silent);  // no TLS answer either
 
     const auto start = std::chrono::steady_clock::now();
@@ -546,24 +546,27 @@ TEST_P(RefusedPublication, ProgramStartsUnchanged) {
 }
 
 const RefusalCase kRefusals[] = {
-    {"BadSignature", [](Publication& p, const fs::path&) { p.foreign_key = true; }, &kNoUpdate, "signature does not verify"},
+    {"BadSignature", [](Publication& p, const fs::path&) { p.foreign_key = true; }, &kNoUpdate,
+     "signature does not verify"},
     {"ListChangedAfterSigning",
      [](Publication& p, const fs::path&) {
          p.after_signing = "release stable 9.9.9 x.tar.gz 5 " + std::string(64, 'a') + "\n";
      },
      &kNoUpdate, "signature does not verify"},
     {"Downgrade", [](Publication& p, const fs::path&) { p.version = "1.0.1"; }, &kNoUpdate, nullptr},
-    {"ListOfOtherProgram", [](Publication& p, const fs::path&) { p.app = "Outro_Programa"; }, &kNoUpdate, "release list is for Outro_Programa"},
+    {"ListOfOtherProgram", [](Publication& p, const fs::path&) { p.app = "Outro_Programa"; }, &kNoUpdate,
+     "release list is for Outro_Programa"},
     {"PackageNameWithPath",
      [](Publication& p, const fs::path&) {
          p.extra_lines = "release stable 1.0.4 ../escaped.tar.gz 5 " + std::string(64, 'a') + "\n";
      },
      &kNoUpdate, "bad package name"},
-    {"WrongHash", [](Publication& p, const fs::path&) { p.wrong_hash = true; }, &kDownloadRefused, "does not match its size and SHA-256"},
-    {"PackageLongerThanListed", [](Publication& p, const fs::path&) { p.size_delta = -5; },
-     &kDownloadRefused, "answer longer than"},
-    {"PackageShorterThanListed", [](Publication& p, const fs::path&) { p.size_delta = 5; },
-     &kDownloadRefused, "does not match its size"},
+    {"WrongHash", [](Publication& p, const fs::path&) { p.wrong_hash = true; }, &kDownloadRefused,
+     "does not match its size and SHA-256"},
+    {"PackageLongerThanListed", [](Publication& p, const fs::path&) { p.size_delta = -5; }, &kDownloadRefused,
+     "answer longer than"},
+    {"PackageShorterThanListed", [](Publication& p, const fs::path&) { p.size_delta = 5; }, &kDownloadRefused,
+     "does not match its size"},
     {"PathTraversal",
      [](Publication& p, const fs::path&) {
          p.members.push_back({"../../../escaped.txt", 'f', "x"});
