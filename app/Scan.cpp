@@ -19,6 +19,7 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "Port_Com_RS485.h"
+#include "Qualidade.h"
 #include "application.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Msg_Error_ok.h"
@@ -153,7 +154,8 @@ void Envia_Escrita(int n, Write_Registro_Dic& w, int enviado, const Estilo_Escri
 
 void VisualizerApp::Set_Scan() {
     if (!Contexto_Scan) {
-        Contexto_Scan = std::make_unique<QObject>();
+        // Receives the task's queued calls (see Na_Tela).
+        Contexto_Scan = std::make_unique<Receptor_Chamadas>();
         // The last window closed while polling: stop the task and cut its waits short, so the
         // pool's wait for it at the end of the run is brief and the log files get closed.
         if (QCoreApplication* app = QCoreApplication::instance())
@@ -179,6 +181,8 @@ void VisualizerApp::Set_Scan() {
 
 void VisualizerApp::Inicia_Tarefa_Scan() {
     Geracao_Tarefa = Geracao_Scan.load();
+    // Values count as live only once this task has read them.
+    Qualidade_Reinicia();
     auto* worker = new Worker([this](Progress_Callback progress_callback) {
         return execute_this_fn(std::move(progress_callback));
     });
@@ -207,7 +211,8 @@ bool VisualizerApp::Continua_Scan() const {
 }
 
 void VisualizerApp::Na_Tela(std::function<void()> chamada) {
-    QMetaObject::invokeMethod(Contexto_Scan.get(), std::move(chamada), Qt::QueuedConnection);
+    // Posted as our own event, so a thread checker sees the hand-off (Qt's queue is opaque to it).
+    static_cast<Receptor_Chamadas*>(Contexto_Scan.get())->Posta(std::move(chamada));
 }
 
 // ---- The task (scan thread) ---------------------------------------------------------
@@ -249,6 +254,7 @@ void VisualizerApp::Falha_Gateway() {
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
             const Read_Registro_Dic& r = Read_Regitro_RS485[n];
             if (!r.Enable.load()) continue;
+            Qualidade_Leitura_Falha(n);
             Atualiza_Msg_RX_Error(r.Address.load(), 1);
             Set_Atualiza_Tela(r.Address.load());
         }
@@ -357,12 +363,14 @@ void VisualizerApp::Scan_Equipamentos_Serial() {
             if (lido) {
                 r.Value = Numero(valor);
                 Lido_Do_Equipamento[n] = true;
+                Qualidade_Leitura_Boa(n, Agora_ms());
                 const std::string linha = "Read " + num(n, 3) + ": " + num(registro) + " -> " +
                                           esquerda(r.Msg, 15) + ": " + num(valor, 3);
                 Console(linha);
                 log.Linha(linha);
                 Atualiza_Msg_RX_Error(Eddress_Show.load(), 0);
             } else {
+                Qualidade_Leitura_Falha(n);
                 const std::string texto =
                     num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
                 Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
@@ -473,12 +481,14 @@ void VisualizerApp::Scan_Equipamentos_TCP() {
         if (const long* v = std::get_if<long>(&resultado)) {
             r.Value = Numero(*v);
             Lido_Do_Equipamento[n] = true;
+            Qualidade_Leitura_Boa(n, Agora_ms());
             const std::string linha = "Read " + num(n, 3) + ": " + num(registro, 3) + " -> " +
                                       esquerda(r.Msg, 15) + ": " + num(*v, 3);
             Console(linha);
             log.Linha(linha);
             Atualiza_Msg_RX_Error(Eddress_Show.load(), 0);
         } else {
+            Qualidade_Leitura_Falha(n);
             const std::string texto = num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
             Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
             log.Linha("error " + texto + " ");

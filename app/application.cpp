@@ -12,11 +12,13 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
+#include <vector>
 
 #include "Campo_Operador.h"
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
+#include "Qualidade.h"
 #include "ui_Display_Kalder.h"
 #include "ui_Display_Lumo.h"
 #include "ui_Display_Sorel1.h"
@@ -219,6 +221,45 @@ void VisualizerApp::show_tela_escolha() {
 
     // 7.
     Conecta_Tela_Apresentacao();
+
+    // Nothing polls yet: every section shows that its values are not live.
+    Monta_Marcas_Qualidade();
+    Mostra_Qualidade_Todos();
+}
+
+void VisualizerApp::Monta_Marcas_Qualidade() {
+    Ui_Quiral_Apresentacao* ui = App_show;
+    struct Secoes {
+        int eq;
+        std::vector<QWidget*> widgets;
+    };
+    const Secoes secoes[] = {
+        // The health LEDs and the life bars show Kalder values too.
+        {EQ_KALDER, {ui->frame_Kalder, ui->frame, ui->frame_3, Tela_App_Kalder->centralWidget()}},
+        {EQ_TAVIX1, {ui->frame_TAVIX1, Tela_App_TAVIX_M->centralWidget()}},
+        {EQ_TAVIX2, {ui->frame_TAVIX2, Tela_App_TAVIX_S->centralWidget()}},
+        {EQ_SOREL, {ui->frame_Sorel, Tela_App_Sorel->centralWidget()}},
+        {EQ_LUMO, {ui->frame_LUMO, Tela_App_LUMO->centralWidget()}},
+        {EQ_OSTRA, {ui->frame_OSTRA, Tela_App_OSTRA->centralWidget()}},
+        {EQ_QUELT, {ui->frame_QUELT, Tela_App_QUELT->centralWidget()}},
+        {EQ_ZEFRA, {ui->frame_Zefra, Tela_App_Zefra->centralWidget()}},
+        {EQ_HYLO, {ui->frame_HYLO, Tela_App_HYLO->centralWidget()}},
+        {EQ_FIORA, {ui->frame_FIORA, Tela_App_FIORA->centralWidget()}},
+        {EQ_WEXA, {ui->frame_WEXA, Tela_App_WEXA->centralWidget()}},
+    };
+    for (const Secoes& s : secoes) {
+        Marcas_Qualidade[s.eq] = std::make_unique<Marca_Qualidade>();
+        for (QWidget* w : s.widgets) Marcas_Qualidade[s.eq]->Adiciona(w);
+    }
+}
+
+void VisualizerApp::Mostra_Qualidade(int eq) {
+    if (eq < 1 || eq > TOTAL_EQUIPAMENTOS || !Marcas_Qualidade[eq]) return;
+    Marcas_Qualidade[eq]->Mostra(Equipamento_Vivo(eq), Ultima_Leitura_Boa_Equipamento(eq));
+}
+
+void VisualizerApp::Mostra_Qualidade_Todos() {
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) Mostra_Qualidade(eq);
 }
 
 void VisualizerApp::Conecta_Tela_Apresentacao() {
@@ -311,7 +352,9 @@ void VisualizerApp::Set_Scan_Play() {
     App_show->action_Stop->setEnabled(true);
     App_show->action_Play->setEnabled(false);
     Set_Scan_Equipamento = true;
+    Qualidade_Reinicia();  // live again only once read by the new task
     Set_Scan();
+    Mostra_Qualidade_Todos();
 }
 
 void VisualizerApp::Set_Scan_Pause() {
@@ -320,6 +363,7 @@ void VisualizerApp::Set_Scan_Pause() {
     App_show->action_Play->setEnabled(true);
     // The task notices the cleared flag after its current slot.
     Set_Scan_Equipamento = false;
+    Mostra_Qualidade_Todos();
 }
 
 void VisualizerApp::Set_Scan_Stop() {
@@ -329,6 +373,8 @@ void VisualizerApp::Set_Scan_Stop() {
     Set_Scan_Equipamento = false;
     Configura_Valores_Iniciais(this);
     Configura_Endereco_Equipamento(this);
+    Qualidade_Reinicia();
+    Mostra_Qualidade_Todos();
     lineEdit_Status_Super->setStyleSheet(QString::fromLatin1(ESTILO_OFF_LINE_STOP));
     lineEdit_Status_Super->setText(QStringLiteral("Off Line"));
 }
@@ -365,6 +411,7 @@ void VisualizerApp::Manipula_Tela_Apresentacao() {
                 Atualiza_Equipamento[i] = false;
                 const Atualiza rotina = rotinas[i];
                 (this->*rotina)();
+                Mostra_Qualidade(i);
             }
         }
         Atualiza_Qualidadede_Vida();

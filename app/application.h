@@ -8,9 +8,13 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+
+#include "Mapa_RS485.h"
+#include "Marca_Qualidade.h"
 
 class QComboBox;
 class QDialog;
@@ -67,6 +71,9 @@ class VisualizerApp {
     void Manipula_Tela_Apresentacao();
     // Transformer health LEDs, from the Kalder trip and alarm.
     void Atualiza_Qualidadede_Vida();
+    // Shows device eq's sections as live or not (value quality), and every device's at once.
+    void Mostra_Qualidade(int eq);
+    void Mostra_Qualidade_Todos();
 
     // ---- Load demand -----------------------------------------------------------------
     void AumentaCarga();
@@ -358,6 +365,8 @@ class VisualizerApp {
 
   private:
     void Conecta_Tela_Apresentacao();
+    void Monta_Marcas_Qualidade();
+    std::array<std::unique_ptr<Marca_Qualidade>, TOTAL_EQUIPAMENTOS + 1> Marcas_Qualidade;
 
     // ---- Scan engine internals (app/Scan.cpp) -----------------------------------------
     void Inicia_Tarefa_Scan();

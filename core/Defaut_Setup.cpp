@@ -1,5 +1,7 @@
 #include "Defaut_Setup.h"
 
+#include "Qualidade.h"
+
 #include <chrono>
 
 // clang-format off
@@ -85,6 +87,7 @@ void Reinicia_Estado_Para_Teste() {
         r.Sleep.store(0.002);
     }
     for (auto& l : Lido_Do_Equipamento) l.store(false);
+    Qualidade_Reinicia();
     for (auto& w : Write_Registro_RS485) {
         w.Flag.store(false);
         w.Address.store(0);

@@ -1,0 +1,114 @@
+#include "Marca_Qualidade.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QWidget>
+#include <algorithm>
+
+const char* const Marca_Qualidade::TEXTO_MARCA = "sem comunicação";
+
+namespace {
+
+const char* const ESTILO_MARCA =
+    "color: rgb(255, 255, 255); background-color: rgb(200, 0, 0); border-top-left-radius: 4px; border-top-right-radius: 4px; padding: 1px 5px;";
+
+// Keeps the mark over the top-right corner of its section wherever the section goes.
+class Segue_Secao : public QObject {
+  public:
+    Segue_Secao(QWidget* secao, QLabel* marca) : QObject(secao), secao_(secao), marca_(marca) {
+        secao->installEventFilter(this);
+    }
+    void Posiciona() {
+        if (!secao_ || !marca_) return;
+        marca_->adjustSize();
+        const QRect g = secao_->geometry();
+        // Like a tab on the section's top edge, so it hides neither the title nor a value.
+        marca_->move(g.right() - marca_->width() - 6, std::max(0, g.top() - marca_->height() + 4));
+        marca_->raise();
+    }
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == secao_ && (evento->type() == QEvent::Move || evento->type() == QEvent::Resize ||
+                                 evento->type() == QEvent::Show))
+            Posiciona();
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> secao_;
+    QPointer<QLabel> marca_;
+};
+
+}  // namespace
+
+struct Marca_Qualidade::Secao {
+    QPointer<QWidget> widget;
+    QPointer<QLabel> marca;
+    Segue_Secao* segue = nullptr;  // owned by the section widget
+    QString dica_original;
+};
+
+Marca_Qualidade::Marca_Qualidade() = default;
+Marca_Qualidade::~Marca_Qualidade() = default;
+
+void Marca_Qualidade::Adiciona(QWidget* secao) {
+    if (secao == nullptr || secao->parentWidget() == nullptr) return;
+    auto s = std::make_unique<Secao>();
+    s->widget = secao;
+    s->dica_original = secao->toolTip();
+    auto* marca = new QLabel(QString::fromUtf8(TEXTO_MARCA), secao->parentWidget());
+    marca->setObjectName(QStringLiteral("semComunicacao_") + secao->objectName());
+    marca->setStyleSheet(QString::fromLatin1(ESTILO_MARCA));
+    QFont fonte = marca->font();
+    fonte.setPointSize(8);
+    fonte.setBold(true);
+    marca->setFont(fonte);
+    marca->hide();
+    s->marca = marca;
+    s->segue = new Segue_Secao(secao, marca);
+    secoes_.push_back(std::move(s));
+    // A section added later takes the look the others show.
+    if (mostrado_) {
+        const bool vivo = *mostrado_;
+        mostrado_.reset();
+        Mostra(vivo, ultima_mostrada_);
+    }
+}
+
+QString Marca_Qualidade::Texto_Dica(std::int64_t ultima_ms, std::int64_t agora_ms) {
+    const QString inicio = QString::fromUtf8("Sem comunicação: ");
+    if (ultima_ms <= 0) return inicio + QString::fromUtf8("nenhuma leitura boa");
+    const QDateTime ultima = QDateTime::fromMSecsSinceEpoch(ultima_ms);
+    const QDateTime agora = QDateTime::fromMSecsSinceEpoch(agora_ms);
+    const QString formato =
+        ultima.date() == agora.date() ? QStringLiteral("HH:mm:ss") : QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    return inicio + QString::fromUtf8("última leitura boa às ") + ultima.toString(formato);
+}
+
+void Marca_Qualidade::Mostra(bool vivo, std::int64_t ultima_ms) {
+    if (mostrado_ && *mostrado_ == vivo && (vivo || ultima_ms == ultima_mostrada_)) return;
+    const QString dica = vivo ? QString() : Texto_Dica(ultima_ms, QDateTime::currentMSecsSinceEpoch());
+    for (const auto& s : secoes_) {
+        if (!s->widget || !s->marca) continue;
+        if (vivo) {
+            s->widget->setGraphicsEffect(nullptr);  // deletes the effect: the section as it was
+            s->widget->setToolTip(s->dica_original);
+            s->marca->hide();
+        } else {
+            if (s->widget->graphicsEffect() == nullptr) {
+                auto* efeito = new QGraphicsOpacityEffect;
+                efeito->setOpacity(OPACIDADE);
+                s->widget->setGraphicsEffect(efeito);
+            }
+            s->widget->setToolTip(dica);
+            s->marca->setToolTip(dica);
+            s->segue->Posiciona();
+            s->marca->show();
+        }
+    }
+    mostrado_ = vivo;
+    ultima_mostrada_ = ultima_ms;
+}

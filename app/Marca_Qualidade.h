@@ -1,0 +1,42 @@
+// How an operator tells a value that is not live from a live one: the device's sections (its frame
+// on the main panel, its detail window) are dimmed and carry a red "sem comunicação" mark, with
+// the time of the last good read in a tooltip. Live sections look exactly as they always did.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+class Marca_Qualidade {
+  public:
+    Marca_Qualidade();
+    ~Marca_Qualidade();
+    Marca_Qualidade(const Marca_Qualidade&) = delete;
+    Marca_Qualidade& operator=(const Marca_Qualidade&) = delete;
+
+    // A widget that shows the device's values. The mark sits on its top edge at the right, as a
+    // sibling (so it is not dimmed with it).
+    void Adiciona(QWidget* secao);
+    // Shows the device as live or not; `ultima_ms` is its last good read (wall clock, ms; 0 none).
+    // Does nothing when that is what it already shows.
+    void Mostra(bool vivo, std::int64_t ultima_ms);
+
+    std::optional<bool> Mostrado() const { return mostrado_; }
+
+    static constexpr double OPACIDADE = 0.45;   // of a section that is not live
+    static const char* const TEXTO_MARCA;       // "sem comunicação"
+    // The tooltip of a section that is not live.
+    static QString Texto_Dica(std::int64_t ultima_ms, std::int64_t agora_ms);
+
+  private:
+    struct Secao;
+    std::vector<std::unique_ptr<Secao>> secoes_;
+    std::optional<bool> mostrado_;
+    std::int64_t ultima_mostrada_ = -1;
+};

@@ -1,0 +1,104 @@
+// The quality rule of a device's values, without windows: live while polling runs and the latest
+// read of every enabled slot of the device in the running task succeeded.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Defaut_Setup.h"
+#include "Mapa_RS485.h"
+#include "Qualidade.h"
+
+namespace {
+
+const FaixaSlots QUELT = SLOTS_EQUIPAMENTO[EQ_QUELT];  // two slots
+const int Q0 = QUELT.primeiro, Q1 = QUELT.primeiro + 1;
+
+struct Caso_Qualidade {
+    const char* nome;
+    std::function<void()> prepara;  // from: polling running, every slot enabled and never read
+    bool vivo;
+};
+
+const Caso_Qualidade CASOS[] = {
+    {"NeverReadInThisTask", [] {}, false},
+    {"EverySlotReadWell", [] { Qualidade_Leitura_Boa(Q0, 1); Qualidade_Leitura_Boa(Q1, 2); }, true},
+    {"OneSlotNotReadYet", [] { Qualidade_Leitura_Boa(Q0, 1); }, false},
+    {"LatestReadOfOneSlotFailed",
+     [] {
+         Qualidade_Leitura_Boa(Q0, 1);
+         Qualidade_Leitura_Boa(Q1, 2);
+         Qualidade_Leitura_Falha(Q1);
+     },
+     false},
+    {"GoodAgainAfterAFailure",
+     [] {
+         Qualidade_Leitura_Boa(Q0, 1);
+         Qualidade_Leitura_Falha(Q1);
+         Qualidade_Leitura_Boa(Q1, 3);
+     },
+     true},
+    {"ADisabledSlotDoesNotCount",
+     [] {
+         Read_Regitro_RS485[Q1].Enable = false;
+         Qualidade_Leitura_Boa(Q0, 1);
+     },
+     true},
+    {"NoSlotEnabled",
+     [] {
+         Read_Regitro_RS485[Q0].Enable = false;
+         Read_Regitro_RS485[Q1].Enable = false;
+     },
+     false},
+    {"PollingNotRunning",
+     [] {
+         Qualidade_Leitura_Boa(Q0, 1);
+         Qualidade_Leitura_Boa(Q1, 2);
+         Set_Scan_Equipamento = false;
+     },
+     false},
+    {"ANewTaskForgetsTheOldReads",
+     [] {
+         Qualidade_Leitura_Boa(Q0, 1);
+         Qualidade_Leitura_Boa(Q1, 2);
+         Qualidade_Reinicia();
+     },
+     false},
+};
+
+class QualidadeRegra : public ::testing::TestWithParam<Caso_Qualidade> {
+  protected:
+    void SetUp() override {
+        Reinicia_Estado_Para_Teste();
+        Set_Scan_Equipamento = true;
+    }
+    void TearDown() override { Reinicia_Estado_Para_Teste(); }
+};
+
+TEST_P(QualidadeRegra, LiveOnlyWhileTheLatestReadsSucceeded) {
+    GetParam().prepara();
+    EXPECT_EQ(Equipamento_Vivo(EQ_QUELT), GetParam().vivo);
+    // Another device's slots are never touched by the Quelt's reads.
+    EXPECT_FALSE(Equipamento_Vivo(EQ_LUMO));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, QualidadeRegra, ::testing::ValuesIn(CASOS),
+                         [](const ::testing::TestParamInfo<Caso_Qualidade>& i) { return std::string(i.param.nome); });
+
+TEST(Qualidade, LastGoodReadIsKeptThroughFailuresAndNewTasks) {
+    Reinicia_Estado_Para_Teste();
+    Qualidade_Leitura_Boa(Q0, 1000);
+    Qualidade_Leitura_Boa(Q1, 2500);
+    Qualidade_Leitura_Falha(Q1);
+    Qualidade_Reinicia();
+    EXPECT_EQ(Ultima_Leitura_Boa(Q1), 2500);
+    EXPECT_EQ(Ultima_Leitura_Boa_Equipamento(EQ_QUELT), 2500);
+    EXPECT_EQ(Qualidade_Slot(Q1), Qualidade::Sem_Leitura);
+    // Outside the table: no quality, no crash.
+    EXPECT_EQ(Qualidade_Slot(-1), Qualidade::Sem_Leitura);
+    EXPECT_EQ(Qualidade_Slot(TOTAL_SCAN_EQUIPAMENTO), Qualidade::Sem_Leitura);
+    EXPECT_FALSE(Equipamento_Vivo(0));
+    EXPECT_FALSE(Equipamento_Vivo(TOTAL_EQUIPAMENTOS + 1));
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Value quality on the panels, against the case simulator on both links: a section whose device
+// does not answer looks different within one polling cycle and live again once it answers; before
+// the first Play and after Pause or Stop no section looks live.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Defaut_Setup.h"
+#include "Mapa_RS485.h"
+#include "Qualidade.h"
+#include "application.h"
+#include "case_model.h"
+#include "gateway.h"
+#include "journal.h"
+#include "rtu_server.h"
+#include "supervisorio_Modbus.h"
+#include "ui_Display_Quelt.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+using namespace norvex_sim;
+
+// The case, served from this process on a pty and on 127.0.0.1, so a test can change its faults
+// while the program polls it.
+class Caso_Local {
+  public:
+    Caso_Local() : caso_(parse_device_table(builtin_device_table()), Faults{}) {
+        if (::pipe(parada_) != 0) return;
+        rtu_ = std::make_unique<RtuServer>(caso_, journal_, parada_[0]);
+        gateway_ = std::make_unique<Gateway>(caso_, journal_, parada_[0]);
+        std::string erro;
+        link_ = QDir::temp().filePath(QStringLiteral("norvex_qualidade_%1").arg(::getpid())).toStdString();
+        if (!rtu_->open(link_, erro) || !gateway_->listen(0, erro)) return;
+        threads_.emplace_back([this] { rtu_->run(); });
+        threads_.emplace_back([this] { gateway_->run(); });
+        ok_ = true;
+    }
+    ~Caso_Local() {
+        if (parada_[1] >= 0) (void)::write(parada_[1], "x", 1);
+        for (auto& t : threads_) t.join();
+        rtu_.reset();
+        gateway_.reset();
+        for (int fd : parada_)
+            if (fd >= 0) ::close(fd);
+    }
+    bool ok() const { return ok_; }
+    const std::string& pty() const { return rtu_->path(); }
+    int porta() const { return gateway_->port(); }
+    void Silencia(int unidade, bool silencio) {
+        Faults f = caso_.faults();
+        if (silencio)
+            f.silent_units.insert(unidade);
+        else
+            f.silent_units.erase(unidade);
+        caso_.set_faults(f);
+    }
+
+  private:
+    Case caso_;
+    Journal journal_;
+    int parada_[2] = {-1, -1};
+    std::string link_;
+    std::unique_ptr<RtuServer> rtu_;
+    std::unique_ptr<Gateway> gateway_;
+    std::vector<std::thread> threads_;
+    bool ok_ = false;
+};
+
+bool Marcado(QWidget* secao) {
+    const QString nome = QStringLiteral("semComunicacao_") + secao->objectName();
+    auto* marca = secao->parentWidget()->findChild<QLabel*>(nome, Qt::FindDirectChildrenOnly);
+    const bool com_marca = marca != nullptr && marca->isVisibleTo(secao->parentWidget());
+    const bool escurecido = secao->graphicsEffect() != nullptr;
+    EXPECT_EQ(com_marca, escurecido) << secao->objectName().toStdString() << ": mark and dimming disagree";
+    return escurecido;
+}
+
+class QualidadeGui : public ::testing::TestWithParam<bool> {  // true: serial line, false: gateway
+  protected:
+    void SetUp() override {
+        QDir::setCurrent(QString::fromLocal8Bit(qgetenv("NORVEX_SOURCE_DIR")));
+        Reinicia_Estado_Para_Teste();
+        ASSERT_TRUE(caso_.ok());
+        app_ = std::make_unique<VisualizerApp>();
+        app_->show_tela_escolha();
+        ui_ = app_->App_show;
+        for (auto& r : Read_Regitro_RS485) r.Enable = false;
+        for (int eq : {EQ_QUELT, EQ_LUMO})
+            for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
+                Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
+        Define_Escala_Esperas(0.01);
+        if (GetParam()) {
+            supervisorio_Modbus.Set_SerialEnable(true);
+            supervisorio_Modbus.Set_SerialPort(caso_.pty());
+            supervisorio_Modbus.Set_TimeOut(0.2);
+        } else {
+            supervisorio_Modbus.Set_SerialEnable(false);
+            supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
+            supervisorio_Modbus.Set_PORT_TCP_IP(caso_.porta());
+        }
+    }
+    void TearDown() override {
+        Set_Scan_Equipamento = false;
+        QTest::qWaitFor([this] { return app_->Tarefas_Scan == 0; }, 20000);
+        app_.reset();
+        supervisorio_Modbus.Set_SerialEnable(true);
+        supervisorio_Modbus.Set_TimeOut(DEFAULT_TIMEOUT);
+        supervisorio_Modbus.Set_SerialPort(Porta_Serial_Padrao());
+        Define_Escala_Esperas(1.0);
+        Reinicia_Estado_Para_Teste();
+    }
+
+    Caso_Local caso_;
+    std::unique_ptr<VisualizerApp> app_;
+    Ui_Quiral_Apresentacao* ui_ = nullptr;
+};
+
+TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
+    // Before the first Play nothing is live, on the panel and in the detail windows.
+    for (QFrame* f : {ui_->frame_QUELT, ui_->frame_LUMO, ui_->frame_Kalder, ui_->frame_WEXA})
+        EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
+    EXPECT_TRUE(Marcado(app_->Tela_App_QUELT->centralWidget()));
+
+    caso_.Silencia(DEFAULT_ADDRESS_QUELT, true);
+    ui_->action_Play->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui_->frame_LUMO); }, 20000)) << "Lumo never live";
+    // The Lumo has been read in full, and the Quelt before it in the same cycle: it failed.
+    EXPECT_TRUE(Marcado(ui_->frame_QUELT));
+    EXPECT_TRUE(Marcado(app_->Tela_App_QUELT->centralWidget()));
+    EXPECT_TRUE(ui_->frame_QUELT->toolTip().startsWith(QString::fromUtf8("Sem comunicação: ")));
+    EXPECT_TRUE(ui_->frame_LUMO->toolTip().isEmpty());
+    // Devices that are not polled never look live.
+    EXPECT_TRUE(Marcado(ui_->frame_Kalder));
+
+    ui_->scrollArea->widget()->grab().save(QDir::temp().filePath(
+        GetParam() ? QStringLiteral("norvex_qualidade_serial.png") : QStringLiteral("norvex_qualidade_gateway.png")));
+
+    caso_.Silencia(DEFAULT_ADDRESS_QUELT, false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui_->frame_QUELT); }, 20000)) << "Quelt never live again";
+    EXPECT_FALSE(Marcado(app_->Tela_App_QUELT->centralWidget()));
+    EXPECT_TRUE(ui_->frame_QUELT->toolTip().isEmpty());
+
+    // Pause: nothing looks live any more, at once and after the task has ended.
+    ui_->action_Pause->trigger();
+    EXPECT_TRUE(Marcado(ui_->frame_QUELT));
+    EXPECT_TRUE(Marcado(ui_->frame_LUMO));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app_->Tarefas_Scan == 0; }, 20000));
+    QTest::qWait(50);  // refresh ticks after the end
+    EXPECT_TRUE(Marcado(ui_->frame_QUELT));
+    EXPECT_TRUE(Marcado(ui_->frame_LUMO));
+    // The tooltip tells when the device was last read well.
+    EXPECT_TRUE(ui_->frame_LUMO->toolTip().contains(QString::fromUtf8("última leitura boa às ")));
+}
+
+TEST_P(QualidadeGui, StopLeavesNoSectionLive) {
+    ui_->action_Play->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui_->frame_LUMO) && !Marcado(ui_->frame_QUELT); }, 20000));
+    ui_->action_Stop->trigger();
+    for (QFrame* f : {ui_->frame_QUELT, ui_->frame_LUMO}) EXPECT_TRUE(Marcado(f));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app_->Tarefas_Scan == 0; }, 20000));
+    QTest::qWait(50);
+    for (QFrame* f : {ui_->frame_QUELT, ui_->frame_LUMO}) EXPECT_TRUE(Marcado(f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, QualidadeGui, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Serial" : "Gateway");
+                         });
+
+}  // namespace
