@@ -404,8 +404,8 @@ TEST_F(UpdateCheckTest, StalledDownloadCancelledStartsTheOldProgram) {
     randombytes_buf(big.data(), big.size());
     p.members.push_back({"Imagem/big.bin", 'f', big});
     Publish(p);
-    Serve_With("stall-after-20000");  // lists pass whole, the package stops part way
-    cancel_at_bytes_ = 10000;
+    Serve_With("stall-after-1500");  // lists pass whole, the package stops part way
+    cancel_at_bytes_ = 1000;
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Run(), kDownloadRefused);
@@ -423,7 +423,7 @@ TEST_F(UpdateCheckTest, StalledDownloadIsGivenUpAfterTheWindow) {
     randombytes_buf(big.data(), big.size());
     p.members.push_back({"Imagem/big.bin", 'f', big});
     Publish(p);
-    Serve_With("stall-after-20000");
+    Serve_With("stall-after-1500");  // little, so libcurl's speed average (over 5 s) drops soon
     config_.HTTP_TIMEOUT = 1;
     config_.MAX_DOWNLOAD_RETRIES = 1;
 
