@@ -148,6 +148,14 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
 
     ui_->scrollArea->widget()->grab().save(QDir::temp().filePath(
         GetParam() ? QStringLiteral("norvex_qualidade_serial.png") : QStringLiteral("norvex_qualidade_gateway.png")));
+    // The mark of a detail window sits on its visible top edge, whatever its size.
+    app_->show_Tela_Scan_QUELT();
+    QWidget* detalhe = app_->Tela_App_QUELT->centralWidget();
+    auto* marca = app_->Tela_App_QUELT->findChild<QLabel*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
+    ASSERT_NE(marca, nullptr);
+    EXPECT_TRUE(marca->isVisible());
+    EXPECT_TRUE(app_->Tela_App_QUELT->rect().contains(marca->geometry())) << "mark outside its window";
+    app_->Tela_App_QUELT->grab().save(QDir::temp().filePath(QStringLiteral("norvex_qualidade_quelt.png")));
 
     caso_.Silencia(DEFAULT_ADDRESS_QUELT, false);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui_->frame_QUELT); }, 20000)) << "Quelt never live again";
