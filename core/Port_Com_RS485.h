@@ -15,18 +15,31 @@
 // Progress reporting handed to the callable as its last argument.
 using Progress_Callback = std::function<void(int)>;
 
-class WorkerSignals : public QObject {
+// Receives calls posted from other threads and runs them on its own thread, in posting order.
+// Qt's event queue hands the call over under locks a thread checker cannot see (Qt is not
+// instrumented); each posted call therefore carries its own release/acquire pair, so the
+// checker sees every write made before posting as done before the call runs and before its
+// event is freed.
+class Receptor_Chamadas : public QObject {
     Q_OBJECT
   public:
     using QObject::QObject;
-    ~WorkerSignals() override;
 
-    // Set once the last signal has gone out. Qt hands objects between threads through locks
-    // a thread checker cannot see; this release/acquire pair states the hand-off in our code.
-    std::atomic<bool> ultimo_sinal{false};
+    // Runs `chamada` later on this object's thread; safe from any thread while the object lives.
+    void Posta(std::function<void()> chamada);
+
+  protected:
+    bool event(QEvent* evento) override;
+};
+
+class WorkerSignals : public Receptor_Chamadas {
+    Q_OBJECT
+  public:
+    using Receptor_Chamadas::Receptor_Chamadas;
 
   signals:
-    // Always, last, once the callable has returned or failed.
+    // All signals are emitted on this object's thread (the one that built the worker).
+    // Always, last, once the callable has returned or failed; the object then deletes itself.
     void finished();
     // The callable failed: the failure's kind, its message and a formatted report.
     void error(const QString& tipo, const QString& mensagem, const QString& relatorio);
@@ -61,11 +74,13 @@ class Worker : public QRunnable {
     // Runs the callable; whatever it throws is caught, printed and reported through `error`.
     void run() override;
 
-    // Created on the thread that builds the worker; released there after the last signal.
+    // Created on the thread that builds the worker; it deletes itself there after `finished`.
     WorkerSignals* const worker_signals;  // "signals" is a Qt keyword
 
   private:
     std::function<QVariant(Progress_Callback)> funcao_;
-    // Built on one thread, run on a pool thread: see WorkerSignals::ultimo_sinal.
+    // Built on one thread, run on a pool thread whose hand-off goes through Qt's own locks:
+    // this release/acquire pair states it where a thread checker sees it.
     std::atomic<bool> publicado_{false};
+    bool executado_ = false;
 };
