@@ -16,9 +16,6 @@ const Def_Escrita ESCRITAS[] = {
     {Write_WEXA_Write_CORRENTE_RX, Address_WEXA_READ_CORRENTE_RX, "Corrente recebida"},
 };
 
-constexpr double Cor_inic = 4.0;
-constexpr double Cor_Fim = 20.0;
-
 }  // namespace
 
 void Carrega_Registros_WEXA() {
@@ -48,7 +45,5 @@ void Configura_TimeOut_WEXA(double Tempo) {
 }
 
 double Calcula_Valor_Conversao(double entrada) {
-    if (Range_WEXA_Final <= Range_WEXA_Inicial || entrada < Cor_inic) return 0.0;
-    const double escala = (Range_WEXA_Final - Range_WEXA_Inicial) / (Cor_Fim - Cor_inic);
-    return escala * (entrada - Cor_inic) + Range_WEXA_Inicial;
+    return Converte_Laco(entrada, Range_WEXA_Inicial, Range_WEXA_Final);
 }

@@ -2,6 +2,7 @@
 // labels, initial value, the slot routines of its one slot (177) and the loop conversion.
 #pragma once
 
+#include "Catalogo_Valores.h"
 #include "Mapa_RS485.h"
 
 class VisualizerApp;
@@ -39,9 +40,9 @@ constexpr int Address_VERSAO_HADWARE_MSB = 44;
 constexpr int Address_VERSAO_HADWARE_LSB = 45;
 constexpr int Address_VERSAO_FIRMWARE = 46;
 
-// Temperature range of the loop, in °C.
-constexpr double Range_WEXA_Inicial = 0.0;
-constexpr double Range_WEXA_Final = 200.0;
+// Temperature range of the loop, in °C (the value catalogue converts the slot with it).
+constexpr double Range_WEXA_Inicial = FAIXA_WEXA_INICIAL;
+constexpr double Range_WEXA_Final = FAIXA_WEXA_FINAL;
 
 // Registry and Msg of the device's slots; run once while the map is loaded.
 void Carrega_Registros_WEXA();

@@ -4,24 +4,10 @@
 #include <cmath>
 #include <system_error>
 
-#include "Eq_11_Wexa.h"
+#include "Catalogo_Valores.h"
 #include "Mapa_RS485.h"
 
 namespace {
-
-std::string Inteiro_Texto(long long v) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-
-// Fixed number of decimals ("12.000", "100.00").
-std::string Decimais_Texto(double v, int casas) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, casas);
-    if (res.ec != std::errc()) return texto_real(v);  // too long for the buffer: shortest form
-    return std::string(buf, res.ptr);
-}
 
 struct Inteiro_Lido {
     Situacao_Entrada situacao;
@@ -52,8 +38,8 @@ std::string Tap_Sem_P(const std::string& texto) {
 
 }  // namespace
 
-std::string Texto_Posicao_Tap(long long registro) {
-    return "P " + Inteiro_Texto(registro - OFFSET_TAP_INDICADOR);
+std::string Texto_Posicao_Tap(int slot, long long registro) {
+    return "P " + Texto_Valor(slot, static_cast<double>(registro));
 }
 
 Entrada_Lida Le_Tap_Ostra(const std::string& texto) {
@@ -103,33 +89,35 @@ bool Botoes_OSTRA_Habilitados(long long paralelismo, long long modo) {
     return paralelismo != 0 && modo != 1 && modo != 5;
 }
 
-const Sensor_Zefra ZEFRA_S1{" A", " A", 1000.0};
-const Sensor_Zefra ZEFRA_S2{" bar", "bar", 1000.0};
-const Sensor_Zefra ZEFRA_S3{" %", " %", 100.0};
+const Sensor_Zefra ZEFRA_S1{" A", " A", Read_ZEFRA_GRANDEZA_S1};
+const Sensor_Zefra ZEFRA_S2{" bar", "bar", Read_ZEFRA_GRANDEZA_S2};
+const Sensor_Zefra ZEFRA_S3{" %", " %", Read_ZEFRA_GRANDEZA_S3};
 
 std::string Texto_Zefra(double registro, const Sensor_Zefra& sensor) {
-    return texto_real((registro - 1000.0) / sensor.fator) + sensor.unidade_texto;
+    return Texto_Valor(sensor.slot, registro) + sensor.unidade_texto;
 }
 
 Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& sensor) {
-    return Le_Entrada(texto, {sensor.unidade_entrada}, [&sensor](double valor) {
-        double r = valor * sensor.fator;
+    const Valor_Catalogo& c = Catalogo_Slot(sensor.slot);
+    return Le_Entrada(texto, {sensor.unidade_entrada}, [&c](double valor) {
+        double r = valor * c.divisor;
         // 64.07 x 100 gives 6406.999999999999, which the link would truncate to 6406: a product
         // that is whole but for the binary rounding is taken as that whole number.
         const double inteiro = std::round(r);
         if (std::fabs(r - inteiro) <= 1e-9 * std::fmax(1.0, std::fabs(r))) r = inteiro;
-        return (r == 1.0 || r == 2.0) ? r : r + 1000.0;
+        return (r == 1.0 || r == 2.0) ? r : r + c.deslocamento;
     });
 }
 
 std::string Texto_Temperatura_Fiora(double registro) {
-    return texto_real((registro - 2000.0) / 10.0) + " \u00b0C";
+    return Texto_Valor(Read_FIORA_TEMPERATURA, registro) + " \u00b0C";
 }
 
 std::string Texto_Corrente_Wexa(double registro) {
-    return Decimais_Texto(registro / 1000.0, 3) + " mA";
+    // The loop current before the conversion, in thousandths of a mA.
+    return Texto_Decimais(Valor_Escalado(Read_WEXA_READ_CORRENTE_RX, registro), 3) + " mA";
 }
 
 std::string Texto_Temperatura_Wexa(double registro) {
-    return Decimais_Texto(Calcula_Valor_Conversao(registro / 1000.0), 2) + " \u00b0C";
+    return Texto_Valor(Read_WEXA_READ_CORRENTE_RX, registro) + " \u00b0C";
 }

@@ -10,8 +10,8 @@
 // ---- Tap position (Ostra, Quelt): register = position + 1000 ----
 
 constexpr long long OFFSET_TAP_INDICADOR = 1000;
-// "P " and register - 1000 as a whole number ("P 5", "P 0", "P -1000").
-std::string Texto_Posicao_Tap(long long registro);
+// "P " and the tap slot's position (register - 1000) as a whole number ("P 5", "P 0", "P -1000").
+std::string Texto_Posicao_Tap(int slot, long long registro);
 
 // Ostra tap field: every capital "P" removed, blanks trimmed, an optionally signed whole
 // number, + 1000, accepted for positions 0..150.
@@ -51,7 +51,7 @@ constexpr int COMANDO_OSTRA_RESET = 4;
 struct Sensor_Zefra {
     const char* unidade_texto;    // appended by the refresh (" A")
     const char* unidade_entrada;  // removed from a typed text (" A", "bar", " %")
-    double fator;
+    int slot;                     // its read slot; the factor and the offset are the catalogue's
 };
 extern const Sensor_Zefra ZEFRA_S1;  // motor current, A
 extern const Sensor_Zefra ZEFRA_S2;  // oil pressure, bar

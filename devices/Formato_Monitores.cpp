@@ -2,14 +2,23 @@
 
 #include <cmath>
 
+#include "Catalogo_Valores.h"
 #include "Mapa_RS485.h"
 
+std::string Texto_Temperatura(int slot, double raw) {
+    return Texto_Slot(slot, raw, " \u00b0 C");
+}
+
 std::string Texto_Temperatura(double raw) {
-    return texto_real((raw - 1000.0) / 10.0) + " \u00b0 C";
+    return Texto_Temperatura(Read_KALDER_TEMP_S1, raw);
 }
 
 std::string Texto_Nivel(double raw) {
-    return texto_real((raw - 1000.0) / 10.0) + " % ";
+    return Texto_Slot(Read_LUMO_NIVEL, raw, " % ");
+}
+
+std::string Texto_Slot(int slot, double raw, const char* unidade) {
+    return Texto_Valor(slot, raw) + unidade;
 }
 
 std::string Texto_Escalado(double raw, double divisor, const char* unidade) {
@@ -30,10 +39,14 @@ double Registro_Nivel_Lumo(double percentual) {
     return 1000.0 + percentual * 10.0;
 }
 
-std::optional<int> Barra_Vida_Kalder(double raw) {
-    const double inteiro = std::trunc(raw / 100.0);
+std::optional<int> Barra_Vida_Kalder(int slot, double raw) {
+    const double inteiro = std::trunc(Valor_Slot(slot, raw));
     if (!(inteiro >= 0.0 && inteiro <= 100.0)) return std::nullopt;
     return static_cast<int>(inteiro);
+}
+
+std::optional<int> Barra_Vida_Kalder(double raw) {
+    return Barra_Vida_Kalder(Read_KALDER_PERCENTO_ENR1, raw);
 }
 
 int Grupo_Kalder_Pelo_Registro(long long resf, int bit) {

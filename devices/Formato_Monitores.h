@@ -5,10 +5,16 @@
 #include <optional>
 #include <string>
 
-// (raw - 1000) / 10 followed by " ° C" ("25.3 ° C", "-100.0 ° C").
+// The numbers come from the value catalogue; the unit texts are the panels' own spellings.
+
+// A temperature slot: (raw - 1000) / 10 followed by " ° C" ("25.3 ° C", "-100.0 ° C").
+std::string Texto_Temperatura(int slot, double raw);
+// The same for the encoding every monitor temperature shares (the Kalder sensors').
 std::string Texto_Temperatura(double raw);
-// (raw - 1000) / 10 followed by " % " with its trailing blank ("75.3 % ").
+// The Lumo level: (raw - 1000) / 10 followed by " % " with its trailing blank ("75.3 % ").
 std::string Texto_Nivel(double raw);
+// The slot's number as the catalogue writes it, then the unit as given (" kA").
+std::string Texto_Slot(int slot, double raw, const char* unidade);
 // raw / divisor in its shortest form with a decimal point, then the unit as given (" kA").
 std::string Texto_Escalado(double raw, double divisor, const char* unidade);
 
@@ -19,8 +25,10 @@ double Registro_Temperatura_Sorel(double graus);
 // Register value of a Lumo level in percent: 1000 + x 10.
 double Registro_Nivel_Lumo(double percentual);
 
-// Life bar of a Kalder winding: raw / 100 truncated toward zero; nothing outside 0..100
-// (the bar then stays where it was).
+// Life bar of a Kalder winding slot: the percentage (raw / 100) truncated toward zero; nothing
+// outside 0..100 (the bar then stays where it was).
+std::optional<int> Barra_Vida_Kalder(int slot, double raw);
+// The same for the first winding's encoding, which the three share.
 std::optional<int> Barra_Vida_Kalder(double raw);
 
 // ---- Fan groups ----

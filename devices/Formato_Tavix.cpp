@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "Catalogo_Valores.h"
 #include "Entrada.h"
 
 std::string Texto_Quociente(double valor, double divisor) {
@@ -13,12 +14,24 @@ std::string Texto_Quociente(double valor, double divisor, const char* unidade) {
     return Texto_Quociente(valor, divisor) + " " + unidade;
 }
 
+std::string Texto_Medida(int slot, double valor, const char* unidade) {
+    return Texto_Valor(slot, valor) + " " + unidade;
+}
+
+std::string Texto_Fator_Potencia(int slot, double valor) {
+    return Texto_Valor(slot, valor);
+}
+
 std::string Texto_Fator_Potencia(double valor) {
-    return texto_real((valor - 2000.0) / 1000.0);
+    return Texto_Fator_Potencia(Read_TAVIX1_FATOR_POT_A, valor);
+}
+
+std::string Texto_Tap(int slot, long long tap) {
+    return "P " + Texto_Valor(slot, static_cast<double>(tap));
 }
 
 std::string Texto_Tap(long long tap) {
-    return "P " + std::to_string(tap - 100);
+    return Texto_Tap(Read_TAVIX1_TAP, tap);
 }
 
 std::string Texto_Fase_Regulacao(long long fase) {
@@ -35,15 +48,26 @@ std::string Texto_Fase_Regulacao(long long fase) {
 }
 
 Textos_Fase Textos_Por_Fase(long long fase, const Medidas_Fase& m) {
+    // Offsets inside a relay's range.
+    constexpr int DESVIO_A = Read_TAVIX1_DESVIO_TENSAO_A - Read_TAVIX1;
+    constexpr int DESVIO_B = Read_TAVIX1_DESVIO_TENSAO_B - Read_TAVIX1;
+    constexpr int DESVIO_C = Read_TAVIX1_DESVIO_TENSAO_C - Read_TAVIX1;
+    constexpr int CARGA_A = Read_TAVIX1_TENSAO_CARGA_A - Read_TAVIX1;
+    constexpr int CARGA_B = Read_TAVIX1_TENSAO_CARGA_B - Read_TAVIX1;
+    constexpr int CARGA_C = Read_TAVIX1_TENSAO_CARGA_C - Read_TAVIX1;
     switch (fase) {
         case 1:
-            return {Texto_Quociente(m.desvio_a, 100, "%"), Texto_Quociente(m.carga_a, 100, "V")};
+            return {Texto_Medida(m.base + DESVIO_A, m.desvio_a, "%"),
+                    Texto_Medida(m.base + CARGA_A, m.carga_a, "V")};
         case 2:
-            return {Texto_Quociente(m.desvio_b, 100, "%"), Texto_Quociente(m.carga_b, 100, "V")};
+            return {Texto_Medida(m.base + DESVIO_B, m.desvio_b, "%"),
+                    Texto_Medida(m.base + CARGA_B, m.carga_b, "V")};
         case 3:
-            return {Texto_Quociente(m.desvio_c, 10, "%"), Texto_Quociente(m.carga_c, 100, "V")};
+            return {Texto_Medida(m.base + DESVIO_C, m.desvio_c, "%"),
+                    Texto_Medida(m.base + CARGA_C, m.carga_c, "V")};
         default:
-            return {Texto_Quociente(m.desvio_b, 10, "%"), Texto_Quociente(m.carga_b, 100, "V")};
+            // The relay's own quirk: phase B's hundredths read as tenths, ten times the value.
+            return {Texto_Quociente(m.desvio_b, 10, "%"), Texto_Medida(m.base + CARGA_B, m.carga_b, "V")};
     }
 }
 

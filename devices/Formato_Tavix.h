@@ -14,10 +14,14 @@
 std::string Texto_Quociente(double valor, double divisor);
 // The same followed by one blank and the unit ("12.5 V").
 std::string Texto_Quociente(double valor, double divisor, const char* unidade);
-// Power factor register: (valor - 2000) / 1000, no unit.
-std::string Texto_Fator_Potencia(double valor);
-// "P " and tap - 100 as a whole number.
-std::string Texto_Tap(long long tap);
+// A slot's number as the value catalogue writes it, one blank and the unit ("12.5 V").
+std::string Texto_Medida(int slot, double valor, const char* unidade);
+// Power factor register of a slot: (valor - 2000) / 1000, no unit.
+std::string Texto_Fator_Potencia(int slot, double valor);
+std::string Texto_Fator_Potencia(double valor);  // the first relay's phase A
+// "P " and the tap slot's position (tap - 100) as a whole number.
+std::string Texto_Tap(int slot, long long tap);
+std::string Texto_Tap(long long tap);  // the first relay's tap
 // "Fase A", "Fase B", "Fase C" for 1, 2, 3; the bare whole number otherwise.
 std::string Texto_Fase_Regulacao(long long fase);
 
@@ -26,6 +30,7 @@ std::string Texto_Fase_Regulacao(long long fase);
 struct Medidas_Fase {
     double desvio_a, desvio_b, desvio_c;
     double carga_a, carga_b, carga_c;
+    int base = Read_TAVIX1;  // the relay's first slot: both relays share the layout
 };
 struct Textos_Fase {
     std::string desvio;  // "... %"

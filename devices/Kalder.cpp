@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Campo_Operador.h"
+#include "Catalogo_Valores.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Monitores.h"
@@ -27,6 +28,9 @@ double Valor(int slot) {
 }
 long long Bits(int slot) {
     return Read_Regitro_RS485[slot].Value.toInt();
+}
+std::string Temperatura(int slot) {
+    return Texto_Temperatura(slot, Valor(slot));
 }
 
 // Fan groups 1..3: bit value in RESF and the flag that holds the group's configuration.
@@ -98,13 +102,13 @@ void VisualizerApp::Atualiza_tela_Kalder() {
 
     // Main panel. Field names are crossed with the slots: Tem_S1 is the oil sensor (TEMP_S2).
     if (Ui_Quiral_Apresentacao* ui = App_show) {
-        if (!Set_KALDER_Temp_S1 && Valor(Read_KALDER_TEMP_S2) > 1000)
-            ui->lineEdit_Kalder_Tem_S1->setText(Texto(Texto_Temperatura(Valor(Read_KALDER_TEMP_S2))));
-        if (!Set_KALDER_Temp_S2 && Valor(Read_KALDER_TEMP_S1) > 1000)
-            ui->lineEdit_Kalder_Tem_S2->setText(Texto(Texto_Temperatura(Valor(Read_KALDER_TEMP_S1))));
-        ui->lineEdit_Kalder_Tem_Enr1->setText(Texto(Texto_Temperatura(Valor(Read_KALDER_TEMP_ENR1))));
-        ui->lineEdit_Kalder_Tem_Enr2->setText(Texto(Texto_Temperatura(Valor(Read_KALDER_TEMP_ENR2))));
-        ui->lineEdit_Kalder_Tem_Enr3->setText(Texto(Texto_Temperatura(Valor(Read_KALDER_TEMP_ENR3))));
+        if (!Set_KALDER_Temp_S1 && Mostra_No_Painel(Read_KALDER_TEMP_S2, Valor(Read_KALDER_TEMP_S2)))
+            ui->lineEdit_Kalder_Tem_S1->setText(Texto(Temperatura(Read_KALDER_TEMP_S2)));
+        if (!Set_KALDER_Temp_S2 && Mostra_No_Painel(Read_KALDER_TEMP_S1, Valor(Read_KALDER_TEMP_S1)))
+            ui->lineEdit_Kalder_Tem_S2->setText(Texto(Temperatura(Read_KALDER_TEMP_S1)));
+        ui->lineEdit_Kalder_Tem_Enr1->setText(Texto(Temperatura(Read_KALDER_TEMP_ENR1)));
+        ui->lineEdit_Kalder_Tem_Enr2->setText(Texto(Temperatura(Read_KALDER_TEMP_ENR2)));
+        ui->lineEdit_Kalder_Tem_Enr3->setText(Texto(Temperatura(Read_KALDER_TEMP_ENR3)));
 
         Mostra_Ventilacao({ui->pushButton_Kalder_Ventilcao_Gr1, ui->pushButton_Kalder_Ventilcao_Gr2,
                            ui->pushButton_Kalder_Ventilcao_Gr3});
@@ -123,14 +127,14 @@ void VisualizerApp::Atualiza_tela_Kalder() {
             {ui->progressBar_Vida_Enr2, Read_KALDER_PERCENTO_ENR2},
             {ui->progressBar_Vida_Enr3, Read_KALDER_PERCENTO_ENR3}};
         for (const auto& [barra, slot] : barras) {
-            if (const auto vida = Barra_Vida_Kalder(Valor(slot))) barra->setValue(*vida);
+            if (const auto vida = Barra_Vida_Kalder(slot, Valor(slot))) barra->setValue(*vida);
         }
     }
 
     // Detail window, "Indicação" tab: no threshold on the temperatures here.
     Ui_Display_Kalder* d = App_Kalder;
-    d->lineEdit_Kalder_Tem_S1->setText(Texto(Texto_Temperatura(Valor(Read_KALDER_TEMP_S2))));
-    d->lineEdit_Kalder_Tem_S2->setText(Texto(Texto_Temperatura(Valor(Read_KALDER_TEMP_S1))));
+    d->lineEdit_Kalder_Tem_S1->setText(Texto(Temperatura(Read_KALDER_TEMP_S2)));
+    d->lineEdit_Kalder_Tem_S2->setText(Texto(Temperatura(Read_KALDER_TEMP_S1)));
     struct Enrolamento {
         QLineEdit *tem, *grad, *car, *pri, *sec;
         int slot_tem, slot_grad, slot_car, slot_pri, slot_sec;
@@ -151,11 +155,11 @@ void VisualizerApp::Atualiza_tela_Kalder() {
          Read_KALDER_COR_SEC_TC3, Set_KALDER_TC3},
     };
     for (const Enrolamento& e : enr) {
-        e.tem->setText(Texto(Texto_Temperatura(Valor(e.slot_tem))));
-        e.grad->setText(Texto(Texto_Escalado(Valor(e.slot_grad), 10, " \u00b0 C")));
-        e.car->setText(Texto(Texto_Escalado(Valor(e.slot_car), 10, " %")));
-        e.pri->setText(Texto(Texto_Escalado(Valor(e.slot_pri), 1000, " kA")));
-        if (!e.trava) e.sec->setText(Texto(Texto_Escalado(Valor(e.slot_sec), 1000, " A")));
+        e.tem->setText(Texto(Temperatura(e.slot_tem)));
+        e.grad->setText(Texto(Texto_Slot(e.slot_grad, Valor(e.slot_grad), " \u00b0 C")));
+        e.car->setText(Texto(Texto_Slot(e.slot_car, Valor(e.slot_car), " %")));
+        e.pri->setText(Texto(Texto_Slot(e.slot_pri, Valor(e.slot_pri), " kA")));
+        if (!e.trava) e.sec->setText(Texto(Texto_Slot(e.slot_sec, Valor(e.slot_sec), " A")));
     }
 
     Mostra_Ventilacao({d->pushButton_Kalder_Ventilcao_Gr1, d->pushButton_Kalder_Ventilcao_Gr2,
@@ -221,7 +225,7 @@ void Grava_Temperatura(QLineEdit* campo, int slot) {
     const Entrada_Lida e = Le_Temperatura(campo);
     if (!Entrada_Aceita(e)) return;
     Enfileira_Escrita(slot, Numero(e.valor), EQ_KALDER, Numero(e.valor));
-    campo->setText(Texto(Texto_Temperatura(e.valor)));
+    campo->setText(Texto(Texto_Temperatura(slot, e.valor)));
 }
 
 // The field is rewritten by the refresh that follows.

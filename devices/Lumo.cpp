@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <string>
 
+#include "Catalogo_Valores.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Monitores.h"
@@ -44,7 +45,8 @@ void VisualizerApp::Atualiza_Tela_LUMO() {
     const long long alarme = Bits(Read_LUMO_ALARME);
 
     if (Ui_Quiral_Apresentacao* ui = App_show) {
-        if (!Set_LUMO_Nivel && nivel > 1000) ui->lineEdit_LUMO_Nivel->setText(Texto(Texto_Nivel(nivel)));
+        if (!Set_LUMO_Nivel && Mostra_No_Painel(Read_LUMO_NIVEL, nivel))
+            ui->lineEdit_LUMO_Nivel->setText(Texto(Texto_Nivel(nivel)));
         Mostra_Led(ui->Imagem_LUMO_Led_Nivel_baixo, (alarme & 1) ? Imagem_Led_ON : Imagem_Led_OF);
         Mostra_Led(ui->Imagem_LUMO_Led_Nivel_Alto, (alarme & 2) ? Imagem_Led_ON : Imagem_Led_OF);
     }

@@ -71,7 +71,7 @@ void VisualizerApp::Atualiza_tela_OSTRA() {
     const long long falha = Inteiro(Read_OSTRA_ST_FALHA);
     const long long paralelismo = Inteiro(Read_OSTRA_TIPO_PARALELISMO);
     const long long modo = Inteiro(Read_OSTRA_MODO_OPERACAO);
-    const QString texto_tap = QString::fromStdString(Texto_Posicao_Tap(tap));
+    const QString texto_tap = QString::fromStdString(Texto_Posicao_Tap(Read_OSTRA_TAP_ATUAL, tap));
 
     if (Ui_Quiral_Apresentacao* ui = App_show) {
         if (!Set_OSTRA_TAP) ui->lineEdit_OSTRA_TAP->setText(texto_tap);
@@ -103,7 +103,8 @@ void VisualizerApp::GravaEscritaOSTRA_TAP() {
     if (!Entrada_Aceita(e)) return;
     const auto valor = static_cast<long long>(e.valor);
     Enfileira_Escrita(Write_OSTRA_TAP_ATUAL, Numero(valor), EQ_OSTRA, Numero(valor));
-    App_show->lineEdit_OSTRA_TAP->setText(QString::fromStdString(Texto_Posicao_Tap(valor)));
+    App_show->lineEdit_OSTRA_TAP->setText(
+        QString::fromStdString(Texto_Posicao_Tap(Read_OSTRA_TAP_ATUAL, valor)));
 }
 
 void VisualizerApp::Sobe_TAP_OSTRA() {

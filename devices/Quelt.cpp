@@ -23,8 +23,9 @@ void VisualizerApp::Atualiza_tela_QUELT() {
     const long long falha = Read_Regitro_RS485[Read_QUELT_TAP_FALHA].Value.toInt();
     const long long tap = Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt();
     // A crown reading failure replaces the position in both windows.
-    const QString texto_tap = falha != 0 ? QString::fromUtf8(Registro_Falha_QUELT[2])
-                                         : QString::fromStdString(Texto_Posicao_Tap(tap));
+    const QString texto_tap = falha != 0
+                                  ? QString::fromUtf8(Registro_Falha_QUELT[2])
+                                  : QString::fromStdString(Texto_Posicao_Tap(Read_QUELT_TAP_ATUAL, tap));
 
     if (Ui_Quiral_Apresentacao* ui = App_show) {
         if (!Set_QUELT_TAP) ui->lineEdit_QUELT_TAP->setText(texto_tap);

@@ -25,6 +25,12 @@ double Valor(int slot) {
 long long Bits(int slot) {
     return Read_Regitro_RS485[slot].Value.toInt();
 }
+std::string Temperatura(int slot) {
+    return Texto_Temperatura(slot, Valor(slot));
+}
+QString Medida(int slot, const char* unidade) {
+    return Texto(Texto_Slot(slot, Valor(slot), unidade));
+}
 
 // Accepted temperatures: 0.1 to 200.0 °C.
 constexpr Faixa_Entrada FAIXA_TEMPERATURA{1001, 3000};
@@ -56,7 +62,7 @@ void Grava_Temperatura(QLineEdit* campo, int slot) {
         Le_Entrada(campo->text().toStdString(), {" \u00b0 C"}, Registro_Temperatura_Sorel, FAIXA_TEMPERATURA);
     if (!Entrada_Aceita(e)) return;
     Enfileira_Escrita(slot, Numero(e.valor), EQ_SOREL, Numero(e.valor));
-    campo->setText(Texto(Texto_Temperatura(e.valor)));
+    campo->setText(Texto(Texto_Temperatura(slot, e.valor)));
 }
 
 }  // namespace
@@ -73,8 +79,8 @@ void VisualizerApp::show_Tela_Scan_Sorel() {
     QObject::connect(ui->pushButton_Sorel_Liga_Gr2, &QPushButton::clicked, ctx,
                      [this] { Set_Ventilacao_Sorel_GR2(); });
     Conecta_Campo_Operador(
-        ui->lineEdit_Sorel_Cor_Sec, ctx, [this] { TravaEscritaSorel_Cor_TC(); }, [this] { GravaEscritaSorel_TC(); },
-        [] { Set_Sorel_Cor_TC = false; });
+        ui->lineEdit_Sorel_Cor_Sec, ctx, [this] { TravaEscritaSorel_Cor_TC(); },
+        [this] { GravaEscritaSorel_TC(); }, [] { Set_Sorel_Cor_TC = false; });
 }
 
 void VisualizerApp::Atualiza_Tela_Sorel() {
@@ -84,11 +90,9 @@ void VisualizerApp::Atualiza_Tela_Sorel() {
 
     // Main panel (no threshold on the temperatures).
     if (Ui_Quiral_Apresentacao* ui = App_show) {
-        if (!Set_Sorel_Temp_S1)
-            ui->lineEdit_Sorel_Tem_S1->setText(Texto(Texto_Temperatura(Valor(Read_SOREL_TEMP_S1))));
-        if (!Set_Sorel_Temp_S2)
-            ui->lineEdit_Sorel_Tem_S2->setText(Texto(Texto_Temperatura(Valor(Read_SOREL_TEMP_S2))));
-        ui->lineEdit_Sorel_Tem_Enr->setText(Texto(Texto_Temperatura(Valor(Read_SOREL_TEMP_ENR))));
+        if (!Set_Sorel_Temp_S1) ui->lineEdit_Sorel_Tem_S1->setText(Texto(Temperatura(Read_SOREL_TEMP_S1)));
+        if (!Set_Sorel_Temp_S2) ui->lineEdit_Sorel_Tem_S2->setText(Texto(Temperatura(Read_SOREL_TEMP_S2)));
+        ui->lineEdit_Sorel_Tem_Enr->setText(Texto(Temperatura(Read_SOREL_TEMP_ENR)));
 
         Mostra_Ventilacao(ui->pushButton_Sorel_Liga_Gr1, ui->pushButton_Sorel_Liga_Gr2, false);
 
@@ -101,14 +105,13 @@ void VisualizerApp::Atualiza_Tela_Sorel() {
 
     // Detail window, "Indicação" tab.
     Ui_Display_Sorel* d = App_Sorel;
-    d->lineEdit_Sorel_Tem_S1->setText(Texto(Texto_Temperatura(Valor(Read_SOREL_TEMP_S1))));
-    d->lineEdit_Sorel_Tem_S2->setText(Texto(Texto_Temperatura(Valor(Read_SOREL_TEMP_S2))));
-    d->lineEdit_Sorel_Tem_Enr->setText(Texto(Texto_Temperatura(Valor(Read_SOREL_TEMP_ENR))));
-    if (!Set_Sorel_Cor_TC)
-        d->lineEdit_Sorel_Cor_Sec->setText(Texto(Texto_Escalado(Valor(Read_SOREL_COR_SEC), 1000, " A")));
-    d->lineEdit_Sorel_Cor_Pri->setText(Texto(Texto_Escalado(Valor(Read_SOREL_COR_PRIM), 1000, " KA")));
-    d->lineEdit_Sorel_Car->setText(Texto(Read_Regitro_RS485[Read_SOREL_CARGA].Value.texto() + " %"));
-    d->lineEdit_Sorel_Grad->setText(Texto(Texto_Escalado(Valor(Read_SOREL_GRAD_FINAL), 10, " \u00b0 C")));
+    d->lineEdit_Sorel_Tem_S1->setText(Texto(Temperatura(Read_SOREL_TEMP_S1)));
+    d->lineEdit_Sorel_Tem_S2->setText(Texto(Temperatura(Read_SOREL_TEMP_S2)));
+    d->lineEdit_Sorel_Tem_Enr->setText(Texto(Temperatura(Read_SOREL_TEMP_ENR)));
+    if (!Set_Sorel_Cor_TC) d->lineEdit_Sorel_Cor_Sec->setText(Medida(Read_SOREL_COR_SEC, " A"));
+    d->lineEdit_Sorel_Cor_Pri->setText(Medida(Read_SOREL_COR_PRIM, " KA"));
+    d->lineEdit_Sorel_Car->setText(Medida(Read_SOREL_CARGA, " %"));
+    d->lineEdit_Sorel_Grad->setText(Medida(Read_SOREL_GRAD_FINAL, " \u00b0 C"));
 
     Mostra_Ventilacao(d->pushButton_Sorel_Liga_Gr1, d->pushButton_Sorel_Liga_Gr2, true);
 

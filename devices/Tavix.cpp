@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Campo_Operador.h"
+#include "Catalogo_Valores.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Tavix.h"
@@ -203,17 +204,18 @@ bool Gate_Permite(const Rele& r) {
 // actually read from the Mestre counts: right after Play the Quelt is read long before the
 // Mestre, and mirroring the Mestre's initial tap would drive the real indicator to P 1.
 void Espelha_Tap_Quelt(const Rele& r) {
-    const auto v = Espelho_Quelt(r.inteiro(TAP), Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt(),
-                                 Read_Regitro_RS485[r.base + TAP].Enable.load() &&
-                                     Lido_Do_Equipamento[r.base + TAP].load(),
-                                 Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable.load());
+    const auto v = Espelho_Quelt(
+        r.inteiro(TAP), Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt(),
+        Read_Regitro_RS485[r.base + TAP].Enable.load() && Lido_Do_Equipamento[r.base + TAP].load(),
+        Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable.load());
     if (v) Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
 }
 
 // Everything after the statistics row.
 void Atualiza_Rele(VisualizerApp& app, const Rele& r, const Telas& t) {
     const long long tap = r.inteiro(TAP);
-    if (t.painel_tap && !*r.trava_tap && tap > 100) Escreve(t.painel_tap, Texto_Tap(tap));
+    if (t.painel_tap && !*r.trava_tap && Mostra_No_Painel(r.base + TAP, static_cast<double>(tap)))
+        Escreve(t.painel_tap, Texto_Tap(r.base + TAP, tap));
 
     // A Mestre tap of 100 or below that differs from the Quelt makes no mirror write, and the
     // rest of the panel is still refreshed.
@@ -222,7 +224,7 @@ void Atualiza_Rele(VisualizerApp& app, const Rele& r, const Telas& t) {
     const long long fase = r.inteiro(FASE_REGULACAO);
     const Textos_Fase por_fase =
         Textos_Por_Fase(fase, {r.num(DESVIO_TENSAO_A), r.num(DESVIO_TENSAO_B), r.num(DESVIO_TENSAO_C),
-                               r.num(TENSAO_CARGA_A), r.num(TENSAO_CARGA_B), r.num(TENSAO_CARGA_C)});
+                               r.num(TENSAO_CARGA_A), r.num(TENSAO_CARGA_B), r.num(TENSAO_CARGA_C), r.base});
     Escreve(t.painel_desvio, por_fase.desvio);
     Escreve(t.painel_carga, por_fase.carga);
 
@@ -235,26 +237,29 @@ void Atualiza_Rele(VisualizerApp& app, const Rele& r, const Telas& t) {
     if (t.painel_evento)
         VisualizerApp::Mostra_Led(t.painel_evento, evento ? app.Imagem_Led_ON : app.Imagem_Led_OF);
 
+    auto medida = [&r](int off, const char* unidade) {
+        return Texto_Medida(r.base + off, r.num(off), unidade);
+    };
     for (int f = 0; f < 3; ++f) {
-        if (!*r.trava_tp[f]) Escreve(t.tp[f], Texto_Quociente(r.num(TENSAO_SEC[f]), 100, "V"));
-        Escreve(t.tp_prim[f], Texto_Quociente(r.num(TENSAO_PRI[f]), 100, "kV"));
-        if (!*r.trava_tc[f]) Escreve(t.tc[f], Texto_Quociente(r.num(CORRENTE_SEC[f]), 100, "A"));
-        Escreve(t.tc_prim[f], Texto_Quociente(r.num(CORRENTE_PRI[f]), 100, "kA"));
-        Escreve(t.fator[f], Texto_Fator_Potencia(r.num(FATOR_POT[f])));
-        Escreve(t.ativa[f], Texto_Quociente(r.num(POT_ATIVA[f]), 100, "W"));
-        Escreve(t.reativa[f], Texto_Quociente(r.num(POT_REATIVA[f]), 100, "VAr"));
-        Escreve(t.aparente[f], Texto_Quociente(r.num(POT_APARENTE[f]), 100, "W"));
-        Escreve(t.carregamento[f], Texto_Quociente(r.num(CARGA_FASE[f]), 10, "%"));
+        if (!*r.trava_tp[f]) Escreve(t.tp[f], medida(TENSAO_SEC[f], "V"));
+        Escreve(t.tp_prim[f], medida(TENSAO_PRI[f], "kV"));
+        if (!*r.trava_tc[f]) Escreve(t.tc[f], medida(CORRENTE_SEC[f], "A"));
+        Escreve(t.tc_prim[f], medida(CORRENTE_PRI[f], "kA"));
+        Escreve(t.fator[f], Texto_Fator_Potencia(r.base + FATOR_POT[f], r.num(FATOR_POT[f])));
+        Escreve(t.ativa[f], medida(POT_ATIVA[f], "W"));
+        Escreve(t.reativa[f], medida(POT_REATIVA[f], "VAr"));
+        Escreve(t.aparente[f], medida(POT_APARENTE[f], "W"));  // the panel writes apparent power in W
+        Escreve(t.carregamento[f], medida(CARGA_FASE[f], "%"));
     }
-    Escreve(t.tap, Texto_Tap(tap));  // always, also at 100 or below
-    Escreve(t.frequencia, Texto_Quociente(r.num(FREQUENCIA_LINHA), 100, "Hz"));
-    Escreve(t.tensao_ref, Texto_Quociente(r.num(TENSAO_REFERENCIA), 10, "V"));
+    Escreve(t.tap, Texto_Tap(r.base + TAP, tap));  // always, also at 100 or below
+    Escreve(t.frequencia, medida(FREQUENCIA_LINHA, "Hz"));
+    Escreve(t.tensao_ref, medida(TENSAO_REFERENCIA, "V"));
 
     Escreve(t.fase, Texto_Fase_Regulacao(fase));
     Escreve(t.desvio, por_fase.desvio);
     Escreve(t.carga, por_fase.carga);
 
-    Escreve(t.conjunto, std::to_string(r.inteiro(CJ_REGULACAO)));
+    Escreve(t.conjunto, Texto_Valor(r.base + CJ_REGULACAO, static_cast<double>(r.inteiro(CJ_REGULACAO))));
 
     Seleciona(t.paralelismo, Linha_Paralelismo(r.inteiro(MODO_PARALELISMO)));
     Seleciona(t.modo, Linha_Modo_Regulacao(r.inteiro(MODO_REGULACAO)));
@@ -349,7 +354,7 @@ void VisualizerApp::GravaEscritaTavix1_TAP() {
 void VisualizerApp::GravaEscritaTavix2_TAP() {
     const Telas t = Telas_TR2(*this);
     if (Grava_Campo(&Set_TAVIX2_TAP, t.painel_tap, Entrada_Tap, TR2, TAP))
-        t.painel_tap->setText(QString::fromStdString(Texto_Tap(TR2.inteiro(TAP))));
+        t.painel_tap->setText(QString::fromStdString(Texto_Tap(TR2.base + TAP, TR2.inteiro(TAP))));
 }
 
 void VisualizerApp::Sobe_Tensao_TAVIX1() {
