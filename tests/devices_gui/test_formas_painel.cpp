@@ -1,0 +1,155 @@
+// Looks of the main panel and the Kalder detail window that the refresh tests do not see:
+// the life bars' percentage text, the white rectangle under the health and load boxes, and the
+// size of the Kalder picture.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+
+#include "Defaut_Setup.h"
+#include "application.h"
+#include "ui_Display_Kalder.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+class FormasTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Reinicia_Estado_Para_Teste();
+        app = std::make_unique<VisualizerApp>();
+        app->timer->stop();
+        app->show_tela_escolha();
+        QApplication::processEvents();
+        ui = app->App_show;
+    }
+    void TearDown() override { app.reset(); }
+
+    // Saves a picture under <build>/devices_gui_png for a look by eye.
+    static void Grava(const QImage& imagem, const char* nome) {
+        const QString pasta =
+            qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        EXPECT_TRUE(imagem.save(pasta + "/" + nome)) << nome;
+    }
+
+    std::unique_ptr<VisualizerApp> app;
+    Ui_Quiral_Apresentacao* ui = nullptr;
+};
+
+// Pixels of the lower part of a bar that the text turns from the fill to a clearly different
+// shade: text that stands out from what is behind it.
+int Pixels_Do_Texto(const QImage& com_texto, const QImage& sem_texto, int altura) {
+    int n = 0;
+    for (int y = com_texto.height() - altura; y < com_texto.height(); ++y)
+        for (int x = 0; x < com_texto.width(); ++x)
+            if (std::abs(qGray(com_texto.pixel(x, y)) - qGray(sem_texto.pixel(x, y))) > 100) ++n;
+    return n;
+}
+
+// The vertical life bars draw their "%p%" text at the bottom, dark on a light fill, wide
+// enough for "100%", at every value from empty to full. (Without a style of their own the bars
+// draw no text when vertical.)
+TEST_F(FormasTest, LifeBarsShowTheirPercentage) {
+    for (QProgressBar* barra :
+         {ui->progressBar_Vida_Enr1, ui->progressBar_Vida_Enr2, ui->progressBar_Vida_Enr3}) {
+        SCOPED_TRACE(barra->objectName().toStdString());
+        EXPECT_EQ(barra->orientation(), Qt::Vertical);
+        EXPECT_EQ(barra->format(), "%p%");
+        EXPECT_TRUE(barra->alignment() & Qt::AlignBottom);
+        EXPECT_EQ(barra->minimum(), 0);
+        EXPECT_EQ(barra->maximum(), 100);
+        barra->ensurePolished();
+        const int largura_texto = QFontMetrics(barra->font()).horizontalAdvance("100%");
+        EXPECT_LE(largura_texto, barra->contentsRect().width() - 2);
+        const int altura_texto = QFontMetrics(barra->font()).height();
+        for (int valor : {0, 7, 64, 100}) {
+            SCOPED_TRACE(valor);
+            barra->setValue(valor);
+            const QImage com_texto = barra->grab().toImage();
+            barra->setFormat("");
+            const QImage sem_texto = barra->grab().toImage();
+            barra->setFormat("%p%");
+            EXPECT_GT(Pixels_Do_Texto(com_texto, sem_texto, altura_texto + 4), 20);
+            EXPECT_EQ(Pixels_Do_Texto(com_texto, sem_texto, com_texto.height()),
+                      Pixels_Do_Texto(com_texto, sem_texto, altura_texto + 4));  // at the bottom only
+        }
+    }
+    ui->progressBar_Vida_Enr1->setValue(100);
+    ui->progressBar_Vida_Enr2->setValue(0);
+    ui->progressBar_Vida_Enr3->setValue(58);
+    // as a live section shows them (a section without communication is dimmed)
+    if (ui->frame->graphicsEffect() != nullptr) ui->frame->graphicsEffect()->setEnabled(false);
+    Grava(ui->frame->grab().toImage(), "life_bars.png");
+}
+
+// The white rectangle keeps its place under the health and load-demand boxes and draws no
+// outline that would show through them.
+TEST_F(FormasTest, WhiteRectangleUnderTheBoxesHasNoOutline) {
+    QFrame* f = ui->frame_2;
+    EXPECT_EQ(f->geometry(), QRect(30, 790, 401, 111));
+    EXPECT_EQ(f->styleSheet(), "background-color: rgb(255, 255, 255);");
+    const QObjectList& irmaos = f->parent()->children();
+    EXPECT_LT(irmaos.indexOf(f), irmaos.indexOf(ui->frame_3));
+    EXPECT_LT(irmaos.indexOf(f), irmaos.indexOf(ui->frame_4));
+    EXPECT_TRUE(f->geometry().intersects(ui->frame_3->geometry()));
+    EXPECT_TRUE(f->geometry().intersects(ui->frame_4->geometry()));
+
+    const QImage img = f->grab().toImage();
+    ASSERT_EQ(img.size(), QSize(401, 111));
+    int fora_do_branco = 0;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y : {0, 1, img.height() - 2, img.height() - 1})
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) ++fora_do_branco;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x : {0, 1, img.width() - 2, img.width() - 1})
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) ++fora_do_branco;
+    EXPECT_EQ(fora_do_branco, 0);
+
+    QScrollArea* area = app->tela_escolha->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    Grava(area->widget()->grab(QRect(10, 600, 460, 320)).toImage(), "health_and_load.png");
+}
+
+// The Kalder picture takes its full 220 x 200 in the fixed-size detail window, and what lies
+// below it still shows.
+TEST_F(FormasTest, KalderPictureAtFullSize) {
+    app->show_Tela_Scan_Kalder();
+    QApplication::processEvents();
+    Ui_Display_Kalder* k = app->App_Kalder;
+    EXPECT_EQ(k->Imagem_KALDER->maximumSize(), QSize(220, 200));
+    EXPECT_TRUE(k->Imagem_KALDER->hasScaledContents());
+    EXPECT_EQ(k->Imagem_KALDER->size(), QSize(220, 200));
+    // nothing below it is pushed out of sight: every field of the first tab shows whole, one
+    // row under the other, and the last button row stays inside the window
+    QWidget* pagina = k->tab_Indicacao;
+    const QList<QLineEdit*> campos = pagina->findChildren<QLineEdit*>();
+    ASSERT_EQ(campos.size(), 17);
+    for (QLineEdit* campo : campos) {
+        SCOPED_TRACE(campo->objectName().toStdString());
+        EXPECT_TRUE(pagina->rect().contains(QRect(campo->mapTo(pagina, QPoint(0, 0)), campo->size())));
+        EXPECT_GE(campo->height(), campo->fontMetrics().height());
+        for (QLineEdit* outro : campos)
+            if (outro != campo) EXPECT_FALSE(campo->geometry().intersects(outro->geometry()));
+    }
+    QWidget* central = app->Tela_App_Kalder->centralWidget();
+    QPushButton* ultimo = k->pushButton_Kalder_Aplicacao;
+    EXPECT_TRUE(central->rect().contains(QRect(ultimo->mapTo(central, QPoint(0, 0)), ultimo->size())));
+    EXPECT_EQ(app->Tela_App_Kalder->centralWidget()->size(), QSize(571, 523));
+    Grava(app->Tela_App_Kalder->grab().toImage(), "kalder_picture.png");
+}
+
+}  // namespace
