@@ -26,16 +26,17 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "controlador_teste.h"
 #include "clickable.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
 
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public Controlador_Teste {
   protected:
     void SetUp() override {
-        Reinicia_Estado_Para_Teste();
+        Controlador_Teste::SetUp();
         // Play starts the real scan task: give it a line that opens (a pty nobody answers on),
         // so polling stays on until the test stops it, and keep its waits short.
         char nome[128] = {};
@@ -48,21 +49,15 @@ class ControllerTest : public ::testing::Test {
         supervisorio_Modbus.Set_SerialPort(nome);
         supervisorio_Modbus.Set_TimeOut(0.05);
         Define_Escala_Esperas(0.01);
-        app = std::make_unique<VisualizerApp>();
-        app->timer->stop();  // ticks are driven by hand
-        app->show_tela_escolha();
-        ui = app->App_show;
     }
     void TearDown() override {
-        app.reset();  // waits for the scan task
+        Controlador_Teste::TearDown();  // waits for the scan task
         Define_Escala_Esperas(1.0);
         supervisorio_Modbus.Set_SerialPort(porta_anterior);
         supervisorio_Modbus.Set_TimeOut(timeout_anterior);
         if (mestre >= 0) ::close(mestre);
     }
 
-    std::unique_ptr<VisualizerApp> app;
-    Ui_Quiral_Apresentacao* ui = nullptr;
     int mestre = -1;
     std::string porta_anterior;
     double timeout_anterior = DEFAULT_TIMEOUT;

@@ -15,6 +15,7 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "controlador_teste.h"
 #include "ui_Display_Kalder.h"
 #include "ui_Display_Sorel1.h"
 #include "ui_Display_Tavix_TR1.h"
@@ -49,19 +50,13 @@ const Caso_Campo CASOS[] = {
      [](VisualizerApp& a) { a.show_Tela_Scan_TAVIX_Mestre(); }, &Set_TAVIX1_TP_A, "60"},
 };
 
-class CampoOperador : public ::testing::TestWithParam<Caso_Campo> {
+class CampoOperador : public Controlador_Teste_P<Caso_Campo> {
   protected:
     void SetUp() override {
-        QDir::setCurrent(QString::fromLocal8Bit(qgetenv("NORVEX_SOURCE_DIR")));
-        app_ = std::make_unique<VisualizerApp>();
-        app_->timer->stop();
-        app_->show_tela_escolha();
-        Reinicia_Estado_Para_Teste();
-        Configura_Valores_Iniciais(app_.get());
-        Configura_Endereco_Equipamento(app_.get());
+        Controlador_Teste_P<Caso_Campo>::SetUp();
         const Caso_Campo& c = GetParam();
-        c.abre(*app_);
-        campo_ = c.campo(*app_);
+        c.abre(*app);
+        campo_ = c.campo(*app);
         janela_ = campo_->window();
         janela_->show();
         QApplication::setActiveWindow(janela_);
@@ -72,10 +67,6 @@ class CampoOperador : public ::testing::TestWithParam<Caso_Campo> {
         // The field shows a value as a refresh left it, one its handler would accept.
         campo_->setText(QString::fromLatin1(c.digitado));
         for (auto& w : Write_Registro_RS485) w.Flag = false;
-    }
-    void TearDown() override {
-        app_.reset();
-        Reinicia_Estado_Para_Teste();
     }
 
     static bool Enfileirou() {
@@ -92,7 +83,6 @@ class CampoOperador : public ::testing::TestWithParam<Caso_Campo> {
         ASSERT_FALSE(campo_->hasFocus());
     }
 
-    std::unique_ptr<VisualizerApp> app_;
     QLineEdit* campo_ = nullptr;
     QWidget* janela_ = nullptr;
     QLineEdit* outro_ = nullptr;

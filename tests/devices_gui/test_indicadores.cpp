@@ -20,6 +20,7 @@
 #include "Formato_Indicadores.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "controlador_teste.h"
 #include "ui_Display_Fiora.h"
 #include "ui_Display_Hylo.h"
 #include "ui_Display_Ostra.h"
@@ -167,17 +168,12 @@ TEST(EntradaIndicadores, ZefraEveryStepReachesTheRegisterExactly) {
 
 // ---- Windows ----------------------------------------------------------------------------
 
-class Indicadores : public ::testing::Test {
+class Indicadores : public Controlador_Teste {
   protected:
     void SetUp() override {
-        Reinicia_Estado_Para_Teste();
-        app = std::make_unique<VisualizerApp>();
-        app->timer->stop();  // refreshes are driven by hand
-        app->show_tela_escolha();
-        ui = app->App_show;
+        Controlador_Teste::SetUp();
         for (int i = 0; i < DEFAULT_MAX_REGISTRE; ++i) Write_Registro_RS485[i].Flag = false;
     }
-    void TearDown() override { app.reset(); }
 
     bool Aceso(QLabel* led) const {
         return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Imagem_Led_ON.cacheKey();
@@ -193,8 +189,6 @@ class Indicadores : public ::testing::Test {
         QTest::keyClick(campo, Qt::Key_Return);
     }
 
-    std::unique_ptr<VisualizerApp> app;
-    Ui_Quiral_Apresentacao* ui = nullptr;
 };
 
 TEST_F(Indicadores, FirstTickShowsTheInitialValues) {

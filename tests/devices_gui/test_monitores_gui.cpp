@@ -21,6 +21,7 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "controlador_teste.h"
 #include "ui_Display_Kalder.h"
 #include "ui_Display_Lumo.h"
 #include "ui_Display_Sorel1.h"
@@ -35,19 +36,14 @@ QString U(const char* s) {
     return QString::fromUtf8(s);
 }
 
-class MonitoresTest : public ::testing::Test {
+class MonitoresTest : public Controlador_Teste {
   public:  // the case tables reach the forms
     void SetUp() override {
-        Reinicia_Estado_Para_Teste();
-        app = std::make_unique<VisualizerApp>();
-        app->timer->stop();  // refreshes are driven by hand
-        app->show_tela_escolha();
-        ui = app->App_show;
+        Controlador_Teste::SetUp();
         k = app->App_Kalder;
         s = app->App_Sorel;
         l = app->App_LUMO;
     }
-    void TearDown() override { app.reset(); }
 
     static void Le(int slot, Numero v) { Read_Regitro_RS485[slot].Value = v; }
     static Numero Lido(int slot) { return Read_Regitro_RS485[slot].Value.load(); }
@@ -87,8 +83,6 @@ class MonitoresTest : public ::testing::Test {
         return testing::internal::GetCapturedStdout();
     }
 
-    std::unique_ptr<VisualizerApp> app;
-    Ui_Quiral_Apresentacao* ui = nullptr;
     Ui_Display_Kalder* k = nullptr;
     Ui_Display_Sorel* s = nullptr;
     Ui_Display_Lumo* l = nullptr;

@@ -22,6 +22,7 @@
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
 #include "application.h"
+#include "controlador_teste.h"
 #include "case_model.h"
 #include "gateway.h"
 #include "journal.h"
@@ -89,15 +90,12 @@ bool Marcado(QWidget* secao) {
     return escurecido;
 }
 
-class QualidadeGui : public ::testing::TestWithParam<bool> {  // true: serial line, false: gateway
+class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, false: gateway
   protected:
     void SetUp() override {
-        QDir::setCurrent(QString::fromLocal8Bit(qgetenv("NORVEX_SOURCE_DIR")));
-        Reinicia_Estado_Para_Teste();
         ASSERT_TRUE(caso_.ok());
-        app_ = std::make_unique<VisualizerApp>();
-        app_->show_tela_escolha();
-        ui_ = app_->App_show;
+        Controlador_Teste_P<bool>::SetUp();
+        app->timer->start();  // the marks follow the refresh ticks
         for (auto& r : Read_Regitro_RS485) r.Enable = false;
         for (int eq : {EQ_QUELT, EQ_LUMO})
             for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
@@ -115,73 +113,70 @@ class QualidadeGui : public ::testing::TestWithParam<bool> {  // true: serial li
     }
     void TearDown() override {
         Set_Scan_Equipamento = false;
-        QTest::qWaitFor([this] { return app_->Tarefas_Scan == 0; }, 20000);
-        app_.reset();
+        QTest::qWaitFor([this] { return app->Tarefas_Scan == 0; }, 20000);
+        Controlador_Teste_P<bool>::TearDown();
         supervisorio_Modbus.Set_SerialEnable(true);
         supervisorio_Modbus.Set_TimeOut(DEFAULT_TIMEOUT);
         supervisorio_Modbus.Set_SerialPort(Porta_Serial_Padrao());
         Define_Escala_Esperas(1.0);
-        Reinicia_Estado_Para_Teste();
     }
 
     Caso_Local caso_;
-    std::unique_ptr<VisualizerApp> app_;
-    Ui_Quiral_Apresentacao* ui_ = nullptr;
 };
 
 TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     // Before the first Play nothing is live, on the panel and in the detail windows.
-    for (QFrame* f : {ui_->frame_QUELT, ui_->frame_LUMO, ui_->frame_Kalder, ui_->frame_WEXA})
+    for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO, ui->frame_Kalder, ui->frame_WEXA})
         EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
-    EXPECT_TRUE(Marcado(app_->Tela_App_QUELT->centralWidget()));
+    EXPECT_TRUE(Marcado(app->Tela_App_QUELT->centralWidget()));
 
     caso_.Silencia(DEFAULT_ADDRESS_QUELT, true);
-    ui_->action_Play->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui_->frame_LUMO); }, 20000)) << "Lumo never live";
+    ui->action_Play->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_LUMO); }, 20000)) << "Lumo never live";
     // The Lumo has been read in full, and the Quelt before it in the same cycle: it failed.
-    EXPECT_TRUE(Marcado(ui_->frame_QUELT));
-    EXPECT_TRUE(Marcado(app_->Tela_App_QUELT->centralWidget()));
-    EXPECT_TRUE(ui_->frame_QUELT->toolTip().startsWith(QString::fromUtf8("Sem comunicação: ")));
-    EXPECT_TRUE(ui_->frame_LUMO->toolTip().isEmpty());
+    EXPECT_TRUE(Marcado(ui->frame_QUELT));
+    EXPECT_TRUE(Marcado(app->Tela_App_QUELT->centralWidget()));
+    EXPECT_TRUE(ui->frame_QUELT->toolTip().startsWith(QString::fromUtf8("Sem comunicação: ")));
+    EXPECT_TRUE(ui->frame_LUMO->toolTip().isEmpty());
     // Devices that are not polled never look live.
-    EXPECT_TRUE(Marcado(ui_->frame_Kalder));
+    EXPECT_TRUE(Marcado(ui->frame_Kalder));
 
-    ui_->scrollArea->widget()->grab().save(QDir::temp().filePath(
+    ui->scrollArea->widget()->grab().save(QDir::temp().filePath(
         GetParam() ? QStringLiteral("norvex_qualidade_serial.png") : QStringLiteral("norvex_qualidade_gateway.png")));
     // The mark of a detail window sits on its visible top edge, whatever its size.
-    app_->show_Tela_Scan_QUELT();
-    QWidget* detalhe = app_->Tela_App_QUELT->centralWidget();
-    auto* marca = app_->Tela_App_QUELT->findChild<QLabel*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
+    app->show_Tela_Scan_QUELT();
+    QWidget* detalhe = app->Tela_App_QUELT->centralWidget();
+    auto* marca = app->Tela_App_QUELT->findChild<QLabel*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
     ASSERT_NE(marca, nullptr);
     EXPECT_TRUE(marca->isVisible());
-    EXPECT_TRUE(app_->Tela_App_QUELT->rect().contains(marca->geometry())) << "mark outside its window";
-    app_->Tela_App_QUELT->grab().save(QDir::temp().filePath(QStringLiteral("norvex_qualidade_quelt.png")));
+    EXPECT_TRUE(app->Tela_App_QUELT->rect().contains(marca->geometry())) << "mark outside its window";
+    app->Tela_App_QUELT->grab().save(QDir::temp().filePath(QStringLiteral("norvex_qualidade_quelt.png")));
 
     caso_.Silencia(DEFAULT_ADDRESS_QUELT, false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui_->frame_QUELT); }, 20000)) << "Quelt never live again";
-    EXPECT_FALSE(Marcado(app_->Tela_App_QUELT->centralWidget()));
-    EXPECT_TRUE(ui_->frame_QUELT->toolTip().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_QUELT); }, 20000)) << "Quelt never live again";
+    EXPECT_FALSE(Marcado(app->Tela_App_QUELT->centralWidget()));
+    EXPECT_TRUE(ui->frame_QUELT->toolTip().isEmpty());
 
     // Pause: nothing looks live any more, at once and after the task has ended.
-    ui_->action_Pause->trigger();
-    EXPECT_TRUE(Marcado(ui_->frame_QUELT));
-    EXPECT_TRUE(Marcado(ui_->frame_LUMO));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return app_->Tarefas_Scan == 0; }, 20000));
+    ui->action_Pause->trigger();
+    EXPECT_TRUE(Marcado(ui->frame_QUELT));
+    EXPECT_TRUE(Marcado(ui->frame_LUMO));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan == 0; }, 20000));
     QTest::qWait(50);  // refresh ticks after the end
-    EXPECT_TRUE(Marcado(ui_->frame_QUELT));
-    EXPECT_TRUE(Marcado(ui_->frame_LUMO));
+    EXPECT_TRUE(Marcado(ui->frame_QUELT));
+    EXPECT_TRUE(Marcado(ui->frame_LUMO));
     // The tooltip tells when the device was last read well.
-    EXPECT_TRUE(ui_->frame_LUMO->toolTip().contains(QString::fromUtf8("última leitura boa às ")));
+    EXPECT_TRUE(ui->frame_LUMO->toolTip().contains(QString::fromUtf8("última leitura boa às ")));
 }
 
 TEST_P(QualidadeGui, StopLeavesNoSectionLive) {
-    ui_->action_Play->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui_->frame_LUMO) && !Marcado(ui_->frame_QUELT); }, 20000));
-    ui_->action_Stop->trigger();
-    for (QFrame* f : {ui_->frame_QUELT, ui_->frame_LUMO}) EXPECT_TRUE(Marcado(f));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return app_->Tarefas_Scan == 0; }, 20000));
+    ui->action_Play->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_LUMO) && !Marcado(ui->frame_QUELT); }, 20000));
+    ui->action_Stop->trigger();
+    for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO}) EXPECT_TRUE(Marcado(f));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan == 0; }, 20000));
     QTest::qWait(50);
-    for (QFrame* f : {ui_->frame_QUELT, ui_->frame_LUMO}) EXPECT_TRUE(Marcado(f));
+    for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO}) EXPECT_TRUE(Marcado(f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, QualidadeGui, ::testing::Values(true, false),

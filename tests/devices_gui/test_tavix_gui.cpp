@@ -24,6 +24,7 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "controlador_teste.h"
 #include "ui_Display_Tavix_TR1.h"
 #include "ui_Display_Tavix_TR2.h"
 #include "ui_Sinaliza_Acionamento.h"
@@ -59,26 +60,20 @@ qint64 Chave(const QLabel* led) {
     return led->pixmap(Qt::ReturnByValue).cacheKey();
 }
 
-class TavixGui : public ::testing::Test {
+class TavixGui : public Controlador_Teste {
   protected:
     void SetUp() override {
-        QDir::setCurrent(QString::fromLocal8Bit(qgetenv("NORVEX_SOURCE_DIR")));
-        app_ = std::make_unique<VisualizerApp>();
-        app_->timer->stop();  // the tests call the refresh routines themselves
-        app_->show_tela_escolha();
+        Controlador_Teste::SetUp();
+        // Every device polled (the Wexa too) and no refresh pending.
         Reinicia_Estado_Para_Teste();
-        Configura_Valores_Iniciais(app_.get());
-        Configura_Endereco_Equipamento(app_.get());
+        Configura_Valores_Iniciais(app.get());
+        Configura_Endereco_Equipamento(app.get());
         for (auto& f : Atualiza_Equipamento) f = false;
     }
-    void TearDown() override {
-        app_.reset();
-        Reinicia_Estado_Para_Teste();
-    }
 
-    Ui_Quiral_Apresentacao* painel() { return app_->App_show; }
-    Ui_Display_Tavix_Mestre* tr1() { return app_->App_TAVIX_M; }
-    Ui_Display_Tavix_TR2* tr2() { return app_->App_TAVIX_S; }
+    Ui_Quiral_Apresentacao* painel() { return app->App_show; }
+    Ui_Display_Tavix_Mestre* tr1() { return app->App_TAVIX_M; }
+    Ui_Display_Tavix_TR2* tr2() { return app->App_TAVIX_S; }
 
     // Clears every pending write so a test sees only what it caused.
     static void Limpa_Escritas() {
@@ -86,14 +81,13 @@ class TavixGui : public ::testing::Test {
         for (auto& f : Atualiza_Equipamento) f = false;
     }
 
-    std::unique_ptr<VisualizerApp> app_;
 };
 
 // ---- Refresh ----
 
 TEST_F(TavixGui, InitialValuesShowBeforeAnyPoll) {
-    app_->Atualiza_Tela_TAVIX_Mestre();
-    app_->Atualiza_Tela_TAVIX_Seguidor();
+    app->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Seguidor();
     EXPECT_EQ(painel()->lineEdit_Tavix1_Tap->text(), "P 1");
     // TR2 starts at 100, which is not above 100: the panel keeps the form's text.
     EXPECT_EQ(painel()->lineEdit_Tavix2_Tap->text(), "0");
@@ -131,8 +125,8 @@ TEST_F(TavixGui, MeasurementsInTheirFormats) {
     };
     for (int base : {Read_TAVIX1, Read_TAVIX2})
         for (const auto& v : valores) Define(base + v.off, v.v);
-    app_->Atualiza_Tela_TAVIX_Mestre();
-    app_->Atualiza_Tela_TAVIX_Seguidor();
+    app->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Seguidor();
 
     struct {
         QLineEdit* tr1;
@@ -184,7 +178,7 @@ TEST_F(TavixGui, DeviationAndLoadVoltageByPhase) {
                  {0, "0", "25.0 %", "220.2 V"}};
     for (const auto& c : casos) {
         Define(Read_TAVIX1_FASE_REGULACAO, c.fase);
-        app_->Atualiza_Tela_TAVIX_Mestre();
+        app->Atualiza_Tela_TAVIX_Mestre();
         EXPECT_EQ(tr1()->lineEdit_Tavix1_Fase_Regula->text().toStdString(), c.nome);
         for (QLineEdit* d : {painel()->lineEdit_Tavix1_Desvio_Tensao, tr1()->lineEdit_Tavix1_Desvio_Tensao})
             EXPECT_EQ(d->text().toStdString(), c.desvio) << "phase " << c.fase;
@@ -204,31 +198,31 @@ TEST_F(TavixGui, CombosFollowTheModes) {
     for (const auto& c : casos) {
         Define(Read_TAVIX1_MODO_REGULACAO, c.m);
         Define(Read_TAVIX1_MODO_PARALELISMO, c.p);
-        app_->Atualiza_Tela_TAVIX_Mestre();
+        app->Atualiza_Tela_TAVIX_Mestre();
         EXPECT_EQ(modo->currentIndex(), c.linha_modo) << "M " << c.m;
         EXPECT_EQ(par->currentIndex(), c.linha_par) << "P " << c.p;
     }
 }
 
 TEST_F(TavixGui, RelayLedsAndEventLed) {
-    app_->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app_->Imagem_Led_OF.cacheKey());
-    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL05), app_->Imagem_Led_OF.cacheKey());
+    app->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app->Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL05), app->Imagem_Led_OF.cacheKey());
     Define(Read_TAVIX1_ST_RELE_05, 8);
-    app_->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app_->Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL05), app_->Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL04), app_->Imagem_Led_OF.cacheKey());
+    app->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app->Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL05), app->Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL04), app->Imagem_Led_OF.cacheKey());
     Define(Read_TAVIX1_ST_RELE_05, 0);
-    app_->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app_->Imagem_Led_OF.cacheKey());
+    app->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app->Imagem_Led_OF.cacheKey());
     // The other relay's words do not light this panel.
     Define(Read_TAVIX2_ST_RELE_14, 1);
-    app_->Atualiza_Tela_TAVIX_Mestre();
-    app_->Atualiza_Tela_TAVIX_Seguidor();
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app_->Imagem_Led_OF.cacheKey());
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix2_Led_Event), app_->Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(tr2()->Imagem_TAVIX2_led_RL14), app_->Imagem_Led_ON.cacheKey());
+    app->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Seguidor();
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app->Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(painel()->Imagem_Tavix2_Led_Event), app->Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(tr2()->Imagem_TAVIX2_led_RL14), app->Imagem_Led_ON.cacheKey());
 }
 
 // ---- Typed entries ----
@@ -292,13 +286,13 @@ class TavixEntrada : public TavixGui, public ::testing::WithParamInterface<CasoE
 TEST_P(TavixEntrada, QueuesEchoesOrRefuses) {
     const CasoEntrada& c = GetParam();
     const CasoCampo& f = Campo(c.campo);
-    QLineEdit* campo = f.campo(*app_);
-    (app_.get()->*f.trava)();
+    QLineEdit* campo = f.campo(*app);
+    (app.get()->*f.trava)();
     ASSERT_TRUE(*f.lock);
     const Numero antes = Lido(f.slot);
     campo->setText(QString::fromUtf8(c.texto));
     Console console;
-    (app_.get()->*f.grava)();
+    (app.get()->*f.grava)();
     EXPECT_FALSE(*f.lock) << "the lock is cleared whatever the entry";
     EXPECT_EQ(console.texto(), c.console);
     const auto& w = Write_Registro_RS485[f.slot];
@@ -337,33 +331,33 @@ INSTANTIATE_TEST_SUITE_P(Tavix, TavixEntrada,
 TEST_F(TavixGui, TapFieldAfterWriteDiffersBetweenRelays) {
     painel()->lineEdit_Tavix1_Tap->setText("P 0");
     painel()->lineEdit_Tavix2_Tap->setText("0");
-    app_->GravaEscritaTavix1_TAP();
-    app_->GravaEscritaTavix2_TAP();
+    app->GravaEscritaTavix1_TAP();
+    app->GravaEscritaTavix2_TAP();
     EXPECT_EQ(painel()->lineEdit_Tavix2_Tap->text(), "P 0") << "TR2 writes the position back at once";
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_EQ(painel()->lineEdit_Tavix1_Tap->text(), "P 0") << "TR1 keeps the operator's text at 100";
     EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text(), "P 0");
 }
 
 TEST_F(TavixGui, LockedFieldKeepsOperatorText) {
     Define(Read_TAVIX1_CORRENTE_SEC_B, 700);
-    app_->TravaEscritaTAVIX1_TC_B();
+    app->TravaEscritaTAVIX1_TC_B();
     tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->setText("8");
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->text(), "8");
     EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_A->text(), "0.0 A") << "other fields refresh";
-    app_->GravaEscritaTAVIX1_TC_B();
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->GravaEscritaTAVIX1_TC_B();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->text(), "8.0 A");
     // Ending the edit with the shown text unchanged queues the same value again.
     Limpa_Escritas();
-    app_->GravaEscritaTAVIX1_TC_B();
+    app->GravaEscritaTAVIX1_TC_B();
     EXPECT_TRUE(Write_Registro_RS485[Write_TAVIX1_CORRENTE_SEC_B].Flag.load());
     EXPECT_EQ(Write_Registro_RS485[Write_TAVIX1_CORRENTE_SEC_B].Value.load(), Numero(800.0));
 }
 
 TEST_F(TavixGui, SelectionInDetailFieldSetsLockThroughWiring) {
-    app_->show_Tela_Scan_TAVIX_Mestre();
+    app->show_Tela_Scan_TAVIX_Mestre();
     QLineEdit* tp = tr1()->lineEdit_Tavix1_TP_Fase_C;
     tp->setText("50");
     tp->selectAll();
@@ -387,15 +381,15 @@ TEST_F(TavixGui, GateTruthTable) {
                     tr == 0 ? painel()->pushButton_Tavix1_Low : painel()->pushButton_Tavix2_Low;
                 Define(base + (Read_TAVIX1_MODO_PARALELISMO - Read_TAVIX1), p);
                 Define(base + (Read_TAVIX1_MODO_REGULACAO - Read_TAVIX1), m);
-                tr == 0 ? app_->Atualiza_Tela_TAVIX_Mestre() : app_->Atualiza_Tela_TAVIX_Seguidor();
+                tr == 0 ? app->Atualiza_Tela_TAVIX_Mestre() : app->Atualiza_Tela_TAVIX_Seguidor();
                 EXPECT_EQ(up->isEnabled(), permitido) << "TR" << tr + 1 << " P " << p << " M " << m;
                 EXPECT_EQ(low->isEnabled(), permitido);
 
                 Limpa_Escritas();
                 up->setEnabled(true);
                 low->setEnabled(true);
-                tr == 0 ? app_->Sobe_Tensao_TAVIX1() : app_->Sobe_Tensao_TAVIX2();
-                tr == 0 ? app_->Desce_Tensao_TAVIX1() : app_->Desce_Tensao_TAVIX2();
+                tr == 0 ? app->Sobe_Tensao_TAVIX1() : app->Sobe_Tensao_TAVIX2();
+                tr == 0 ? app->Desce_Tensao_TAVIX1() : app->Desce_Tensao_TAVIX2();
                 const auto& sobe = Write_Registro_RS485[base + (Write_TAVIX1_COMADO_SOBE - Write_TAVIX1)];
                 const auto& desce = Write_Registro_RS485[base + (Write_TAVIX1_COMANDO_DECE - Write_TAVIX1)];
                 EXPECT_EQ(sobe.Flag.load(), permitido) << "TR" << tr + 1 << " P " << p << " M " << m;
@@ -417,9 +411,9 @@ TEST_F(TavixGui, GateTruthTable) {
 // ---- Combos and reset, through the detail window's wiring ----
 
 TEST_F(TavixGui, ComboWritesAndReset) {
-    app_->show_Tela_Scan_TAVIX_Mestre();
-    app_->show_Tela_Scan_TAVIX_Seguidor();
-    app_->show_Tela_Scan_TAVIX_Mestre();  // a second opening adds no second connection
+    app->show_Tela_Scan_TAVIX_Mestre();
+    app->show_Tela_Scan_TAVIX_Seguidor();
+    app->show_Tela_Scan_TAVIX_Mestre();  // a second opening adds no second connection
     struct {
         QComboBox* combo;
         int linha;
@@ -448,11 +442,11 @@ TEST_F(TavixGui, ComboWritesAndReset) {
     Define(Read_TAVIX1_MODO_PARALELISMO, 1);
     tr1()->comboBox_Tavix1_Regulacao_Acionamneto->setCurrentIndex(4);
     emit tr1()->comboBox_Tavix1_Regulacao_Acionamneto->activated(4);
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(painel()->pushButton_Tavix1_Up->isEnabled());
     tr1()->comboBox_Tavix1_Regulacao_Acionamneto->setCurrentIndex(2);
     emit tr1()->comboBox_Tavix1_Regulacao_Acionamneto->activated(2);
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_TRUE(painel()->pushButton_Tavix1_Up->isEnabled());
 
     // Reset: value 4, no echo, no gate, each relay its own register.
@@ -474,7 +468,7 @@ TEST_F(TavixGui, ComboRowOutsideRangeIsRefused) {
     QComboBox* modo = tr1()->comboBox_Tavix1_Regulacao_Acionamneto;
     modo->setCurrentIndex(-1);
     Console console;
-    app_->GravaEscritaTAVIX1_ModoOperacao();
+    app->GravaEscritaTAVIX1_ModoOperacao();
     EXPECT_EQ(console.texto(), FORA);
     EXPECT_FALSE(Write_Registro_RS485[Write_TAVIX1_MODO_REGULACAO].Flag.load());
 }
@@ -485,29 +479,29 @@ TEST_F(TavixGui, QueltFollowsMestreTap) {
     auto& quelt_w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
     Define(Read_TAVIX1_TAP, 105);
     Define(Read_QUELT_TAP_ATUAL, 1003);
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_TRUE(quelt_w.Flag.load());
     EXPECT_EQ(quelt_w.Value.load(), Numero(1005));
     EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1005));
     EXPECT_TRUE(Atualiza_Equipamento[EQ_QUELT].load());
 
     Limpa_Escritas();
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load()) << "already equal: nothing more";
 
     // The Seguidor never mirrors.
     Define(Read_TAVIX2_TAP, 108);
-    app_->Atualiza_Tela_TAVIX_Seguidor();
+    app->Atualiza_Tela_TAVIX_Seguidor();
     EXPECT_FALSE(quelt_w.Flag.load());
 
     // Quelt not polled: no mirror write.
     Define(Read_QUELT_TAP_ATUAL, 1003);
     Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable = false;
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load());
     Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable = true;
     Read_Regitro_RS485[Read_TAVIX1_TAP].Enable = false;
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load());
 }
 
@@ -517,11 +511,11 @@ TEST_F(TavixGui, QueltIsNotDrivenByTheMestreInitialTap) {
     auto& quelt_w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
     Configura_Valores_Iniciais(nullptr);
     Define(Read_QUELT_TAP_ATUAL, 1005);  // the indicator has been read, the relay not yet
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load()) << "initial tap " << Lido(Read_TAVIX1_TAP).texto() << " mirrored";
 
     Define(Read_TAVIX1_TAP, 107);  // now the relay's tap arrives
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_TRUE(quelt_w.Flag.load());
     EXPECT_EQ(quelt_w.Value.load(), Numero(1007));
 
@@ -529,7 +523,7 @@ TEST_F(TavixGui, QueltIsNotDrivenByTheMestreInitialTap) {
     Limpa_Escritas();
     Configura_Valores_Iniciais(nullptr);
     Define(Read_QUELT_TAP_ATUAL, 1003);
-    app_->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load());
 }
 
@@ -545,13 +539,13 @@ TEST_F(TavixGui, LowMestreTapStillRefreshesTheRest) {
         Define(Read_TAVIX1_ST_RELE_02, 1);
         Define(Read_TAVIX1_MODO_PARALELISMO, 1);
         Define(Read_TAVIX1_MODO_REGULACAO, 2);
-        app_->Atualiza_Tela_TAVIX_Mestre();
+        app->Atualiza_Tela_TAVIX_Mestre();
         EXPECT_FALSE(quelt_w.Flag.load());
         EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1003));
         EXPECT_EQ(tr1()->lineEdit_Tavix1_Frequencia->text().toStdString(),
                   texto_real((6000 + tap) / 100.0) + " Hz");
         EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text().toStdString(), "P " + std::to_string(tap - 100));
-        EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL02), app_->Imagem_Led_ON.cacheKey());
+        EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL02), app->Imagem_Led_ON.cacheKey());
         EXPECT_TRUE(painel()->pushButton_Tavix1_Up->isEnabled());
     }
 }
@@ -568,13 +562,13 @@ std::string Texto(QLabel* l) {
 }
 
 TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
-    app_->show_Tela_Scan_TAVIX_Mestre();
+    app->show_Tela_Scan_TAVIX_Mestre();
     tr1()->tabWidget->setCurrentIndex(1);
     Define(Read_TAVIX1_ST_RELE_03, 0x8001);  // bits 0 and 15
     QTest::mouseClick(tr1()->Imagem_TAVIX1_led_RL03, Qt::LeftButton);
-    ASSERT_NE(app_->Tela_Sinaliza_Rele, nullptr);
-    QDialog* d = app_->Tela_Sinaliza_Rele;
-    Ui_Sinalizacao* u = app_->App_Sinaliza_Rele;
+    ASSERT_NE(app->Tela_Sinaliza_Rele, nullptr);
+    QDialog* d = app->Tela_Sinaliza_Rele;
+    Ui_Sinalizacao* u = app->App_Sinaliza_Rele;
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(d->isModal());
     EXPECT_TRUE(u->radioButton_Falha->isChecked());
@@ -588,7 +582,7 @@ TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
     }
     auto acesos = [&] {
         std::string s;
-        for (int b = 0; b < 16; ++b) s += Chave(leds[b]) == app_->Imagem_Led_ON.cacheKey() ? '1' : '0';
+        for (int b = 0; b < 16; ++b) s += Chave(leds[b]) == app->Imagem_Led_ON.cacheKey() ? '1' : '0';
         return s;
     };
     EXPECT_EQ(acesos(), "1000000000000001");
@@ -618,35 +612,35 @@ TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
     Define(Read_TAVIX1_ST_RELE_14, 0);
     QTest::mouseClick(tr1()->Imagem_TAVIX1_led_RL14, Qt::LeftButton);
     EXPECT_TRUE(antigo.isNull());
-    ASSERT_NE(app_->Tela_Sinaliza_Rele, nullptr);
-    EXPECT_TRUE(app_->App_Sinaliza_Rele->radioButton_Falha->isChecked());
+    ASSERT_NE(app->Tela_Sinaliza_Rele, nullptr);
+    EXPECT_TRUE(app->App_Sinaliza_Rele->radioButton_Falha->isChecked());
     for (int b = 0; b < 16; ++b) {
-        QLabel* led = app_->Tela_Sinaliza_Rele->findChild<QLabel*>(
+        QLabel* led = app->Tela_Sinaliza_Rele->findChild<QLabel*>(
             QString("Imagem_TAVIX1_led_Bit_%1").arg(b, 2, 10, QChar('0')));
-        EXPECT_NE(Chave(led), app_->Imagem_Led_ON.cacheKey()) << b;
+        EXPECT_NE(Chave(led), app->Imagem_Led_ON.cacheKey()) << b;
     }
-    EXPECT_EQ(Texto(app_->App_Sinaliza_Rele->Status_Bit_00), "Falha TAP Máximo");
+    EXPECT_EQ(Texto(app->App_Sinaliza_Rele->Status_Bit_00), "Falha TAP Máximo");
 }
 
 TEST_F(TavixGui, Tr2LedShowsItsOwnStatusWord) {
-    app_->show_Tela_Scan_TAVIX_Seguidor();
+    app->show_Tela_Scan_TAVIX_Seguidor();
     tr2()->tabWidget->setCurrentIndex(1);
     Define(Read_TAVIX1_ST_RELE_07, 0x0002);
     Define(Read_TAVIX2_ST_RELE_07, 0x0400);  // bit 10
     QTest::mouseClick(tr2()->Imagem_TAVIX2_led_RL07, Qt::LeftButton);
-    ASSERT_NE(app_->App_Sinaliza_Rele, nullptr);
-    Ui_Sinalizacao* u = app_->App_Sinaliza_Rele;
-    EXPECT_EQ(Chave(u->Imagem_TAVIX1_led_Bit_10), app_->Imagem_Led_ON.cacheKey());
-    EXPECT_NE(Chave(u->Imagem_TAVIX1_led_Bit_01), app_->Imagem_Led_ON.cacheKey());
+    ASSERT_NE(app->App_Sinaliza_Rele, nullptr);
+    Ui_Sinalizacao* u = app->App_Sinaliza_Rele;
+    EXPECT_EQ(Chave(u->Imagem_TAVIX1_led_Bit_10), app->Imagem_Led_ON.cacheKey());
+    EXPECT_NE(Chave(u->Imagem_TAVIX1_led_Bit_01), app->Imagem_Led_ON.cacheKey());
 }
 
 // ---- Forms ----
 
 TEST_F(TavixGui, FormsAndRenderings) {
-    EXPECT_EQ(app_->Tela_App_TAVIX_M->objectName(), "Display_Tavix_Mestre");
-    EXPECT_EQ(app_->Tela_App_TAVIX_S->objectName(), "Display_Tavix_TR2");
-    EXPECT_EQ(app_->Tela_App_TAVIX_M->windowTitle(), "TAVIX TR1");
-    EXPECT_EQ(app_->Tela_App_TAVIX_S->windowTitle(), "TAVIX TR2");
+    EXPECT_EQ(app->Tela_App_TAVIX_M->objectName(), "Display_Tavix_Mestre");
+    EXPECT_EQ(app->Tela_App_TAVIX_S->objectName(), "Display_Tavix_TR2");
+    EXPECT_EQ(app->Tela_App_TAVIX_M->windowTitle(), "TAVIX TR1");
+    EXPECT_EQ(app->Tela_App_TAVIX_S->windowTitle(), "TAVIX TR2");
     EXPECT_EQ(tr1()->tabWidget->tabText(0), "Indicação");
     EXPECT_EQ(tr1()->tabWidget->tabText(1), "Acionamento");
     EXPECT_EQ(tr1()->tabWidget_Tavix1_fase->tabText(1), "Medição da Fase A, B e C");
@@ -663,25 +657,25 @@ TEST_F(TavixGui, FormsAndRenderings) {
     Define(Read_TAVIX1_FATOR_POT_A, 2950);
     Define(Read_TAVIX1_TENSAO_SEC_A, 12750);
     Define(Read_TAVIX2_CORRENTE_SEC_B, 500);
-    app_->Atualiza_Tela_TAVIX_Mestre();
-    app_->Atualiza_Tela_TAVIX_Seguidor();
+    app->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Seguidor();
     const QString dir = QString::fromLocal8Bit(qgetenv("NORVEX_BINARY_DIR"));
     const QString pasta = (dir.isEmpty() ? QDir::tempPath() : dir) + "/tavix_png";
     QDir().mkpath(pasta);
-    app_->show_Tela_Scan_TAVIX_Mestre();
-    app_->show_Tela_Scan_TAVIX_Seguidor();
-    EXPECT_TRUE(app_->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_referencia.png"));
+    app->show_Tela_Scan_TAVIX_Mestre();
+    app->show_Tela_Scan_TAVIX_Seguidor();
+    EXPECT_TRUE(app->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_referencia.png"));
     tr1()->tabWidget_Tavix1_fase->setCurrentIndex(1);
     tr2()->tabWidget_Tavix2_fase->setCurrentIndex(1);
-    EXPECT_TRUE(app_->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_medicao.png"));
-    EXPECT_TRUE(app_->Tela_App_TAVIX_S->grab().save(pasta + "/tr2_medicao.png"));
+    EXPECT_TRUE(app->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_medicao.png"));
+    EXPECT_TRUE(app->Tela_App_TAVIX_S->grab().save(pasta + "/tr2_medicao.png"));
     tr1()->tabWidget->setCurrentIndex(1);
-    EXPECT_TRUE(app_->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_acionamento.png"));
-    app_->Sinaliza_Acionamento_Rele(0x0265, 2);
-    EXPECT_TRUE(app_->Tela_Sinaliza_Rele->grab().save(pasta + "/sinalizacao_falha.png"));
-    Clica_Radio(app_->App_Sinaliza_Rele->radioButton_Alarme);
-    EXPECT_TRUE(app_->Tela_Sinaliza_Rele->grab().save(pasta + "/sinalizacao_alarme.png"));
-    EXPECT_EQ(app_->Tela_Sinaliza_Rele->size(), QSize(488, 268));
+    EXPECT_TRUE(app->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_acionamento.png"));
+    app->Sinaliza_Acionamento_Rele(0x0265, 2);
+    EXPECT_TRUE(app->Tela_Sinaliza_Rele->grab().save(pasta + "/sinalizacao_falha.png"));
+    Clica_Radio(app->App_Sinaliza_Rele->radioButton_Alarme);
+    EXPECT_TRUE(app->Tela_Sinaliza_Rele->grab().save(pasta + "/sinalizacao_alarme.png"));
+    EXPECT_EQ(app->Tela_Sinaliza_Rele->size(), QSize(488, 268));
 }
 
 }  // namespace

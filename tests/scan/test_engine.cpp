@@ -27,6 +27,7 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "application.h"
+#include "controlador_teste.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Menssagem_error.h"
@@ -110,10 +111,9 @@ void Espera_Contando(double s) {
     --dentro;
 }
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public Controlador_Teste {
   protected:
     void SetUp() override {
-        Reinicia_Estado_Para_Teste();
         Restaura_Adaptador();
         {
             std::lock_guard<std::mutex> lock(ganchos_mutex);
@@ -121,10 +121,7 @@ class EngineTest : public ::testing::Test {
             espera_marcada = -1;
             acao_marcada = nullptr;
         }
-        app = std::make_unique<VisualizerApp>();
-        app->timer->stop();  // the refresh routines are not under test here
-        app->show_tela_escolha();
-        ui = app->App_show;
+        Controlador_Teste::SetUp();  // the refresh routines are not under test here
         pasta = std::make_unique<Pasta_Trabalho>();
         Define_Escala_Esperas(0.01);
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) iniciais[n] = Read_Regitro_RS485[n].Value.load();
@@ -132,7 +129,7 @@ class EngineTest : public ::testing::Test {
     void TearDown() override {
         Set_Scan_Equipamento = false;
         Define_Funcao_Espera(nullptr);
-        app.reset();  // waits for a task still running
+        Controlador_Teste::TearDown();  // waits for a task still running
         QApplication::processEvents();
         pasta.reset();
         Restaura_Adaptador();
@@ -180,8 +177,6 @@ class EngineTest : public ::testing::Test {
         return out;
     }
 
-    std::unique_ptr<VisualizerApp> app;
-    Ui_Quiral_Apresentacao* ui = nullptr;
     std::unique_ptr<Pasta_Trabalho> pasta;
     Numero iniciais[TOTAL_SCAN_EQUIPAMENTO];
 };

@@ -16,6 +16,7 @@
 
 #include "Defaut_Setup.h"
 #include "application.h"
+#include "controlador_teste.h"
 
 // Collects what is printed on std::cout while it lives.
 class Console {
@@ -32,15 +33,8 @@ class Console {
     std::streambuf* antigo_;
 };
 
-class ToolWindowTest : public ::testing::Test {
+class ToolWindowTest : public Controlador_Teste {
   protected:
-    void SetUp() override {
-        Reinicia_Estado_Para_Teste();
-        app = std::make_unique<VisualizerApp>();
-        app->timer->stop();  // refreshes are driven by hand
-        app->show_tela_escolha();
-    }
-    void TearDown() override { app.reset(); }
 
     // Renders a window to <build>/tools_png/<nome>.png for a look at it.
     static void Grava_Png(QMainWindow* w, const char* nome) {
@@ -51,6 +45,4 @@ class ToolWindowTest : public ::testing::Test {
         ASSERT_FALSE(img.isNull());
         EXPECT_TRUE(img.save(dir + "/" + nome + ".png"));
     }
-
-    std::unique_ptr<VisualizerApp> app;
 };
