@@ -143,14 +143,15 @@ void RtuServer::take_frames(bool silence) {
                                  {},
                                  {},
                                  -1,
-                                 "bad-request"});
+                                 "bad-request",
+                                 {}});
                 buffer_.clear();
             }
             return;
         }
         if (!crc_ok(buffer_.data(), need)) {
             // A damaged frame is dropped whole, as a device does; whatever follows starts afresh.
-            journal_.record({"rtu", buffer_[0], buffer_[1], -1, -1, -1, {}, {}, -1, "bad-request"});
+            journal_.record({"rtu", buffer_[0], buffer_[1], -1, -1, -1, {}, {}, -1, "bad-request", {}});
             buffer_.clear();
             return;
         }
