@@ -1,6 +1,9 @@
 // The simulator's own pieces, in process: device table, RTU framing, device behaviour, command line.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "case_model.h"
 #include "options.h"
 #include "rtu_frame.h"
@@ -255,6 +258,73 @@ TEST(SimOptions, ParsesFaultsAndRejectsNonsense) {
     ASSERT_TRUE(parse_options({"--silent", "2"}, unknown, error));
     EXPECT_FALSE(check_units(unknown, builtin(), error));
     EXPECT_NE(error.find("unit 2"), std::string::npos);
+}
+
+TEST(SimFaults, ScheduleDrawsFaultsOfTheCaseWithinBounds) {
+    const auto devices = builtin();
+    std::mt19937 rng(7);
+    std::set<std::string> kinds;
+    for (int draw = 0; draw < 500; ++draw) {
+        const Faults f = random_faults(devices, rng, 300);
+        const std::string text = describe_faults(f);
+        kinds.insert(text.substr(0, text.find(' ')));
+        for (int u : f.silent_units) by_unit(devices, u);
+        for (const auto& [unit, reg] : f.bad_crc) {
+            by_unit(devices, unit);
+            EXPECT_EQ(reg, -1);
+        }
+        for (const auto& [at, code] : f.exceptions) {
+            EXPECT_TRUE(by_unit(devices, at.first).registers.count(at.second)) << text;
+            EXPECT_TRUE(code == 2 || code == 4) << text;
+        }
+        for (const auto& at : f.reads_65535)
+            EXPECT_TRUE(by_unit(devices, at.first).registers.count(at.second));
+        for (const auto& [unit, ms] : f.unit_delay_ms) {
+            by_unit(devices, unit);
+            EXPECT_TRUE(ms >= 1 && ms <= 300) << text;
+        }
+        EXPECT_TRUE(f.tcp_delay_ms >= 0 && f.tcp_delay_ms <= 300) << text;
+        EXPECT_EQ(f.delay_ms, 0);
+        // The program does not reconnect to the gateway: the schedule never closes or mutes it.
+        EXPECT_EQ(f.gateway_close_after, 0);
+        EXPECT_EQ(f.gateway_mute_after, -1);
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"none", "silent", "bad-crc", "exception", "value-65535", "delay",
+                                            "tcp-delay"}));
+    std::mt19937 a(3), b(3);
+    for (int draw = 0; draw < 20; ++draw)
+        EXPECT_EQ(describe_faults(random_faults(devices, a, 300)),
+                  describe_faults(random_faults(devices, b, 300)));
+}
+
+TEST(SimFaults, ChangedFaultsTakeEffectAtOnce) {
+    Case c(builtin(), Faults{});
+    std::vector<std::uint16_t> v;
+    ASSERT_EQ(c.read(3, 53, 1, v), 0);
+    Faults f;
+    f.silent_units = {6};
+    f.exceptions[{3, 53}] = 4;
+    c.set_faults(f);
+    EXPECT_EQ(c.read(3, 53, 1, v), 4);
+    EXPECT_EQ(c.gateway_image()[6], 65535);
+    EXPECT_EQ(describe_faults(c.faults()), "silent 6, exception 3:53:4");
+    c.set_faults(Faults{});
+    EXPECT_EQ(c.read(3, 53, 1, v), 0);
+    EXPECT_NE(c.gateway_image()[6], 65535);
+    EXPECT_EQ(describe_faults(c.faults()), "none");
+}
+
+TEST(SimOptions, FaultSchedule) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse_options({"--fault-period", "20000", "--fault-delay", "150"}, o, error)) << error;
+    EXPECT_EQ(o.fault_period_ms, 20000);
+    EXPECT_EQ(o.fault_delay_ms, 150);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--fault-period", "0"}, {"--fault-period"}, {"--fault-delay", "-1"}}) {
+        Options b;
+        EXPECT_FALSE(parse_options(args, b, error)) << args[0];
+    }
 }
 
 }  // namespace
