@@ -265,6 +265,11 @@ double Valor_Escalado(int slot, double valor) {
     return (valor - c.deslocamento) / c.divisor;
 }
 
+double Registro_De_Valor(int slot, double engenharia) {
+    const Valor_Catalogo& c = Catalogo_Slot(slot);
+    return engenharia * c.divisor + c.deslocamento;
+}
+
 double Valor_Slot(int slot, double valor) {
     const Valor_Catalogo& c = Catalogo_Slot(slot);
     const double escalado = Valor_Escalado(slot, valor);

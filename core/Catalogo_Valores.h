@@ -51,6 +51,9 @@ std::optional<double> Valor_Engenharia(int slot, long bruto);
 double Valor_Slot(int slot, double valor);
 // Only the scaling, before the device's own rule (for the Wexa: the loop current in mA).
 double Valor_Escalado(int slot, double valor);
+// The way back for an operator's entry: engineering value x divisor + offset, kept a fraction
+// when it is one (the link truncates it when it sends).
+double Registro_De_Valor(int slot, double engenharia);
 
 // The number text of what the slot holds, in the row's form, without a unit.
 std::string Texto_Valor(int slot, double valor);

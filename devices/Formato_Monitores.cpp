@@ -26,17 +26,18 @@ std::string Texto_Escalado(double raw, double divisor, const char* unidade) {
 }
 
 double Registro_Temperatura_Kalder(double graus) {
-    const double valor = graus * 10.0;
-    // 0 goes out as it stands, not as 1000.
-    return valor != 0.0 ? valor + 1000.0 : valor;
+    const Valor_Catalogo& c = Catalogo_Slot(Read_KALDER_TEMP_S1);
+    const double valor = graus * c.divisor;
+    // 0 goes out as it stands, not with the offset.
+    return valor != 0.0 ? valor + c.deslocamento : valor;
 }
 
 double Registro_Temperatura_Sorel(double graus) {
-    return graus * 10.0 + 1000.0;
+    return Registro_De_Valor(Read_SOREL_TEMP_S1, graus);
 }
 
 double Registro_Nivel_Lumo(double percentual) {
-    return 1000.0 + percentual * 10.0;
+    return Registro_De_Valor(Read_LUMO_NIVEL, percentual);
 }
 
 std::optional<int> Barra_Vida_Kalder(int slot, double raw) {

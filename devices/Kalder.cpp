@@ -64,8 +64,9 @@ Entrada_Lida Le_Temperatura(const QLineEdit* campo) {
     return Le_Entrada(campo->text().toStdString(), {"\u00baC", " \u00b0 C"}, Registro_Temperatura_Kalder);
 }
 
-Entrada_Lida Le_Corrente(const QLineEdit* campo) {
-    return Le_Entrada(campo->text().toStdString(), {"A"}, [](double amperes) { return amperes * 1000.0; });
+Entrada_Lida Le_Corrente(const QLineEdit* campo, int slot) {
+    return Le_Entrada(campo->text().toStdString(), {"A"},
+                      [slot](double amperes) { return Registro_De_Valor(slot, amperes); });
 }
 
 }  // namespace
@@ -230,7 +231,7 @@ void Grava_Temperatura(QLineEdit* campo, int slot) {
 
 // The field is rewritten by the refresh that follows.
 void Grava_Corrente(QLineEdit* campo, int slot) {
-    const Entrada_Lida e = Le_Corrente(campo);
+    const Entrada_Lida e = Le_Corrente(campo, slot);
     if (!Entrada_Aceita(e)) return;
     Enfileira_Escrita(slot, Numero(e.valor), EQ_KALDER, Numero(e.valor));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Campo_Operador.h"
+#include "Catalogo_Valores.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Monitores.h"
@@ -164,7 +165,7 @@ void VisualizerApp::GravaEscritaSorel_TC() {
     Set_Sorel_Cor_TC = false;
     const Entrada_Lida e = Le_Entrada(
         App_Sorel->lineEdit_Sorel_Cor_Sec->text().toStdString(), {" A"},
-        [](double amperes) { return amperes * 1000.0; }, FAIXA_CORRENTE);
+        [](double amperes) { return Registro_De_Valor(Read_SOREL_COR_SEC, amperes); }, FAIXA_CORRENTE);
     if (!Entrada_Aceita(e)) return;
     Enfileira_Escrita(Write_SOREL_COR_SEC, Numero(e.valor), EQ_SOREL, Numero(e.valor));
 }

@@ -188,6 +188,18 @@ TEST(CatalogoValores, MainPanelThresholds) {
     EXPECT_TRUE(Mostra_No_Painel(Read_KALDER_TEMP_ENR1, 0));
 }
 
+// An operator's entry goes back through the same row: every scaled slot gets its register back.
+TEST(CatalogoValores, EntryIsTheWayBack) {
+    for (int slot = 0; slot < TOTAL_SCAN_EQUIPAMENTO; ++slot) {
+        const Valor_Catalogo& c = Catalogo_Slot(slot);
+        if (c.tipo == Tipo_Valor::Bits || c.regra != nullptr) continue;
+        for (const double bruto : {0.0, 1.0, 999.0, 1253.0, 2950.0, 65534.0})
+            EXPECT_NEAR(Registro_De_Valor(slot, Valor_Slot(slot, bruto)), bruto, 1e-9) << c.grandeza_ascii;
+    }
+    EXPECT_EQ(Registro_De_Valor(Read_LUMO_NIVEL, 75.3), 1753.0);
+    EXPECT_EQ(Registro_De_Valor(Read_ZEFRA_GRANDEZA_S2, 0.45), 1450.0);
+}
+
 TEST(CatalogoValores, LoopWithAnEmptyRangeGivesZero) {
     EXPECT_EQ(Converte_Laco(12.0, 100.0, 100.0), 0.0);
     EXPECT_EQ(Converte_Laco(12.0, 200.0, 0.0), 0.0);
