@@ -3,7 +3,6 @@
 #include <array>
 #include <cassert>
 #include <charconv>
-#include <cmath>
 #include <deque>
 #include <system_error>
 
