@@ -608,41 +608,4 @@ TEST_F(Indicadores, ShowHandlersOpenTheDetailWindows) {
     }
 }
 
-// Pictures of the six detail windows with live values, for a look by eye.
-TEST_F(Indicadores, RenderDetailWindows) {
-    Le(Read_OSTRA_TAP_ATUAL, 1007);
-    Le(Read_OSTRA_ST_FALHA, 1 | 16);
-    Le(Read_OSTRA_TIPO_PARALELISMO, 2);
-    Le(Read_OSTRA_MODO_OPERACAO, 3);
-    Le(Read_QUELT_TAP_ATUAL, 1012);
-    Le(Read_ZEFRA_GRANDEZA_S1, 1600);
-    Le(Read_ZEFRA_GRANDEZA_S2, 1450);
-    Le(Read_ZEFRA_GRANDEZA_S3, 4000);
-    Le(Read_ZEFRA_ALARME_2, 2);
-    Le(Read_HYLO_ALARME, 1);
-    Le(Read_FIORA_TEMPERATURA, 2257);
-    Le(Read_FIORA_ALARME, 1);
-    Le(Read_WEXA_READ_CORRENTE_RX, 12000);
-    // Directly, so the Mestre relay's tap mirror leaves the Quelt value alone.
-    for (auto rotina : {&VisualizerApp::Atualiza_tela_OSTRA, &VisualizerApp::Atualiza_tela_QUELT,
-                        &VisualizerApp::Atualiza_tela_Zefra, &VisualizerApp::Atualiza_tela_HYLO,
-                        &VisualizerApp::Atualiza_tela_FIORA, &VisualizerApp::Atualiza_tela_WEXA})
-        ((*app).*rotina)();
-
-    const QString pasta = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/telas_indicadores";
-    QDir().mkpath(pasta);
-    const std::pair<QMainWindow*, const char*> janelas[] = {
-        {app->Tela_App_OSTRA, "Display_Ostra"}, {app->Tela_App_QUELT, "Display_Quelt"},
-        {app->Tela_App_Zefra, "Display_Zefra"}, {app->Tela_App_HYLO, "Display_Hylo"},
-        {app->Tela_App_FIORA, "Display_Fiora"}, {app->Tela_App_WEXA, "Display_Wexa"},
-    };
-    for (const auto& [janela, nome] : janelas) {
-        janela->show();
-        QApplication::processEvents();
-        const QPixmap foto = janela->grab();
-        EXPECT_FALSE(foto.isNull());
-        EXPECT_TRUE(foto.save(pasta + "/" + nome + ".png")) << nome;
-    }
-}
-
 }  // namespace

@@ -636,7 +636,7 @@ TEST_F(TavixGui, Tr2LedShowsItsOwnStatusWord) {
 
 // ---- Forms ----
 
-TEST_F(TavixGui, FormsAndRenderings) {
+TEST_F(TavixGui, Forms) {
     EXPECT_EQ(app->Tela_App_TAVIX_M->objectName(), "Display_Tavix_Mestre");
     EXPECT_EQ(app->Tela_App_TAVIX_S->objectName(), "Display_Tavix_TR2");
     EXPECT_EQ(app->Tela_App_TAVIX_M->windowTitle(), "TAVIX TR1");
@@ -652,29 +652,8 @@ TEST_F(TavixGui, FormsAndRenderings) {
     EXPECT_TRUE(tr1()->lineEdit_Tavix1_CorrentePrimario_Fase_C->isReadOnly());
     EXPECT_TRUE(tr2()->lineEdit_Tavix2_Tap->isReadOnly());
 
-    // Snapshots for a look: filled with values, each tab in turn.
-    Define(Read_TAVIX1_ST_RELE_02, 1);
-    Define(Read_TAVIX1_FATOR_POT_A, 2950);
-    Define(Read_TAVIX1_TENSAO_SEC_A, 12750);
-    Define(Read_TAVIX2_CORRENTE_SEC_B, 500);
-    app->Atualiza_Tela_TAVIX_Mestre();
-    app->Atualiza_Tela_TAVIX_Seguidor();
-    const QString dir = QString::fromLocal8Bit(qgetenv("NORVEX_BINARY_DIR"));
-    const QString pasta = (dir.isEmpty() ? QDir::tempPath() : dir) + "/tavix_png";
-    QDir().mkpath(pasta);
-    app->show_Tela_Scan_TAVIX_Mestre();
-    app->show_Tela_Scan_TAVIX_Seguidor();
-    EXPECT_TRUE(app->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_referencia.png"));
-    tr1()->tabWidget_Tavix1_fase->setCurrentIndex(1);
-    tr2()->tabWidget_Tavix2_fase->setCurrentIndex(1);
-    EXPECT_TRUE(app->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_medicao.png"));
-    EXPECT_TRUE(app->Tela_App_TAVIX_S->grab().save(pasta + "/tr2_medicao.png"));
-    tr1()->tabWidget->setCurrentIndex(1);
-    EXPECT_TRUE(app->Tela_App_TAVIX_M->grab().save(pasta + "/tr1_acionamento.png"));
+    // The relay signalling dialog keeps its size.
     app->Sinaliza_Acionamento_Rele(0x0265, 2);
-    EXPECT_TRUE(app->Tela_Sinaliza_Rele->grab().save(pasta + "/sinalizacao_falha.png"));
-    Clica_Radio(app->App_Sinaliza_Rele->radioButton_Alarme);
-    EXPECT_TRUE(app->Tela_Sinaliza_Rele->grab().save(pasta + "/sinalizacao_alarme.png"));
     EXPECT_EQ(app->Tela_Sinaliza_Rele->size(), QSize(488, 268));
 }
 

@@ -207,11 +207,4 @@ TEST_F(ConfigPortTest, ExitShowsTheErrorWindowWhenTheLinkReportsAnError) {
     EXPECT_FALSE(app->Tela_Error->isVisible());
 }
 
-TEST_F(ConfigPortTest, RendersToPng) {
-    app->Show_Tela_Configuracao();
-    Grava_Png(app->Tela_App_Config, "config_port");
-    Clica_Grupo(ui()->groupBox_TCP_IP);
-    Grava_Png(app->Tela_App_Config, "config_port_tcp");
-}
-
 }  // namespace

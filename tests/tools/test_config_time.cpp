@@ -228,9 +228,4 @@ TEST_F(PollDelayTest, OpeningAppliesNothingEvenWithAnEditedCellCurrent) {
     EXPECT_TRUE(Delays(EQ_ZEFRA, 0.04));
 }
 
-TEST_F(PollDelayTest, RendersToPng) {
-    app->Show_Config_Time();
-    Grava_Png(app->Config_Time, "poll_delay");
-}
-
 }  // namespace

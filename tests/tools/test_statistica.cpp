@@ -343,12 +343,4 @@ TEST_F(StatisticsTest, ResetAllZeroesEveryDevice) {
     }
 }
 
-TEST_F(StatisticsTest, RendersToPng) {
-    Define_Contadores(EQ_KALDER, 8, 7, 1);
-    Define_Contadores(EQ_TAVIX1, 3, 2, 1);
-    for (int eq = 1; eq <= 11; ++eq) app->Atualiza_Linha_Estatistica(eq);
-    app->Show_Tela_Status();
-    Grava_Png(app->Tela_Status, "statistics");
-}
-
 }  // namespace

@@ -33,16 +33,4 @@ class Console {
     std::streambuf* antigo_;
 };
 
-class ToolWindowTest : public Controlador_Teste {
-  protected:
-
-    // Renders a window to <build>/tools_png/<nome>.png for a look at it.
-    static void Grava_Png(QMainWindow* w, const char* nome) {
-        const QByteArray base = qgetenv("NORVEX_BINARY_DIR");
-        const QString dir = (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) + "/tools_png";
-        QDir().mkpath(dir);
-        const QPixmap img = w->grab();
-        ASSERT_FALSE(img.isNull());
-        EXPECT_TRUE(img.save(dir + "/" + nome + ".png"));
-    }
-};
+class ToolWindowTest : public Controlador_Teste {};

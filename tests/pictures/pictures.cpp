@@ -1,0 +1,153 @@
+// Renders every window of the program into one folder, for review by eye: the main panel with
+// the case live and with nothing live, every detail window on each of its tabs, the tool windows,
+// the message windows and the relay signalling dialog. Not a test: scripts/pictures runs it.
+//
+//   norvex_pictures FOLDER
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "Defaut_Setup.h"
+#include "Mapa_RS485.h"
+#include "Qualidade.h"
+#include "application.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+// Register values of a case at work (the raw values the devices send).
+const std::pair<int, long> AMOSTRAS[] = {
+    {Read_KALDER_RESF, 5},           {Read_KALDER_TEMP_S1, 1253},       {Read_KALDER_TEMP_S2, 1452},
+    {Read_KALDER_TEMP_ENR1, 1601},   {Read_KALDER_TEMP_ENR2, 1612},     {Read_KALDER_TEMP_ENR3, 1594},
+    {Read_KALDER_GRAD_FINAL_ENR1, 152}, {Read_KALDER_GRAD_FINAL_ENR2, 160}, {Read_KALDER_GRAD_FINAL_ENR3, 142},
+    {Read_KALDER_CARGA_ENR1, 600},   {Read_KALDER_CARGA_ENR2, 612},     {Read_KALDER_CARGA_ENR3, 588},
+    {Read_KALDER_COR_SEC_TC1, 2500}, {Read_KALDER_COR_SEC_TC2, 2480},   {Read_KALDER_COR_SEC_TC3, 2520},
+    {Read_KALDER_COR_PRI_TC1, 1250}, {Read_KALDER_COR_PRI_TC2, 1240},   {Read_KALDER_COR_PRI_TC3, 1260},
+    {Read_KALDER_ST_GR1, 5},         {Read_KALDER_ST_GR3, 28},          {Read_KALDER_ST_ATA, 4},
+    {Read_KALDER_PERCENTO_ENR1, 8750}, {Read_KALDER_PERCENTO_ENR2, 6400}, {Read_KALDER_PERCENTO_ENR3, 9100},
+    {Read_SOREL_RESF, 1},            {Read_SOREL_TEMP_S1, 1253},        {Read_SOREL_TEMP_S2, 1452},
+    {Read_SOREL_TEMP_ENR, 1618},     {Read_SOREL_GRAD_FINAL, 166},      {Read_SOREL_CARGA, 57},
+    {Read_SOREL_COR_SEC, 2500},      {Read_SOREL_COR_PRIM, 1250},       {Read_SOREL_ST_TAR1, 1},
+    {Read_SOREL_ST_FAIL, 4},         {Read_LUMO_NIVEL, 1537},           {Read_LUMO_ALARME, 1},
+    {Read_TAVIX1_ST_RELE_02, 1},     {Read_TAVIX1_FATOR_POT_A, 2950},   {Read_TAVIX1_TENSAO_SEC_A, 12750},
+    {Read_TAVIX2_CORRENTE_SEC_B, 500}, {Read_OSTRA_TAP_ATUAL, 1007},    {Read_OSTRA_ST_FALHA, 1 | 16},
+    {Read_OSTRA_TIPO_PARALELISMO, 2}, {Read_OSTRA_MODO_OPERACAO, 3},    {Read_QUELT_TAP_ATUAL, 1012},
+    {Read_ZEFRA_GRANDEZA_S1, 1600},  {Read_ZEFRA_GRANDEZA_S2, 1450},    {Read_ZEFRA_GRANDEZA_S3, 4000},
+    {Read_ZEFRA_ALARME_2, 2},        {Read_HYLO_ALARME, 1},             {Read_FIORA_TEMPERATURA, 2257},
+    {Read_FIORA_ALARME, 1},          {Read_WEXA_READ_CORRENTE_RX, 12000},
+};
+
+class Fotografo {
+  public:
+    explicit Fotografo(QString pasta) : pasta_(std::move(pasta)) {}
+    int falhas() const { return falhas_; }
+
+    void Grava(QWidget* w, const QString& nome) {
+        QApplication::processEvents();
+        const QString arquivo = pasta_ + "/" + nome + ".png";
+        if (!w->grab().save(arquivo)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(arquivo));
+            ++falhas_;
+        }
+    }
+    // The window as it opens, then each further tab of each of its tab bars.
+    void Grava_Janela(QWidget* janela, const QString& nome) {
+        janela->show();
+        Grava(janela, nome);
+        for (QTabWidget* abas : janela->findChildren<QTabWidget*>()) {
+            for (int i = 1; i < abas->count(); ++i) {
+                abas->setCurrentIndex(i);
+                Grava(janela, nome + "_" + abas->objectName() + "_" + QString::number(i));
+            }
+            abas->setCurrentIndex(0);
+        }
+    }
+
+  private:
+    QString pasta_;
+    int falhas_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: norvex_pictures FOLDER\n");
+        return 2;
+    }
+    const QString pasta = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (!QDir().mkpath(pasta)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+    Fotografo foto(pasta);
+
+    auto app = std::make_unique<VisualizerApp>();
+    app->timer->stop();
+    app->show_tela_escolha();
+    QWidget* painel = app->tela_escolha->findChild<QScrollArea*>()->widget();
+
+    // Nothing polled yet: every section marked.
+    app->Manipula_Tela_Apresentacao();
+    foto.Grava(painel, "main_panel_not_live");
+
+    // The case at work: sample readings, every slot read well by a running task.
+    for (const auto& [slot, valor] : AMOSTRAS) {
+        Read_Regitro_RS485[slot].Value = Numero(valor);
+        Lido_Do_Equipamento[slot] = true;
+    }
+    Set_Scan_Equipamento = true;
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Qualidade_Leitura_Boa(n, Agora_ms());
+    for (auto& f : Atualiza_Equipamento) f = true;
+    app->Manipula_Tela_Apresentacao();
+    foto.Grava(painel, "main_panel_live");
+
+    const std::pair<void (VisualizerApp::*)(), QMainWindow* VisualizerApp::*> detalhes[] = {
+        {&VisualizerApp::show_Tela_Scan_Kalder, &VisualizerApp::Tela_App_Kalder},
+        {&VisualizerApp::show_Tela_Scan_TAVIX_Mestre, &VisualizerApp::Tela_App_TAVIX_M},
+        {&VisualizerApp::show_Tela_Scan_TAVIX_Seguidor, &VisualizerApp::Tela_App_TAVIX_S},
+        {&VisualizerApp::show_Tela_Scan_Sorel, &VisualizerApp::Tela_App_Sorel},
+        {&VisualizerApp::show_Tela_Scan_LUMO, &VisualizerApp::Tela_App_LUMO},
+        {&VisualizerApp::show_Tela_Scan_OSTRA, &VisualizerApp::Tela_App_OSTRA},
+        {&VisualizerApp::show_Tela_Scan_QUELT, &VisualizerApp::Tela_App_QUELT},
+        {&VisualizerApp::show_Tela_Scan_Zefra, &VisualizerApp::Tela_App_Zefra},
+        {&VisualizerApp::show_Tela_Scan_HYLO, &VisualizerApp::Tela_App_HYLO},
+        {&VisualizerApp::show_Tela_Scan_FIORA, &VisualizerApp::Tela_App_FIORA},
+        {&VisualizerApp::show_Tela_Scan_WEXA, &VisualizerApp::Tela_App_WEXA},
+        {&VisualizerApp::Show_Tela_Configuracao, &VisualizerApp::Tela_App_Config},
+        {&VisualizerApp::Show_Tela_Status, &VisualizerApp::Tela_Status},
+        {&VisualizerApp::Show_Config_Time, &VisualizerApp::Config_Time},
+        {&VisualizerApp::Show_Tela_Error_Comunicacao, &VisualizerApp::Tela_Error},
+    };
+    for (const auto& [abre, janela] : detalhes) {
+        ((*app).*abre)();
+        QMainWindow* w = (*app).*janela;
+        foto.Grava_Janela(w, w->objectName());
+        w->close();
+    }
+    app->Tela_Msg_Erro_ok->show();
+    foto.Grava(app->Tela_Msg_Erro_ok, app->Tela_Msg_Erro_ok->objectName());
+
+    app->Sinaliza_Acionamento_Rele(0x0265, 2);
+    foto.Grava(app->Tela_Sinaliza_Rele, QStringLiteral("relay_signalling"));
+
+    // A device that stopped answering, as the operator sees it.
+    Qualidade_Leitura_Falha(Read_QUELT_TAP_ATUAL);
+    app->Mostra_Qualidade_Todos();
+    app->show_Tela_Scan_QUELT();
+    foto.Grava(painel, "main_panel_quelt_silent");
+    foto.Grava(app->Tela_App_QUELT, "quelt_silent");
+
+    Set_Scan_Equipamento = false;
+    std::printf("pictures in %s\n", qPrintable(pasta));
+    return foto.falhas() == 0 ? 0 : 1;
+}
