@@ -140,7 +140,10 @@ int main(int argc, char** argv) {
     app->Sinaliza_Acionamento_Rele(0x0265, 2);
     foto.Grava(app->Tela_Sinaliza_Rele, QStringLiteral("relay_signalling"));
 
-    // A device that stopped answering, as the operator sees it.
+    // A device that stopped answering, as the operator sees it (the settings window stopped
+    // polling when it opened: poll again).
+    Set_Scan_Equipamento = true;
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Qualidade_Leitura_Boa(n, Agora_ms());
     Qualidade_Leitura_Falha(Read_QUELT_TAP_ATUAL);
     app->Mostra_Qualidade_Todos();
     app->show_Tela_Scan_QUELT();
