@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThreadPool>
@@ -266,18 +267,10 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
     Ui_Quiral_Apresentacao* ui = App_show;
     // Every connection is tied to the main window, so none can outlive it.
     QObject* ctx = tela_escolha;
-    auto acao = [&](QAction* a, void (VisualizerApp::*h)()) {
-        QObject::connect(a, &QAction::triggered, ctx, [this, h] { (this->*h)(); });
-    };
-    auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) {
-        QObject::connect(b, &QPushButton::clicked, ctx, [this, h] { (this->*h)(); });
-    };
+    auto acao = [&](QAction* a, void (VisualizerApp::*h)()) { Conecta_Acao(a, ctx, h); };
+    auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) { Conecta_Botao(b, ctx, h); };
     auto campo = [&](QLineEdit* f, bool* trava_ativa, void (VisualizerApp::*trava)(),
-                     void (VisualizerApp::*grava)()) {
-        Conecta_Campo_Operador(
-            f, ctx, [this, trava] { (this->*trava)(); }, [this, grava] { (this->*grava)(); },
-            [trava_ativa] { *trava_ativa = false; });
-    };
+                     void (VisualizerApp::*grava)()) { Conecta_Campo(f, ctx, trava_ativa, trava, grava); };
 
     acao(ui->action_Config, &VisualizerApp::Show_Tela_Configuracao);
     acao(ui->action_Status, &VisualizerApp::Show_Tela_Status);
@@ -343,6 +336,21 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
     acao(ui->action_Pause, &VisualizerApp::Set_Scan_Pause);
     acao(ui->action_Stop, &VisualizerApp::Set_Scan_Stop);
     acao(ui->actionExit, &VisualizerApp::Show_Msg_Erro_ok);
+}
+
+void VisualizerApp::Conecta_Botao(QAbstractButton* b, QObject* ctx, void (VisualizerApp::*h)()) {
+    QObject::connect(b, &QAbstractButton::clicked, ctx, [this, h] { (this->*h)(); });
+}
+
+void VisualizerApp::Conecta_Acao(QAction* a, QObject* ctx, void (VisualizerApp::*h)()) {
+    QObject::connect(a, &QAction::triggered, ctx, [this, h] { (this->*h)(); });
+}
+
+void VisualizerApp::Conecta_Campo(QLineEdit* f, QObject* ctx, bool* trava_ativa, void (VisualizerApp::*trava)(),
+                                  void (VisualizerApp::*grava)()) {
+    Conecta_Campo_Operador(
+        f, ctx, [this, trava] { (this->*trava)(); }, [this, grava] { (this->*grava)(); },
+        [trava_ativa] { *trava_ativa = false; });
 }
 
 // ---- Polling control ---------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "Mapa_RS485.h"
 #include "Marca_Qualidade.h"
 
+class QAbstractButton;
+class QAction;
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -365,6 +367,12 @@ class VisualizerApp {
 
   private:
     void Conecta_Tela_Apresentacao();
+    // A button's or action's click runs handler h; an operator field gets its lock and commit
+    // handlers (Conecta_Campo_Operador). Every connection is tied to ctx.
+    void Conecta_Botao(QAbstractButton* b, QObject* ctx, void (VisualizerApp::*h)());
+    void Conecta_Acao(QAction* a, QObject* ctx, void (VisualizerApp::*h)());
+    void Conecta_Campo(QLineEdit* f, QObject* ctx, bool* trava_ativa, void (VisualizerApp::*trava)(),
+                       void (VisualizerApp::*grava)());
     void Monta_Marcas_Qualidade();
     std::array<std::unique_ptr<Marca_Qualidade>, TOTAL_EQUIPAMENTOS + 1> Marcas_Qualidade;
 

@@ -14,24 +14,12 @@
 #include "Entrada.h"
 #include "Formato_Monitores.h"
 #include "Mapa_RS485.h"
+#include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Display_Kalder.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
-
-QString Texto(const std::string& s) {
-    return QString::fromStdString(s);
-}
-double Valor(int slot) {
-    return Read_Regitro_RS485[slot].Value.num();
-}
-long long Bits(int slot) {
-    return Read_Regitro_RS485[slot].Value.toInt();
-}
-std::string Temperatura(int slot) {
-    return Texto_Temperatura(slot, Valor(slot));
-}
 
 // Fan groups 1..3: bit value in RESF and the flag that holds the group's configuration.
 const std::array<std::atomic<int>*, 3> FLAG_GRUPO{&Set_Config_Kalder_GR1, &Set_Config_Kalder_GR2,
@@ -78,15 +66,9 @@ void VisualizerApp::show_Tela_Scan_Kalder() {
     Kalder_conectado = true;
     Ui_Display_Kalder* ui = App_Kalder;
     QObject* ctx = Tela_App_Kalder;
-    auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) {
-        QObject::connect(b, &QPushButton::clicked, ctx, [this, h] { (this->*h)(); });
-    };
+    auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) { Conecta_Botao(b, ctx, h); };
     auto campo = [&](QLineEdit* f, bool* trava_ativa, void (VisualizerApp::*trava)(),
-                     void (VisualizerApp::*grava)()) {
-        Conecta_Campo_Operador(
-            f, ctx, [this, trava] { (this->*trava)(); }, [this, grava] { (this->*grava)(); },
-            [trava_ativa] { *trava_ativa = false; });
-    };
+                     void (VisualizerApp::*grava)()) { Conecta_Campo(f, ctx, trava_ativa, trava, grava); };
     botao(ui->pushButton_Kalder_Ventilcao_Gr1, &VisualizerApp::Set_Ventilacao_Kalder_GR1);
     botao(ui->pushButton_Kalder_Ventilcao_Gr2, &VisualizerApp::Set_Ventilacao_Kalder_GR2);
     botao(ui->pushButton_Kalder_Ventilcao_Gr3, &VisualizerApp::Set_Ventilacao_Kalder_GR3);

@@ -9,24 +9,12 @@
 #include "Entrada.h"
 #include "Formato_Monitores.h"
 #include "Mapa_RS485.h"
+#include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Display_Lumo.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
-
-QString Texto(const std::string& s) {
-    return QString::fromStdString(s);
-}
-QString Texto(const char* s) {
-    return QString::fromUtf8(s);
-}
-double Valor(int slot) {
-    return Read_Regitro_RS485[slot].Value.num();
-}
-long long Bits(int slot) {
-    return Read_Regitro_RS485[slot].Value.toInt();
-}
 
 // Accepted levels: 0.0 to 150.0 %.
 constexpr Faixa_Entrada FAIXA_NIVEL{1000, 2500};

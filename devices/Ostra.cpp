@@ -11,15 +11,12 @@
 #include "Entrada.h"
 #include "Formato_Indicadores.h"
 #include "Mapa_RS485.h"
+#include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Display_Ostra.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
-
-long long Inteiro(int slot) {
-    return Read_Regitro_RS485[slot].Value.toInt();
-}
 
 // Entry i of each combo stands for register value i; a value without an entry leaves it.
 void Seleciona_Entrada(QComboBox* combo, long long valor) {
@@ -39,7 +36,7 @@ void Grava_Combo(QComboBox* combo, int slot_write) {
 
 // Raise / lower, without echo.
 void Comando_Tap(Ui_Quiral_Apresentacao* ui, int comando) {
-    if (!Comando_OSTRA_Permitido(Inteiro(Read_OSTRA_TIPO_PARALELISMO), Inteiro(Read_OSTRA_MODO_OPERACAO))) {
+    if (!Comando_OSTRA_Permitido(Bits(Read_OSTRA_TIPO_PARALELISMO), Bits(Read_OSTRA_MODO_OPERACAO))) {
         // Refused: greyed out until the next refresh applies its own gate again.
         ui->pushButton_OSTRA_Up->setEnabled(false);
         ui->pushButton_OSTRA_Low->setEnabled(false);
@@ -67,10 +64,10 @@ void VisualizerApp::show_Tela_Scan_OSTRA() {
 void VisualizerApp::Atualiza_tela_OSTRA() {
     Atualiza_Linha_Estatistica(EQ_OSTRA);
 
-    const long long tap = Inteiro(Read_OSTRA_TAP_ATUAL);
-    const long long falha = Inteiro(Read_OSTRA_ST_FALHA);
-    const long long paralelismo = Inteiro(Read_OSTRA_TIPO_PARALELISMO);
-    const long long modo = Inteiro(Read_OSTRA_MODO_OPERACAO);
+    const long long tap = Bits(Read_OSTRA_TAP_ATUAL);
+    const long long falha = Bits(Read_OSTRA_ST_FALHA);
+    const long long paralelismo = Bits(Read_OSTRA_TIPO_PARALELISMO);
+    const long long modo = Bits(Read_OSTRA_MODO_OPERACAO);
     const QString texto_tap = QString::fromStdString(Texto_Posicao_Tap(Read_OSTRA_TAP_ATUAL, tap));
 
     if (Ui_Quiral_Apresentacao* ui = App_show) {

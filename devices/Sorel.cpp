@@ -11,24 +11,13 @@
 #include "Entrada.h"
 #include "Formato_Monitores.h"
 #include "Mapa_RS485.h"
+#include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Display_Sorel1.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
 
-QString Texto(const std::string& s) {
-    return QString::fromStdString(s);
-}
-double Valor(int slot) {
-    return Read_Regitro_RS485[slot].Value.num();
-}
-long long Bits(int slot) {
-    return Read_Regitro_RS485[slot].Value.toInt();
-}
-std::string Temperatura(int slot) {
-    return Texto_Temperatura(slot, Valor(slot));
-}
 QString Medida(int slot, const char* unidade) {
     return Texto(Texto_Slot(slot, Valor(slot), unidade));
 }

@@ -11,15 +11,12 @@
 #include "Entrada.h"
 #include "Formato_Indicadores.h"
 #include "Mapa_RS485.h"
+#include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Display_Zefra.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
-
-double Valor(int slot) {
-    return Read_Regitro_RS485[slot].Value.num();
-}
 
 QString Texto_Sensor(int slot, const Sensor_Zefra& sensor) {
     return QString::fromStdString(Texto_Zefra(Valor(slot), sensor));
