@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <iostream>
 
+#include "Ferramentas_Texto.h"
 #include "application.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Menssagem_error.h"
@@ -19,7 +20,7 @@ void VisualizerApp::Show_Msg_Erro_ok() {
         Msg_Erro_ok_conectado = true;
     }
     supervisorio_Modbus.viewError(0);
-    std::cout << "Pause Error!" << std::endl;
+    Escreve_Console("Pause Error!");
 }
 
 void VisualizerApp::Show_Tela_Error_Comunicacao() {

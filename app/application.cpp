@@ -18,6 +18,7 @@
 #include "Campo_Operador.h"
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
+#include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
 #include "ui_Display_Kalder.h"
@@ -389,8 +390,7 @@ void VisualizerApp::Set_Scan_Stop() {
 
 void VisualizerApp::Supervisorio_Pause() {
     Set_Scan_Stop();
-    std::printf("Pause!\n");
-    std::fflush(stdout);
+    Escreve_Console("Pause!");
 }
 
 // ---- Refresh dispatch --------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "Mapa_RS485.h"
 
+#include "Ferramentas_Texto.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,9 +12,7 @@ std::array<Write_Registro_Dic, DEFAULT_MAX_REGISTRE> Write_Registro_RS485;
 std::array<std::atomic<bool>, DEFAULT_MAX_REGISTRE> Lido_Do_Equipamento{};
 
 long long valor_registro(double v) {
-    const double inteiro = std::round(v);
-    if (std::fabs(v - inteiro) <= 1e-9 * std::max(1.0, std::fabs(v))) return static_cast<long long>(inteiro);
-    return static_cast<long long>(v);  // toward zero
+    return static_cast<long long>(Sem_Erro_De_Arredondamento(v));  // a true fraction: toward zero
 }
 
 std::string texto_real(double d) {

@@ -1,5 +1,7 @@
 #include "supervisorio_Modbus.h"
 
+#include "Ferramentas_Texto.h"
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <system_error>
 
 const char* const MARCA_ERRO_LEITURA = "error reading";
@@ -217,13 +220,10 @@ void Supervisorio_Modbus::Set_TCP_IP(const std::string& Address) {
 int Supervisorio_Modbus::Get_PORT_TCP_IP() const { return viewPortTCP.load(); }
 
 void Supervisorio_Modbus::Set_PORT_TCP_IP(const std::string& Port) {
-    const std::string t = sem_brancos(Port);
-    int valor = 0;
-    const char* inicio = t.data();
-    if (!t.empty() && t[0] == '+') ++inicio;  // a leading sign is part of an integer text
-    const auto [fim, ec] = std::from_chars(inicio, t.data() + t.size(), valor);
-    if (t.empty() || ec != std::errc() || fim != t.data() + t.size()) valor = DEFAULT_PORT_TCP;
-    Set_PORT_TCP_IP(valor);
+    const Inteiro_Lido n = Le_Inteiro(sem_brancos(Port));
+    const bool cabe = n.situacao == Situacao_Entrada::Aceita && n.valor >= std::numeric_limits<int>::min() &&
+                      n.valor <= std::numeric_limits<int>::max();
+    Set_PORT_TCP_IP(cabe ? static_cast<int>(n.valor) : DEFAULT_PORT_TCP);
 }
 
 void Supervisorio_Modbus::Set_PORT_TCP_IP(int Port) {

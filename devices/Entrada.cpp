@@ -65,10 +65,6 @@ Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::str
     return {Situacao_Entrada::Aceita, valor};
 }
 
-void Escreve_Console(const std::string& linha) {
-    std::cout << linha << std::endl;
-}
-
 bool Entrada_Aceita(const Entrada_Lida& entrada) {
     switch (entrada.situacao) {
         case Situacao_Entrada::Aceita:

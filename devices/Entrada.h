@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "Ferramentas_Texto.h"
+
 // Every occurrence of each unit text removed, in the order given.
 std::string Remove_Unidades(std::string texto, std::initializer_list<std::string_view> unidades);
 
@@ -23,7 +25,6 @@ std::optional<double> Le_Numero(std::string_view texto);
 constexpr double MAX_VALOR_REGISTRO = 65535.0;
 bool Cabe_No_Registro(double valor);
 
-enum class Situacao_Entrada { Aceita, Nao_Numero, Fora_Da_Faixa };
 
 struct Entrada_Lida {
     Situacao_Entrada situacao;
@@ -41,8 +42,6 @@ Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::str
                         const std::function<double(double)>& escala,
                         std::optional<Faixa_Entrada> faixa = std::nullopt);
 
-// One console line, flushed at once.
-void Escreve_Console(const std::string& linha);
 
 // True when the entry was accepted; otherwise prints its console line ("somente numero" or
 // the out-of-range line) and returns false.

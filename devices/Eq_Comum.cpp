@@ -2,13 +2,6 @@
 
 std::array<std::atomic<double>, DEFAULT_MAX_REGISTRE> TimeOut_Leitura{};
 
-std::size_t Conta_Caracteres(const std::string& texto) {
-    std::size_t n = 0;
-    for (unsigned char c : texto)
-        if ((c & 0xC0) != 0x80) ++n;  // continuation bytes belong to the character before
-    return n;
-}
-
 std::string Monta_Msg(const char* cor, const std::string& texto, std::size_t largura) {
     std::string msg = cor;
     msg += texto;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 
 class VisualizerApp;
@@ -30,8 +31,6 @@ struct Def_Escrita {
 // to `largura` characters (code points, so "ç" counts once), then ESC[0m. Longer texts are kept whole.
 std::string Monta_Msg(const char* cor, const std::string& texto, std::size_t largura);
 
-// Number of characters (UTF-8 code points) in `texto`.
-std::size_t Conta_Caracteres(const std::string& texto);
 
 // Time-out of each read slot. The read record has no such field and the scan engine never
 // looks at it; the devices' Configura_TimeOut_* routines keep it here.

@@ -9,29 +9,6 @@
 
 namespace {
 
-struct Inteiro_Lido {
-    Situacao_Entrada situacao;
-    long long valor;
-};
-
-// An optionally signed whole decimal number and nothing else. A number too large for 64 bits
-// is well formed, so it is out of range rather than "not a number".
-Inteiro_Lido Le_Inteiro(const std::string& s) {
-    std::string_view t(s);
-    if (!t.empty() && t.front() == '+') {
-        t.remove_prefix(1);
-        if (!t.empty() && t.front() == '-') return {Situacao_Entrada::Nao_Numero, 0};
-    }
-    if (t.empty()) return {Situacao_Entrada::Nao_Numero, 0};
-    long long v = 0;
-    const char* fim = t.data() + t.size();
-    const auto res = std::from_chars(t.data(), fim, v);
-    if (res.ptr != fim) return {Situacao_Entrada::Nao_Numero, 0};
-    if (res.ec == std::errc::result_out_of_range) return {Situacao_Entrada::Fora_Da_Faixa, 0};
-    if (res.ec != std::errc()) return {Situacao_Entrada::Nao_Numero, 0};
-    return {Situacao_Entrada::Aceita, v};
-}
-
 std::string Tap_Sem_P(const std::string& texto) {
     return Apara_Brancos(Remove_Unidades(texto, {"P"}));
 }
@@ -103,8 +80,7 @@ Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& senso
         double r = valor * c.divisor;
         // 64.07 x 100 gives 6406.999999999999, which the link would truncate to 6406: a product
         // that is whole but for the binary rounding is taken as that whole number.
-        const double inteiro = std::round(r);
-        if (std::fabs(r - inteiro) <= 1e-9 * std::fmax(1.0, std::fabs(r))) r = inteiro;
+        r = Sem_Erro_De_Arredondamento(r);
         return (r == 1.0 || r == 2.0) ? r : r + c.deslocamento;
     });
 }

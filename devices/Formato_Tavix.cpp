@@ -73,23 +73,14 @@ Textos_Fase Textos_Por_Fase(long long fase, const Medidas_Fase& m) {
 
 namespace {
 
-// [+-]digits
-bool Eh_Inteiro(const std::string& s) {
-    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-    if (i == s.size()) return false;
-    for (; i < s.size(); ++i)
-        if (s[i] < '0' || s[i] > '9') return false;
-    return true;
-}
-
 Resultado_Entrada Converte(const Entrada_Lida& e) {
     switch (e.situacao) {
         case Situacao_Entrada::Aceita:
-            return {Estado_Entrada::Aceita, Numero(e.valor)};
+            return {Situacao_Entrada::Aceita, Numero(e.valor)};
         case Situacao_Entrada::Nao_Numero:
-            return {Estado_Entrada::Nao_Numero, Numero{}};
+            return {Situacao_Entrada::Nao_Numero, Numero{}};
         default:
-            return {Estado_Entrada::Fora_Da_Faixa, Numero{}};
+            return {Situacao_Entrada::Fora_Da_Faixa, Numero{}};
     }
 }
 
@@ -104,15 +95,11 @@ Resultado_Entrada Entrada_Centesimos(const std::string& texto, std::string_view 
 }  // namespace
 
 Resultado_Entrada Entrada_Tap(const std::string& texto) {
-    const std::string s = Apara_Brancos(Remove_Unidades(texto, {"P"}));
-    if (!Eh_Inteiro(s)) return {Estado_Entrada::Nao_Numero, Numero{}};
-    long long posicao = 0;
-    const char* ini = s.c_str() + (s[0] == '+' ? 1 : 0);  // from_chars takes no plus sign
-    auto [fim, ec] = std::from_chars(ini, s.c_str() + s.size(), posicao);
-    if (ec == std::errc::result_out_of_range || posicao < 0 || posicao > 50)  // register 100..150
-        return {Estado_Entrada::Fora_Da_Faixa, Numero{}};
-    if (ec != std::errc() || fim != s.c_str() + s.size()) return {Estado_Entrada::Nao_Numero, Numero{}};
-    return {Estado_Entrada::Aceita, Numero(posicao + 100)};
+    const Inteiro_Lido n = Le_Inteiro(Apara_Brancos(Remove_Unidades(texto, {"P"})));
+    if (n.situacao == Situacao_Entrada::Nao_Numero) return {Situacao_Entrada::Nao_Numero, Numero{}};
+    if (n.situacao == Situacao_Entrada::Fora_Da_Faixa || n.valor < 0 || n.valor > 50)  // register 100..150
+        return {Situacao_Entrada::Fora_Da_Faixa, Numero{}};
+    return {Situacao_Entrada::Aceita, Numero(n.valor + 100)};
 }
 
 Resultado_Entrada Entrada_TC(const std::string& texto) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 
 // ---- Number texts ----
@@ -40,10 +41,8 @@ Textos_Fase Textos_Por_Fase(long long fase, const Medidas_Fase& m);
 
 // ---- Operator entries ----
 
-enum class Estado_Entrada { Aceita, Nao_Numero, Fora_Da_Faixa };
-
 struct Resultado_Entrada {
-    Estado_Entrada estado;
+    Situacao_Entrada estado;
     Numero valor;  // the value to queue, when accepted
 };
 

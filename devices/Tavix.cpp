@@ -272,9 +272,9 @@ void Atualiza_Rele(VisualizerApp& app, const Rele& r, const Telas& t) {
 // Console line of a refused entry; true when the entry was accepted.
 bool Aceita(const Resultado_Entrada& e) {
     switch (e.estado) {
-        case Estado_Entrada::Aceita:
+        case Situacao_Entrada::Aceita:
             return true;
-        case Estado_Entrada::Nao_Numero:
+        case Situacao_Entrada::Nao_Numero:
             Escreve_Console(MSG_SOMENTE_NUMERO);
             return false;
         default:

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Defaut_Setup.h"
+#include "Ferramentas_Texto.h"
 #include "application.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Config_Port.h"
@@ -42,7 +43,7 @@ void VisualizerApp::Show_Tela_Configuracao() {
     Tela_Error->close();
     // A running scan ends its loop; the usual stop handling follows when the task ends.
     Set_Scan_Equipamento = false;
-    std::cout << "Status da Porta Com:" << std::endl;
+    Escreve_Console("Status da Porta Com:");
 
     // A fresh form each time: nothing typed and left unapplied survives a reopening.
     delete Config;
@@ -75,7 +76,7 @@ void VisualizerApp::init_serial_com_port_combo_box() {
         if (supervisorio_Modbus.Test_Port_Serial(nome.toStdString()))
             Config->comboBoxComPort->addItem(nome);
         else
-            std::cout << nome.toStdString() << " não existe" << std::endl;
+            Escreve_Console(nome.toStdString() + " não existe");
     }
     Config->comboBoxComPort->setCurrentIndex(Config->comboBoxComPort->findText(guardada));
 

@@ -14,6 +14,7 @@
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
+#include "Ferramentas_Texto.h"
 #include "application.h"
 #include "ui_Config_Time_Pull.h"
 
@@ -58,11 +59,7 @@ QString Texto_Inteiro(long long n) {
 // Whole milliseconds of a delay in seconds, truncated. A delay typed as a whole number
 // must read back as that number: 1.001 s times 1000 gives 999.99..., not 1001.
 long long Milissegundos(double segundos) {
-    const double ms = segundos * 1000.0;
-    const double inteiro = std::round(ms);
-    if (std::fabs(ms - inteiro) <= 1e-9 * std::max(1.0, std::fabs(ms)))
-        return static_cast<long long>(inteiro);
-    return static_cast<long long>(std::trunc(ms));
+    return static_cast<long long>(std::trunc(Sem_Erro_De_Arredondamento(segundos * 1000.0)));
 }
 
 QString Texto_Delay_Atual(int linha) {
@@ -159,15 +156,15 @@ void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWid
     else if (excede || std::fabs(ms) >= TEMPO_MAXIMO_MS + 1.0)
         recusa = MSG_TEMPO_FORA_DA_FAIXA;
     if (recusa != nullptr) {
-        std::cout << recusa << std::endl;
+        Escreve_Console(recusa);
         if (coluna == COLUNA_POLLTIME) Reescreve(tabela, item, Texto_Delay_Atual(linha));
         return;
     }
 
     const double Valor = ms / 1000.0;
     Reescreve(tabela, item, Texto_Inteiro(static_cast<long long>(std::trunc(ms))));
-    std::cout << "linha: " << linha << ", Coluna: " << coluna << ", Valor: " << texto_real(Valor)
-              << std::endl;
+    Escreve_Console("linha: " + std::to_string(linha) + ", Coluna: " + std::to_string(coluna) +
+                    ", Valor: " + texto_real(Valor));
     Ajusta_Ao_Conteudo(Config_Time, tabela);
 
     // The TimeOut column is shown and normalised only.

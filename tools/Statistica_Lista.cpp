@@ -14,6 +14,7 @@
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
+#include "Ferramentas_Texto.h"
 #include "application.h"
 #include "ui_Statistica_Lista.h"
 
@@ -183,7 +184,7 @@ void VisualizerApp::Habilita_Desabilita_Eqipamento(QTreeWidgetItem* item, int co
     const Qt::CheckState estado = item->checkState(0);
     if (estado != Qt::Checked && estado != Qt::Unchecked) return;
     const bool habilita = estado == Qt::Checked;
-    std::cout << "Item " << Indice << (habilita ? " Checked" : " Unchecked") << std::endl;
+    Escreve_Console("Item " + std::to_string(Indice) + (habilita ? " Checked" : " Unchecked"));
     LINHAS[Indice].habilita(habilita);
 }
 

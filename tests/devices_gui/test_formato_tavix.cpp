@@ -83,7 +83,7 @@ struct CasoEntrada {
     Resultado_Entrada (*ler)(const std::string&);
     const char* nome;
     const char* texto;
-    Estado_Entrada estado;
+    Situacao_Entrada estado;
     Numero valor;  // checked when accepted
 };
 
@@ -97,14 +97,14 @@ TEST_P(Entradas, ParseScaleAndRange) {
     const auto& c = GetParam();
     const Resultado_Entrada r = c.ler(c.texto);
     ASSERT_EQ(r.estado, c.estado);
-    if (c.estado == Estado_Entrada::Aceita) {
+    if (c.estado == Situacao_Entrada::Aceita) {
         EXPECT_EQ(r.valor, c.valor) << r.valor.texto();
     }
 }
 
-constexpr auto OK = Estado_Entrada::Aceita;
-constexpr auto NN = Estado_Entrada::Nao_Numero;
-constexpr auto FF = Estado_Entrada::Fora_Da_Faixa;
+constexpr auto OK = Situacao_Entrada::Aceita;
+constexpr auto NN = Situacao_Entrada::Nao_Numero;
+constexpr auto FF = Situacao_Entrada::Fora_Da_Faixa;
 
 INSTANTIATE_TEST_SUITE_P(Tap, Entradas,
                          ::testing::Values(CasoEntrada{Entrada_Tap, "tap", "P 5", OK, Numero(105)},

@@ -1,0 +1,37 @@
+#include "Ferramentas_Texto.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+Inteiro_Lido Le_Inteiro(std::string_view t) {
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);  // from_chars takes no plus sign
+        if (!t.empty() && t.front() == '-') return {Situacao_Entrada::Nao_Numero, 0};
+    }
+    if (t.empty()) return {Situacao_Entrada::Nao_Numero, 0};
+    long long v = 0;
+    const char* fim = t.data() + t.size();
+    const auto res = std::from_chars(t.data(), fim, v);
+    if (res.ptr != fim) return {Situacao_Entrada::Nao_Numero, 0};
+    if (res.ec == std::errc::result_out_of_range) return {Situacao_Entrada::Fora_Da_Faixa, 0};
+    if (res.ec != std::errc()) return {Situacao_Entrada::Nao_Numero, 0};
+    return {Situacao_Entrada::Aceita, v};
+}
+
+double Sem_Erro_De_Arredondamento(double v) {
+    const double inteiro = std::round(v);
+    return std::fabs(v - inteiro) <= 1e-9 * std::max(1.0, std::fabs(v)) ? inteiro : v;
+}
+
+void Escreve_Console(const std::string& linha) {
+    std::cout << linha << std::endl;
+}
+
+std::size_t Conta_Caracteres(std::string_view texto) {
+    std::size_t n = 0;
+    for (unsigned char c : texto)
+        if ((c & 0xC0) != 0x80) ++n;  // continuation bytes belong to the character before
+    return n;
+}
