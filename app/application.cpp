@@ -48,7 +48,7 @@ const char* const ESTILO_OFF_LINE_STOP = "color: rgb(255, 255, 255);\nbackground
 
 }  // namespace
 
-VisualizerApp::VisualizerApp() {
+VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
     // Register numbers and labels of every slot, before any other thread can see the tables.
     Carrega_Mapa_RS485();
 
@@ -108,8 +108,9 @@ VisualizerApp::VisualizerApp() {
     Configura_Valores_Iniciais(this);
     Configura_Endereco_Equipamento(this);
 
-    // 4. Our own pool for the scan task.
+    // 4. Our own pool for the scan task, and the engine that runs it there.
     threadpool = new QThreadPool;
+    Motor = std::make_unique<Motor_Scan>(static_cast<Tela_Scan&>(*this), *threadpool, std::move(esperas));
 
     // 5. Refresh dispatch every 10 ms on the GUI thread.
     timer = new QTimer;
@@ -125,6 +126,7 @@ VisualizerApp::~VisualizerApp() {
     // never outlives the windows and tables it uses.
     Set_Scan_Equipamento = false;
     delete threadpool;
+    Motor.reset();
 
     delete Tela_Sinaliza_Rele;
     delete tela_escolha;

@@ -15,6 +15,7 @@
 
 #include "Mapa_RS485.h"
 #include "Marca_Qualidade.h"
+#include "Motor_Scan.h"
 
 class QAbstractButton;
 class QAction;
@@ -50,9 +51,11 @@ class Ui_Display_Fiora;
 class Ui_Display_Wexa;
 class Ui_Sinalizacao;
 
-class VisualizerApp {
+// The controller is the scan engine's GUI: it implements what the engine tells it (Tela_Scan).
+class VisualizerApp : private Tela_Scan {
   public:
-    VisualizerApp();
+    // `esperas`: the waits of the scan task (nullptr: real ones).
+    explicit VisualizerApp(std::unique_ptr<Esperas> esperas = nullptr);
     ~VisualizerApp();
     VisualizerApp(const VisualizerApp&) = delete;
     VisualizerApp& operator=(const VisualizerApp&) = delete;
@@ -90,8 +93,8 @@ class VisualizerApp {
     bool Msg_Erro_ok_conectado = false;  // Ok button wired (first showing)
     bool Tela_Error_conectado = false;   // Yes / No wired (first showing)
 
-    // ---- Scan engine (app/Scan.cpp) --------------------------------------------------
-    // Everything below but Set_Scan runs on the scan task's pool thread.
+    // ---- Scan engine (core/Motor_Scan.*), forwarded (app/Scan.cpp) -------------------
+    // Everything below but Set_Scan and Tarefas_Scan runs on the scan task's pool thread.
     QVariant execute_this_fn(std::function<void(int)> progress_callback);
     void Scan_Eddress_Serial();
     void Scan_Equipamentos_Serial();
@@ -104,7 +107,7 @@ class VisualizerApp {
     // Counts an RX (Tipo 0) or an Error (any other Tipo) for the device with unit address Eddress.
     void Atualiza_Msg_RX_Error(int Eddress, int Tipo = 0);
     // Tasks started and not finished yet (GUI thread).
-    int Tarefas_Scan = 0;
+    int Tarefas_Scan() const;
 
     // ---- 01 Kalder (devices/Kalder.cpp) ----------------------------------------------
     void show_Tela_Scan_Kalder();
@@ -376,14 +379,13 @@ class VisualizerApp {
     void Monta_Marcas_Qualidade();
     std::array<std::unique_ptr<Marca_Qualidade>, TOTAL_EQUIPAMENTOS + 1> Marcas_Qualidade;
 
-    // ---- Scan engine internals (app/Scan.cpp) -----------------------------------------
-    void Inicia_Tarefa_Scan();
-    void Fim_Tarefa_Scan();
-    bool Continua_Scan() const;
-    void Na_Tela(std::function<void()> chamada);
-    void Falha_Gateway();
-    std::unique_ptr<QObject> Contexto_Scan;  // GUI-thread receiver of the task's queued calls
-    bool Play_Pendente = false;              // Play came while the previous task was ending
-    std::atomic<int> Geracao_Scan{0};        // bumped by every Play
-    std::atomic<int> Geracao_Tarefa{0};      // the Play the running task belongs to
+    // ---- What the scan engine tells the GUI (app/Scan.cpp) ----------------------------
+    void Mostra_Status_Scan(const QString& texto, const QString& estilo) override;
+    void Prepara_Mensagem_Erro(const QString& texto) override;
+    void Pergunta_Erro_Porta() override;
+    void Para_Scan() override;
+    void Falha_Do_Scan(const QString& relatorio) override;
+    void Fim_Do_Scan() override;
+    void Marca_Atualizacao(int eq) override;  // scan thread
+    std::unique_ptr<Motor_Scan> Motor;    // built with the thread pool
 };

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -30,14 +29,7 @@ std::atomic<int> Error_Open_Com{0};
 // Defined after the record it is built from (same file: construction follows this order).
 Supervisorio_Modbus supervisorio_Modbus;
 
-// ---- Waits -------------------------------------------------------------------------
-
 namespace {
-
-std::mutex espera_mutex;
-std::condition_variable espera_cv;
-bool esperas_interrompidas = false;
-std::atomic<double> escala_esperas{1.0};
 
 std::string sem_brancos(const std::string& s) {
     std::size_t a = 0, b = s.size();
@@ -77,38 +69,6 @@ std::string Causa_Falha_Link(const std::exception& e) {
             sistema->code().category() == std::system_category())
             return texto_errno(sistema->code().value());
     return texto_falha(e);
-}
-
-static std::atomic<Funcao_Espera> funcao_espera{nullptr};
-
-void Espera_Linha(double segundos) {
-    if (const Funcao_Espera f = funcao_espera.load()) {
-        f(segundos);
-        return;
-    }
-    if (!(segundos > 0)) return;
-    const auto duracao = std::chrono::duration<double>(segundos * escala_esperas.load());
-    std::unique_lock<std::mutex> lock(espera_mutex);
-    espera_cv.wait_for(lock, duracao, [] { return esperas_interrompidas; });
-}
-
-void Define_Funcao_Espera(Funcao_Espera funcao) { funcao_espera.store(funcao); }
-
-void Define_Escala_Esperas(double escala) { escala_esperas.store(escala); }
-
-double Escala_Esperas() { return escala_esperas.load(); }
-
-bool Esperas_Interrompidas() {
-    std::lock_guard<std::mutex> lock(espera_mutex);
-    return esperas_interrompidas;
-}
-
-void Interrompe_Esperas(bool interromper) {
-    {
-        std::lock_guard<std::mutex> lock(espera_mutex);
-        esperas_interrompidas = interromper;
-    }
-    espera_cv.notify_all();
 }
 
 // ---- Adapter -----------------------------------------------------------------------
@@ -235,6 +195,12 @@ void Supervisorio_Modbus::viewError(int Error) { erro_ = Error; }
 
 int Supervisorio_Modbus::viewError() const { return erro_.load(); }
 
+void Supervisorio_Modbus::Usa_Esperas(Esperas* esperas) {
+    esperas_.store(esperas != nullptr ? esperas : &esperas_proprias_);
+}
+
+Esperas& Supervisorio_Modbus::Esperas_Link() const { return *esperas_.load(); }
+
 std::string Supervisorio_Modbus::porta_serial() const {
     std::lock_guard<std::mutex> lock(textos_);
     return viewSerialPort;
@@ -334,13 +300,13 @@ bool Supervisorio_Modbus::Test_Port_Serial(const std::string& Port) {
 
 void Supervisorio_Modbus::config_Address_Read(int address) {
     viewAddress = address;
-    Espera_Linha(0.5);  // the devices need a pause before another unit is addressed
+    Esperas_Link().Espera_Linha(0.5);  // the devices need a pause before another unit is addressed
 }
 
 void Supervisorio_Modbus::config_Address_Write(int address) {
     viewAddress = address;
     if (viewConfig) viewConfig->unitidentifier(address);
-    Espera_Linha(0.5);
+    Esperas_Link().Espera_Linha(0.5);
 }
 
 Leitura_Registro Supervisorio_Modbus::readHoldingRegistersSingle(int register_) {
@@ -388,15 +354,16 @@ Leitura_Bloco Supervisorio_Modbus::readHoldingRegistersMultiple(int register_, i
 }
 
 bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
-    Espera_Linha(1.0);
-    if (Esperas_Interrompidas()) return false;  // the program is ending: nothing more goes out
+    Esperas& esperas = Esperas_Link();
+    esperas.Espera_Linha(1.0);
+    if (esperas.Interrompidas()) return false;  // the program is ending: nothing more goes out
     try {
         if (!viewConfig) throw SerialPortNotOpenedException("serial port not opened");
         // Devices take whole numbers: the fraction is dropped (see valor_registro).
         const int valor = static_cast<int>(valor_registro(data.toDouble()));
         if (viewSerialEnable.load()) {
             viewConfig->write_single_register(register_, valor);
-            Espera_Linha(0.5);
+            esperas.Espera_Linha(0.5);
         } else {
             viewConfig->unitidentifier(1);
             viewConfig->write_single_register(register_, valor);
@@ -411,7 +378,7 @@ bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
 }
 
 void Supervisorio_Modbus::Limpa_Buffer() {
-    if (!viewSerialEnable.load() || Esperas_Interrompidas()) return;
+    if (!viewSerialEnable.load() || Esperas_Link().Interrompidas()) return;
     try {
         // Unit 47 does not exist: the request takes one full timeout, long enough for the
         // late reply of the failed exchange to arrive and be swallowed with it.

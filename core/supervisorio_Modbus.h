@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "Esperas.h"
 #include "Mapa_RS485.h"
 #include "modbusCliente.h"
 
@@ -47,22 +48,6 @@ extern Configuracao_Porta Conf_Port_Comm;
 // Link-error indicator; nothing in the program sets it (a failed open is reported by the
 // scan engine instead).
 extern std::atomic<int> Error_Open_Com;
-
-// The waits that pace the line: every wait of the adapter and of the scan engine goes
-// through Espera_Linha.
-void Espera_Linha(double segundos);
-// Scale of every wait (1 in the program; tests run the same logic faster).
-void Define_Escala_Esperas(double escala);
-double Escala_Esperas();
-// While set, every wait returns at once: the program is ending and must not linger.
-void Interrompe_Esperas(bool interromper);
-// True once the waits are cut short for good: the program is ending, and no further request
-// may go out on the link.
-bool Esperas_Interrompidas();
-// Replaces the waiting itself (nullptr: wait for real). Tests use it to follow the waits the
-// engine asks for, in seconds before scaling, and to act at a given point of a pass.
-using Funcao_Espera = void (*)(double segundos);
-void Define_Funcao_Espera(Funcao_Espera funcao);
 
 // The cause of a link failure in the operator's words: "time-out", "connection refused",
 // "connection closed", else the system's or the failure's own text. Told by the failure's type.
@@ -103,6 +88,11 @@ class Supervisorio_Modbus {
     void Set_PORT_TCP_IP(int Port);
     void viewError(int Error);
     int viewError() const;
+
+    // ---- Waits: every wait of a link operation goes through this object. The scan engine
+    // hands its own while it lives; nullptr gives the adapter's real waits back.
+    void Usa_Esperas(Esperas* esperas);
+    Esperas& Esperas_Link() const;
 
     // ---- Link operations (scan thread).
     bool Open_Port_Serial();
@@ -155,6 +145,8 @@ class Supervisorio_Modbus {
 
     std::unique_ptr<ModbusClient> viewConfig;  // the current client (scan thread)
     std::atomic<bool> conexao_perdida_{false};
+    Esperas_Reais esperas_proprias_;
+    std::atomic<Esperas*> esperas_{&esperas_proprias_};
     std::atomic<int> erro_{0};
 };
 

@@ -5,14 +5,16 @@
 // transaction's bytes on the wire at 57600 bit/s (11 bits per character).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QThreadPool>
 #include <cstdio>
 #include <memory>
 
 #include "Defaut_Setup.h"
+#include "Eq_11_Wexa.h"
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
-#include "application.h"
+#include "Motor_Scan.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
 
@@ -30,6 +32,17 @@ struct Piso {
     double fio = 0;      // transaction bytes on the wire
     int leituras = 0;
     int trocas = 0;
+};
+
+// The engine runs no task here: nothing is shown.
+class Sem_Tela : public Tela_Scan {
+    void Mostra_Status_Scan(const QString&, const QString&) override {}
+    void Prepara_Mensagem_Erro(const QString&) override {}
+    void Pergunta_Erro_Porta() override {}
+    void Para_Scan() override {}
+    void Falha_Do_Scan(const QString&) override {}
+    void Fim_Do_Scan() override {}
+    void Marca_Atualizacao(int eq) override { Atualiza_Equipamento[eq] = true; }
 };
 
 // The floor of the cycle as measured here: the reads of one pass plus the address change and
@@ -65,8 +78,14 @@ void BM_SerialCycle(benchmark::State& state) {
         return;
     }
     Pasta_Trabalho pasta;
-    VisualizerApp app;
-    Desabilita_leitura_WEXA(false);  // as at start: every device but the Wexa
+    // The tables as the program starts them: every device but the Wexa.
+    Carrega_Mapa_RS485();
+    Desabilita_leitura_WEXA(false);
+    Configura_Valores_Iniciais(nullptr);
+    Configura_Endereco_Equipamento(nullptr);
+    Sem_Tela tela;
+    QThreadPool pool;
+    Motor_Scan motor(tela, pool);
     supervisorio_Modbus.Set_SerialPort(sim.pty());
     if (!supervisorio_Modbus.conect_Serial()) {
         state.SkipWithError("cannot open the pty");
@@ -82,8 +101,8 @@ void BM_SerialCycle(benchmark::State& state) {
         const std::size_t antes = sim.journal().size();
         Set_Scan_Equipamento = true;
         Eddress_Show = 1;
-        app.Scan_Equipamentos_Serial();
-        app.Scan_Equipamentos_Serial();  // its first request closes the cycle measured
+        motor.Scan_Equipamentos_Serial();
+        motor.Scan_Equipamentos_Serial();  // its first request closes the cycle measured
         const auto journal = sim.journal();
         std::vector<double> inicios;
         for (std::size_t i = antes; i < journal.size(); ++i) {
@@ -118,8 +137,7 @@ BENCHMARK(BM_SerialCycle)->UseManualTime()->Iterations(2)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

@@ -36,6 +36,7 @@ namespace {
 class ControllerTest : public Controlador_Teste {
   protected:
     void SetUp() override {
+        escala_esperas = 0.01;
         Controlador_Teste::SetUp();
         // Play starts the real scan task: give it a line that opens (a pty nobody answers on),
         // so polling stays on until the test stops it, and keep its waits short.
@@ -48,11 +49,9 @@ class ControllerTest : public Controlador_Teste {
         supervisorio_Modbus.Set_SerialEnable(true);
         supervisorio_Modbus.Set_SerialPort(nome);
         supervisorio_Modbus.Set_TimeOut(0.05);
-        Define_Escala_Esperas(0.01);
     }
     void TearDown() override {
         Controlador_Teste::TearDown();  // waits for the scan task
-        Define_Escala_Esperas(1.0);
         supervisorio_Modbus.Set_SerialPort(porta_anterior);
         supervisorio_Modbus.Set_TimeOut(timeout_anterior);
         if (mestre >= 0) ::close(mestre);

@@ -79,7 +79,7 @@ class Soak {
     Soak(VisualizerApp& app, QString out) : app_(app), ui_(app.App_show), out_(std::move(out)) {}
 
     bool Parado() const {
-        return app_.Tarefas_Scan == 0 && ui_->action_Play->isEnabled() && !ui_->action_Stop->isEnabled();
+        return app_.Tarefas_Scan() == 0 && ui_->action_Play->isEnabled() && !ui_->action_Stop->isEnabled();
     }
 
     // The statistics window: tick the converter's row, show received counts in the status bar.

@@ -176,7 +176,7 @@ TEST(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPauseS
     ui->action_Pause->trigger();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return app->Tarefas_Scan == 0 && ui->action_Play->isEnabled() && !ui->action_Pause->isEnabled() &&
+            return app->Tarefas_Scan() == 0 && ui->action_Play->isEnabled() && !ui->action_Pause->isEnabled() &&
                    !ui->action_Stop->isEnabled();
         },
         20000));

@@ -94,13 +94,13 @@ class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, f
   protected:
     void SetUp() override {
         ASSERT_TRUE(caso_.ok());
+        escala_esperas = 0.01;
         Controlador_Teste_P<bool>::SetUp();
         app->timer->start();  // the marks follow the refresh ticks
         for (auto& r : Read_Regitro_RS485) r.Enable = false;
         for (int eq : {EQ_QUELT, EQ_LUMO})
             for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
                 Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
-        Define_Escala_Esperas(0.01);
         if (GetParam()) {
             supervisorio_Modbus.Set_SerialEnable(true);
             supervisorio_Modbus.Set_SerialPort(caso_.pty());
@@ -113,12 +113,11 @@ class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, f
     }
     void TearDown() override {
         Set_Scan_Equipamento = false;
-        QTest::qWaitFor([this] { return app->Tarefas_Scan == 0; }, 20000);
+        QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000);
         Controlador_Teste_P<bool>::TearDown();
         supervisorio_Modbus.Set_SerialEnable(true);
         supervisorio_Modbus.Set_TimeOut(DEFAULT_TIMEOUT);
         supervisorio_Modbus.Set_SerialPort(Porta_Serial_Padrao());
-        Define_Escala_Esperas(1.0);
     }
 
     Caso_Local caso_;
@@ -161,7 +160,7 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     ui->action_Pause->trigger();
     EXPECT_TRUE(Marcado(ui->frame_QUELT));
     EXPECT_TRUE(Marcado(ui->frame_LUMO));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
     QTest::qWait(50);  // refresh ticks after the end
     EXPECT_TRUE(Marcado(ui->frame_QUELT));
     EXPECT_TRUE(Marcado(ui->frame_LUMO));
@@ -174,7 +173,7 @@ TEST_P(QualidadeGui, StopLeavesNoSectionLive) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_LUMO) && !Marcado(ui->frame_QUELT); }, 20000));
     ui->action_Stop->trigger();
     for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO}) EXPECT_TRUE(Marcado(f));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
     QTest::qWait(50);
     for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO}) EXPECT_TRUE(Marcado(f));
 }

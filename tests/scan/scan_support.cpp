@@ -74,9 +74,7 @@ void Restaura_Adaptador() {
     m.Set_TCP_IP(DEFAULT_ADDRESS_TCP);
     m.Set_PORT_TCP_IP(DEFAULT_PORT_TCP);
     m.viewError(0);
-    Define_Escala_Esperas(1.0);
-    Define_Funcao_Espera(nullptr);
-    Interrompe_Esperas(false);
+    m.Usa_Esperas(nullptr);
 }
 
 std::vector<std::string> linhas_de(const std::string& texto) {

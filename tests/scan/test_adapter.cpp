@@ -4,6 +4,7 @@
 #include <chrono>
 #include <variant>
 
+#include "esperas_teste.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
 
@@ -19,6 +20,7 @@ class AdapterTest : public ::testing::Test {
         Restaura_Adaptador();
     }
     Supervisorio_Modbus& m = supervisorio_Modbus;
+    Esperas_Escaladas curtas{0.01};
 };
 
 bool marca(const Leitura_Registro& r) {
@@ -140,7 +142,7 @@ TEST_F(AdapterTest, SerialReadGoesToTheCurrentUnitAndGatewayReadToUnitOne) {
     ASSERT_TRUE(sim.ok()) << sim.erro();
     m.Set_SerialPort(sim.pty());
     m.Set_TimeOut(0.5);
-    Define_Escala_Esperas(0.01);
+    m.Usa_Esperas(&curtas);
     ASSERT_TRUE(m.conect_Serial());
     m.config_Address_Read(13);
     // Whether the device has that register does not matter here, only where the request goes.
@@ -176,7 +178,7 @@ TEST_F(AdapterTest, RegisterReading65535GivesTheMarkerAndFailuresPassThrough) {
     ASSERT_TRUE(sim.ok()) << sim.erro();
     m.Set_SerialPort(sim.pty());
     m.Set_TimeOut(0.2);
-    Define_Escala_Esperas(0.01);
+    m.Usa_Esperas(&curtas);
     ASSERT_TRUE(m.conect_Serial());
     m.config_Address_Read(9);
     EXPECT_TRUE(marca(m.readHoldingRegistersSingle(7)));
@@ -208,7 +210,7 @@ TEST_F(AdapterTest, WriteToASilentUnitFailsOnlyAfterTheWaitAndTheTimeout) {
 TEST_F(AdapterTest, DrainingSendsTheDummyRequestOnSerialAndNothingOnTheGateway) {
     Simulador sim;
     ASSERT_TRUE(sim.ok()) << sim.erro();
-    Define_Escala_Esperas(0.01);
+    m.Usa_Esperas(&curtas);
     m.Set_SerialPort(sim.pty());
     m.Set_TimeOut(0.2);
     ASSERT_TRUE(m.conect_Serial());

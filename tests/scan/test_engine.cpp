@@ -1,38 +1,36 @@
-// Scan engine against the case simulator (serial over a pty, gateway over TCP) and the message
-// windows: exact console and log lines, stored values, counters, retries, stop and failures.
+// Scan engine against the case simulator (serial over a pty, gateway over TCP), with a recorded
+// GUI and waits of the test's own: exact console and log lines, stored values, value quality,
+// counters, retries, what the GUI is told and when, the end of the program. No window is built.
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "Defaut_Setup.h"
+#include "Eq_11_Wexa.h"
+#include "Equipamentos.h"
 #include "Mapa_RS485.h"
-#include "application.h"
-#include "controlador_teste.h"
+#include "Motor_Scan.h"
+#include "Qualidade.h"
+#include "esperas_teste.h"
+#include "console_capturada.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
-#include "ui_Menssagem_error.h"
-#include "ui_Msg_Error_ok.h"
-#include "ui_Tela_Inic_V03.h"
 
 using namespace scan_test;
 
@@ -43,6 +41,8 @@ const std::string VERDE = "\x1b[42m";
 const std::string AZUL = "\x1b[44m";
 const std::string MAGENTA = "\x1b[45m";
 const std::string NORMAL = "\x1b[0;0;0m";
+const QString ON_LINE = "color: rgb(255, 255, 255);\nbackground-color: rgb(0,0,0)";
+const QString OFF_LINE = "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0)";
 
 // Text helpers of the expected lines, written independently of the engine's.
 std::string d(long v, int w) {
@@ -80,60 +80,134 @@ long conta(const std::vector<std::string>& linhas, const std::string& l) {
     return std::count(linhas.begin(), linhas.end(), l);
 }
 
-// Wait hook of the logic tests: records every wait and runs an action at a marked one.
-struct Registro_Espera {
-    double segundos;
-    int eddress;
-};
-std::mutex ganchos_mutex;
-std::vector<Registro_Espera> esperas;
-double espera_marcada = -1;
-std::function<void()> acao_marcada;
-void Gancho_Espera(double s) {
-    std::function<void()> acao;
-    {
-        std::lock_guard<std::mutex> lock(ganchos_mutex);
-        esperas.push_back({s, Eddress_Show.load()});
-        if (s == espera_marcada && acao_marcada) acao.swap(acao_marcada);
+// The GUI as the engine sees it: every call in order, and whether one came off the GUI thread.
+class Tela_Gravada : public Tela_Scan {
+  public:
+    struct Chamada {
+        std::string nome;
+        QString texto;
+        QString estilo;
+        bool operator==(const Chamada& o) const { return nome == o.nome && texto == o.texto && estilo == o.estilo; }
+    };
+
+    void Mostra_Status_Scan(const QString& texto, const QString& estilo) override { Grava({"status", texto, estilo}); }
+    void Prepara_Mensagem_Erro(const QString& texto) override { Grava({"mensagem", texto, {}}); }
+    void Pergunta_Erro_Porta() override { Grava({"pergunta", {}, {}}); }
+    void Para_Scan() override { Grava({"parada", {}, {}}); }
+    void Falha_Do_Scan(const QString& relatorio) override { Grava({"falha", relatorio, {}}); }
+    void Fim_Do_Scan() override { Grava({"fim", {}, {}}); }
+    void Marca_Atualizacao(int eq) override { ++atualizacoes[eq]; }
+
+    std::vector<Chamada> chamadas;  // GUI thread
+    int fora_da_thread_gui = 0;
+    std::array<std::atomic<int>, TOTAL_EQUIPAMENTOS + 1> atualizacoes{};
+
+    long vezes(const std::string& nome) const {
+        return std::count_if(chamadas.begin(), chamadas.end(), [&](const Chamada& c) { return c.nome == nome; });
     }
-    if (acao) acao();
+
+  private:
+    void Grava(Chamada c) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) ++fora_da_thread_gui;
+        chamadas.push_back(std::move(c));
+    }
+};
+
+void PrintTo(const Tela_Gravada::Chamada& c, std::ostream* os) {
+    *os << c.nome << "(" << c.texto.toStdString() << (c.estilo.isEmpty() ? "" : ", " + c.estilo.toStdString()) << ")";
 }
+const Tela_Gravada::Chamada ST_ON{"status", "On Line", ON_LINE};
+const Tela_Gravada::Chamada ST_OFF{"status", "Off Line", OFF_LINE};
+const Tela_Gravada::Chamada PARADA{"parada", {}, {}};
+const Tela_Gravada::Chamada FIM{"fim", {}, {}};
+
+// Waits that wait for nothing: each is recorded with the unit then selected, and an action can
+// run at a marked one (a Pause, the end of the program, a write queued by the operator).
+class Esperas_Gravadas : public Esperas_Reais {
+  public:
+    struct Registro {
+        double segundos;
+        int eddress;
+    };
+    void Espera_Linha(double s) override {
+        std::function<void()> acao;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            registros_.push_back({s, Eddress_Show.load()});
+            if (s == marcada_ && acao_) acao.swap(acao_);
+        }
+        if (acao) acao();
+    }
+    // `acao` runs once, at the first wait of `segundos`.
+    void Marca(double segundos, std::function<void()> acao) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        marcada_ = segundos;
+        acao_ = std::move(acao);
+    }
+    std::vector<Registro> registros() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return registros_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Registro> registros_;
+    double marcada_ = -1;
+    std::function<void()> acao_;
+};
 
 // Real waits, scaled, counting how many scan threads are inside one at the same time.
-std::atomic<int> dentro{0};
-std::atomic<int> max_dentro{0};
-void Espera_Contando(double s) {
-    const int agora = ++dentro;
-    int m = max_dentro.load();
-    while (agora > m && !max_dentro.compare_exchange_weak(m, agora)) {
+class Esperas_Contando : public Esperas_Escaladas {
+  public:
+    Esperas_Contando() : Esperas_Escaladas(0.01) {}
+    void Espera_Linha(double s) override {
+        const int agora = ++dentro_;
+        int m = max_dentro.load();
+        while (agora > m && !max_dentro.compare_exchange_weak(m, agora)) {
+        }
+        Esperas_Escaladas::Espera_Linha(s);
+        --dentro_;
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(s * 0.01));
-    --dentro;
-}
+    std::atomic<int> max_dentro{0};
 
-class EngineTest : public Controlador_Teste {
+  private:
+    std::atomic<int> dentro_{0};
+};
+
+class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Restaura_Adaptador();
-        {
-            std::lock_guard<std::mutex> lock(ganchos_mutex);
-            esperas.clear();
-            espera_marcada = -1;
-            acao_marcada = nullptr;
-        }
-        Controlador_Teste::SetUp();  // the refresh routines are not under test here
+        Reinicia_Estado_Para_Teste();
+        // The tables as the program starts them: map, initial values, unit addresses.
+        Carrega_Mapa_RS485();
+        Desabilita_leitura_WEXA(false);
+        Configura_Valores_Iniciais(nullptr);
+        Configura_Endereco_Equipamento(nullptr);
         pasta = std::make_unique<Pasta_Trabalho>();
-        Define_Escala_Esperas(0.01);
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) iniciais[n] = Read_Regitro_RS485[n].Value.load();
     }
     void TearDown() override {
         Set_Scan_Equipamento = false;
-        Define_Funcao_Espera(nullptr);
-        Controlador_Teste::TearDown();  // waits for a task still running
-        QApplication::processEvents();
+        pool.waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tela.fora_da_thread_gui, 0);
+        motor.reset();
+        supervisorio_Modbus.Open_Port_Serial();  // releases whatever the test left open
         pasta.reset();
         Restaura_Adaptador();
+        Reinicia_Estado_Para_Teste();
     }
+
+    void Cria_Motor(std::unique_ptr<Esperas> esperas = std::make_unique<Esperas_Escaladas>(0.01)) {
+        motor = std::make_unique<Motor_Scan>(tela, pool, std::move(esperas));
+    }
+    // What Play, Pause and Stop do to the engine.
+    void Play() {
+        Set_Scan_Equipamento = true;
+        motor->Set_Scan();
+    }
+    void Pause() { Set_Scan_Equipamento = false; }
 
     // Only these devices are polled.
     void So_Habilita(std::initializer_list<int> eqs) {
@@ -161,11 +235,9 @@ class EngineTest : public Controlador_Teste {
         }
         return true;
     }
-    // The task has ended and the stop routine has run.
+    // Every task has ended and the GUI has been told.
     bool Fim_Da_Tarefa() {
-        return Ate([&] {
-            return app->Tarefas_Scan == 0 && ui->action_Play->isEnabled() && !ui->action_Stop->isEnabled();
-        });
+        return Ate([&] { return motor->Tarefas_Scan() == 0 && tela.vezes("fim") > 0; });
     }
     std::vector<long> imagem_gateway(const Simulador& sim) {
         auto c = norvex_sim_test::Client::tcp(sim.porta_tcp());
@@ -177,44 +249,51 @@ class EngineTest : public Controlador_Teste {
         return out;
     }
 
+    Tela_Gravada tela;
+    QThreadPool pool;
+    std::unique_ptr<Motor_Scan> motor;
     std::unique_ptr<Pasta_Trabalho> pasta;
     Numero iniciais[TOTAL_SCAN_EQUIPAMENTO];
 };
 
 // ---- Serial link, end to end --------------------------------------------------------
 
-TEST_F(EngineTest, SerialPassReadsStoresPrintsAndLogsEveryEnabledSlotThenPauseRestoresInitialValues) {
+TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
     Simulador sim({"--set", "9:7=1017", "--set", "7:14=1801"});
     ASSERT_TRUE(sim.ok()) << sim.erro();
     const std::vector<long> imagem = imagem_gateway(sim);
     Serial(sim);
     So_Habilita({EQ_QUELT, EQ_LUMO});
     ASSERT_NE(iniciais[0], Numero(1017));
+    const int kalder = SLOTS_EQUIPAMENTO[EQ_KALDER].primeiro;
+    Qualidade_Leitura_Boa(kalder, 1);  // from an earlier task: not live in the new one
+    Cria_Motor();
 
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
-    EXPECT_EQ(app->lineEdit_Status_Super->text(), "On Line");
-    EXPECT_EQ(app->lineEdit_Status_Super->styleSheet(), "color: rgb(255, 255, 255);\nbackground-color: rgb(0,0,0)");
+    Console_Capturada saida;
+    Play();
+    EXPECT_EQ(tela.chamadas, std::vector<Tela_Gravada::Chamada>{ST_ON});  // at once, on Play
+    EXPECT_EQ(Qualidade_Slot(kalder), Qualidade::Sem_Leitura);
     ASSERT_TRUE(Ate([] { return Msg_LUMO_RX.load() >= 4; }));
     std::vector<Numero> lidos;
     for (int n = 0; n < 6; ++n) lidos.push_back(Read_Regitro_RS485[n].Value.load());
-    ui->action_Pause->trigger();
+    Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    const auto console = saida.linhas();
 
     std::vector<std::string> esperado;
     for (int n = 0; n < 6; ++n) {
         esperado.push_back(linha_leitura_serial(n, imagem[n]));
         EXPECT_EQ(lidos[n], Numero(imagem[n])) << n;
+        EXPECT_EQ(Qualidade_Slot(n), Qualidade::Boa) << n;
+        EXPECT_TRUE(Lido_Do_Equipamento[n].load()) << n;
     }
-    ASSERT_GE(console.size(), 7u);
+    ASSERT_GE(console.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(console.begin(), console.begin() + 6), esperado);
-    EXPECT_EQ(console.back(), "Pause!");
     const auto log = pasta->linhas("Log_Read_Serial.txt");
     ASSERT_GE(log.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 6), esperado);
 
-    // Only the two units were asked, one request per slot.
+    // Only the two units were asked.
     for (const QJsonObject& o : sim.pedidos("rtu", -1, 3)) {
         const int unit = o.value("unit").toInt();
         EXPECT_TRUE(unit == 9 || unit == 7) << unit;
@@ -222,45 +301,37 @@ TEST_F(EngineTest, SerialPassReadsStoresPrintsAndLogsEveryEnabledSlotThenPauseRe
     EXPECT_EQ(Msg_QUELT_Error.load(), 0);
     EXPECT_GE(Msg_QUELT_TX.load(), 2);
     EXPECT_EQ(Msg_Kalder_TX.load(), 0);
-    // Stop state: the initial values are back, the controls are Stop's.
-    EXPECT_EQ(Read_Regitro_RS485[0].Value.load(), iniciais[0]);
+    // One refresh flag per finished slot, for the polled devices only.
+    EXPECT_EQ(tela.atualizacoes[EQ_QUELT].load(), Msg_QUELT_TX.load());
+    EXPECT_EQ(tela.atualizacoes[EQ_LUMO].load(), Msg_LUMO_TX.load());
+    EXPECT_EQ(tela.atualizacoes[EQ_KALDER].load(), 0);
+    // The serial loop leaves the stop to the end of the task.
+    EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, FIM}));
     EXPECT_FALSE(Set_Scan_Equipamento.load());
-    EXPECT_FALSE(ui->action_Pause->isEnabled());
-    EXPECT_EQ(app->lineEdit_Status_Super->text(), "Off Line");
 }
 
-TEST_F(EngineTest, StopPutsTheInitialValuesBackAtOnceAndTheTaskEndsInStop) {
-    Simulador sim({"--set", "9:7=1017"});
-    ASSERT_TRUE(sim.ok()) << sim.erro();
-    Serial(sim);
-    So_Habilita({EQ_QUELT});
-    ui->action_Play->trigger();
-    ASSERT_TRUE(Ate([] { return Read_Regitro_RS485[0].Value.load() == Numero(1017); }));
-    ui->action_Stop->trigger();
-    EXPECT_FALSE(Set_Scan_Equipamento.load());
-    ASSERT_TRUE(Fim_Da_Tarefa());
-    EXPECT_EQ(Read_Regitro_RS485[0].Value.load(), iniciais[0]);
-    EXPECT_EQ(app->lineEdit_Status_Super->text(), "Off Line");
-}
-
-TEST_F(EngineTest, FailedReadsAndValue65535AreCountedLoggedAndNeverStored) {
+TEST_F(EngineTest, FailedReadsAndValue65535AreCountedLoggedMarkedAndNeverStored) {
     Simulador sim({"--silent", "7", "--value-65535", "9:7"});
     ASSERT_TRUE(sim.ok()) << sim.erro();
     Serial(sim, 0.2);
     So_Habilita({EQ_QUELT, EQ_LUMO});
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Ate([] { return Msg_LUMO_Error.load() >= 4; }));
     const Numero quelt = Read_Regitro_RS485[0].Value.load();
     const Numero lumo = Read_Regitro_RS485[2].Value.load();
-    ui->action_Pause->trigger();
+    Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    const auto console = saida.linhas();
 
     EXPECT_EQ(quelt, iniciais[0]);
     EXPECT_EQ(lumo, iniciais[2]);
+    EXPECT_EQ(Qualidade_Slot(0), Qualidade::Falha);
+    EXPECT_EQ(Qualidade_Slot(1), Qualidade::Boa);  // its other register reads fine
+    for (int n = 2; n < 6; ++n) EXPECT_EQ(Qualidade_Slot(n), Qualidade::Falha) << n;
     EXPECT_GE(Msg_QUELT_Error.load(), 1);
-    EXPECT_GE(Msg_QUELT_RX.load(), 1);  // its other register reads fine
+    EXPECT_GE(Msg_QUELT_RX.load(), 1);
     EXPECT_EQ(Msg_LUMO_RX.load(), 0);
     ASSERT_GE(console.size(), 6u);
     EXPECT_EQ(console[0], VERMELHO + " " + falha_leitura(0) + " " + NORMAL);
@@ -279,12 +350,13 @@ TEST_F(EngineTest, QueuedSerialWriteIsSentPrintedAndLogged) {
     Serial(sim);
     So_Habilita({EQ_QUELT, EQ_LUMO});
     Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800.0), EQ_LUMO);  // a real value prints with its point
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Ate([] { return !Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load() && Msg_LUMO_RX.load() >= 4; }));
-    ui->action_Pause->trigger();
+    Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    const auto console = saida.linhas();
 
     const std::string texto = escrita_ok(Write_LUMO_NIVEL, "1800.0");
     ASSERT_FALSE(console.empty());
@@ -303,13 +375,14 @@ TEST_F(EngineTest, WriteToASilentUnitIsTriedThreeTimesThenGivenUp) {
     Serial(sim, 0.2);
     So_Habilita({EQ_QUELT, EQ_LUMO});
     Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO);
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Ate([] { return !Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load(); }));
     ASSERT_TRUE(Ate([] { return Msg_LUMO_Error.load() >= 4; }));  // reads go on afterwards
-    ui->action_Pause->trigger();
+    Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    const auto console = saida.linhas();
 
     const std::string falha = falha_escrita(Write_LUMO_NIVEL);
     EXPECT_EQ(conta(console, MAGENTA + " " + falha + NORMAL), 3);
@@ -324,12 +397,13 @@ TEST_F(EngineTest, LogFileThatCannotBeOpenedGivesOneConsoleErrorAndPollingGoesOn
     Serial(sim);
     So_Habilita({EQ_QUELT});
     ASSERT_TRUE(QDir().mkdir("Log_Read_Serial.txt"));  // a directory in the file's place
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Ate([] { return Msg_QUELT_RX.load() >= 6; }));
-    ui->action_Pause->trigger();
+    Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    const auto console = saida.linhas();
     const long erros = std::count_if(console.begin(), console.end(), [](const std::string& l) {
         return l.find("cannot write the log file Log_Read_Serial.txt") != std::string::npos;
     });
@@ -338,16 +412,15 @@ TEST_F(EngineTest, LogFileThatCannotBeOpenedGivesOneConsoleErrorAndPollingGoesOn
 
 TEST_F(EngineTest, PortThatCannotBeOpenedEndsTheTaskAndAsksAboutReconfiguring) {
     supervisorio_Modbus.Set_SerialPort("/dev/norvex-no-such-port");
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    ASSERT_TRUE(Ate([&] { return app->Tela_Error->isVisible(); }));
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
-    ASSERT_EQ(console.size(), 2u);
+    const auto console = saida.linhas();
+    ASSERT_EQ(console.size(), 1u);
     EXPECT_EQ(console[0].rfind(VERMELHO + " Error opening port /dev/norvex-no-such-port: ", 0), 0u) << console[0];
-    EXPECT_EQ(console[1], "Pause!");
-    QTest::mouseClick(app->App_Error->pushButton_Error_No, Qt::LeftButton);
-    EXPECT_FALSE(app->Tela_Error->isVisible());
+    EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, {"pergunta", {}, {}}, FIM}));
+    EXPECT_FALSE(Set_Scan_Equipamento.load());
 }
 
 TEST_F(EngineTest, PlayWhileTheTaskIsEndingNeverRunsTwoLoops) {
@@ -355,42 +428,65 @@ TEST_F(EngineTest, PlayWhileTheTaskIsEndingNeverRunsTwoLoops) {
     ASSERT_TRUE(sim.ok()) << sim.erro();
     Serial(sim);
     So_Habilita({EQ_QUELT});
-    Read_Regitro_RS485[0].Sleep = 20.0;  // 0.2 s with the scaled waits below
-    max_dentro = 0;
-    Define_Funcao_Espera(Espera_Contando);
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Read_Regitro_RS485[0].Sleep = 20.0;  // 0.2 s with the scaled waits
+    auto esperas = std::make_unique<Esperas_Contando>();
+    Esperas_Contando* contando = esperas.get();
+    Cria_Motor(std::move(esperas));
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Ate([] { return Msg_QUELT_RX.load() >= 1; }));
-    ui->action_Pause->trigger();
-    ui->action_Play->trigger();  // the first task is still in its slot
-    EXPECT_EQ(app->Tarefas_Scan, 1);
+    Pause();
+    Play();  // the first task is still in its slot
+    EXPECT_EQ(motor->Tarefas_Scan(), 1);
     const long rx = Msg_QUELT_RX.load();
     ASSERT_TRUE(Ate([&] { return Msg_QUELT_RX.load() >= rx + 4; }));
-    EXPECT_EQ(app->Tarefas_Scan, 1);
-    EXPECT_TRUE(Set_Scan_Equipamento.load());
-    EXPECT_FALSE(ui->action_Play->isEnabled());
-    ui->action_Pause->trigger();
+    EXPECT_EQ(motor->Tarefas_Scan(), 1);
+    EXPECT_EQ(tela.vezes("fim"), 0);  // the first task's end started the second, silently
+    Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
-    EXPECT_EQ(max_dentro.load(), 1);
-    EXPECT_EQ(conta(console, "Pause!"), 1);  // only the final stop
+    saida.linhas();
+    EXPECT_EQ(contando->max_dentro.load(), 1);
+    EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_ON, FIM}));
 }
 
-TEST_F(EngineTest, QuitWhilePollingCutsTheWaitsShort) {
+TEST_F(EngineTest, QuitWhilePollingCutsTheWaitsShortAndNothingMoreGoesOut) {
     Simulador sim;
     ASSERT_TRUE(sim.ok()) << sim.erro();
     Serial(sim);
     So_Habilita({EQ_QUELT});
-    Define_Escala_Esperas(1.0);
     Read_Regitro_RS485[0].Sleep = 600.0;
-    ui->action_Play->trigger();
+    Cria_Motor(std::make_unique<Esperas_Reais>());
+    Play();
     ASSERT_TRUE(Ate([] { return Eddress_Show.load() == DEFAULT_ADDRESS_QUELT; }));  // now in the long wait
     QMetaObject::invokeMethod(qApp, "aboutToQuit");
     EXPECT_FALSE(Set_Scan_Equipamento.load());
-    EXPECT_TRUE(Ate([&] { return app->Tarefas_Scan == 0; }, 60000));
+    EXPECT_TRUE(motor->Esperas_Scan().Interrompidas());
+    EXPECT_TRUE(supervisorio_Modbus.Esperas_Link().Interrompidas());  // the adapter waits with it
+    EXPECT_TRUE(Ate([&] { return motor->Tarefas_Scan() == 0; }, 60000));
     // It was waiting before its read: the read never goes out.
     EXPECT_EQ(Msg_QUELT_RX.load() + Msg_QUELT_Error.load(), 0);
     EXPECT_TRUE(sim.pedidos("rtu", DEFAULT_ADDRESS_QUELT, 3).empty());
+}
+
+TEST_F(EngineTest, TaskThatFailsTellsTheGuiThenEnds) {
+    So_Habilita({EQ_QUELT});
+    // The first wait of a gateway task fails the way a broken engine would.
+    class Esperas_Quebradas : public Esperas_Reais {
+      public:
+        void Espera_Linha(double) override { throw std::runtime_error("broken wait"); }
+    };
+    Simulador sim;
+    ASSERT_TRUE(sim.ok()) << sim.erro();
+    Gateway(sim.porta_tcp());
+    Cria_Motor(std::make_unique<Esperas_Quebradas>());
+    Console_Capturada saida;
+    Play();
+    ASSERT_TRUE(Fim_Da_Tarefa());
+    const auto console = saida.linhas();
+    const std::string relatorio = "Scan task failed: std::runtime_error: broken wait";
+    EXPECT_EQ(conta(console, relatorio), 1);
+    EXPECT_EQ(tela.chamadas,
+              (std::vector<Tela_Gravada::Chamada>{ST_ON, {"falha", QString::fromStdString(relatorio), {}}, FIM}));
 }
 
 // ---- Serial engine logic with recorded waits (no task, no real waiting) ---------------
@@ -401,20 +497,23 @@ class EngineLogicTest : public EngineTest {
         EngineTest::SetUp();
         ASSERT_TRUE(sim.ok()) << sim.erro();
         Serial(sim, 0.2);
+        auto e = std::make_unique<Esperas_Gravadas>();
+        esperas = e.get();
+        Cria_Motor(std::move(e));
         ASSERT_TRUE(supervisorio_Modbus.conect_Serial());
-        Define_Funcao_Espera(Gancho_Espera);
         Set_Scan_Equipamento = true;
     }
     Simulador sim{{"--silent", "7"}};
+    Esperas_Gravadas* esperas = nullptr;
 };
 
 TEST_F(EngineLogicTest, ReadPassRestartsUsedUpGiveACancelLineInsteadOfTheThirdAttempt) {
     So_Habilita({EQ_QUELT, EQ_LUMO});
     Retry_write = 0;
     Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO);
-    ::testing::internal::CaptureStdout();
-    app->Scan_Equipamentos_Serial();
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    Console_Capturada saida;
+    motor->Scan_Equipamentos_Serial();
+    const auto console = saida.linhas();
     const std::string falha = falha_escrita(Write_LUMO_NIVEL);
     const std::string msg = Write_Registro_RS485[Write_LUMO_NIVEL].Msg;
     EXPECT_EQ(conta(console, MAGENTA + " " + falha + NORMAL), 2);
@@ -442,19 +541,15 @@ TEST_P(EngineEndTest, NoRequestGoesOutOnceTheProgramIsEnding) {
     So_Habilita({EQ_QUELT, EQ_LUMO});
     if (GetParam().escrita_pendente) Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(3), EQ_QUELT);
     std::atomic<double> fim{0};
-    {
-        std::lock_guard<std::mutex> lock(ganchos_mutex);
-        // The first 1 s wait: inside the write before it is sent, or after the failed read.
-        espera_marcada = 1.0;
-        acao_marcada = [&fim] {
-            fim = Agora_Monotonico();
-            Set_Scan_Equipamento = false;  // what the end of the event loop does
-            Interrompe_Esperas(true);
-        };
-    }
-    ::testing::internal::CaptureStdout();
-    app->Scan_Equipamentos_Serial();
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    // The first 1 s wait: inside the write before it is sent, or after the failed read.
+    esperas->Marca(1.0, [this, &fim] {
+        fim = Agora_Monotonico();
+        Set_Scan_Equipamento = false;  // what the end of the event loop does
+        esperas->Interrompe();
+    });
+    Console_Capturada saida;
+    motor->Scan_Equipamentos_Serial();
+    const auto console = saida.linhas();
     ASSERT_GT(fim.load(), 0.0);
     for (const QJsonObject& o : sim.journal())
         EXPECT_LE(o.value("t").toDouble(), fim.load()) << "request after the end: "
@@ -474,30 +569,24 @@ INSTANTIATE_TEST_SUITE_P(Momentos, EngineEndTest,
 TEST_F(EngineLogicTest, DisabledSlotsAreSkippedAndAWriteQueuedBeforeTheirTurnIsDropped) {
     So_Habilita({EQ_QUELT});
     Read_Regitro_RS485[1].Sleep = 0.123;
-    {
-        std::lock_guard<std::mutex> lock(ganchos_mutex);
-        espera_marcada = 0.123;  // the read pass is past its forced-write check for slot 1
-        acao_marcada = [] { Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO); };
-    }
-    ::testing::internal::CaptureStdout();
-    app->Scan_Equipamentos_Serial();
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    // The read pass is past its forced-write check for slot 1.
+    esperas->Marca(0.123, [] { Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO); });
+    Console_Capturada saida;
+    motor->Scan_Equipamentos_Serial();
+    const auto console = saida.linhas();
     EXPECT_FALSE(Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load());
     EXPECT_TRUE(sim.pedidos("rtu", 7, -1).empty());  // neither read nor written
     EXPECT_EQ(console.size(), 2u);                   // the two Quelt reads, nothing about the write
     EXPECT_EQ(Msg_LUMO_TX.load() + Msg_LUMO_RX.load() + Msg_LUMO_Error.load(), 0);
     EXPECT_EQ(Msg_QUELT_TX.load(), 2);
+    EXPECT_EQ(tela.atualizacoes[EQ_LUMO].load(), 0);
 }
 
 TEST_F(EngineLogicTest, ForcedWritePassLeavesEddress255AndTheNextReadSelectsItsUnitAgain) {
     So_Habilita({EQ_QUELT, EQ_HYLO});
     Read_Regitro_RS485[0].Sleep = 0.123;
-    {
-        std::lock_guard<std::mutex> lock(ganchos_mutex);
-        espera_marcada = 0.123;
-        acao_marcada = [] { Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1250), EQ_KALDER); };
-    }
-    app->Scan_Equipamentos_Serial();
+    esperas->Marca(0.123, [] { Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1250), EQ_KALDER); });
+    motor->Scan_Equipamentos_Serial();
 
     ASSERT_EQ(sim.pedidos("rtu", DEFAULT_ADDRESS_KALDER, 6).size(), 1u);
     EXPECT_FALSE(Write_Registro_RS485[Write_KALDER_TEMP_S1].Flag.load());
@@ -510,12 +599,9 @@ TEST_F(EngineLogicTest, ForcedWritePassLeavesEddress255AndTheNextReadSelectsItsU
     EXPECT_EQ(Msg_Kalder_TX.load() + Msg_Kalder_RX.load(), 0);
 
     // Waits: address 9 (0.5), Sleep 0.123, the write (0.5 address, 1 + 0.5 inside), 0.5 after
-    // the forced pass, then address 9 again although slot 1 is Quelt's too.
-    std::vector<Registro_Espera> w;
-    {
-        std::lock_guard<std::mutex> lock(ganchos_mutex);
-        w = esperas;
-    }
+    // the forced pass, then address 9 again although slot 1 is Quelt's too. The adapter's
+    // waits come through the engine's object.
+    const std::vector<Esperas_Gravadas::Registro> w = esperas->registros();
     ASSERT_GE(w.size(), 8u);
     EXPECT_EQ(w[0].segundos, 0.5);
     EXPECT_EQ(w[1].segundos, 0.123);
@@ -529,6 +615,20 @@ TEST_F(EngineLogicTest, ForcedWritePassLeavesEddress255AndTheNextReadSelectsItsU
     EXPECT_EQ(w[7].segundos, 0.002);
 }
 
+TEST_F(EngineLogicTest, IdleCycleSendsNothingAndAWriteQueuedLaterGoesOutNextCycle) {
+    So_Habilita({});
+    Console_Capturada saida;
+    motor->Scan_Equipamentos_Serial();
+    EXPECT_TRUE(esperas->registros().empty());
+    EXPECT_TRUE(sim.journal().empty());
+    Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1250), EQ_KALDER);
+    motor->Scan_Equipamentos_Serial();
+    const auto console = saida.linhas();
+    EXPECT_EQ(console, std::vector<std::string>{AZUL + " " + escrita_ok(Write_KALDER_TEMP_S1, "1250") + NORMAL});
+    EXPECT_EQ(sim.pedidos("rtu", DEFAULT_ADDRESS_KALDER, 6).size(), 1u);
+    for (const auto& c : Contadores_Equipamento) EXPECT_EQ(c.TX.load() + c.RX.load() + c.Error.load(), 0);
+}
+
 // ---- Gateway link, end to end ---------------------------------------------------------
 
 TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
@@ -538,14 +638,16 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     So_Habilita({EQ_QUELT, EQ_LUMO, EQ_HYLO});
     Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO);
     Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(1003), EQ_QUELT);  // refused by the device
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Ate([] {
         return !Write_Registro_RS485[Write_QUELT_TAP_ATUAL].Flag.load() && Msg_LUMO_RX.load() >= 4;
     }));
-    ui->action_Pause->trigger();
+    const std::vector<Qualidade> qualidade{Qualidade_Slot(0), Qualidade_Slot(1), Qualidade_Slot(Read_HYLO)};
+    Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    const auto console = saida.linhas();
     const std::vector<long> imagem = imagem_gateway(sim);
 
     const std::string ok = escrita_ok(Write_LUMO_NIVEL, "1800");
@@ -577,45 +679,63 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     EXPECT_GE(conta(log, "error " + falha_leitura(Read_HYLO + 1) + " "), 1);
     EXPECT_GE(Msg_HYLO_Error.load(), 2);
     EXPECT_EQ(Msg_HYLO_RX.load(), 0);
+    EXPECT_EQ(qualidade, (std::vector<Qualidade>{Qualidade::Falha, Qualidade::Boa, Qualidade::Falha}));
+    EXPECT_EQ(Read_Regitro_RS485[1].Value.load(), Numero(imagem[1]));
+    EXPECT_EQ(Read_Regitro_RS485[0].Value.load(), iniciais[0]);  // the failed read stored nothing
     const auto blocos = sim.pedidos("tcp", 1, 3);
     ASSERT_GE(blocos.size(), 2u);
     EXPECT_EQ(blocos[0].value("register").toInt(), 0);
     EXPECT_EQ(blocos[0].value("quantity").toInt(), 100);
     EXPECT_EQ(blocos[1].value("register").toInt(), 100);
     EXPECT_EQ(blocos[1].value("quantity").toInt(), 78);
-    EXPECT_EQ(Read_Regitro_RS485[0].Value.load(), iniciais[0]);  // stopped: initial values
+    // Ended by Pause: the gateway loop shows the stop itself, before the end of the task.
+    EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, PARADA, ST_OFF, FIM}));
 }
 
-TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndFecharThenShowsTheMessage) {
+TEST_F(EngineTest, PlayWhileTheGatewayTaskIsEndingLeavesTheControlsToTheNewPlay) {
+    Simulador sim;
+    ASSERT_TRUE(sim.ok()) << sim.erro();
+    Gateway(sim.porta_tcp());
+    So_Habilita({EQ_QUELT});
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
+    ASSERT_TRUE(Ate([] { return Msg_QUELT_RX.load() >= 2; }));
+    Pause();
+    // The task ends and queues its stop; Play comes before the GUI thread has run it.
+    pool.waitForDone();
+    Play();
+    const long rx = Msg_QUELT_RX.load();
+    ASSERT_TRUE(Ate([&] { return Msg_QUELT_RX.load() >= rx + 4; }));  // the second task polls
+    EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_ON}));
+    Pause();
+    ASSERT_TRUE(Fim_Da_Tarefa());
+    saida.linhas();
+    EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_ON, PARADA, ST_OFF, FIM}));
+}
+
+TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     const int porta = porta_fechada();
     Gateway(porta);
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    EXPECT_EQ(app->lineEdit_Status_Super->text(), "Off Line");
-    EXPECT_EQ(app->App_Error_ok->label_Msg->text(),
-              QString::fromUtf8(" Erro de Comunicação \n Address: 127.0.0.1 \n Porta: %1 ").arg(porta));
-    EXPECT_EQ(supervisorio_Modbus.viewError(), 1);
-    EXPECT_FALSE(app->Tela_Msg_Erro_ok->isVisible());  // no window opens on its own
-
-    ui->actionExit->trigger();  // "Fechar"
-    EXPECT_TRUE(app->Tela_Msg_Erro_ok->isVisible());
-    EXPECT_EQ(supervisorio_Modbus.viewError(), 0);
-    ui->actionExit->trigger();  // nothing new to say
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    const auto console = saida.linhas();
     const std::string falha = "- gateway 127.0.0.1:" + std::to_string(porta) + ": connection refused";
-    EXPECT_EQ(console, (std::vector<std::string>{VERMELHO + " Error " + falha + " " + NORMAL, "Pause!",
-                                                 "Pause Error!"}));
+    EXPECT_EQ(console, std::vector<std::string>{VERMELHO + " Error " + falha + " " + NORMAL});
     EXPECT_EQ(pasta->linhas("Log_Read.txt"), std::vector<std::string>{"error " + falha});
-    EXPECT_EQ(Msg_QUELT_Error.load(), 2);  // the cycle's reads count as failed, one per slot
+    const QString mensagem = QString::fromUtf8(" Erro de Comunicação \n Address: 127.0.0.1 \n Porta: %1 ").arg(porta);
+    EXPECT_EQ(tela.chamadas,
+              (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_OFF, {"mensagem", mensagem, {}}, FIM}));  // never connected
+    EXPECT_EQ(supervisorio_Modbus.viewError(), 1);  // for "Fechar"
+    // The cycle's reads count as failed, one per enabled slot, and are marked so.
+    EXPECT_EQ(Msg_QUELT_Error.load(), 2);
     EXPECT_EQ(Msg_QUELT_RX.load(), 0);
-
-    app->Tela_Msg_Erro_ok->grab().save(pasta->caminho("msg.png"));
-    QFile::remove(QDir::temp().filePath("norvex_msg_erro_ok.png"));
-    QFile::copy(pasta->caminho("msg.png"), QDir::temp().filePath("norvex_msg_erro_ok.png"));
-    QTest::mouseClick(app->App_Error_ok->pushButton_ok, Qt::LeftButton);
-    EXPECT_FALSE(app->Tela_Msg_Erro_ok->isVisible());
-    EXPECT_TRUE(app->tela_escolha->isVisible());
+    EXPECT_EQ(Msg_WEXA_Error.load(), 0);  // not polled
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq)
+        EXPECT_EQ(tela.atualizacoes[eq].load(), eq == EQ_WEXA ? 0 : SLOTS_EQUIPAMENTO[eq].quantidade) << eq;
+    EXPECT_EQ(Qualidade_Slot(SLOTS_EQUIPAMENTO[EQ_QUELT].primeiro), Qualidade::Falha);
 }
 
 TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
@@ -623,13 +743,15 @@ TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
     ASSERT_TRUE(sim.ok()) << sim.erro();
     Gateway(sim.porta_tcp());
     So_Habilita({EQ_QUELT});
-    ::testing::internal::CaptureStdout();
-    ui->action_Play->trigger();
+    Cria_Motor();
+    Console_Capturada saida;
+    Play();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    const auto console = linhas_de(::testing::internal::GetCapturedStdout());
+    const auto console = saida.linhas();
     EXPECT_EQ(supervisorio_Modbus.viewError(), 1);
-    EXPECT_EQ(app->lineEdit_Status_Super->text(), "Off Line");
-    EXPECT_TRUE(app->App_Error_ok->label_Msg->text().startsWith(QString::fromUtf8(" Erro de Comunicação \n")));
+    ASSERT_EQ(tela.vezes("mensagem"), 1);
+    EXPECT_TRUE(tela.chamadas[2].texto.startsWith(QString::fromUtf8(" Erro de Comunicação \n")));
+    EXPECT_EQ(tela.chamadas.back(), FIM);
     // One line says why, on the console and in the read log, and the lost cycle is counted.
     const std::string falha =
         "- gateway 127.0.0.1:" + std::to_string(sim.porta_tcp()) + ": connection closed";
@@ -637,41 +759,6 @@ TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
     EXPECT_EQ(conta(pasta->linhas("Log_Read.txt"), "error " + falha), 1);
     EXPECT_EQ(Msg_QUELT_RX.load(), 2);     // the first cycle was read
     EXPECT_EQ(Msg_QUELT_Error.load(), 2);  // the second was lost
-}
-
-// ---- Message windows ------------------------------------------------------------------
-
-TEST_F(EngineTest, MessageWindowsHaveTheirFormsAndFecharWithoutAFailureDoesNothing) {
-    QMainWindow* ok = app->Tela_Msg_Erro_ok;
-    EXPECT_EQ(ok->objectName(), "Mesg_erro_ok");
-    EXPECT_EQ(ok->windowTitle(), "Error");
-    EXPECT_EQ(ok->minimumSize(), QSize(290, 140));
-    EXPECT_EQ(ok->maximumSize(), QSize(290, 140));
-    EXPECT_EQ(app->App_Error_ok->pushButton_ok->text(), "Ok");
-    EXPECT_FALSE(app->App_Error_ok->label->pixmap(Qt::ReturnByValue).isNull());  // the picture is found
-
-    QMainWindow* q = app->Tela_Error;
-    EXPECT_EQ(q->objectName(), "Messagem_error");
-    EXPECT_EQ(q->windowTitle(), "Error!!");
-    EXPECT_EQ(q->size(), QSize(282, 138));
-    EXPECT_EQ(app->App_Error->label_2->text(), "Error opening port:\nWould you like to reconfigure?");
-    EXPECT_EQ(app->App_Error->pushButton_Error_Yes->text(), "Yes");
-    EXPECT_EQ(app->App_Error->pushButton_Error_No->text(), "No");
-    QWidget* proximo = app->App_Error->pushButton_Error_No->nextInFocusChain();
-    while (!(proximo->focusPolicy() & Qt::TabFocus)) proximo = proximo->nextInFocusChain();
-    EXPECT_EQ(proximo, app->App_Error->pushButton_Error_Yes);  // tab goes from No to Yes
-
-    ::testing::internal::CaptureStdout();
-    ui->actionExit->trigger();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(ok->isVisible());
-
-    app->Show_Tela_Error_Comunicacao();
-    app->Show_Tela_Error_Comunicacao();  // wired once however often shown
-    EXPECT_TRUE(q->isVisible());
-    q->grab().save(QDir::temp().filePath("norvex_msg_porta.png"));
-    QTest::mouseClick(app->App_Error->pushButton_Error_No, Qt::LeftButton);
-    EXPECT_FALSE(q->isVisible());
 }
 
 }  // namespace

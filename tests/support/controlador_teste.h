@@ -1,6 +1,7 @@
 // The controller as the GUI tests start it: fresh shared state, the main panel built and the
 // refresh timer stopped (each test drives the refreshes it needs), pictures found from the
-// source folder. One fixture for plain tests, one for parameterised ones.
+// source folder. One fixture for plain tests, one for parameterised ones. A test that sets
+// escala_esperas before SetUp runs the scan task's waits that much shorter.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "Defaut_Setup.h"
 #include "application.h"
+#include "esperas_teste.h"
 
 template <typename Base>
 class Controlador_Base : public Base {
@@ -19,7 +21,7 @@ class Controlador_Base : public Base {
         const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
         if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));  // Imagem/ is there
         Reinicia_Estado_Para_Teste();
-        app = std::make_unique<VisualizerApp>();
+        app = std::make_unique<VisualizerApp>(std::make_unique<Esperas_Escaladas>(escala_esperas));
         app->timer->stop();
         app->show_tela_escolha();
         ui = app->App_show;
@@ -29,6 +31,7 @@ class Controlador_Base : public Base {
         Reinicia_Estado_Para_Teste();
     }
 
+    double escala_esperas = 1.0;
     std::unique_ptr<VisualizerApp> app;
     Ui_Quiral_Apresentacao* ui = nullptr;
 };

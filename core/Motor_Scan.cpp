@@ -1,0 +1,505 @@
+#include "Motor_Scan.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThreadPool>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <variant>
+#include <vector>
+
+#include "Defaut_Setup.h"
+#include "Ferramentas_Texto.h"
+#include "Mapa_RS485.h"
+#include "Port_Com_RS485.h"
+#include "Qualidade.h"
+#include "supervisorio_Modbus.h"
+
+namespace {
+
+const char* const ESTILO_ON_LINE = "color: rgb(255, 255, 255);\nbackground-color: rgb(0,0,0)";
+const char* const ESTILO_OFF_LINE = "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0)";
+const char* const VERMELHO = "\x1b[41m";
+const char* const VERDE = "\x1b[42m";
+const char* const AZUL = "\x1b[44m";
+const char* const MAGENTA = "\x1b[45m";
+const char* const NORMAL = "\x1b[0;0;0m";
+
+// Gateway image: registers 0..177 mirror the slots, read in two blocks.
+constexpr int BLOCO_1_QUANTIDADE = 100;
+constexpr int BLOCO_2_INICIO = 100;
+constexpr int BLOCO_2_QUANTIDADE = TOTAL_SCAN_EQUIPAMENTO - BLOCO_2_INICIO;
+
+void Console(const std::string& linha) { Escreve_Console(linha); }
+
+// Columns are counted in characters, as the labels carry UTF-8 text and escapes.
+std::string esquerda(const std::string& s, std::size_t largura) {
+    const std::size_t n = Conta_Caracteres(s);
+    return n >= largura ? s : s + std::string(largura - n, ' ');
+}
+
+std::string direita(const std::string& s, std::size_t largura) {
+    const std::size_t n = Conta_Caracteres(s);
+    return n >= largura ? s : std::string(largura - n, ' ') + s;
+}
+
+std::string num(long long v, std::size_t largura = 0) {
+    return direita(Numero(v).texto(), largura);
+}
+
+void Status_Off_Line(Tela_Scan& tela) {
+    tela.Mostra_Status_Scan(QStringLiteral("Off Line"), QString::fromLatin1(ESTILO_OFF_LINE));
+}
+
+}  // namespace
+
+Tela_Scan::~Tela_Scan() = default;
+
+// ---- The two links --------------------------------------------------------------------
+
+struct Motor_Scan::Estilo_Link {
+    const char* log_leitura;
+    const char* log_escrita;
+    // Read lines: columns of the register number (0: as it is).
+    std::size_t largura_registro;
+    // Read-failure log line: the console text between these.
+    const char* antes_falha_leitura;
+    const char* depois_falha_leitura;
+    // A failed serial read may leave a late reply on the line: wait, then drain it.
+    bool limpa_apos_falha;
+    const char* cor_escrita_ok;
+    const char* cor_escrita_falha;
+    const char* antes_falha_escrita;  // put before a write-failure line in the log
+    // The serial read pass spends one retry on each forced write pass, so its write pass gives
+    // a write up only when it fails with no retry left. The gateway has no forced pass: there
+    // the failure that spends the last retry gives it up, so both links try a write three times.
+    bool desiste_ao_gastar_a_ultima;
+    // Serial: each write selects its unit first. Gateway: the register is the slot index, and
+    // the gateway answers for every unit.
+    bool seleciona_unidade;
+    bool registro_e_o_slot;
+};
+
+const Motor_Scan::Estilo_Link Motor_Scan::SERIAL{
+    "Log_Read_Serial.txt", "Log_Write_Serial.txt", 0, "", "", true, AZUL, MAGENTA, "", false, true, false};
+const Motor_Scan::Estilo_Link Motor_Scan::GATEWAY{
+    "Log_Read.txt", "Log_Write.txt", 3, "error ", " ", false, VERDE, VERMELHO, " ", true, false, true};
+
+// One log file, opened for appending for one pass or one write and closed at the end. A file
+// that cannot be written is reported once per task; polling goes on.
+class Motor_Scan::Arquivo_Log {
+  public:
+    Arquivo_Log(const char* nome, std::set<std::string>& com_falha)
+        : nome_(nome), com_falha_(com_falha), arquivo_(std::fopen(nome, "a")) {
+        if (arquivo_ == nullptr) Avisa_Falha(errno);
+    }
+    ~Arquivo_Log() {
+        if (arquivo_ == nullptr) return;
+        const bool falhou = std::ferror(arquivo_) != 0;
+        errno = 0;
+        if (std::fclose(arquivo_) != 0 || falhou) Avisa_Falha(errno != 0 ? errno : EIO);
+    }
+    Arquivo_Log(const Arquivo_Log&) = delete;
+    Arquivo_Log& operator=(const Arquivo_Log&) = delete;
+
+    void Linha(const std::string& linha) {
+        if (arquivo_ == nullptr) return;
+        std::fputs(linha.c_str(), arquivo_);
+        std::fputc('\n', arquivo_);
+    }
+
+  private:
+    void Avisa_Falha(int erro) {
+        if (!com_falha_.insert(nome_).second) return;
+        Console(std::string(VERMELHO) + " Error - cannot write the log file " + nome_ + ": " + std::strerror(erro) +
+                " (polling goes on)" + NORMAL);
+    }
+
+    const char* nome_;
+    std::set<std::string>& com_falha_;
+    std::FILE* arquivo_;
+};
+
+// ---- Start and end of a task (GUI thread) ---------------------------------------------
+
+Motor_Scan::Motor_Scan(Tela_Scan& tela, QThreadPool& pool, std::unique_ptr<Esperas> esperas)
+    : tela_(tela),
+      pool_(pool),
+      esperas_(esperas ? std::move(esperas) : std::make_unique<Esperas_Reais>()),
+      contexto_(std::make_unique<Receptor_Chamadas>()) {
+    supervisorio_Modbus.Usa_Esperas(esperas_.get());
+    // The last window closed while polling: stop the task and cut its waits short, so the
+    // pool's wait for it at the end of the run is brief and the log files get closed.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, contexto_.get(), [this] {
+            Set_Scan_Equipamento = false;
+            esperas_->Interrompe();
+        });
+}
+
+Motor_Scan::~Motor_Scan() {
+    // The owner has waited for the task: nothing of this engine runs any more.
+    supervisorio_Modbus.Usa_Esperas(nullptr);
+}
+
+void Motor_Scan::Set_Scan() {
+    // Set here rather than queued by the task: it is the first change either way.
+    tela_.Mostra_Status_Scan(QStringLiteral("On Line"), QString::fromLatin1(ESTILO_ON_LINE));
+
+    // A task that is still ending (Pause enables Play before it has finished its slot) stops at
+    // its next check even though the flag is set again; the new task starts once it has ended,
+    // so two loops never share the link.
+    geracao_scan_.fetch_add(1);
+    if (tarefas_ > 0) {
+        play_pendente_ = true;
+        return;
+    }
+    Inicia_Tarefa();
+}
+
+void Motor_Scan::Inicia_Tarefa() {
+    geracao_tarefa_ = geracao_scan_.load();
+    // Values count as live only once this task has read them.
+    Qualidade_Reinicia();
+    auto* worker = new Worker([this](Progress_Callback progress_callback) {
+        return execute_this_fn(std::move(progress_callback));
+    });
+    QObject::connect(
+        worker->worker_signals, &WorkerSignals::error, contexto_.get(),
+        [this](const QString&, const QString&, const QString& relatorio) { tela_.Falha_Do_Scan(relatorio); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        worker->worker_signals, &WorkerSignals::finished, contexto_.get(), [this] { Fim_Tarefa(); },
+        Qt::QueuedConnection);
+    ++tarefas_;
+    pool_.start(worker);
+}
+
+void Motor_Scan::Fim_Tarefa() {
+    --tarefas_;
+    if (play_pendente_) {
+        play_pendente_ = false;
+        // Still wanted (no Pause or Stop since, no failure): poll on with a fresh task.
+        if (Set_Scan_Equipamento.load()) {
+            Inicia_Tarefa();
+            return;
+        }
+    }
+    tela_.Fim_Do_Scan();
+}
+
+bool Motor_Scan::Continua_Scan() const {
+    return Set_Scan_Equipamento.load() && geracao_scan_.load() == geracao_tarefa_.load();
+}
+
+void Motor_Scan::Na_Tela(std::function<void()> chamada) {
+    // Posted as our own event, so a thread checker sees the hand-off (Qt's queue is opaque to it).
+    contexto_->Posta(std::move(chamada));
+}
+
+// ---- The task (scan thread) ---------------------------------------------------------
+
+QVariant Motor_Scan::execute_this_fn(std::function<void(int)> progress_callback) {
+    (void)progress_callback;  // the scan reports no progress
+    logs_com_falha_.clear();
+    Eddress_Show = 1;
+    if (supervisorio_Modbus.Get_SerialEnable()) {
+        supervisorio_Modbus.Open_Port_Serial();
+        if (supervisorio_Modbus.Error_serial() != 0) {
+            Set_Scan_Equipamento = false;
+            Na_Tela([this] {
+                tela_.Para_Scan();
+                tela_.Pergunta_Erro_Porta();
+            });
+            return QVariant();
+        }
+        Scan_Eddress_Serial();
+    } else {
+        if (!supervisorio_Modbus.Open_Port_TCP(Continua_Scan())) Falha_Gateway();
+        Scan_Eddress_TCP();
+        supervisorio_Modbus.Open_Port_TCP(false);
+    }
+    return QVariant();
+}
+
+void Motor_Scan::Falha_Gateway() {
+    // One line that says why, on the console and in the read log; the reads of the cycle that
+    // did not happen count as errors of their devices, as a failed block read does.
+    {
+        const std::string causa = supervisorio_Modbus.Causa_Falha_Gateway();
+        const std::string texto = "- gateway " + supervisorio_Modbus.Get_TCP_IP() + ":" +
+                                  std::to_string(supervisorio_Modbus.Get_PORT_TCP_IP()) + ": " +
+                                  (causa.empty() ? std::string("failure") : causa);
+        Console(std::string(VERMELHO) + " Error " + texto + " " + NORMAL);
+        Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
+        log.Linha("error " + texto);
+        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
+            const Read_Registro_Dic& r = Read_Regitro_RS485[n];
+            if (!r.Enable.load()) continue;
+            Qualidade_Leitura_Falha(n);
+            Atualiza_Msg_RX_Error(r.Address.load(), 1);
+            Set_Atualiza_Tela(r.Address.load());
+        }
+    }
+    const QString texto = QStringLiteral(" Erro de Comunicação \n Address: %1 \n Porta: %2 ")
+                              .arg(QString::fromStdString(supervisorio_Modbus.Get_TCP_IP()))
+                              .arg(supervisorio_Modbus.Get_PORT_TCP_IP());
+    Na_Tela([this] { Status_Off_Line(tela_); });
+    Na_Tela([this, texto] { tela_.Prepara_Mensagem_Erro(texto); });
+    Set_Scan_Equipamento = false;
+    supervisorio_Modbus.viewError(1);
+}
+
+void Motor_Scan::Set_Atualiza_Tela(int Eddress) {
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        if (ADDRESS_EQUIPAMENTO[eq] == Eddress) {
+            tela_.Marca_Atualizacao(eq);
+            ++Contadores_Equipamento[eq].TX;
+            return;
+        }
+    }
+}
+
+void Motor_Scan::Atualiza_Msg_RX_Error(int Eddress, int Tipo) {
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        if (ADDRESS_EQUIPAMENTO[eq] == Eddress) {
+            if (Tipo == 0)
+                ++Contadores_Equipamento[eq].RX;
+            else
+                ++Contadores_Equipamento[eq].Error;
+            return;
+        }
+    }
+}
+
+// ---- Rules both links share -----------------------------------------------------------
+
+void Motor_Scan::Repete_Ciclos(void (Motor_Scan::*ciclo)()) {
+    while (Continua_Scan()) {
+        const double inicio = get_Time();
+        (this->*ciclo)();
+        // An idle cycle (nothing enabled, nothing pending) must not spin.
+        while (get_Time() - inicio < 0.001) esperas_->Espera_Linha(0.001);
+    }
+}
+
+void Motor_Scan::Passo_Escrita(const Estilo_Link& link) {
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO_WRITE; ++n) {
+        Write_Registro_Dic& w = Write_Registro_RS485[n];
+        if (w.Flag.load()) {
+            const int endereco = w.Address.load();
+            Eddress_Show = endereco;
+            if (link.seleciona_unidade) supervisorio_Modbus.config_Address_Write(endereco);
+            if (supervisorio_Modbus.Error_serial() == 1) {
+                Set_Scan_Equipamento = false;
+                break;
+            }
+            if (esperas_->Interrompidas()) break;
+            if (w.Flag.load()) Envia_Escrita(n, link.registro_e_o_slot ? n : w.Registry.load(), link);
+        }
+        if (!Continua_Scan()) break;
+    }
+}
+
+// Sends the pending write of slot n as register `enviado` and settles the slot: success clears
+// it; a failure uses up one retry, or gives the write up when none is left, and waits 1 s.
+void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
+    Write_Registro_Dic& w = Write_Registro_RS485[n];
+    // Flag first, then the value: never a value older than the flag.
+    const Numero valor = w.Value.load();
+    const int registro = w.Registry.load();
+    Arquivo_Log log(link.log_escrita, logs_com_falha_);
+    if (!supervisorio_Modbus.WriteSingleRegister(enviado, valor)) {
+        // Refused because the program is ending, not failed: nothing went out, nothing to say.
+        if (esperas_->Interrompidas()) return;
+        if (w.Retry.load() != 0)
+            --w.Retry;
+        else
+            w.Flag = false;  // given up
+        if (link.desiste_ao_gastar_a_ultima && w.Retry.load() == 0) w.Flag = false;
+        const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
+        Console(std::string(link.cor_escrita_falha) + " " + texto + NORMAL);
+        log.Linha(link.antes_falha_escrita + texto);
+        esperas_->Espera_Linha(1.0);
+    } else {
+        const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
+                                  " - valor:" + direita(valor.texto(), 4);
+        Console(std::string(link.cor_escrita_ok) + " " + texto + NORMAL);
+        log.Linha(texto);
+        w.Flag = false;
+        w.Retry = 0;
+    }
+}
+
+// Settles the read of slot n: `valor` is what was read, or null when the read failed.
+void Motor_Scan::Registra_Leitura(int n, const long* valor, Arquivo_Log& log, const Estilo_Link& link) {
+    Read_Registro_Dic& r = Read_Regitro_RS485[n];
+    const int registro = r.Registry.load();
+    if (valor != nullptr) {
+        r.Value = Numero(*valor);
+        Lido_Do_Equipamento[n] = true;
+        Qualidade_Leitura_Boa(n, Agora_ms());
+        const std::string linha = "Read " + num(n, 3) + ": " + num(registro, link.largura_registro) + " -> " +
+                                  esquerda(r.Msg, 15) + ": " + num(*valor, 3);
+        Console(linha);
+        log.Linha(linha);
+        Atualiza_Msg_RX_Error(Eddress_Show.load(), 0);
+    } else {
+        Qualidade_Leitura_Falha(n);
+        const std::string texto = num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
+        Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
+        log.Linha(link.antes_falha_leitura + texto + link.depois_falha_leitura);
+        if (link.limpa_apos_falha) {
+            esperas_->Espera_Linha(1.0);
+            supervisorio_Modbus.Limpa_Buffer();
+        }
+        Atualiza_Msg_RX_Error(Eddress_Show.load(), 1);
+    }
+}
+
+// ---- Serial link --------------------------------------------------------------------
+
+void Motor_Scan::Scan_Eddress_Serial() {
+    Retry_write = 3;
+    if (!supervisorio_Modbus.conect_Serial()) {
+        // The operator is told why and offered the settings, instead of a silent "Off Line".
+        Console(std::string(VERMELHO) + " Error opening port " + supervisorio_Modbus.Get_SerialPort() + ": " +
+                supervisorio_Modbus.Ultima_Falha() + " " + NORMAL);
+        Set_Scan_Equipamento = false;
+        Na_Tela([this] { tela_.Pergunta_Erro_Porta(); });
+        return;
+    }
+    if (supervisorio_Modbus.Error_serial() != 0) Set_Scan_Equipamento = false;
+    Repete_Ciclos(&Motor_Scan::Scan_Equipamentos_Serial);
+}
+
+void Motor_Scan::Scan_Equipamentos_Serial() {
+    Scan_Equipamentos_Write_Serial();
+    Arquivo_Log log(SERIAL.log_leitura, logs_com_falha_);
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
+        Read_Registro_Dic& r = Read_Regitro_RS485[n];
+        Write_Registro_Dic& w = Write_Registro_RS485[n];
+        if (!r.Enable.load()) {
+            w.Flag = false;  // a write for a device that is not polled is dropped
+            continue;
+        }
+        if (esperas_->Interrompidas()) break;  // the program is ending
+        // A pending write with attempts left goes out before the next read (forced write pass).
+        for (int k = 0; k < TOTAL_SCAN_EQUIPAMENTO_WRITE; ++k) {
+            Write_Registro_Dic& p = Write_Registro_RS485[k];
+            if (p.Flag.load() && p.Retry.load() != 0) {
+                --p.Retry;
+                Scan_Equipamentos_Write_Serial();
+                esperas_->Espera_Linha(0.5);
+                Eddress_Show = 255;  // the next read selects its unit again
+                break;
+            }
+        }
+        if (!w.Flag.load()) {
+            const int endereco = r.Address.load();
+            if (endereco != Eddress_Show.load()) {
+                supervisorio_Modbus.config_Address_Read(endereco);
+                Eddress_Show = endereco;
+                if (supervisorio_Modbus.Error_serial() == 1) {
+                    Set_Scan_Equipamento = false;
+                    break;
+                }
+            }
+            esperas_->Espera_Linha(r.Sleep.load());
+            if (esperas_->Interrompidas()) break;
+            bool lido = false;
+            long valor = 0;
+            try {
+                const Leitura_Registro resultado = supervisorio_Modbus.readHoldingRegistersSingle(r.Registry.load());
+                if (const long* v = std::get_if<long>(&resultado)) {
+                    valor = *v;
+                    lido = true;
+                }
+            } catch (...) {
+                // counted and logged like the marker
+            }
+            Registra_Leitura(n, lido ? &valor : nullptr, log, SERIAL);
+        } else if (Retry_write.load() == 0) {
+            w.Flag = false;  // the read pass gives up on it
+            Console(std::string(VERMELHO) + " Cancel " + w.Msg + NORMAL);
+            log.Linha("Cancel " + w.Msg);
+        } else {
+            // Start the cycle again, so the write pass comes first.
+            --Retry_write;
+            break;
+        }
+        Set_Atualiza_Tela(Eddress_Show.load());
+        if (!Continua_Scan()) break;
+    }
+}
+
+void Motor_Scan::Scan_Equipamentos_Write_Serial() { Passo_Escrita(SERIAL); }
+
+// ---- Gateway link -------------------------------------------------------------------
+
+void Motor_Scan::Scan_Eddress_TCP() {
+    if (supervisorio_Modbus.Error_serial() != 0) Set_Scan_Equipamento = false;
+    if (!supervisorio_Modbus.Conectado()) {
+        Set_Scan_Equipamento = false;
+        return;
+    }
+    Repete_Ciclos(&Motor_Scan::Scan_Equipamentos_TCP);
+    // Ended by Pause, Stop or a failure, not by a newer Play: show the stop at once.
+    if (!Set_Scan_Equipamento.load()) {
+        const int geracao = geracao_tarefa_.load();
+        Na_Tela([this, geracao] {
+            if (geracao_scan_.load() != geracao) return;  // a newer Play owns the controls now
+            tela_.Para_Scan();
+            Status_Off_Line(tela_);
+        });
+    }
+}
+
+void Motor_Scan::Scan_Equipamentos_TCP() {
+    Scan_Equipamentos_Write_TCP();
+    esperas_->Espera_Linha(1.0);
+    if (esperas_->Interrompidas()) return;  // the program is ending: no more requests
+    const Leitura_Bloco bloco_1 = supervisorio_Modbus.readHoldingRegistersMultiple(0, BLOCO_1_QUANTIDADE);
+    esperas_->Espera_Linha(0.5);
+    if (esperas_->Interrompidas()) return;
+    const Leitura_Bloco bloco_2 =
+        supervisorio_Modbus.readHoldingRegistersMultiple(BLOCO_2_INICIO, BLOCO_2_QUANTIDADE);
+
+    // The client does not reconnect: with the connection gone every further cycle would only
+    // count errors, so the task ends as when the gateway could not be reached.
+    if (supervisorio_Modbus.Conexao_Perdida()) {
+        Falha_Gateway();
+        return;
+    }
+
+    // A block that failed stores nothing: each enabled slot of it counts one Error.
+    const auto* valores_1 = std::get_if<std::vector<long>>(&bloco_1);
+    const auto* valores_2 = std::get_if<std::vector<long>>(&bloco_2);
+    if (valores_1 != nullptr && valores_1->size() != static_cast<std::size_t>(BLOCO_1_QUANTIDADE))
+        valores_1 = nullptr;
+    if (valores_2 != nullptr && valores_2->size() != static_cast<std::size_t>(BLOCO_2_QUANTIDADE))
+        valores_2 = nullptr;
+
+    Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
+        Read_Registro_Dic& r = Read_Regitro_RS485[n];
+        if (!r.Enable.load()) {
+            Write_Registro_RS485[n].Flag = false;
+            continue;
+        }
+        const int endereco = r.Address.load();
+        if (endereco != Eddress_Show.load()) Eddress_Show = endereco;  // nothing is sent
+
+        Leitura_Registro resultado = std::string(MARCA_ERRO_LEITURA);
+        if (n < BLOCO_2_INICIO && valores_1 != nullptr)
+            resultado = Supervisorio_Modbus::readHoldingRegistersMax((*valores_1)[n]);
+        else if (n >= BLOCO_2_INICIO && valores_2 != nullptr)
+            resultado = Supervisorio_Modbus::readHoldingRegistersMax((*valores_2)[n - BLOCO_2_INICIO]);
+        Registra_Leitura(n, std::get_if<long>(&resultado), log, GATEWAY);
+        Set_Atualiza_Tela(Eddress_Show.load());
+        if (!Continua_Scan()) break;
+    }
+}
+
+void Motor_Scan::Scan_Equipamentos_Write_TCP() { Passo_Escrita(GATEWAY); }

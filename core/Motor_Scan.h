@@ -1,0 +1,77 @@
+// Scan engine: the polling task on the controller's thread pool. It talks to the devices only
+// through the link adapter, stores what it reads in the slot tables, counts every message,
+// prints and logs it, and hands everything the GUI must show to a Tela_Scan, as queued calls
+// on the GUI thread.
+#pragma once
+
+#include <QVariant>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "Esperas.h"
+#include "Tela_Scan.h"
+
+class QThreadPool;
+class Receptor_Chamadas;
+
+class Motor_Scan {
+  public:
+    // Built on the GUI thread. Tasks run on `pool`; `esperas` paces every task (nullptr: real
+    // waits) and is handed to the link adapter for its own waits while the engine lives.
+    Motor_Scan(Tela_Scan& tela, QThreadPool& pool, std::unique_ptr<Esperas> esperas = nullptr);
+    ~Motor_Scan();
+    Motor_Scan(const Motor_Scan&) = delete;
+    Motor_Scan& operator=(const Motor_Scan&) = delete;
+
+    // ---- GUI thread --------------------------------------------------------------------
+    // Starts a task (the scan flag is already set), or marks it to start once the task that is
+    // still ending has ended.
+    void Set_Scan();
+    // Tasks started and not finished yet.
+    int Tarefas_Scan() const { return tarefas_; }
+    Esperas& Esperas_Scan() { return *esperas_; }
+
+    // ---- Scan thread -------------------------------------------------------------------
+    QVariant execute_this_fn(std::function<void(int)> progress_callback);
+    void Scan_Eddress_Serial();
+    void Scan_Equipamentos_Serial();
+    void Scan_Equipamentos_Write_Serial();
+    void Scan_Eddress_TCP();
+    void Scan_Equipamentos_TCP();
+    void Scan_Equipamentos_Write_TCP();
+    // Raises the refresh flag of the device with unit address Eddress and counts a TX for it.
+    void Set_Atualiza_Tela(int Eddress);
+    // Counts an RX (Tipo 0) or an Error (any other Tipo) for the device with unit address Eddress.
+    void Atualiza_Msg_RX_Error(int Eddress, int Tipo = 0);
+
+  private:
+    // How the serial line and the gateway differ, in one place: log files, line formats and
+    // write rules (Motor_Scan.cpp holds the two rows).
+    struct Estilo_Link;
+    static const Estilo_Link SERIAL;
+    static const Estilo_Link GATEWAY;
+    class Arquivo_Log;
+
+    void Inicia_Tarefa();
+    void Fim_Tarefa();
+    bool Continua_Scan() const;
+    void Na_Tela(std::function<void()> chamada);
+    void Repete_Ciclos(void (Motor_Scan::*ciclo)());
+    void Passo_Escrita(const Estilo_Link& link);
+    void Envia_Escrita(int n, int enviado, const Estilo_Link& link);
+    void Registra_Leitura(int n, const long* valor, Arquivo_Log& log, const Estilo_Link& link);
+    void Falha_Gateway();
+
+    Tela_Scan& tela_;
+    QThreadPool& pool_;
+    const std::unique_ptr<Esperas> esperas_;
+    std::unique_ptr<Receptor_Chamadas> contexto_;  // GUI-thread receiver of the task's queued calls
+    int tarefas_ = 0;                               // GUI thread
+    bool play_pendente_ = false;                    // Play came while the previous task was ending
+    std::atomic<int> geracao_scan_{0};              // bumped by every Play
+    std::atomic<int> geracao_tarefa_{0};            // the Play the running task belongs to
+    std::set<std::string> logs_com_falha_;          // scan thread: reported once per task
+};
