@@ -1,13 +1,18 @@
 #include "Port_Com_RS485.h"
 
 #include <cxxabi.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QSocketNotifier>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -20,39 +25,70 @@ std::string nome_do_tipo(const std::type_info& tipo) {
     return status == 0 && nome ? std::string(nome.get()) : std::string(tipo.name());
 }
 
-const QEvent::Type EVENTO_CHAMADA = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// One posted call. Built whole on the posting thread, then marked with a release store; the
-// receiving thread acquires before it runs the call and again before the event is freed
-// (Qt frees an event it could not deliver without running it).
-class Evento_Chamada : public QEvent {
-  public:
-    explicit Evento_Chamada(std::function<void()> chamada)
-        : QEvent(EVENTO_CHAMADA), chamada_(std::move(chamada)) {
-        pronto_.store(true, std::memory_order_release);
-    }
-    ~Evento_Chamada() override { (void)pronto_.load(std::memory_order_acquire); }
-
-    void Executa() {
-        (void)pronto_.load(std::memory_order_acquire);
-        if (chamada_) chamada_();
-    }
-
-  private:
-    std::function<void()> chamada_;
-    std::atomic<bool> pronto_{false};
+// Every receiver's calls wait in one queue, in posting order, under a standard mutex the thread
+// checker sees; an eventfd wakes the receivers' thread, whose socket notifier runs them. Nothing
+// of Qt is touched by the posting thread (Qt's own event queue grows under locks the checker
+// cannot see).
+struct Fila_Chamadas {
+    std::mutex mutex;
+    std::deque<std::pair<const Receptor_Chamadas*, std::function<void()>>> chamadas;
+    std::set<const Receptor_Chamadas*> vivos;
+    int fd = -1;
+    QSocketNotifier* aviso = nullptr;  // on the receivers' thread
 };
+
+Fila_Chamadas& Fila() {
+    static Fila_Chamadas fila;
+    return fila;
+}
+
+void Executa_Pendentes() {
+    Fila_Chamadas& f = Fila();
+    std::uint64_t n = 0;
+    while (::read(f.fd, &n, sizeof n) > 0) {
+    }
+    for (;;) {
+        std::function<void()> chamada;
+        {
+            std::lock_guard<std::mutex> trava(f.mutex);
+            // A call runs only while its receiver lives; one taken at a time, so a call that
+            // deletes a receiver drops that receiver's later calls.
+            while (!f.chamadas.empty() && !f.vivos.count(f.chamadas.front().first)) f.chamadas.pop_front();
+            if (f.chamadas.empty()) return;
+            chamada = std::move(f.chamadas.front().second);
+            f.chamadas.pop_front();
+        }
+        chamada();
+    }
+}
 
 }  // namespace
 
-void Receptor_Chamadas::Posta(std::function<void()> chamada) {
-    QCoreApplication::postEvent(this, new Evento_Chamada(std::move(chamada)));
+Receptor_Chamadas::Receptor_Chamadas(QObject* pai) : QObject(pai) {
+    Fila_Chamadas& f = Fila();
+    std::lock_guard<std::mutex> trava(f.mutex);
+    if (f.fd < 0) {
+        f.fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        f.aviso = new QSocketNotifier(f.fd, QSocketNotifier::Read);
+        QObject::connect(f.aviso, &QSocketNotifier::activated, [] { Executa_Pendentes(); });
+    }
+    f.vivos.insert(this);
 }
 
-bool Receptor_Chamadas::event(QEvent* evento) {
-    if (evento->type() != EVENTO_CHAMADA) return QObject::event(evento);
-    static_cast<Evento_Chamada*>(evento)->Executa();
-    return true;
+Receptor_Chamadas::~Receptor_Chamadas() {
+    Fila_Chamadas& f = Fila();
+    std::lock_guard<std::mutex> trava(f.mutex);
+    f.vivos.erase(this);
+}
+
+void Receptor_Chamadas::Posta(std::function<void()> chamada) {
+    Fila_Chamadas& f = Fila();
+    {
+        std::lock_guard<std::mutex> trava(f.mutex);
+        f.chamadas.emplace_back(this, std::move(chamada));
+    }
+    const std::uint64_t um = 1;
+    (void)!::write(f.fd, &um, sizeof um);
 }
 
 Worker::~Worker() {

@@ -15,21 +15,20 @@
 // Progress reporting handed to the callable as its last argument.
 using Progress_Callback = std::function<void(int)>;
 
-// Receives calls posted from other threads and runs them on its own thread, in posting order.
-// Qt's event queue hands the call over under locks a thread checker cannot see (Qt is not
-// instrumented); each posted call therefore carries its own release/acquire pair, so the
-// checker sees every write made before posting as done before the call runs and before its
-// event is freed.
+// Receives calls posted from other threads and runs them on the program's GUI thread (where the
+// first receiver was built), in posting order. The calls wait in a queue under a standard mutex
+// and an eventfd wakes that thread, so a thread checker sees every write made before posting as
+// done before the call runs; Qt's own event queue would hand them over under locks it cannot see
+// (Qt is not instrumented).
 class Receptor_Chamadas : public QObject {
     Q_OBJECT
   public:
-    using QObject::QObject;
+    explicit Receptor_Chamadas(QObject* pai = nullptr);
+    ~Receptor_Chamadas() override;
 
-    // Runs `chamada` later on this object's thread; safe from any thread while the object lives.
+    // Runs `chamada` later on the GUI thread; safe from any thread while the object lives. Calls
+    // still waiting when the object goes are dropped.
     void Posta(std::function<void()> chamada);
-
-  protected:
-    bool event(QEvent* evento) override;
 };
 
 class WorkerSignals : public Receptor_Chamadas {
