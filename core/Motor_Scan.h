@@ -32,7 +32,6 @@ class Motor_Scan {
     void Set_Scan();
     // Tasks started and not finished yet.
     int Tarefas_Scan() const { return tarefas_; }
-    Esperas& Esperas_Scan() { return *esperas_; }
 
     // ---- Scan thread -------------------------------------------------------------------
     QVariant execute_this_fn(std::function<void(int)> progress_callback);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <variant>
+#include <vector>
 
 #include "esperas_teste.h"
 #include "scan_support.h"
@@ -205,6 +206,28 @@ TEST_F(AdapterTest, WriteToASilentUnitFailsOnlyAfterTheWaitAndTheTimeout) {
     auto escritas = sim.pedidos("rtu", 9, 6);
     ASSERT_EQ(escritas.size(), 1u);
     EXPECT_EQ(escritas[0].value("value").toInt(), 1007);
+}
+
+TEST_F(AdapterTest, WaitsGoThroughTheHandedObjectAndOnceInterruptedNothingMoreGoesOut) {
+    Simulador sim;
+    ASSERT_TRUE(sim.ok()) << sim.erro();
+    m.Set_SerialPort(sim.pty());
+    m.Set_TimeOut(0.2);
+    class Esperas_Anotadas : public Esperas_Reais {
+      public:
+        void Espera_Linha(double s) override { pedidas.push_back(s); }
+        std::vector<double> pedidas;
+    } esperas;
+    m.Usa_Esperas(&esperas);
+    ASSERT_TRUE(m.conect_Serial());
+    m.config_Address_Write(9);
+    EXPECT_TRUE(m.WriteSingleRegister(7, Numero(1)));
+    EXPECT_EQ(esperas.pedidas, (std::vector<double>{0.5, 1.0, 0.5}));  // address, before, after
+
+    esperas.Interrompe();
+    EXPECT_FALSE(m.WriteSingleRegister(7, Numero(2)));
+    m.Limpa_Buffer();
+    EXPECT_EQ(sim.pedidos("rtu", -1, -1).size(), 1u);  // the first write only
 }
 
 TEST_F(AdapterTest, DrainingSendsTheDummyRequestOnSerialAndNothingOnTheGateway) {

@@ -455,12 +455,14 @@ TEST_F(EngineTest, QuitWhilePollingCutsTheWaitsShortAndNothingMoreGoesOut) {
     Serial(sim);
     So_Habilita({EQ_QUELT});
     Read_Regitro_RS485[0].Sleep = 600.0;
-    Cria_Motor(std::make_unique<Esperas_Reais>());
+    auto reais = std::make_unique<Esperas_Reais>();
+    Esperas_Reais* esperas = reais.get();
+    Cria_Motor(std::move(reais));
     Play();
     ASSERT_TRUE(Ate([] { return Eddress_Show.load() == DEFAULT_ADDRESS_QUELT; }));  // now in the long wait
     QMetaObject::invokeMethod(qApp, "aboutToQuit");
     EXPECT_FALSE(Set_Scan_Equipamento.load());
-    EXPECT_TRUE(motor->Esperas_Scan().Interrompidas());
+    EXPECT_TRUE(esperas->Interrompidas());
     EXPECT_TRUE(supervisorio_Modbus.Esperas_Link().Interrompidas());  // the adapter waits with it
     EXPECT_TRUE(Ate([&] { return motor->Tarefas_Scan() == 0; }, 60000));
     // It was waiting before its read: the read never goes out.
