@@ -50,6 +50,12 @@ bool Is_Within(const fs::path& path, const fs::path& root) {
     return true;
 }
 
+// libarchive's text for its last failure; it has none for some failures (a null pointer).
+std::string Erro_Archive(archive* a) {
+    const char* texto = archive_error_string(a);
+    return texto != nullptr ? std::string(texto) : std::string("unknown libarchive error");
+}
+
 void Copy_Data(archive* in, archive* out) {
     const void* buffer = nullptr;
     std::size_t size = 0;
@@ -57,9 +63,9 @@ void Copy_Data(archive* in, archive* out) {
     while (true) {
         const int rc = archive_read_data_block(in, &buffer, &size, &offset);
         if (rc == ARCHIVE_EOF) return;
-        if (rc != ARCHIVE_OK) throw UpdateError(std::string("package damaged: ") + archive_error_string(in));
+        if (rc != ARCHIVE_OK) throw UpdateError(std::string("package damaged: ") + Erro_Archive(in));
         if (archive_write_data_block(out, buffer, size, offset) != ARCHIVE_OK)
-            throw UpdateError(std::string("cannot write staged file: ") + archive_error_string(out));
+            throw UpdateError(std::string("cannot write staged file: ") + Erro_Archive(out));
     }
 }
 
@@ -82,7 +88,7 @@ void Extract_Package(const fs::path& archive_path, const fs::path& staging_folde
     archive_write_disk_set_options(
         out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
     if (archive_read_open_filename(in.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK)
-        throw UpdateError(std::string("cannot open package: ") + archive_error_string(in.get()));
+        throw UpdateError(std::string("cannot open package: ") + Erro_Archive(in.get()));
 
     archive_entry* entry = nullptr;
     bool any = false;
@@ -90,7 +96,7 @@ void Extract_Package(const fs::path& archive_path, const fs::path& staging_folde
         const int rc = archive_read_next_header(in.get(), &entry);
         if (rc == ARCHIVE_EOF) break;
         if (rc != ARCHIVE_OK)
-            throw UpdateError(std::string("package damaged: ") + archive_error_string(in.get()));
+            throw UpdateError(std::string("package damaged: ") + Erro_Archive(in.get()));
         const char* raw_name = archive_entry_pathname(entry);
         const std::string name = raw_name ? raw_name : "";
         if (!Is_Safe_Member_Name(name)) throw UpdateError("package member outside the folder: " + name);
@@ -111,14 +117,14 @@ void Extract_Package(const fs::path& archive_path, const fs::path& staging_folde
         }
         archive_entry_set_pathname(entry, (staging / name).c_str());
         if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
-            throw UpdateError("cannot stage " + name + ": " + archive_error_string(out.get()));
+            throw UpdateError("cannot stage " + name + ": " + Erro_Archive(out.get()));
         if (!hardlink && type == AE_IFREG) Copy_Data(in.get(), out.get());
         if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
-            throw UpdateError("cannot stage " + name + ": " + archive_error_string(out.get()));
+            throw UpdateError("cannot stage " + name + ": " + Erro_Archive(out.get()));
         any = true;
     }
     if (archive_write_close(out.get()) != ARCHIVE_OK)
-        throw UpdateError(std::string("cannot finish staging: ") + archive_error_string(out.get()));
+        throw UpdateError(std::string("cannot finish staging: ") + Erro_Archive(out.get()));
     if (!any) throw UpdateError("package is empty");
 }
 

@@ -132,8 +132,12 @@ std::optional<ReleaseManifest> Parse_Manifest(std::string_view text, std::string
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
-        const std::vector<std::string_view> f = Split(line, ' ');
         const std::string where = "release list line " + std::to_string(line_number);
+        // Fields are printable text: a control character (a second CR, a tab, a NUL) is no part of
+        // any name, version or hash, and would not read back as written.
+        for (const char c : line)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return fail(where + ": control character");
+        const std::vector<std::string_view> f = Split(line, ' ');
         if (f[0] == "app" && f.size() == 2 && manifest.app.empty() && !f[1].empty()) {
             manifest.app = std::string(f[1]);
         } else if (f[0] == "sequence" && f.size() == 2 && !have_sequence) {

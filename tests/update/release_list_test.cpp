@@ -58,6 +58,11 @@ TEST(ReleaseList, RefusesWhatItDoesNotKnow) {
         {List(fresh + "release  1.0.4 x.tar.gz 5 " + kHash + "\n"), "bad channel"},
         {List(fresh + "release stable 1.0.4 x.tar.gz 5 " + kHash.substr(1) + "g\n"), "bad sha-256"},
         {fresh + "release stable 1.0.3 Q.tar.gz 10 " + kHash + "\n", "names no application"},
+        // A line ends at one CR at most; anything else below a blank is no part of a field.
+        {"app Quiral_Serial_TCP\r\r\n" + fresh + "release stable 1.0.3 Q.tar.gz 10 " + kHash + "\n",
+         "control character"},
+        {List(fresh + "release stable\t1.0.4 x.tar.gz 5 " + kHash + "\n"), "control character"},
+        {List(fresh + std::string("release stable 1.0.4 x") + '\0' + ".tar.gz 5 " + kHash + "\n"), "control character"},
     };
     for (const Row& row : rows) {
         std::string error;

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 
+#include "Package_Archive.h"
 #include "Verifica_Atualizacao.h"
 #include "WxUpdatePrompt.h"
 #include "update_fixture.h"
@@ -709,6 +711,29 @@ TEST(UpdatePromptWx, NoDisplayCountsAsNo) {
     unsetenv("WAYLAND_DISPLAY");
     WxUpdatePrompt prompt({"Quiral_Serial_TCP"});
     EXPECT_FALSE(prompt.Ask("1.0.2", "1.0.3"));
+}
+
+// A damaged package for which libarchive gives no error text: refused with a reason, no crash.
+TEST(PackageArchive, DamagedZipWithoutAnErrorTextIsRefused) {
+    static const char kZip[] =
+        "\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x45\x5a\x8f\x5d\x88\xd1"
+        "\x45\x00\x00\x00\x00\x00\x14\x00\x00\x00\x11\x00\x00\x00\x6e\x78"
+        "\x65\x72\x76\x6f\x2f\x72\x65\x61\x64\x6d\x65\x2e\x74\x01\x00\x01"
+        "\x00\x3f\x00\x00\x00\x43\x00\x00\x00\x00\x00";
+    const fs::path folder = fs::temp_directory_path() / ("norvex_damaged_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "staging");
+    {
+        std::ofstream out(folder / "package.zip", std::ios::binary);
+        out.write(kZip, sizeof kZip - 1);
+    }
+    try {
+        Extract_Package(folder / "package.zip", folder / "staging");
+        ADD_FAILURE() << "a damaged package was taken";
+    } catch (const UpdateError& e) {
+        EXPECT_NE(std::string(e.what()), "") << "the refusal says why";
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace
