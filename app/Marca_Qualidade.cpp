@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
@@ -12,18 +11,22 @@ const char* const Marca_Qualidade::TEXTO_MARCA = "sem comunicação";
 namespace {
 
 const char* const ESTILO_MARCA =
-    "color: rgb(255, 255, 255); background-color: rgb(200, 0, 0); border-top-left-radius: 4px; border-top-right-radius: 4px; padding: 1px 5px;";
+    "color: rgb(255, 255, 255); background-color: rgb(200, 0, 0); border-top-left-radius: 4px; "
+    "border-top-right-radius: 4px; padding: 1px 5px;";
 
-// Keeps the mark over the top-right corner of its section wherever the section goes.
+// Keeps the veil over its section and the mark on the section's top edge wherever it goes.
 class Segue_Secao : public QObject {
   public:
-    Segue_Secao(QWidget* secao, QLabel* marca) : QObject(secao), secao_(secao), marca_(marca) {
+    Segue_Secao(QWidget* secao, QWidget* veu, QLabel* marca)
+        : QObject(secao), secao_(secao), veu_(veu), marca_(marca) {
         secao->installEventFilter(this);
     }
     void Posiciona() {
-        if (!secao_ || !marca_) return;
-        marca_->adjustSize();
+        if (!secao_ || !veu_ || !marca_) return;
         const QRect g = secao_->geometry();
+        veu_->setGeometry(g);
+        veu_->raise();
+        marca_->adjustSize();
         // Like a tab on the section's top edge, so it hides neither the title nor a value.
         marca_->move(g.right() - marca_->width() - 6, std::max(0, g.top() - marca_->height() + 4));
         marca_->raise();
@@ -39,6 +42,7 @@ class Segue_Secao : public QObject {
 
   private:
     QPointer<QWidget> secao_;
+    QPointer<QWidget> veu_;
     QPointer<QLabel> marca_;
 };
 
@@ -46,9 +50,11 @@ class Segue_Secao : public QObject {
 
 struct Marca_Qualidade::Secao {
     QPointer<QWidget> widget;
+    QPointer<QLabel> veu;
     QPointer<QLabel> marca;
     Segue_Secao* segue = nullptr;  // owned by the section widget
     QString dica_original;
+    bool posicionada = false;
 };
 
 Marca_Qualidade::Marca_Qualidade() = default;
@@ -59,6 +65,16 @@ void Marca_Qualidade::Adiciona(QWidget* secao) {
     auto s = std::make_unique<Secao>();
     s->widget = secao;
     s->dica_original = secao->toolTip();
+    // The veil: a pale, see-through sheet over the section that washes its colours out. It lets
+    // every click through, and under it the section repaints as it always does (no off-screen
+    // rendering of the whole section at each change of a value).
+    auto* veu = new QLabel(secao->parentWidget());
+    veu->setObjectName(QStringLiteral("veu_") + secao->objectName());
+    veu->setAttribute(Qt::WA_TransparentForMouseEvents);
+    veu->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, %1); border: none;")
+                           .arg(static_cast<int>(255 * (1.0 - OPACIDADE))));
+    veu->hide();
+    s->veu = veu;
     auto* marca = new QLabel(QString::fromUtf8(TEXTO_MARCA), secao->parentWidget());
     marca->setObjectName(QStringLiteral("semComunicacao_") + secao->objectName());
     marca->setStyleSheet(QString::fromLatin1(ESTILO_MARCA));
@@ -68,7 +84,7 @@ void Marca_Qualidade::Adiciona(QWidget* secao) {
     marca->setFont(fonte);
     marca->hide();
     s->marca = marca;
-    s->segue = new Segue_Secao(secao, marca);
+    s->segue = new Segue_Secao(secao, veu, marca);
     secoes_.push_back(std::move(s));
     // A section added later takes the look the others show.
     if (mostrado_) {
@@ -92,20 +108,22 @@ void Marca_Qualidade::Mostra(bool vivo, std::int64_t ultima_ms) {
     if (mostrado_ && *mostrado_ == vivo && (vivo || ultima_ms == ultima_mostrada_)) return;
     const QString dica = vivo ? QString() : Texto_Dica(ultima_ms, QDateTime::currentMSecsSinceEpoch());
     for (const auto& s : secoes_) {
-        if (!s->widget || !s->marca) continue;
+        if (!s->widget || !s->veu || !s->marca) continue;
         if (vivo) {
-            s->widget->setGraphicsEffect(nullptr);  // deletes the effect: the section as it was
-            s->widget->setToolTip(s->dica_original);
+            if (s->widget->toolTip() != s->dica_original) s->widget->setToolTip(s->dica_original);
+            s->veu->hide();
             s->marca->hide();
         } else {
-            if (s->widget->graphicsEffect() == nullptr) {
-                auto* efeito = new QGraphicsOpacityEffect;
-                efeito->setOpacity(OPACIDADE);
-                s->widget->setGraphicsEffect(efeito);
+            // The veil lets the mouse through, so the tooltip goes on the section itself.
+            if (s->widget->toolTip() != dica) {
+                s->widget->setToolTip(dica);
+                s->marca->setToolTip(dica);
             }
-            s->widget->setToolTip(dica);
-            s->marca->setToolTip(dica);
-            s->segue->Posiciona();
+            if (!s->posicionada) {  // later moves of the section move them too (Segue_Secao)
+                s->segue->Posiciona();
+                s->posicionada = true;
+            }
+            s->veu->show();
             s->marca->show();
         }
     }

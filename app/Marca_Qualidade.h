@@ -1,6 +1,7 @@
 // How an operator tells a value that is not live from a live one: the device's sections (its frame
-// on the main panel, its detail window) are dimmed and carry a red "sem comunicação" mark, with
-// the time of the last good read in a tooltip. Live sections look exactly as they always did.
+// on the main panel, its detail window) are washed out by a pale veil and carry a red
+// "sem comunicação" mark, with the time of the last good read in a tooltip. Live sections look
+// exactly as they always did.
 #pragma once
 
 #include <QPointer>
@@ -20,8 +21,8 @@ class Marca_Qualidade {
     Marca_Qualidade(const Marca_Qualidade&) = delete;
     Marca_Qualidade& operator=(const Marca_Qualidade&) = delete;
 
-    // A widget that shows the device's values. The mark sits on its top edge at the right, as a
-    // sibling (so it is not dimmed with it).
+    // A widget that shows the device's values. The veil covers it and the mark sits on its top
+    // edge at the right, both as its siblings.
     void Adiciona(QWidget* secao);
     // Shows the device as live or not; `ultima_ms` is its last good read (wall clock, ms; 0 none).
     // Does nothing when that is what it already shows.
@@ -29,7 +30,7 @@ class Marca_Qualidade {
 
     std::optional<bool> Mostrado() const { return mostrado_; }
 
-    static constexpr double OPACIDADE = 0.45;   // of a section that is not live
+    static constexpr double OPACIDADE = 0.45;   // how much of a section that is not live shows through
     static const char* const TEXTO_MARCA;       // "sem comunicação"
     // The tooltip of a section that is not live.
     static QString Texto_Dica(std::int64_t ultima_ms, std::int64_t agora_ms);

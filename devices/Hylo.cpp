@@ -17,7 +17,9 @@ const char* const ESTILO_DESATIVADO = "color: rgb(255, 255, 255);\nbackground-co
 // The detail window looks only at bit 0 of the status.
 void Mostra_Status(QLineEdit* campo, long long status) {
     const bool ativado = (status & 1) != 0;
-    campo->setStyleSheet(QString::fromLatin1(ativado ? ESTILO_ATIVADO : ESTILO_DESATIVADO));
+    // A style sheet set again is applied again (a repolish): set it only when it changes.
+    const QString estilo = QString::fromLatin1(ativado ? ESTILO_ATIVADO : ESTILO_DESATIVADO);
+    if (campo->styleSheet() != estilo) campo->setStyleSheet(estilo);
     campo->setText(QString::fromUtf8(Registro_HYLO_Acionamento[ativado ? 1 : 0]));
 }
 

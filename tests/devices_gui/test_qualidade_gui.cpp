@@ -85,7 +85,10 @@ bool Marcado(QWidget* secao) {
     const QString nome = QStringLiteral("semComunicacao_") + secao->objectName();
     auto* marca = secao->parentWidget()->findChild<QLabel*>(nome, Qt::FindDirectChildrenOnly);
     const bool com_marca = marca != nullptr && marca->isVisibleTo(secao->parentWidget());
-    const bool escurecido = secao->graphicsEffect() != nullptr;
+    auto* veu = secao->parentWidget()->findChild<QLabel*>(QStringLiteral("veu_") + secao->objectName(),
+                                                           Qt::FindDirectChildrenOnly);
+    const bool escurecido = veu != nullptr && veu->isVisibleTo(secao->parentWidget()) &&
+                            veu->geometry() == secao->geometry();
     EXPECT_EQ(com_marca, escurecido) << secao->objectName().toStdString() << ": mark and dimming disagree";
     return escurecido;
 }
