@@ -98,7 +98,10 @@ TEST_P(ScanParadaTest, PlayShowsOnLineAndTheEndOfTheTaskRestoresTheStateOfStop) 
     (ui->*(GetParam().acao))->trigger();
     EXPECT_FALSE(Set_Scan_Equipamento.load());
     if (GetParam().restaura_ja) {
-        EXPECT_EQ(Read_Regitro_RS485[0].Value.load(), iniciais[0]);
+        // Stop runs the stop routine at once. (Not the slot values: the task may still store the
+        // read it was finishing; the routine runs again when the task ends, checked below.)
+        EXPECT_TRUE(ui->action_Play->isEnabled());
+        EXPECT_EQ(app->lineEdit_Status_Super->text(), "Off Line");
     }
     ASSERT_TRUE(Fim_Da_Tarefa());
     const auto console = saida.linhas();
