@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
@@ -14,12 +16,15 @@ const char* const ESTILO_MARCA =
     "color: rgb(255, 255, 255); background-color: rgb(200, 0, 0); border-top-left-radius: 4px; "
     "border-top-right-radius: 4px; padding: 1px 5px;";
 
-// Keeps the veil over its section and the mark on the section's top edge wherever it goes.
+// Keeps the veil over its section and the mark on the section's top edge wherever it goes, and
+// gives the tooltip of a section that is not live when the mouse asks for it (the time is formatted
+// then, not at every change of quality).
 class Segue_Secao : public QObject {
   public:
-    Segue_Secao(QWidget* secao, QWidget* veu, QLabel* marca)
-        : QObject(secao), secao_(secao), veu_(veu), marca_(marca) {
+    Segue_Secao(QWidget* secao, QWidget* veu, QLabel* marca, const Marca_Qualidade& dono)
+        : QObject(secao), secao_(secao), veu_(veu), marca_(marca), dono_(dono) {
         secao->installEventFilter(this);
+        marca->installEventFilter(this);
     }
     void Posiciona() {
         if (!secao_ || !veu_ || !marca_) return;
@@ -37,6 +42,12 @@ class Segue_Secao : public QObject {
         if (objeto == secao_ && (evento->type() == QEvent::Move || evento->type() == QEvent::Resize ||
                                  evento->type() == QEvent::Show))
             Posiciona();
+        if (evento->type() == QEvent::ToolTip && (objeto == secao_ || objeto == marca_)) {
+            const QString dica = dono_.Dica();
+            if (dica.isEmpty()) return false;  // live: the section's own tooltip, if any
+            QToolTip::showText(static_cast<QHelpEvent*>(evento)->globalPos(), dica, static_cast<QWidget*>(objeto));
+            return true;
+        }
         return false;
     }
 
@@ -44,6 +55,7 @@ class Segue_Secao : public QObject {
     QPointer<QWidget> secao_;
     QPointer<QWidget> veu_;
     QPointer<QLabel> marca_;
+    const Marca_Qualidade& dono_;
 };
 
 }  // namespace
@@ -53,7 +65,6 @@ struct Marca_Qualidade::Secao {
     QPointer<QLabel> veu;
     QPointer<QLabel> marca;
     Segue_Secao* segue = nullptr;  // owned by the section widget
-    QString dica_original;
     bool posicionada = false;
 };
 
@@ -64,7 +75,6 @@ void Marca_Qualidade::Adiciona(QWidget* secao) {
     if (secao == nullptr || secao->parentWidget() == nullptr) return;
     auto s = std::make_unique<Secao>();
     s->widget = secao;
-    s->dica_original = secao->toolTip();
     // The veil: a pale, see-through sheet over the section that washes its colours out. It lets
     // every click through, and under it the section repaints as it always does (no off-screen
     // rendering of the whole section at each change of a value).
@@ -84,7 +94,7 @@ void Marca_Qualidade::Adiciona(QWidget* secao) {
     marca->setFont(fonte);
     marca->hide();
     s->marca = marca;
-    s->segue = new Segue_Secao(secao, veu, marca);
+    s->segue = new Segue_Secao(secao, veu, marca, *this);
     secoes_.push_back(std::move(s));
     // A section added later takes the look the others show.
     if (mostrado_) {
@@ -104,21 +114,19 @@ QString Marca_Qualidade::Texto_Dica(std::int64_t ultima_ms, std::int64_t agora_m
     return inicio + QString::fromUtf8("última leitura boa às ") + ultima.toString(formato);
 }
 
+QString Marca_Qualidade::Dica() const {
+    if (!mostrado_ || *mostrado_) return QString();
+    return Texto_Dica(ultima_mostrada_, QDateTime::currentMSecsSinceEpoch());
+}
+
 void Marca_Qualidade::Mostra(bool vivo, std::int64_t ultima_ms) {
     if (mostrado_ && *mostrado_ == vivo && (vivo || ultima_ms == ultima_mostrada_)) return;
-    const QString dica = vivo ? QString() : Texto_Dica(ultima_ms, QDateTime::currentMSecsSinceEpoch());
     for (const auto& s : secoes_) {
         if (!s->widget || !s->veu || !s->marca) continue;
         if (vivo) {
-            if (s->widget->toolTip() != s->dica_original) s->widget->setToolTip(s->dica_original);
             s->veu->hide();
             s->marca->hide();
         } else {
-            // The veil lets the mouse through, so the tooltip goes on the section itself.
-            if (s->widget->toolTip() != dica) {
-                s->widget->setToolTip(dica);
-                s->marca->setToolTip(dica);
-            }
             if (!s->posicionada) {  // later moves of the section move them too (Segue_Secao)
                 s->segue->Posiciona();
                 s->posicionada = true;

@@ -29,6 +29,9 @@ class Marca_Qualidade {
     void Mostra(bool vivo, std::int64_t ultima_ms);
 
     std::optional<bool> Mostrado() const { return mostrado_; }
+    // The tooltip a section shows now: why it is not live and since when; empty while live.
+    // (The veil lets the mouse through; the section and its mark answer the tooltip request.)
+    QString Dica() const;
 
     static constexpr double OPACIDADE = 0.45;   // how much of a section that is not live shows through
     static const char* const TEXTO_MARCA;       // "sem comunicação"

@@ -8,7 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
-#include <QGraphicsEffect>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -93,6 +94,15 @@ bool Marcado(QWidget* secao) {
     return escurecido;
 }
 
+// The tooltip the section shows when the mouse rests on it.
+QString Dica(QWidget* secao) {
+    const QPoint ponto(5, 5);
+    QHelpEvent pedido(QEvent::ToolTip, ponto, secao->mapToGlobal(ponto));
+    QApplication::sendEvent(secao, &pedido);
+    // A section with no tooltip to give ignores the request.
+    return pedido.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, false: gateway
   protected:
     void SetUp() override {
@@ -138,8 +148,8 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     // The Lumo has been read in full, and the Quelt before it in the same cycle: it failed.
     EXPECT_TRUE(Marcado(ui->frame_QUELT));
     EXPECT_TRUE(Marcado(app->Tela_App_QUELT->centralWidget()));
-    EXPECT_TRUE(ui->frame_QUELT->toolTip().startsWith(QString::fromUtf8("Sem comunicação: ")));
-    EXPECT_TRUE(ui->frame_LUMO->toolTip().isEmpty());
+    EXPECT_TRUE(Dica(ui->frame_QUELT).startsWith(QString::fromUtf8("Sem comunicação: ")));
+    EXPECT_TRUE(Dica(ui->frame_LUMO).isEmpty());
     // Devices that are not polled never look live.
     EXPECT_TRUE(Marcado(ui->frame_Kalder));
 
@@ -157,7 +167,7 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     caso_.Silencia(DEFAULT_ADDRESS_QUELT, false);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_QUELT); }, 20000)) << "Quelt never live again";
     EXPECT_FALSE(Marcado(app->Tela_App_QUELT->centralWidget()));
-    EXPECT_TRUE(ui->frame_QUELT->toolTip().isEmpty());
+    EXPECT_TRUE(Dica(ui->frame_QUELT).isEmpty());
 
     // Pause: nothing looks live any more, at once and after the task has ended.
     ui->action_Pause->trigger();
@@ -168,7 +178,7 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     EXPECT_TRUE(Marcado(ui->frame_QUELT));
     EXPECT_TRUE(Marcado(ui->frame_LUMO));
     // The tooltip tells when the device was last read well.
-    EXPECT_TRUE(ui->frame_LUMO->toolTip().contains(QString::fromUtf8("última leitura boa às ")));
+    EXPECT_TRUE(Dica(ui->frame_LUMO).contains(QString::fromUtf8("última leitura boa às ")));
 }
 
 TEST_P(QualidadeGui, StopLeavesNoSectionLive) {
