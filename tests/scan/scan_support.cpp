@@ -1,8 +1,10 @@
 #include "scan_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include <sstream>
 
 #include "Defaut_Setup.h"
+#include "Mapa_RS485.h"
 #include "supervisorio_Modbus.h"
 
 namespace scan_test {
@@ -95,6 +98,23 @@ int porta_fechada() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
     ::close(fd);  // nothing listens there now: connecting is refused
     return ntohs(a.sin_port);
+}
+
+void So_Habilita(std::initializer_list<int> equipamentos) {
+    for (auto& r : Read_Regitro_RS485) r.Enable = false;
+    for (int eq : equipamentos)
+        for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
+            Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
+}
+
+bool Ate(const std::function<bool()>& condicao, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > ms) return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 }  // namespace scan_test

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,5 +57,11 @@ std::vector<std::string> linhas_de(const std::string& texto);
 
 // A TCP port on 127.0.0.1 with nothing listening.
 int porta_fechada();
+
+// Only these devices (EQ_ numbers) have their reads enabled.
+void So_Habilita(std::initializer_list<int> equipamentos);
+
+// Runs the event loop until `condicao` holds (true) or `ms` have passed (false).
+bool Ate(const std::function<bool()>& condicao, int ms = 20000);
 
 }  // namespace scan_test

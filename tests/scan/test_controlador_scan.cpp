@@ -49,20 +49,6 @@ class ScanControllerTest : public Controlador_Teste {
         Restaura_Adaptador();
     }
 
-    void So_Habilita(int eq) {
-        for (auto& r : Read_Regitro_RS485) r.Enable = false;
-        for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
-            Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
-    }
-    bool Ate(const std::function<bool()>& condicao, int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (!condicao()) {
-            if (t.elapsed() > ms) return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
     // The task has ended and the stop routine has run.
     bool Fim_Da_Tarefa() {
         return Ate([&] {
@@ -88,7 +74,7 @@ TEST_P(ScanParadaTest, PlayShowsOnLineAndTheEndOfTheTaskRestoresTheStateOfStop) 
     ASSERT_TRUE(sim.ok()) << sim.erro();
     supervisorio_Modbus.Set_SerialPort(sim.pty());
     supervisorio_Modbus.Set_TimeOut(0.3);
-    So_Habilita(EQ_QUELT);
+    So_Habilita({EQ_QUELT});
     Console_Capturada saida;
     ui->action_Play->trigger();
     EXPECT_EQ(app->lineEdit_Status_Super->text(), "On Line");

@@ -210,12 +210,6 @@ class EngineTest : public ::testing::Test {
     void Pause() { Set_Scan_Equipamento = false; }
 
     // Only these devices are polled.
-    void So_Habilita(std::initializer_list<int> eqs) {
-        for (auto& r : Read_Regitro_RS485) r.Enable = false;
-        for (int eq : eqs)
-            for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
-                Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
-    }
     void Serial(const Simulador& sim, double timeout = 0.3) {
         supervisorio_Modbus.Set_SerialEnable(true);
         supervisorio_Modbus.Set_SerialPort(sim.pty());
@@ -225,15 +219,6 @@ class EngineTest : public ::testing::Test {
         supervisorio_Modbus.Set_SerialEnable(false);
         supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
         supervisorio_Modbus.Set_PORT_TCP_IP(porta);
-    }
-    bool Ate(const std::function<bool()>& condicao, int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (!condicao()) {
-            if (t.elapsed() > ms) return false;
-            QTest::qWait(5);
-        }
-        return true;
     }
     // Every task has ended and the GUI has been told.
     bool Fim_Da_Tarefa() {
