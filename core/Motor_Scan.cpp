@@ -13,6 +13,7 @@
 #include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 #include "Port_Com_RS485.h"
+#include "Fluxo_Amostras.h"
 #include "Qualidade.h"
 #include "supervisorio_Modbus.h"
 
@@ -202,6 +203,10 @@ void Motor_Scan::Na_Tela(std::function<void()> chamada) {
 
 QVariant Motor_Scan::execute_this_fn(std::function<void(int)> progress_callback) {
     (void)progress_callback;  // the scan reports no progress
+    // However the task ends, the consumers learn that what they hold is no longer being read.
+    struct Fim {
+        ~Fim() { Publica_Fim_Scan(Agora_ms()); }
+    } fim;
     logs_com_falha_.clear();
     Eddress_Show = 1;
     if (supervisorio_Modbus.Get_SerialEnable()) {
@@ -238,6 +243,7 @@ void Motor_Scan::Falha_Gateway() {
             const Read_Registro_Dic& r = Read_Regitro_RS485[n];
             if (!r.Enable.load()) continue;
             Qualidade_Leitura_Falha(n);
+            Publica_Leitura_Falha(n, Agora_ms());
             Atualiza_Msg_RX_Error(r.Address.load(), 1);
             Set_Atualiza_Tela(r.Address.load());
         }
@@ -339,7 +345,9 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Arquivo_Log& log, co
     if (valor != nullptr) {
         r.Value = Numero(*valor);
         Lido_Do_Equipamento[n] = true;
-        Qualidade_Leitura_Boa(n, Agora_ms());
+        const std::int64_t agora = Agora_ms();
+        Qualidade_Leitura_Boa(n, agora);
+        Publica_Leitura_Boa(n, *valor, agora);
         const std::string linha = "Read " + num(n, 3) + ": " + num(registro, link.largura_registro) + " -> " +
                                   esquerda(r.Msg, 15) + ": " + num(*valor, 3);
         Console(linha);
@@ -347,6 +355,7 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Arquivo_Log& log, co
         Atualiza_Msg_RX_Error(Eddress_Show.load(), 0);
     } else {
         Qualidade_Leitura_Falha(n);
+        Publica_Leitura_Falha(n, Agora_ms());
         const std::string texto = num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
         Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
         log.Linha(link.antes_falha_leitura + texto + link.depois_falha_leitura);

@@ -24,6 +24,7 @@
 #include "Defaut_Setup.h"
 #include "Eq_11_Wexa.h"
 #include "Equipamentos.h"
+#include "Fluxo_Amostras.h"
 #include "Mapa_RS485.h"
 #include "Motor_Scan.h"
 #include "Qualidade.h"
@@ -241,6 +242,12 @@ class EngineTest : public ::testing::Test {
     Numero iniciais[TOTAL_SCAN_EQUIPAMENTO];
 };
 
+std::vector<int> slots_de(const std::vector<Amostra>& v, std::size_t quantos) {
+    std::vector<int> s;
+    for (std::size_t i = 0; i < v.size() && i < quantos; ++i) s.push_back(v[i].slot);
+    return s;
+}
+
 // ---- Serial link, end to end --------------------------------------------------------
 
 TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
@@ -301,6 +308,8 @@ TEST_F(EngineTest, FailedReadsAndValue65535AreCountedLoggedMarkedAndNeverStored)
     Serial(sim, 0.2);
     So_Habilita({EQ_QUELT, EQ_LUMO});
     Cria_Motor();
+    auto fluxo = std::make_shared<Fila_Amostras>(10000);
+    Assina_Amostras(fluxo);
     Console_Capturada saida;
     Play();
     ASSERT_TRUE(Ate([] { return Msg_LUMO_Error.load() >= 4; }));
@@ -308,7 +317,24 @@ TEST_F(EngineTest, FailedReadsAndValue65535AreCountedLoggedMarkedAndNeverStored)
     const Numero lumo = Read_Regitro_RS485[2].Value.load();
     Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
+    Cancela_Amostras(fluxo);
     const auto console = saida.linhas();
+
+    // The other consumers are told each read with its verdict, then that polling ended.
+    std::vector<Amostra> amostras;
+    fluxo->Retira(amostras);
+    ASSERT_GE(amostras.size(), 7u);
+    EXPECT_EQ(amostras.back().tipo, Amostra::Tipo::Fim_Scan);
+    for (std::size_t i = 0; i + 1 < amostras.size(); ++i) {
+        const Amostra& a = amostras[i];
+        ASSERT_EQ(a.tipo, Amostra::Tipo::Leitura) << i;
+        EXPECT_EQ(a.qualidade, a.slot == 1 ? Qualidade::Boa : Qualidade::Falha) << a.slot;
+        EXPECT_GT(a.t_ms, 0);
+        if (a.qualidade == Qualidade::Falha) EXPECT_EQ(Numero(a.bruto), iniciais[a.slot]) << a.slot;  // the value kept
+        else EXPECT_EQ(Numero(a.bruto), Read_Regitro_RS485[1].Value.load());
+    }
+    EXPECT_EQ(slots_de(amostras, 6), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(fluxo->Descartadas(), 0u);
 
     EXPECT_EQ(quelt, iniciais[0]);
     EXPECT_EQ(lumo, iniciais[2]);

@@ -1,0 +1,64 @@
+// What the scan engine read, handed to consumers other than the GUI (history, publishing).
+// The scan thread only appends to each consumer's bounded queue and never waits for a consumer:
+// when a queue is full its oldest samples go and the queue counts them. Each consumer drains its
+// own queue from its own thread. No widgets here.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Qualidade.h"
+
+struct Amostra {
+    enum class Tipo : std::uint8_t {
+        Leitura,    // one read of `slot`: Boa with the value read, or Falha (`bruto` is the value kept)
+        Fim_Scan,   // polling has ended: every value is old from now on (no slot)
+    };
+    Tipo tipo = Tipo::Leitura;
+    int slot = -1;
+    long bruto = 0;                          // register value as the device sent it
+    Qualidade qualidade = Qualidade::Sem_Leitura;
+    std::int64_t t_ms = 0;                   // wall clock of the read, ms since the epoch
+};
+
+class Fila_Amostras {
+  public:
+    explicit Fila_Amostras(std::size_t capacidade);
+    Fila_Amostras(const Fila_Amostras&) = delete;
+    Fila_Amostras& operator=(const Fila_Amostras&) = delete;
+
+    // Producer side: appends, dropping the oldest sample when full. Holds the lock for a push.
+    void Poe(const Amostra& a);
+    // Consumer side: moves every pending sample to the end of `destino`; returns how many.
+    std::size_t Retira(std::vector<Amostra>& destino);
+    // Waits up to `ms` for a sample (or for Acorda); true when one is pending.
+    bool Espera(int ms);
+    // Wakes a consumer blocked in Espera (it is ending).
+    void Acorda();
+
+    std::size_t Capacidade() const { return capacidade_; }
+    // Samples dropped because the consumer fell behind, since the queue was made.
+    std::uint64_t Descartadas() const;
+
+  private:
+    const std::size_t capacidade_;
+    mutable std::mutex mutex_;
+    std::condition_variable sinal_;
+    std::deque<Amostra> fila_;
+    std::uint64_t descartadas_ = 0;
+    bool acordar_ = false;
+};
+
+// Consumers subscribe their queue; the scan engine publishes to every subscribed queue.
+void Assina_Amostras(const std::shared_ptr<Fila_Amostras>& fila);
+void Cancela_Amostras(const std::shared_ptr<Fila_Amostras>& fila);
+// Scan thread.
+void Publica_Amostra(const Amostra& a);
+// The engine's shorthands.
+void Publica_Leitura_Boa(int slot, long bruto, std::int64_t t_ms);
+void Publica_Leitura_Falha(int slot, std::int64_t t_ms);
+void Publica_Fim_Scan(std::int64_t t_ms);
