@@ -159,30 +159,77 @@ constexpr int Read_TAVIX1 = 63, Write_TAVIX1 = 63;
 constexpr int Read_TAVIX2 = 120, Write_TAVIX2 = 120;
 constexpr int Read_WEXA = 177, Write_WEXA = 177;
 
-// Slots of each device: first slot and count, in device order 01..11 (index 0 unused).
+// Slots of a device: first slot and count. A device's read and write slots are the same indices.
 struct FaixaSlots {
     int primeiro;
     int quantidade;
 };
-constexpr std::array<FaixaSlots, 12> SLOTS_EQUIPAMENTO{{
-    {0, 0},
-    {Read_KALDER, 29},
-    {Read_TAVIX1, 57},
-    {Read_TAVIX2, 57},
-    {Read_SOREL, 13},
-    {Read_LUMO, 4},
-    {Read_OSTRA, 4},
-    {Read_QUELT, 2},
-    {Read_ZEFRA, 6},
-    {Read_HYLO, 2},
-    {Read_FIORA, 3},
-    {Read_WEXA, 1},
+
+// The device catalogue: what each device of the case is, one row per device, in device order
+// 01..11 (row 0 unused). Everything that lists devices, addresses them or names them reads it.
+struct Equipamento_Catalogo {
+    int numero;                  // EQ_ number, also the number shown ("01".."11")
+    const char* nome;            // short name, as the status bar shows it ("Kalder")
+    const char* descricao;       // full name, as the statistics list shows it
+    const char* nome_ascii;      // identifier-like name ("kalder", "tavix_tr1")
+    int endereco;                // Modbus unit address
+    FaixaSlots faixa;            // read and write slots
+    int linha_estatistica;       // row of the statistics list
+    const char* rotulo_status;   // caption of its status-bar field ("Kalder: ")
+};
+
+inline constexpr std::array<Equipamento_Catalogo, TOTAL_EQUIPAMENTOS + 1> EQUIPAMENTOS{{
+    {0, "", "", "", 0, {0, 0}, -1, ""},
+    {EQ_KALDER, "Kalder", "Monitor de Temperatura - Kalder", "kalder", ADDRESS_KALDER, {Read_KALDER, 29},
+     LINHA_KALDER, "Kalder: "},
+    {EQ_TAVIX1, "TAVIX Tr1", "Relé Regulador de Tensão – TAVIX TR1", "tavix_tr1", ADDRESS_TAVIX_1,
+     {Read_TAVIX1, 57}, LINHA_TAVIX1, "TAVIX Tr1: "},
+    {EQ_TAVIX2, "TAVIX Tr2", "Relé Regulador de Tensão – TAVIX TR2", "tavix_tr2", ADDRESS_TAVIX_2,
+     {Read_TAVIX2, 57}, LINHA_TAVIX2, "TAVIX Tr2: "},
+    {EQ_SOREL, "Sorel 1", "Monitor de Temperatura - Sorel 1", "sorel1", ADDRESS_SOREL, {Read_SOREL, 13},
+     LINHA_SOREL, "Sorel 1: "},
+    {EQ_LUMO, "LUMO", "Monitor de Nível de Óleo - LUMO", "lumo", ADDRESS_LUMO, {Read_LUMO, 4}, LINHA_LUMO,
+     "LUMO: "},
+    {EQ_OSTRA, "OSTRA", "Indicador com Paralelismo - OSTRA", "ostra", ADDRESS_OSTRA, {Read_OSTRA, 4},
+     LINHA_OSTRA, "OSTRA: "},
+    {EQ_QUELT, "QUELT", "Indicador de TAP – QUELT", "quelt", ADDRESS_QUELT, {Read_QUELT, 2}, LINHA_QUELT,
+     "QUELT: "},
+    {EQ_ZEFRA, "Zefra", "Monitor Universal - Zefra", "zefra", ADDRESS_ZEFRA, {Read_ZEFRA, 6}, LINHA_ZEFRA,
+     "Zefra: "},
+    {EQ_HYLO, "HYLO", "Relé de Bolsa e Membrana - HYLO", "hylo", ADDRESS_HYLO, {Read_HYLO, 2}, LINHA_HYLO,
+     "HYLO: "},
+    {EQ_FIORA, "FIORA", "Transdutor de Temperatura - FIORA", "fiora", ADDRESS_FIORA, {Read_FIORA, 3},
+     LINHA_FIORA, "FIORA: "},
+    {EQ_WEXA, "WEXA", "Conversor fibra Analógico Digital - WEXA", "wexa", ADDRESS_WEXA, {Read_WEXA, 1},
+     LINHA_WEXA, "WEXA: "},
 }};
 
-// Unit address of each device, in device order (index 0 unused).
-constexpr std::array<int, 12> ADDRESS_EQUIPAMENTO{{0, ADDRESS_KALDER, ADDRESS_TAVIX_1, ADDRESS_TAVIX_2,
-                                                   ADDRESS_SOREL, ADDRESS_LUMO, ADDRESS_OSTRA, ADDRESS_QUELT,
-                                                   ADDRESS_ZEFRA, ADDRESS_HYLO, ADDRESS_FIORA, ADDRESS_WEXA}};
+// Views of the catalogue the scan engine and the quality rule index by device.
+inline constexpr std::array<FaixaSlots, TOTAL_EQUIPAMENTOS + 1> SLOTS_EQUIPAMENTO = [] {
+    std::array<FaixaSlots, TOTAL_EQUIPAMENTOS + 1> a{};
+    for (std::size_t eq = 0; eq < EQUIPAMENTOS.size(); ++eq) a[eq] = EQUIPAMENTOS[eq].faixa;
+    return a;
+}();
+inline constexpr std::array<int, TOTAL_EQUIPAMENTOS + 1> ADDRESS_EQUIPAMENTO = [] {
+    std::array<int, TOTAL_EQUIPAMENTOS + 1> a{};
+    for (std::size_t eq = 0; eq < EQUIPAMENTOS.size(); ++eq) a[eq] = EQUIPAMENTOS[eq].endereco;
+    return a;
+}();
+
+// The device whose unit address is `endereco`; 0 when none.
+constexpr int Equipamento_Do_Endereco(int endereco) {
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq)
+        if (EQUIPAMENTOS[eq].endereco == endereco) return eq;
+    return 0;
+}
+// The device slot n belongs to; 0 when none.
+constexpr int Equipamento_Do_Slot(int n) {
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        const FaixaSlots f = EQUIPAMENTOS[eq].faixa;
+        if (n >= f.primeiro && n < f.primeiro + f.quantidade) return eq;
+    }
+    return 0;
+}
 
 #define NORVEX_SLOT(DEV, NAME, OFF)                         \
     constexpr int Read_##DEV##_##NAME = Read_##DEV + (OFF); \

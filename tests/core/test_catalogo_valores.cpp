@@ -13,14 +13,6 @@
 
 namespace {
 
-int Equipamento_Do_Slot(int slot) {
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];
-        if (slot >= f.primeiro && slot < f.primeiro + f.quantidade) return eq;
-    }
-    return 0;
-}
-
 bool Ascii_Identificador(const std::string& s) {
     if (s.empty()) return false;
     for (char ch : s)

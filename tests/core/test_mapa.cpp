@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <thread>
 
 #include "Defaut_Setup.h"
@@ -164,4 +169,36 @@ TEST(ValorRegistro, FracaoCaiMasErroDeArredondamentoNao) {
     };
     for (const auto& c : casos) EXPECT_EQ(valor_registro(c.v), c.esperado) << c.v;
 }
+}  // namespace
+
+namespace {
+
+// The device catalogue: its rows tile the 178 slots in order, each device has its own unit
+// address, statistics row and identifier, and the lookups by address and by slot agree with it.
+TEST(CatalogoEquipamentos, RowsTileTheSlotsAndNameEveryDeviceOnce) {
+    std::vector<int> dono(TOTAL_SCAN_EQUIPAMENTO, 0);
+    std::set<int> enderecos, linhas;
+    std::set<std::string> nomes;
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        const Equipamento_Catalogo& e = EQUIPAMENTOS[eq];
+        EXPECT_EQ(e.numero, eq);
+        EXPECT_TRUE(enderecos.insert(e.endereco).second) << eq;
+        EXPECT_TRUE(linhas.insert(e.linha_estatistica).second) << eq;
+        EXPECT_TRUE(nomes.insert(e.nome_ascii).second) << eq;
+        for (char c : std::string(e.nome_ascii)) EXPECT_TRUE(std::islower(c) || std::isdigit(c) || c == '_') << e.nome_ascii;
+        EXPECT_EQ(std::string(e.rotulo_status), std::string(e.nome) + ": ");
+        EXPECT_EQ(Equipamento_Do_Endereco(e.endereco), eq);
+        for (int n = e.faixa.primeiro; n < e.faixa.primeiro + e.faixa.quantidade; ++n) {
+            ASSERT_TRUE(n >= 0 && n < TOTAL_SCAN_EQUIPAMENTO) << eq;
+            EXPECT_EQ(dono[n], 0) << "slot " << n << " in two devices";
+            dono[n] = eq;
+            EXPECT_EQ(Equipamento_Do_Slot(n), eq);
+        }
+    }
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) EXPECT_NE(dono[n], 0) << "slot " << n << " in no device";
+    EXPECT_EQ(Equipamento_Do_Endereco(1), 0);
+    EXPECT_EQ(Equipamento_Do_Slot(TOTAL_SCAN_EQUIPAMENTO), 0);
+    EXPECT_EQ(linhas, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
 }  // namespace
