@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -170,36 +171,24 @@ void VisualizerApp::show_tela_escolha() {
                                        QStringLiteral("% Erro")});
     comboBox_Status_Escolha->setCurrentIndex(2);
 
-    // 3. Label and field pairs, in status-bar order.
-    struct Par {
-        QLabel** label;
-        QLineEdit** field;
-        const char* label_name;
-        const char* field_name;
-        const char* texto;
-    };
-    const Par pares[] = {
-        {&label_Status_Super, &lineEdit_Status_Super, "label_Status_Super", "lineEdit_Status_Super", "Status: "},
-        {&label_Status_Kalder, &lineEdit_Status_Kalder, "label_Status_Kalder", "lineEdit_Status_Kalder",
-         "Kalder: "},
-        {&label_Status_TAVIX1, &lineEdit_Status_TAVIX1, "label_Status_TAVIX1", "lineEdit_Status_TAVIX1",
-         "TAVIX Tr1: "},
-        {&label_Status_TAVIX2, &lineEdit_Status_TAVIX2, "label_Status_TAVIX2", "lineEdit_Status_TAVIX2",
-         "TAVIX Tr2: "},
-        {&label_Status_Sorel, &lineEdit_Status_Sorel, "label_Status_Sorel", "lineEdit_Status_Sorel", "Sorel 1: "},
-        {&label_Status_LUMO, &lineEdit_Status_LUMO, "label_Status_LUMO", "lineEdit_Status_LUMO", "LUMO: "},
-        {&label_Status_OSTRA, &lineEdit_Status_OSTRA, "label_Status_OSTRA", "lineEdit_Status_OSTRA", "OSTRA: "},
-        {&label_Status_QUELT, &lineEdit_Status_QUELT, "label_Status_QUELT", "lineEdit_Status_QUELT", "QUELT: "},
-        {&label_Status_Zefra, &lineEdit_Status_Zefra, "label_Status_Zefra", "lineEdit_Status_Zefra", "Zefra: "},
-        {&label_Status_FIORA, &lineEdit_Status_FIORA, "label_Status_FIORA", "lineEdit_Status_FIORA", "FIORA: "},
-        {&label_Status_WEXA, &lineEdit_Status_WEXA, "label_Status_WEXA", "lineEdit_Status_WEXA", "WEXA: "},
-        {&label_Status_HYLO, &lineEdit_Status_HYLO, "label_Status_HYLO", "lineEdit_Status_HYLO", "HYLO: "},
-    };
-    for (const Par& p : pares) {
-        *p.label = new QLabel(QString::fromUtf8(p.texto));
-        (*p.label)->setObjectName(QString::fromLatin1(p.label_name));
-        *p.field = new QLineEdit;
-        (*p.field)->setObjectName(QString::fromLatin1(p.field_name));
+    // 3. The Status pair, then each device's pair in status-bar order.
+    label_Status_Super = new QLabel(QStringLiteral("Status: "));
+    label_Status_Super->setObjectName(QStringLiteral("label_Status_Super"));
+    lineEdit_Status_Super = new QLineEdit;
+    lineEdit_Status_Super->setObjectName(QStringLiteral("lineEdit_Status_Super"));
+    std::vector<int> ordem_barra;
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) ordem_barra.push_back(eq);
+    std::stable_sort(ordem_barra.begin(), ordem_barra.end(),
+                     [](int a, int b) { return VINCULOS[a].posicao_barra < VINCULOS[b].posicao_barra; });
+    for (int eq : ordem_barra) {
+        const Vinculo_Equipamento& v = VINCULOS[eq];
+        const QString sufixo = QString::fromLatin1(v.sufixo_status);
+        QLabel*& label = this->*v.label_status;
+        QLineEdit*& campo = this->*v.campo_status;
+        label = new QLabel(QString::fromUtf8(EQUIPAMENTOS[eq].rotulo_status));
+        label->setObjectName(QStringLiteral("label_Status_") + sufixo);
+        campo = new QLineEdit;
+        campo->setObjectName(QStringLiteral("lineEdit_Status_") + sufixo);
     }
 
     // 4. Status field: "Off Line" white on red until polling starts.
@@ -214,9 +203,11 @@ void VisualizerApp::show_tela_escolha() {
 
     // 5. Left to right: each label then its field, then the choice.
     QStatusBar* barra = tela_escolha->statusBar();
-    for (const Par& p : pares) {
-        barra->addWidget(*p.label);
-        barra->addWidget(*p.field);
+    barra->addWidget(label_Status_Super);
+    barra->addWidget(lineEdit_Status_Super);
+    for (int eq : ordem_barra) {
+        barra->addWidget(this->*VINCULOS[eq].label_status);
+        barra->addWidget(this->*VINCULOS[eq].campo_status);
     }
     barra->addWidget(comboBox_Status_Escolha);
 
@@ -233,27 +224,17 @@ void VisualizerApp::show_tela_escolha() {
 
 void VisualizerApp::Monta_Marcas_Qualidade() {
     Ui_Quiral_Apresentacao* ui = App_show;
-    struct Secoes {
-        int eq;
-        std::vector<QWidget*> widgets;
-    };
-    const Secoes secoes[] = {
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        const Vinculo_Equipamento& v = VINCULOS[eq];
+        auto marca = std::make_unique<Marca_Qualidade>();
+        if (v.quadro_painel != nullptr) marca->Adiciona(ui->*v.quadro_painel);
         // The health LEDs and the life bars show Kalder values too.
-        {EQ_KALDER, {ui->frame_Kalder, ui->frame, ui->frame_3, Tela_App_Kalder->centralWidget()}},
-        {EQ_TAVIX1, {ui->frame_TAVIX1, Tela_App_TAVIX_M->centralWidget()}},
-        {EQ_TAVIX2, {ui->frame_TAVIX2, Tela_App_TAVIX_S->centralWidget()}},
-        {EQ_SOREL, {ui->frame_Sorel, Tela_App_Sorel->centralWidget()}},
-        {EQ_LUMO, {ui->frame_LUMO, Tela_App_LUMO->centralWidget()}},
-        {EQ_OSTRA, {ui->frame_OSTRA, Tela_App_OSTRA->centralWidget()}},
-        {EQ_QUELT, {ui->frame_QUELT, Tela_App_QUELT->centralWidget()}},
-        {EQ_ZEFRA, {ui->frame_Zefra, Tela_App_Zefra->centralWidget()}},
-        {EQ_HYLO, {ui->frame_HYLO, Tela_App_HYLO->centralWidget()}},
-        {EQ_FIORA, {ui->frame_FIORA, Tela_App_FIORA->centralWidget()}},
-        {EQ_WEXA, {ui->frame_WEXA, Tela_App_WEXA->centralWidget()}},
-    };
-    for (const Secoes& s : secoes) {
-        Marcas_Qualidade[s.eq] = std::make_unique<Marca_Qualidade>();
-        for (QWidget* w : s.widgets) Marcas_Qualidade[s.eq]->Adiciona(w);
+        if (eq == EQ_KALDER) {
+            marca->Adiciona(ui->frame);
+            marca->Adiciona(ui->frame_3);
+        }
+        if (QMainWindow* janela = this->*v.janela) marca->Adiciona(janela->centralWidget());
+        Marcas_Qualidade[eq] = std::move(marca);
     }
 }
 
@@ -283,59 +264,44 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
     botao(ui->pushButton_Up, &VisualizerApp::AumentaCarga);
     botao(ui->pushButton_Low, &VisualizerApp::AbaixaCarga);
 
-    acao(ui->action_Kalder, &VisualizerApp::show_Tela_Scan_Kalder);
-    botao(ui->pushButton_Kalder, &VisualizerApp::show_Tela_Scan_Kalder);
+    // Each device's detail window opens from its menu entry and its panel button.
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        const Vinculo_Equipamento& v = VINCULOS[eq];
+        if (v.acao_menu != nullptr) acao(ui->*v.acao_menu, v.abre_detalhe);
+        if (v.botao_painel != nullptr) botao(ui->*v.botao_painel, v.abre_detalhe);
+    }
+
     botao(ui->pushButton_Kalder_Ventilcao_Gr1, &VisualizerApp::Set_Ventilacao_Kalder_GR1);
     botao(ui->pushButton_Kalder_Ventilcao_Gr2, &VisualizerApp::Set_Ventilacao_Kalder_GR2);
     botao(ui->pushButton_Kalder_Ventilcao_Gr3, &VisualizerApp::Set_Ventilacao_Kalder_GR3);
     campo(ui->lineEdit_Kalder_Tem_S1, &Set_KALDER_Temp_S1, &VisualizerApp::TravaEscritaKalder_S1, &VisualizerApp::GravaEscritaKalder_S1);
     campo(ui->lineEdit_Kalder_Tem_S2, &Set_KALDER_Temp_S2, &VisualizerApp::TravaEscritaKalder_S2, &VisualizerApp::GravaEscritaKalder_S2);
 
-    acao(ui->action_TAVIX_Mestre, &VisualizerApp::show_Tela_Scan_TAVIX_Mestre);
-    botao(ui->pushButton_TAVIX1, &VisualizerApp::show_Tela_Scan_TAVIX_Mestre);
     botao(ui->pushButton_Tavix1_Up, &VisualizerApp::Sobe_Tensao_TAVIX1);
     botao(ui->pushButton_Tavix1_Low, &VisualizerApp::Desce_Tensao_TAVIX1);
     campo(ui->lineEdit_Tavix1_Tap, &Set_TAVIX1_TAP, &VisualizerApp::TravaEscritaTavix1_TAP, &VisualizerApp::GravaEscritaTavix1_TAP);
 
-    acao(ui->action_TAVIX_Sequidor, &VisualizerApp::show_Tela_Scan_TAVIX_Seguidor);
-    botao(ui->pushButton_TAVIX2, &VisualizerApp::show_Tela_Scan_TAVIX_Seguidor);
     botao(ui->pushButton_Tavix2_Up, &VisualizerApp::Sobe_Tensao_TAVIX2);
     botao(ui->pushButton_Tavix2_Low, &VisualizerApp::Desce_Tensao_TAVIX2);
     campo(ui->lineEdit_Tavix2_Tap, &Set_TAVIX2_TAP, &VisualizerApp::TravaEscritaTavix2_TAP, &VisualizerApp::GravaEscritaTavix2_TAP);
 
-    acao(ui->action_Sorel1, &VisualizerApp::show_Tela_Scan_Sorel);
-    botao(ui->pushButton_Sorel1, &VisualizerApp::show_Tela_Scan_Sorel);
     botao(ui->pushButton_Sorel_Liga_Gr1, &VisualizerApp::Set_Ventilacao_Sorel_GR1);
     botao(ui->pushButton_Sorel_Liga_Gr2, &VisualizerApp::Set_Ventilacao_Sorel_GR2);
     campo(ui->lineEdit_Sorel_Tem_S1, &Set_Sorel_Temp_S1, &VisualizerApp::TravaEscritaSorel_S1, &VisualizerApp::GravaEscritaSorel_S1);
     campo(ui->lineEdit_Sorel_Tem_S2, &Set_Sorel_Temp_S2, &VisualizerApp::TravaEscritaSorel_S2, &VisualizerApp::GravaEscritaSorel_S2);
 
-    acao(ui->action_LUMO, &VisualizerApp::show_Tela_Scan_LUMO);
-    botao(ui->pushButton_LUMO, &VisualizerApp::show_Tela_Scan_LUMO);
     campo(ui->lineEdit_LUMO_Nivel, &Set_LUMO_Nivel, &VisualizerApp::TravaEscritaLUMO_Nivel, &VisualizerApp::GravaEscritaLUMO_Nivel);
 
-    acao(ui->action_OSTRA, &VisualizerApp::show_Tela_Scan_OSTRA);
-    botao(ui->pushButton_OSTRA, &VisualizerApp::show_Tela_Scan_OSTRA);
     campo(ui->lineEdit_OSTRA_TAP, &Set_OSTRA_TAP, &VisualizerApp::TravaEscritaOSTRA_TAP, &VisualizerApp::GravaEscritaOSTRA_TAP);
     botao(ui->pushButton_OSTRA_Up, &VisualizerApp::Sobe_TAP_OSTRA);
     botao(ui->pushButton_OSTRA_Low, &VisualizerApp::Desce_TAP_OSTRA);
 
-    acao(ui->action_QUELT, &VisualizerApp::show_Tela_Scan_QUELT);
-    botao(ui->pushButton_QUELT, &VisualizerApp::show_Tela_Scan_QUELT);
     campo(ui->lineEdit_QUELT_TAP, &Set_QUELT_TAP, &VisualizerApp::TravaEscritaQUELT_TAP, &VisualizerApp::GravaEscritaQUELT_TAP);
 
-    acao(ui->action_Zefra, &VisualizerApp::show_Tela_Scan_Zefra);
-    botao(ui->pushButton_Zefra, &VisualizerApp::show_Tela_Scan_Zefra);
     campo(ui->lineEdit_Zefra_S1, &Set_ZEFRA_Sensor_1, &VisualizerApp::TravaEscritaZefra_S1, &VisualizerApp::GravaEscritaZefra_S1);
     campo(ui->lineEdit_Zefra_S2, &Set_ZEFRA_Sensor_2, &VisualizerApp::TravaEscritaZefra_S2, &VisualizerApp::GravaEscritaZefra_S2);
     campo(ui->lineEdit_Zefra_S3, &Set_ZEFRA_Sensor_3, &VisualizerApp::TravaEscritaZefra_S3, &VisualizerApp::GravaEscritaZefra_S3);
 
-    acao(ui->action_HYLO, &VisualizerApp::show_Tela_Scan_HYLO);
-    botao(ui->pushButton_HYLO, &VisualizerApp::show_Tela_Scan_HYLO);
-    acao(ui->action_FIORA, &VisualizerApp::show_Tela_Scan_FIORA);
-    botao(ui->pushButton_FIORA, &VisualizerApp::show_Tela_Scan_FIORA);
-    acao(ui->action_WEXA, &VisualizerApp::show_Tela_Scan_WEXA);
-    botao(ui->pushButton_WEXA, &VisualizerApp::show_Tela_Scan_WEXA);
 
     acao(ui->action_Play, &VisualizerApp::Set_Scan_Play);
     acao(ui->action_Pause, &VisualizerApp::Set_Scan_Pause);
@@ -400,29 +366,12 @@ void VisualizerApp::Supervisorio_Pause() {
 // ---- Refresh dispatch --------------------------------------------------------------
 
 void VisualizerApp::Manipula_Tela_Apresentacao() {
-    using Atualiza = void (VisualizerApp::*)();
-    // Indexed by EQ_ number.
-    static constexpr Atualiza rotinas[TOTAL_EQUIPAMENTOS + 1] = {
-        nullptr,
-        &VisualizerApp::Atualiza_tela_Kalder,
-        &VisualizerApp::Atualiza_Tela_TAVIX_Mestre,
-        &VisualizerApp::Atualiza_Tela_TAVIX_Seguidor,
-        &VisualizerApp::Atualiza_Tela_Sorel,
-        &VisualizerApp::Atualiza_Tela_LUMO,
-        &VisualizerApp::Atualiza_tela_OSTRA,
-        &VisualizerApp::Atualiza_tela_QUELT,
-        &VisualizerApp::Atualiza_tela_Zefra,
-        &VisualizerApp::Atualiza_tela_HYLO,
-        &VisualizerApp::Atualiza_tela_FIORA,
-        &VisualizerApp::Atualiza_tela_WEXA,
-    };
     // A refresh routine needs the main panel's widgets.
     if (App_show != nullptr) {
         for (int i = 1; i <= TOTAL_EQUIPAMENTOS; ++i) {
             if (Atualiza_Equipamento[i].load()) {
                 Atualiza_Equipamento[i] = false;
-                const Atualiza rotina = rotinas[i];
-                (this->*rotina)();
+                (this->*VINCULOS[i].atualiza)();
                 Mostra_Qualidade(i);
             }
         }

@@ -21,6 +21,8 @@ class QAbstractButton;
 class QAction;
 class QComboBox;
 class QDialog;
+class QFrame;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -369,6 +371,24 @@ class VisualizerApp : private Tela_Scan {
     static void Mostra_Led(QLabel* led, const QPixmap& imagem);
 
   private:
+    // The controller's side of a device catalogue row (app/Vinculos_Equipamentos.cpp). A device
+    // without a section on the main panel leaves its panel members null.
+    struct Vinculo_Equipamento {
+        void (VisualizerApp::*atualiza)() = nullptr;      // refresh routine of the 10 ms tick
+        void (VisualizerApp::*abre_detalhe)() = nullptr;  // opens its detail window
+        QMainWindow* VisualizerApp::*janela = nullptr;    // its detail window
+        void (VisualizerApp::*reset_estatistica)() = nullptr;
+        QAction* Ui_Estatistica::*acao_reset = nullptr;   // Reset menu entry of the statistics window
+        QLabel* VisualizerApp::*label_status = nullptr;   // its status-bar caption and field
+        QLineEdit* VisualizerApp::*campo_status = nullptr;
+        const char* sufixo_status = "";  // object names label_Status_<sufixo>, lineEdit_Status_<sufixo>
+        int posicao_barra = 0;           // place on the status bar, after the Status field
+        QAction* Ui_Quiral_Apresentacao::*acao_menu = nullptr;
+        QPushButton* Ui_Quiral_Apresentacao::*botao_painel = nullptr;
+        QFrame* Ui_Quiral_Apresentacao::*quadro_painel = nullptr;
+    };
+    static const std::array<Vinculo_Equipamento, TOTAL_EQUIPAMENTOS + 1> VINCULOS;
+
     void Conecta_Tela_Apresentacao();
     // A button's or action's click runs handler h; an operator field gets its lock and commit
     // handlers (Conecta_Campo_Operador). Every connection is tied to ctx.

@@ -31,24 +31,24 @@ const char* const MSG_TEMPO_NEGATIVO = "\x1b[41m Error - tempo negativo\x1b[0;0;
 const char* const MSG_TEMPO_FORA_DA_FAIXA =
     "\x1b[41m Error - tempo fora da faixa (max. 2147483647 ms)\x1b[0;0;0m";
 
-// One row per device, in the window's order.
-struct Linha_Tempo {
-    int primeiro_slot;
-    void (*configura_sleep)(double Tempo);
-};
-const std::array<Linha_Tempo, 11> LINHAS_TEMPO{{
-    {Read_KALDER, Configura_Sleep_Kalder},
-    {Read_TAVIX1, Configura_Sleep_TAVIX1},
-    {Read_TAVIX2, Configura_Sleep_TAVIX2},
-    {Read_SOREL, Configura_Sleep_Sorel},
-    {Read_LUMO, Configura_Sleep_LUMO},
-    {Read_OSTRA, Configura_Sleep_OSTRA},
-    {Read_QUELT, Configura_Sleep_QUELT},
-    {Read_ZEFRA, Configura_Sleep_Zefra},
-    {Read_HYLO, Configura_Sleep_HYLO},
-    {Read_FIORA, Configura_Sleep_FIORA},
-    {Read_WEXA, Configura_Sleep_WEXA},
-}};
+// Row `linha` of the table is device linha + 1 of the catalogue; the form holds the case's
+// rows, and a device the form does not list gets its row when the window opens.
+int Equipamento_Da_Linha(int linha) { return linha + 1; }
+
+void Completa_Linhas(QTableWidget* tabela) {
+    const QSignalBlocker bloqueio(tabela);
+    for (int linha = tabela->rowCount(); linha < TOTAL_EQUIPAMENTOS; ++linha) {
+        const Equipamento_Catalogo& e = EQUIPAMENTOS[Equipamento_Da_Linha(linha)];
+        tabela->insertRow(linha);
+        const QString textos[] = {QString::number(e.endereco).rightJustified(2, QLatin1Char('0')),
+                                  QString::fromUtf8(e.descricao), QStringLiteral("1000"), QString()};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(textos[c]);
+            item->setTextAlignment(c == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            tabela->setItem(linha, c, item);
+        }
+    }
+}
 
 QString Texto_Inteiro(long long n) {
     char buf[24];
@@ -63,7 +63,7 @@ long long Milissegundos(double segundos) {
 }
 
 QString Texto_Delay_Atual(int linha) {
-    return Texto_Inteiro(Milissegundos(Read_Regitro_RS485[LINHAS_TEMPO[linha].primeiro_slot].Sleep.load()));
+    return Texto_Inteiro(Milissegundos(Read_Regitro_RS485[EQUIPAMENTOS[Equipamento_Da_Linha(linha)].faixa.primeiro].Sleep.load()));
 }
 
 // Columns take at least their set widths and grow to their texts, whatever the font; the
@@ -101,10 +101,11 @@ void Reescreve(QTableWidget* tabela, QTableWidgetItem* item, const QString& text
 void VisualizerApp::Show_Config_Time() {
     QTableWidget* tabela = App_Time->Tabela_Time;
 
+    Completa_Linhas(tabela);
     // Showing the real delays applies nothing.
     {
         const QSignalBlocker bloqueio(tabela);
-        for (int linha = 0; linha < static_cast<int>(LINHAS_TEMPO.size()); ++linha) {
+        for (int linha = 0; linha < TOTAL_EQUIPAMENTOS; ++linha) {
             QTableWidgetItem* item = tabela->item(linha, COLUNA_POLLTIME);
             if (item == nullptr) {
                 item = new QTableWidgetItem;
@@ -135,7 +136,7 @@ void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWid
     if (item == nullptr) return;
     const int linha = item->row();
     const int coluna = item->column();
-    if (linha < 0 || linha >= static_cast<int>(LINHAS_TEMPO.size())) return;
+    if (linha < 0 || linha >= TOTAL_EQUIPAMENTOS) return;
     if (coluna != COLUNA_TIMEOUT && coluna != COLUNA_POLLTIME) return;
 
     bool ok = false;
@@ -168,5 +169,5 @@ void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWid
     Ajusta_Ao_Conteudo(Config_Time, tabela);
 
     // The TimeOut column is shown and normalised only.
-    if (coluna == COLUNA_POLLTIME) LINHAS_TEMPO[linha].configura_sleep(Valor);
+    if (coluna == COLUNA_POLLTIME) ROTINAS_EQUIPAMENTO[Equipamento_Da_Linha(linha)].sleep(Valor);
 }

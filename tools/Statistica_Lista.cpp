@@ -5,7 +5,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <iostream>
@@ -20,42 +22,6 @@
 
 namespace {
 
-// One device of the window, in device order.
-struct Linha_Estatistica {
-    int linha;
-    int endereco;
-    QLineEdit* VisualizerApp::*campo_status;
-    void (*habilita)(bool Status);
-    QAction* Ui_Estatistica::*acao_reset;
-    void (VisualizerApp::*reset)();
-};
-
-// Indexed by EQ_ number (0 unused).
-const std::array<Linha_Estatistica, 12> LINHAS{{
-    {-1, 0, nullptr, nullptr, nullptr, nullptr},
-    {LINHA_KALDER, ADDRESS_KALDER, &VisualizerApp::lineEdit_Status_Kalder, Desabilita_leitura_Kalder,
-     &Ui_Estatistica::actionReset_Kalder, &VisualizerApp::Reset_Statisca_Kalder},
-    {LINHA_TAVIX1, ADDRESS_TAVIX_1, &VisualizerApp::lineEdit_Status_TAVIX1, Desabilita_leitura_TAVIX1,
-     &Ui_Estatistica::actionReset_TAVIX1, &VisualizerApp::Reset_Statisca_TAVIX1},
-    {LINHA_TAVIX2, ADDRESS_TAVIX_2, &VisualizerApp::lineEdit_Status_TAVIX2, Desabilita_leitura_TAVIX2,
-     &Ui_Estatistica::actionReset_TAVIX2, &VisualizerApp::Reset_Statisca_TAVIX2},
-    {LINHA_SOREL, ADDRESS_SOREL, &VisualizerApp::lineEdit_Status_Sorel, Desabilita_leitura_Sorel,
-     &Ui_Estatistica::actionReset_Sorel, &VisualizerApp::Reset_Statisca_Sorel},
-    {LINHA_LUMO, ADDRESS_LUMO, &VisualizerApp::lineEdit_Status_LUMO, Desabilita_leitura_LUMO,
-     &Ui_Estatistica::actionReset_LUMO, &VisualizerApp::Reset_Statisca_LUMO},
-    {LINHA_OSTRA, ADDRESS_OSTRA, &VisualizerApp::lineEdit_Status_OSTRA, Desabilita_leitura_OSTRA,
-     &Ui_Estatistica::actionReset_OSTRA, &VisualizerApp::Reset_Statisca_OSTRA},
-    {LINHA_QUELT, ADDRESS_QUELT, &VisualizerApp::lineEdit_Status_QUELT, Desabilita_leitura_QUELT,
-     &Ui_Estatistica::actionReset_QUELT, &VisualizerApp::Reset_Statisca_QUELT},
-    {LINHA_ZEFRA, ADDRESS_ZEFRA, &VisualizerApp::lineEdit_Status_Zefra, Desabilita_leitura_Zefra,
-     &Ui_Estatistica::actionReset_Zefra, &VisualizerApp::Reset_Statisca_Zefra},
-    {LINHA_HYLO, ADDRESS_HYLO, &VisualizerApp::lineEdit_Status_HYLO, Desabilita_leitura_HYLO,
-     &Ui_Estatistica::actionReset_HYLO, &VisualizerApp::Reset_Statisca_HYLO},
-    {LINHA_FIORA, ADDRESS_FIORA, &VisualizerApp::lineEdit_Status_FIORA, Desabilita_leitura_FIORA,
-     &Ui_Estatistica::actionReset_FIORA, &VisualizerApp::Reset_Statisca_FIORA},
-    {LINHA_WEXA, ADDRESS_WEXA, &VisualizerApp::lineEdit_Status_WEXA, Desabilita_leitura_WEXA,
-     &Ui_Estatistica::actionReset_WEXA, &VisualizerApp::Reset_Statisca_WEXA},
-}};
 
 QString Texto_Inteiro(long n) {
     char buf[24];
@@ -80,6 +46,7 @@ double Percentual(long parte, long total) {
     return total == 0 ? 0.0 : static_cast<double>(parte) / static_cast<double>(total) * 100.0;
 }
 
+constexpr int COLUNA_EQUIPAMENTO = 2;
 constexpr int COLUNA_ENDERECO = 1;
 constexpr int COLUNA_TX = 3;
 constexpr int COLUNA_RX = 4;
@@ -87,10 +54,26 @@ constexpr int COLUNA_ERRO = 5;
 constexpr int COLUNA_PERC_RX = 6;
 constexpr int COLUNA_PERC_ERRO = 7;
 
+// The form holds the case's rows; a device of the catalogue the form does not list gets its
+// row, polled and counted like the others.
+void Completa_Linhas(QTreeWidget* tabela) {
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        const Equipamento_Catalogo& e = EQUIPAMENTOS[eq];
+        if (tabela->topLevelItem(e.linha_estatistica) != nullptr) continue;
+        const QSignalBlocker bloqueio(tabela);
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, QString::number(eq).rightJustified(2, QLatin1Char('0')));
+        item->setCheckState(0, Read_Regitro_RS485[e.faixa.primeiro].Enable.load() ? Qt::Checked : Qt::Unchecked);
+        item->setText(COLUNA_EQUIPAMENTO, QString::fromUtf8(e.descricao));
+        tabela->insertTopLevelItem(std::min(e.linha_estatistica, tabela->topLevelItemCount()), item);
+    }
+}
+
 }  // namespace
 
 void VisualizerApp::Show_Tela_Status() {
     QTreeWidget* tabela = App_Status->Tabela_RX_TX;
+    Completa_Linhas(tabela);
     const int larguras[] = {65, 65, 275, 75, 75, 75, 90, 90};
     for (int c = 0; c < 8; ++c) tabela->setColumnWidth(c, larguras[c]);
 
@@ -105,8 +88,10 @@ void VisualizerApp::Show_Tela_Status() {
             tabela, &QTreeWidget::itemChanged, Tela_Status,
             [this](QTreeWidgetItem* item, int column) { Habilita_Desabilita_Eqipamento(item, column); });
         for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-            auto reset = LINHAS[eq].reset;
-            QObject::connect(App_Status->*LINHAS[eq].acao_reset, &QAction::triggered, Tela_Status,
+            const Vinculo_Equipamento& v = VINCULOS[eq];
+            if (v.acao_reset == nullptr) continue;
+            auto reset = v.reset_estatistica;
+            QObject::connect(App_Status->*v.acao_reset, &QAction::triggered, Tela_Status,
                              [this, reset] { (this->*reset)(); });
         }
         QObject::connect(App_Status->actionReset_All, &QAction::triggered, Tela_Status,
@@ -117,12 +102,12 @@ void VisualizerApp::Show_Tela_Status() {
 void VisualizerApp::Atualiza_Tele_Status() {
     QTreeWidget* tabela = App_Status->Tabela_RX_TX;
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        QTreeWidgetItem* item = tabela->topLevelItem(LINHAS[eq].linha);
+        QTreeWidgetItem* item = tabela->topLevelItem(EQUIPAMENTOS[eq].linha_estatistica);
         if (item == nullptr) continue;
         for (int c : {COLUNA_ENDERECO, COLUNA_PERC_RX, COLUNA_PERC_ERRO})
             item->setTextAlignment(c, Qt::AlignCenter);
         const Contadores_Msg& cont = Contadores_Equipamento[eq];
-        item->setText(COLUNA_ENDERECO, Texto_Inteiro(LINHAS[eq].endereco));
+        item->setText(COLUNA_ENDERECO, Texto_Inteiro(EQUIPAMENTOS[eq].endereco));
         item->setText(COLUNA_TX, Texto_Contador(cont.TX.load()));
         item->setText(COLUNA_RX, Texto_Contador(cont.RX.load()));
         item->setText(COLUNA_ERRO, Texto_Contador(cont.Error.load()));
@@ -131,7 +116,7 @@ void VisualizerApp::Atualiza_Tele_Status() {
 
 void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
     if (eq < 1 || eq > TOTAL_EQUIPAMENTOS) return;
-    const Linha_Estatistica& l = LINHAS[eq];
+    const Equipamento_Catalogo& l = EQUIPAMENTOS[eq];
     const Contadores_Msg& cont = Contadores_Equipamento[eq];
     // One reading of each counter, so the row and the status field agree.
     const long tx = cont.TX.load();
@@ -141,7 +126,7 @@ void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
     const QString perc_erro = Texto_Percentual(Percentual(erro, tx));
 
     if (App_Status != nullptr) {
-        if (QTreeWidgetItem* item = App_Status->Tabela_RX_TX->topLevelItem(l.linha)) {
+        if (QTreeWidgetItem* item = App_Status->Tabela_RX_TX->topLevelItem(l.linha_estatistica)) {
             item->setText(COLUNA_ENDERECO, Texto_Inteiro(l.endereco));
             item->setText(COLUNA_TX, Texto_Contador(tx));
             item->setText(COLUNA_RX, Texto_Contador(rx));
@@ -152,7 +137,7 @@ void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
     }
 
     // The status bar exists once the main panel is built.
-    QLineEdit* campo = this->*l.campo_status;
+    QLineEdit* campo = this->*VINCULOS[eq].campo_status;
     if (campo == nullptr || comboBox_Status_Escolha == nullptr) return;
     switch (comboBox_Status_Escolha->currentIndex()) {
         case 0:
@@ -185,7 +170,7 @@ void VisualizerApp::Habilita_Desabilita_Eqipamento(QTreeWidgetItem* item, int co
     if (estado != Qt::Checked && estado != Qt::Unchecked) return;
     const bool habilita = estado == Qt::Checked;
     Escreve_Console("Item " + std::to_string(Indice) + (habilita ? " Checked" : " Unchecked"));
-    LINHAS[Indice].habilita(habilita);
+    ROTINAS_EQUIPAMENTO[Indice].desabilita_leitura(habilita);
 }
 
 namespace {
@@ -196,7 +181,7 @@ void Zera_Estatistica(Ui_Estatistica* ui, int eq) {
     cont.TX.store(0);
     cont.RX.store(0);
     cont.Error.store(0);
-    if (QTreeWidgetItem* item = ui->Tabela_RX_TX->topLevelItem(LINHAS[eq].linha)) {
+    if (QTreeWidgetItem* item = ui->Tabela_RX_TX->topLevelItem(EQUIPAMENTOS[eq].linha_estatistica)) {
         item->setText(COLUNA_PERC_RX, QStringLiteral("0.0 %"));
         item->setText(COLUNA_PERC_ERRO, QStringLiteral("0.0 %"));
     }
@@ -260,5 +245,5 @@ void VisualizerApp::Reset_Statisca_WEXA() {
 }
 
 void VisualizerApp::Reset_Statisca_All() {
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) (this->*LINHAS[eq].reset)();
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) (this->*VINCULOS[eq].reset_estatistica)();
 }

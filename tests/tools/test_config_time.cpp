@@ -87,6 +87,21 @@ TEST_F(PollDelayTest, FormHoldsTheDelayTable) {
     EXPECT_EQ(celula(1, 1), QString::fromUtf8("Relé Regulador de Tensão – TAVIX TR1"));
 }
 
+// A device of the catalogue the form does not list gets its row on opening, and a delay typed
+// there reaches that device's slots.
+TEST_F(PollDelayTest, DeviceMissingFromTheFormGetsItsRowFromTheCatalogue) {
+    tabela()->removeRow(TOTAL_EQUIPAMENTOS - 1);
+    app->Show_Config_Time();
+    app->Show_Config_Time();
+    ASSERT_EQ(tabela()->rowCount(), TOTAL_EQUIPAMENTOS);
+    const int l = TOTAL_EQUIPAMENTOS - 1;
+    EXPECT_EQ(celula(l, 0), "16");
+    EXPECT_EQ(celula(l, 1), QString::fromUtf8(EQUIPAMENTOS[EQ_WEXA].descricao));
+    Digita(l, 3, "250");
+    EXPECT_DOUBLE_EQ(Read_Regitro_RS485[Read_WEXA].Sleep.load(), 0.25);
+    EXPECT_EQ(celula(l, 3), "250");
+}
+
 TEST_F(PollDelayTest, OpeningShowsTheRealDelays) {
     app->Show_Config_Time();
     EXPECT_TRUE(app->Config_Time->isVisible());

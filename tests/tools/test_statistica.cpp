@@ -151,6 +151,27 @@ TEST_F(StatisticsTest, OpeningShowsAddressesAndCountersOfEveryRow) {
     EXPECT_EQ(linha(0)->text(3), "         0");
 }
 
+// A device of the catalogue the form does not list gets its row on opening, and the row works
+// like the form's: counters, its check box, nothing doubled on reopening.
+TEST_F(StatisticsTest, DeviceMissingFromTheFormGetsItsRowFromTheCatalogue) {
+    delete tabela()->takeTopLevelItem(EQUIPAMENTOS[EQ_WEXA].linha_estatistica);
+    ASSERT_EQ(tabela()->topLevelItemCount(), TOTAL_EQUIPAMENTOS - 1);
+    Define_Contadores(EQ_WEXA, 7, 6, 1);
+    app->Show_Tela_Status();
+    app->Show_Tela_Status();
+    ASSERT_EQ(tabela()->topLevelItemCount(), TOTAL_EQUIPAMENTOS);
+    QTreeWidgetItem* l = linha(10);
+    EXPECT_EQ(l->text(0), "11");
+    EXPECT_EQ(l->text(1), "16");
+    EXPECT_EQ(l->text(2), QString::fromUtf8(EQUIPAMENTOS[EQ_WEXA].descricao));
+    EXPECT_EQ(l->text(3), "         7");
+    EXPECT_EQ(l->checkState(0), Qt::Unchecked);  // its slots are switched off at construction
+    Console console;
+    l->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(Leituras_Habilitadas(EQ_WEXA, true));
+    EXPECT_EQ(console.texto(), "Item 11 Checked\n");
+}
+
 // ---- Statistics refresh of one device -----------------------------------------------
 
 struct CasoContadores {
