@@ -4,7 +4,8 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QToolTip>
-#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
 #include <algorithm>
 
@@ -12,16 +13,22 @@ const char* const Marca_Qualidade::TEXTO_MARCA = "sem comunicação";
 
 namespace {
 
-const char* const ESTILO_MARCA =
-    "color: rgb(255, 255, 255); background-color: rgb(200, 0, 0); border-top-left-radius: 4px; "
-    "border-top-right-radius: 4px; padding: 1px 5px;";
+const QColor COR_MARCA(200, 0, 0);
+constexpr int RAIO_MARCA = 4;
+constexpr int MARGEM_MARCA = 5;  // left and right of the text
+
+QFont Fonte_Marca(QFont f) {
+    f.setPointSize(8);
+    f.setBold(true);
+    return f;
+}
 
 // Keeps the veil over its section and the mark on the section's top edge wherever it goes, and
 // gives the tooltip of a section that is not live when the mouse asks for it (the time is formatted
 // then, not at every change of quality).
 class Segue_Secao : public QObject {
   public:
-    Segue_Secao(QWidget* secao, QWidget* veu, QLabel* marca, const Marca_Qualidade& dono)
+    Segue_Secao(QWidget* secao, QWidget* veu, QWidget* marca, const Marca_Qualidade& dono)
         : QObject(secao), secao_(secao), veu_(veu), marca_(marca), dono_(dono) {
         secao->installEventFilter(this);
         marca->installEventFilter(this);
@@ -31,7 +38,7 @@ class Segue_Secao : public QObject {
         const QRect g = secao_->geometry();
         veu_->setGeometry(g);
         veu_->raise();
-        marca_->adjustSize();
+        marca_->resize(marca_->sizeHint());
         // Like a tab on the section's top edge, so it hides neither the title nor a value.
         marca_->move(g.right() - marca_->width() - 6, std::max(0, g.top() - marca_->height() + 4));
         marca_->raise();
@@ -54,7 +61,7 @@ class Segue_Secao : public QObject {
   private:
     QPointer<QWidget> secao_;
     QPointer<QWidget> veu_;
-    QPointer<QLabel> marca_;
+    QPointer<QWidget> marca_;
     const Marca_Qualidade& dono_;
 };
 
@@ -62,10 +69,9 @@ class Segue_Secao : public QObject {
 
 struct Marca_Qualidade::Secao {
     QPointer<QWidget> widget;
-    QPointer<QLabel> veu;
-    QPointer<QLabel> marca;
+    QPointer<Folha_Marca> veu;
+    QPointer<Folha_Marca> marca;
     Segue_Secao* segue = nullptr;  // owned by the section widget
-    bool posicionada = false;
 };
 
 Marca_Qualidade::Marca_Qualidade() = default;
@@ -75,26 +81,18 @@ void Marca_Qualidade::Adiciona(QWidget* secao) {
     if (secao == nullptr || secao->parentWidget() == nullptr) return;
     auto s = std::make_unique<Secao>();
     s->widget = secao;
-    // The veil: a pale, see-through sheet over the section that washes its colours out. It lets
-    // every click through, and under it the section repaints as it always does (no off-screen
-    // rendering of the whole section at each change of a value).
-    auto* veu = new QLabel(secao->parentWidget());
+    // The veil: a pale, see-through sheet over the section that washes its colours out. Under it
+    // the section repaints as it always does (no off-screen rendering of the whole section).
+    auto* veu = new Folha_Marca(Folha_Marca::Tipo::Veu, secao->parentWidget());
     veu->setObjectName(QStringLiteral("veu_") + secao->objectName());
-    veu->setAttribute(Qt::WA_TransparentForMouseEvents);
-    veu->setStyleSheet(QStringLiteral("background-color: rgba(255, 255, 255, %1); border: none;")
-                           .arg(static_cast<int>(255 * (1.0 - OPACIDADE))));
-    veu->hide();
     s->veu = veu;
-    auto* marca = new QLabel(QString::fromUtf8(TEXTO_MARCA), secao->parentWidget());
+    auto* marca = new Folha_Marca(Folha_Marca::Tipo::Marca, secao->parentWidget());
     marca->setObjectName(QStringLiteral("semComunicacao_") + secao->objectName());
-    marca->setStyleSheet(QString::fromLatin1(ESTILO_MARCA));
-    QFont fonte = marca->font();
-    fonte.setPointSize(8);
-    fonte.setBold(true);
-    marca->setFont(fonte);
-    marca->hide();
     s->marca = marca;
     s->segue = new Segue_Secao(secao, veu, marca, *this);
+    s->segue->Posiciona();
+    veu->show();
+    marca->show();
     secoes_.push_back(std::move(s));
     // A section added later takes the look the others show.
     if (mostrado_) {
@@ -122,19 +120,48 @@ QString Marca_Qualidade::Dica() const {
 void Marca_Qualidade::Mostra(bool vivo, std::int64_t ultima_ms) {
     if (mostrado_ && *mostrado_ == vivo && (vivo || ultima_ms == ultima_mostrada_)) return;
     for (const auto& s : secoes_) {
-        if (!s->widget || !s->veu || !s->marca) continue;
-        if (vivo) {
-            s->veu->hide();
-            s->marca->hide();
-        } else {
-            if (!s->posicionada) {  // later moves of the section move them too (Segue_Secao)
-                s->segue->Posiciona();
-                s->posicionada = true;
-            }
-            s->veu->show();
-            s->marca->show();
-        }
+        if (s->veu) s->veu->Ativa(!vivo);
+        if (s->marca) s->marca->Ativa(!vivo);
     }
     mostrado_ = vivo;
     ultima_mostrada_ = ultima_ms;
+}
+
+Folha_Marca::Folha_Marca(Tipo tipo, QWidget* pai) : QWidget(pai), tipo_(tipo) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    if (tipo_ == Tipo::Marca) setFont(Fonte_Marca(font()));
+}
+
+void Folha_Marca::Ativa(bool ativa) {
+    if (ativa == ativa_) return;
+    ativa_ = ativa;
+    // The mark answers the tooltip request only while it shows.
+    if (tipo_ == Tipo::Marca) setAttribute(Qt::WA_TransparentForMouseEvents, !ativa);
+    update();
+}
+
+QSize Folha_Marca::sizeHint() const {
+    if (tipo_ == Tipo::Veu) return QWidget::sizeHint();
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(QString::fromUtf8(Marca_Qualidade::TEXTO_MARCA)) + 2 * MARGEM_MARCA, m.height() + 2};
+}
+
+void Folha_Marca::paintEvent(QPaintEvent*) {
+    if (!ativa_) return;
+    QPainter p(this);
+    if (tipo_ == Tipo::Veu) {
+        p.fillRect(rect(), QColor(255, 255, 255, static_cast<int>(255 * (1.0 - Marca_Qualidade::OPACIDADE))));
+        return;
+    }
+    // A tab: rounded top corners, square bottom, white bold text on red.
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    const QRectF r = rect();
+    forma.addRoundedRect(r.adjusted(0, 0, 0, RAIO_MARCA), RAIO_MARCA, RAIO_MARCA);
+    p.setClipRect(r);
+    p.fillPath(forma, COR_MARCA);
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(Marca_Qualidade::TEXTO_MARCA));
 }

@@ -6,13 +6,31 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QWidget;
+// The veil over a section, or the mark on its top edge: always in place above the section and
+// painted only while the section is not live, so a change of quality costs a repaint of the
+// section's area, never a show or a hide. The veil lets every click through; so does the mark
+// while it paints nothing.
+class Folha_Marca : public QWidget {
+  public:
+    enum class Tipo { Veu, Marca };
+    Folha_Marca(Tipo tipo, QWidget* pai);
+    bool Ativa() const { return ativa_; }
+    void Ativa(bool ativa);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* evento) override;
+
+  private:
+    const Tipo tipo_;
+    bool ativa_ = false;
+};
 
 class Marca_Qualidade {
   public:

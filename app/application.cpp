@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -101,6 +102,7 @@ VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
     Tela_App_WEXA = new QMainWindow;
     App_WEXA = new Ui_Display_Wexa;
     App_WEXA->setupUi(Tela_App_WEXA);
+    Conecta_Abas();
 
     // 2. The Wexa converter is polled only once the operator enables it.
     Desabilita_leitura_WEXA(false);
@@ -235,6 +237,20 @@ void VisualizerApp::Monta_Marcas_Qualidade() {
         }
         if (QMainWindow* janela = this->*v.janela) marca->Adiciona(janela->centralWidget());
         Marcas_Qualidade[eq] = std::move(marca);
+    }
+}
+
+void VisualizerApp::Conecta_Abas() {
+    // The refresh routines leave the fields of the hidden tabs of an open window alone; a tab
+    // that comes to the front shows its device's current values before it paints.
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+        QMainWindow* janela = this->*VINCULOS[eq].janela;
+        if (janela == nullptr) continue;
+        for (QTabWidget* abas : janela->findChildren<QTabWidget*>()) {
+            QObject::connect(abas, &QTabWidget::currentChanged, janela, [this, eq] {
+                if (App_show != nullptr) (this->*VINCULOS[eq].atualiza)();
+            });
+        }
     }
 }
 

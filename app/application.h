@@ -397,6 +397,7 @@ class VisualizerApp : private Tela_Scan {
     void Conecta_Campo(QLineEdit* f, QObject* ctx, bool* trava_ativa, void (VisualizerApp::*trava)(),
                        void (VisualizerApp::*grava)());
     void Monta_Marcas_Qualidade();
+    void Conecta_Abas();
     std::array<std::unique_ptr<Marca_Qualidade>, TOTAL_EQUIPAMENTOS + 1> Marcas_Qualidade;
 
     // ---- What the scan engine tells the GUI (app/Scan.cpp) ----------------------------

@@ -14,6 +14,7 @@
 #include "Entrada.h"
 #include "Formato_Monitores.h"
 #include "Mapa_RS485.h"
+#include "Campo_Tela.h"
 #include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Display_Kalder.h"
@@ -116,8 +117,8 @@ void VisualizerApp::Atualiza_tela_Kalder() {
 
     // Detail window, "Indicação" tab: no threshold on the temperatures here.
     Ui_Display_Kalder* d = App_Kalder;
-    d->lineEdit_Kalder_Tem_S1->setText(Texto(Temperatura(Read_KALDER_TEMP_S2)));
-    d->lineEdit_Kalder_Tem_S2->setText(Texto(Temperatura(Read_KALDER_TEMP_S1)));
+    Escreve_Campo(d->lineEdit_Kalder_Tem_S1, Texto(Temperatura(Read_KALDER_TEMP_S2)));
+    Escreve_Campo(d->lineEdit_Kalder_Tem_S2, Texto(Temperatura(Read_KALDER_TEMP_S1)));
     struct Enrolamento {
         QLineEdit *tem, *grad, *car, *pri, *sec;
         int slot_tem, slot_grad, slot_car, slot_pri, slot_sec;
@@ -138,11 +139,11 @@ void VisualizerApp::Atualiza_tela_Kalder() {
          Read_KALDER_COR_SEC_TC3, Set_KALDER_TC3},
     };
     for (const Enrolamento& e : enr) {
-        e.tem->setText(Texto(Temperatura(e.slot_tem)));
-        e.grad->setText(Texto(Texto_Slot(e.slot_grad, Valor(e.slot_grad), " \u00b0 C")));
-        e.car->setText(Texto(Texto_Slot(e.slot_car, Valor(e.slot_car), " %")));
-        e.pri->setText(Texto(Texto_Slot(e.slot_pri, Valor(e.slot_pri), " kA")));
-        if (!e.trava) e.sec->setText(Texto(Texto_Slot(e.slot_sec, Valor(e.slot_sec), " A")));
+        Escreve_Campo(e.tem, Texto(Temperatura(e.slot_tem)));
+        Escreve_Campo(e.grad, Texto(Texto_Slot(e.slot_grad, Valor(e.slot_grad), " \u00b0 C")));
+        Escreve_Campo(e.car, Texto(Texto_Slot(e.slot_car, Valor(e.slot_car), " %")));
+        Escreve_Campo(e.pri, Texto(Texto_Slot(e.slot_pri, Valor(e.slot_pri), " kA")));
+        if (!e.trava) Escreve_Campo(e.sec, Texto(Texto_Slot(e.slot_sec, Valor(e.slot_sec), " A")));
     }
 
     Mostra_Ventilacao({d->pushButton_Kalder_Ventilcao_Gr1, d->pushButton_Kalder_Ventilcao_Gr2,

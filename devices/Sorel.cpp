@@ -11,6 +11,7 @@
 #include "Entrada.h"
 #include "Formato_Monitores.h"
 #include "Mapa_RS485.h"
+#include "Campo_Tela.h"
 #include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Display_Sorel1.h"
@@ -95,13 +96,13 @@ void VisualizerApp::Atualiza_Tela_Sorel() {
 
     // Detail window, "Indicação" tab.
     Ui_Display_Sorel* d = App_Sorel;
-    d->lineEdit_Sorel_Tem_S1->setText(Texto(Temperatura(Read_SOREL_TEMP_S1)));
-    d->lineEdit_Sorel_Tem_S2->setText(Texto(Temperatura(Read_SOREL_TEMP_S2)));
-    d->lineEdit_Sorel_Tem_Enr->setText(Texto(Temperatura(Read_SOREL_TEMP_ENR)));
-    if (!Set_Sorel_Cor_TC) d->lineEdit_Sorel_Cor_Sec->setText(Medida(Read_SOREL_COR_SEC, " A"));
-    d->lineEdit_Sorel_Cor_Pri->setText(Medida(Read_SOREL_COR_PRIM, " KA"));
-    d->lineEdit_Sorel_Car->setText(Medida(Read_SOREL_CARGA, " %"));
-    d->lineEdit_Sorel_Grad->setText(Medida(Read_SOREL_GRAD_FINAL, " \u00b0 C"));
+    Escreve_Campo(d->lineEdit_Sorel_Tem_S1, Texto(Temperatura(Read_SOREL_TEMP_S1)));
+    Escreve_Campo(d->lineEdit_Sorel_Tem_S2, Texto(Temperatura(Read_SOREL_TEMP_S2)));
+    Escreve_Campo(d->lineEdit_Sorel_Tem_Enr, Texto(Temperatura(Read_SOREL_TEMP_ENR)));
+    if (!Set_Sorel_Cor_TC) Escreve_Campo(d->lineEdit_Sorel_Cor_Sec, Medida(Read_SOREL_COR_SEC, " A"));
+    Escreve_Campo(d->lineEdit_Sorel_Cor_Pri, Medida(Read_SOREL_COR_PRIM, " KA"));
+    Escreve_Campo(d->lineEdit_Sorel_Car, Medida(Read_SOREL_CARGA, " %"));
+    Escreve_Campo(d->lineEdit_Sorel_Grad, Medida(Read_SOREL_GRAD_FINAL, " \u00b0 C"));
 
     Mostra_Ventilacao(d->pushButton_Sorel_Liga_Gr1, d->pushButton_Sorel_Liga_Gr2, true);
 

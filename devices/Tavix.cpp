@@ -17,6 +17,7 @@
 #include "Catalogo_Valores.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
+#include "Campo_Tela.h"
 #include "Formato_Tavix.h"
 #include "Mapa_RS485.h"
 #include "application.h"
@@ -187,9 +188,7 @@ Telas Telas_TR2(const VisualizerApp& app) {
 
 // Rewrites a field only when its text changes, so a field being looked at keeps its cursor.
 void Escreve(QLineEdit* campo, const std::string& texto) {
-    if (!campo) return;
-    const QString novo = QString::fromStdString(texto);
-    if (campo->text() != novo) campo->setText(novo);
+    Escreve_Campo(campo, QString::fromStdString(texto));
 }
 
 void Seleciona(QComboBox* combo, std::optional<int> linha) {

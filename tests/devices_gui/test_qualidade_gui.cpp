@@ -15,12 +15,14 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
+#include "Marca_Qualidade.h"
 #include "Qualidade.h"
 #include "application.h"
 #include "controlador_teste.h"
@@ -83,15 +85,25 @@ class Caso_Local {
 };
 
 bool Marcado(QWidget* secao) {
+    // What the operator sees: the veil and the mark are in place over the section and paint.
+    QWidget* pai = secao->parentWidget();
     const QString nome = QStringLiteral("semComunicacao_") + secao->objectName();
-    auto* marca = secao->parentWidget()->findChild<QLabel*>(nome, Qt::FindDirectChildrenOnly);
-    const bool com_marca = marca != nullptr && marca->isVisibleTo(secao->parentWidget());
-    auto* veu = secao->parentWidget()->findChild<QLabel*>(QStringLiteral("veu_") + secao->objectName(),
-                                                           Qt::FindDirectChildrenOnly);
-    const bool escurecido = veu != nullptr && veu->isVisibleTo(secao->parentWidget()) &&
-                            veu->geometry() == secao->geometry();
+    auto* marca = pai->findChild<Folha_Marca*>(nome, Qt::FindDirectChildrenOnly);
+    const bool com_marca = marca != nullptr && marca->isVisibleTo(pai) && marca->Ativa();
+    auto* veu = pai->findChild<Folha_Marca*>(QStringLiteral("veu_") + secao->objectName(), Qt::FindDirectChildrenOnly);
+    const bool escurecido =
+        veu != nullptr && veu->isVisibleTo(pai) && veu->Ativa() && veu->geometry() == secao->geometry();
     EXPECT_EQ(com_marca, escurecido) << secao->objectName().toStdString() << ": mark and dimming disagree";
     return escurecido;
+}
+
+// Mean grey level of the section as drawn on screen, veil and mark included.
+double Claridade(QWidget* secao) {
+    const QImage imagem = secao->parentWidget()->grab(secao->geometry()).toImage();
+    double soma = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) soma += qGray(imagem.pixel(x, y));
+    return soma / std::max(1, imagem.width() * imagem.height());
 }
 
 // The tooltip the section shows when the mouse rests on it.
@@ -149,6 +161,7 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     EXPECT_TRUE(Marcado(ui->frame_QUELT));
     EXPECT_TRUE(Marcado(app->Tela_App_QUELT->centralWidget()));
     EXPECT_TRUE(Dica(ui->frame_QUELT).startsWith(QString::fromUtf8("Sem comunicação: ")));
+    const double claridade_marcada = Claridade(ui->frame_QUELT);
     EXPECT_TRUE(Dica(ui->frame_LUMO).isEmpty());
     // Devices that are not polled never look live.
     EXPECT_TRUE(Marcado(ui->frame_Kalder));
@@ -158,9 +171,9 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     // The mark of a detail window sits on its visible top edge, whatever its size.
     app->show_Tela_Scan_QUELT();
     QWidget* detalhe = app->Tela_App_QUELT->centralWidget();
-    auto* marca = app->Tela_App_QUELT->findChild<QLabel*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
+    auto* marca = app->Tela_App_QUELT->findChild<Folha_Marca*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
     ASSERT_NE(marca, nullptr);
-    EXPECT_TRUE(marca->isVisible());
+    EXPECT_TRUE(marca->isVisible() && marca->Ativa());
     EXPECT_TRUE(app->Tela_App_QUELT->rect().contains(marca->geometry())) << "mark outside its window";
     app->Tela_App_QUELT->grab().save(QDir::temp().filePath(QStringLiteral("norvex_qualidade_quelt.png")));
 
@@ -168,6 +181,8 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_QUELT); }, 20000)) << "Quelt never live again";
     EXPECT_FALSE(Marcado(app->Tela_App_QUELT->centralWidget()));
     EXPECT_TRUE(Dica(ui->frame_QUELT).isEmpty());
+    // The veil washes the section out: drawn paler while it was not live.
+    EXPECT_GT(claridade_marcada, Claridade(ui->frame_QUELT) + 5.0);
 
     // Pause: nothing looks live any more, at once and after the task has ended.
     ui->action_Pause->trigger();

@@ -23,6 +23,7 @@
 
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
+#include "abas.h"
 #include "application.h"
 #include "controlador_teste.h"
 #include "ui_Display_Tavix_TR1.h"
@@ -156,6 +157,37 @@ TEST_F(TavixGui, MeasurementsInTheirFormats) {
         EXPECT_EQ(c.tr1->text().toStdString(), c.texto) << c.tr1->objectName().toStdString();
         EXPECT_EQ(c.tr2->text().toStdString(), c.texto) << c.tr2->objectName().toStdString();
     }
+}
+
+// An open window's refresh leaves the fields of its hidden tabs alone; the tab brought to the
+// front shows the current values before it paints. A closed window's fields always follow, so it
+// opens on current values.
+TEST_F(TavixGui, HiddenTabOfAnOpenWindowIsWrittenWhenItComesToTheFront) {
+    app->show_Tela_Scan_TAVIX_Mestre();
+    QLineEdit* referencia = tr1()->lineEdit_Tavix1_Tensao_Ref;   // "Referência" tab
+    QLineEdit* fator = tr1()->lineEdit_Tavix1_FatorPotencia_Fase_C;  // "Medição" tab
+    Mostra_Abas(referencia);
+    ASSERT_TRUE(referencia->isVisible());
+    ASSERT_FALSE(fator->isVisible());
+    const QString antes = fator->text();
+
+    Define(Read_TAVIX1_TENSAO_REFERENCIA, 1200);
+    Define(Read_TAVIX1_FATOR_POT_C, 1500);
+    Define(Read_TAVIX2_FATOR_POT_C, 1500);
+    app->Atualiza_Tela_TAVIX_Mestre();
+    app->Atualiza_Tela_TAVIX_Seguidor();
+    EXPECT_EQ(referencia->text(), "120.0 V");
+    EXPECT_EQ(fator->text(), antes);                                        // behind another tab
+    EXPECT_EQ(tr2()->lineEdit_Tavix2_FatorPotencia_Fase_C->text(), "-0.5");  // window closed
+
+    Mostra_Abas(fator);  // no refresh tick in between
+    EXPECT_EQ(fator->text(), "-0.5");
+    // Going back brings the other tab up to date the same way.
+    Define(Read_TAVIX1_TENSAO_REFERENCIA, 1150);
+    app->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(referencia->text(), "120.0 V");
+    Mostra_Abas(referencia);
+    EXPECT_EQ(referencia->text(), "115.0 V");
 }
 
 // Phase of regulation: deviation of A and B in hundredths, C in tenths; any other phase

@@ -19,6 +19,7 @@
 
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
+#include "abas.h"
 #include "application.h"
 #include "sim_gui_support.h"
 #include "sim_process.h"
@@ -59,8 +60,11 @@ TEST(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_Tavix2_Tap->text() == "P 5"; }, 60000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_Tavix1_Desvio_Tensao->text() == "0.5 %"; }, 30000));
     EXPECT_EQ(ui->lineEdit_Tavix1_Tensao_Carga->text(), "115.5 V");
+    // A field on a tab behind shows the live value once its tab is in front.
+    Mostra_Abas(app->App_TAVIX_S->lineEdit_Tavix2_FatorPotencia_Fase_C);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return app->App_TAVIX_S->lineEdit_Tavix2_FatorPotencia_Fase_C->text() == "0.95"; }, 30000));
+    Mostra_Abas(app->App_TAVIX_M->lineEdit_Tavix1_TP_Fase_A);
     EXPECT_EQ(app->App_TAVIX_M->lineEdit_Tavix1_TP_Fase_A->text(), "115.0 V");
     EXPECT_EQ(app->App_TAVIX_M->lineEdit_Tavix1_Frequencia->text(), "60.0 Hz");
     EXPECT_EQ(app->App_TAVIX_S->lineEdit_Tavix2_Tensao_Ref->text(), "115.0 V");
