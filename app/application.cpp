@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Campo_Operador.h"
+#include "Campo_Tela.h"
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
 #include "Ferramentas_Texto.h"
@@ -393,11 +394,6 @@ void VisualizerApp::Manipula_Tela_Apresentacao() {
         }
         Atualiza_Qualidadede_Vida();
     }
-}
-
-void VisualizerApp::Mostra_Led(QLabel* led, const QPixmap& imagem) {
-    // Copies of one picture share its cache key; empty pictures all have key 0.
-    if (led->pixmap(Qt::ReturnByValue).cacheKey() != imagem.cacheKey()) led->setPixmap(imagem);
 }
 
 void VisualizerApp::Atualiza_Qualidadede_Vida() {

@@ -78,9 +78,6 @@ class VisualizerApp : private Tela_Scan {
     void Manipula_Tela_Apresentacao();
     // Transformer health LEDs, from the Kalder trip and alarm.
     void Atualiza_Qualidadede_Vida();
-    // Shows device eq's sections as live or not (value quality), and every device's at once.
-    void Mostra_Qualidade(int eq);
-    void Mostra_Qualidade_Todos();
 
     // ---- Load demand -----------------------------------------------------------------
     void AumentaCarga();
@@ -92,11 +89,9 @@ class VisualizerApp : private Tela_Scan {
     // Port error question: No closes it, Yes opens the communication settings.
     void Show_Tela_Error_Comunicacao();
     void Exit_Tela_Error();
-    bool Msg_Erro_ok_conectado = false;  // Ok button wired (first showing)
-    bool Tela_Error_conectado = false;   // Yes / No wired (first showing)
 
     // ---- Scan engine (core/Motor_Scan.*), forwarded (app/Scan.cpp) -------------------
-    // Everything below but Set_Scan and Tarefas_Scan runs on the scan task's pool thread.
+    // Everything below but Set_Scan runs on the scan task's pool thread.
     QVariant execute_this_fn(std::function<void(int)> progress_callback);
     void Scan_Eddress_Serial();
     void Scan_Equipamentos_Serial();
@@ -108,7 +103,8 @@ class VisualizerApp : private Tela_Scan {
     void Set_Atualiza_Tela(int Eddress);
     // Counts an RX (Tipo 0) or an Error (any other Tipo) for the device with unit address Eddress.
     void Atualiza_Msg_RX_Error(int Eddress, int Tipo = 0);
-    // Tasks started and not finished yet (GUI thread).
+    // Tasks started and not finished yet (GUI thread): 0 once the last task has ended and the
+    // GUI has been told, which nothing on screen tells apart from a task still ending.
     int Tarefas_Scan() const;
 
     // ---- 01 Kalder (devices/Kalder.cpp) ----------------------------------------------
@@ -127,7 +123,6 @@ class VisualizerApp : private Tela_Scan {
     void GravaEscritaKalder_TC2();
     void TravaEscritaKalder_TC3();
     void GravaEscritaKalder_TC3();
-    bool Kalder_conectado = false;  // detail-window signals wired (first opening)
 
     // ---- 02 / 03 Tavix TR1 and TR2 (devices/Tavix.cpp) -------------------------------
     void show_Tela_Scan_TAVIX_Mestre();
@@ -177,8 +172,6 @@ class VisualizerApp : private Tela_Scan {
     void Sinaliza_Acionamento_Rele(long long Valor, int Opcao);
     // Fills the open dialog: Opcao 1 the alarm texts, any other the failure texts.
     void Sinaliza_Falha_Rele(int Opcao = 1, long long Status = 0);
-    bool TAVIX_M_conectado = false;  // detail-window signals wired (first opening)
-    bool TAVIX_S_conectado = false;
 
     // ---- 04 Sorel (devices/Sorel.cpp) ------------------------------------------------
     void show_Tela_Scan_Sorel();
@@ -191,7 +184,6 @@ class VisualizerApp : private Tela_Scan {
     void GravaEscritaSorel_S2();
     void TravaEscritaSorel_Cor_TC();
     void GravaEscritaSorel_TC();
-    bool Sorel_conectado = false;  // detail-window signals wired (first opening)
 
     // ---- 05 Lumo (devices/Lumo.cpp) --------------------------------------------------
     void show_Tela_Scan_LUMO();
@@ -210,7 +202,6 @@ class VisualizerApp : private Tela_Scan {
     void GravaEscritaOSTRA_ModoOperacao();
     void GravaEscritaOSTRA_Paralelismo();
     void Reset_TAP_OSTRA();
-    bool OSTRA_conectado = false;  // detail-window signals wired (first opening)
 
     // ---- 07 Quelt (devices/Quelt.cpp) ------------------------------------------------
     void show_Tela_Scan_QUELT();
@@ -268,16 +259,11 @@ class VisualizerApp : private Tela_Scan {
     void Reset_Statisca_FIORA();
     void Reset_Statisca_WEXA();
     void Reset_Statisca_All();
-    // Statistics refresh of one device (its row and its status-bar field); the first
-    // step of every device refresh routine. `eq` is the device's EQ_ number.
-    void Atualiza_Linha_Estatistica(int eq);
-    bool Status_conectado = false;  // tree and reset actions wired (first opening)
 
     // ---- Poll delays (tools/Config_Time_Pull.cpp) ------------------------------------
     void Show_Config_Time();
     // A delay cell was edited: `item` is the changed cell (the current cell when null).
     void Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWidgetItem* item = nullptr);
-    bool Config_Time_conectado = false;  // table wired (first opening)
 
     // ---- Windows and their forms -----------------------------------------------------
     // Every window is built hidden at construction; closing one only hides it.
@@ -352,12 +338,6 @@ class VisualizerApp : private Tela_Scan {
     QTimer* timer = nullptr;
 
     // ---- LED pictures: loaded once, shared by every LED ------------------------------
-    static constexpr const char* ARQUIVO_LED_ON = "Imagem/led_on.png";
-    static constexpr const char* ARQUIVO_LED_OF = "Imagem/led_of.png";
-    static constexpr const char* ARQUIVO_LED_VR = "Imagem/led_vermelho.png";
-    static constexpr const char* ARQUIVO_LED_VD = "Imagem/led_verde.png";
-    static constexpr const char* ARQUIVO_LED_CZ = "Imagem/led_cinza.png";
-    static constexpr const char* ARQUIVO_LED_AM = "Imagem/led_amarelo.png";
     // A missing file gives an empty picture.
     const QPixmap Imagem_Led_ON{QString::fromLatin1(ARQUIVO_LED_ON)};
     const QPixmap Imagem_Led_OF{QString::fromLatin1(ARQUIVO_LED_OF)};
@@ -366,11 +346,35 @@ class VisualizerApp : private Tela_Scan {
     const QPixmap Imagem_Led_CZ{QString::fromLatin1(ARQUIVO_LED_CZ)};  // grey
     const QPixmap Imagem_Led_AM{QString::fromLatin1(ARQUIVO_LED_AM)};  // yellow
 
-    // Shows `imagem` in an LED label unless it already shows it: the health LEDs are
-    // set 100 times a second and an unchanged picture must not cost a repaint.
-    static void Mostra_Led(QLabel* led, const QPixmap& imagem);
 
   private:
+    // ---- Refresh and quality helpers -------------------------------------------------
+    // Shows device eq's sections as live or not (value quality), and every device's at once.
+    void Mostra_Qualidade(int eq);
+    void Mostra_Qualidade_Todos();
+    // Statistics refresh of one device (its row and its status-bar field); the first
+    // step of every device refresh routine. `eq` is the device's EQ_ number.
+    void Atualiza_Linha_Estatistica(int eq);
+
+    // ---- Windows wired on their first showing -----------------------------------------
+    bool Msg_Erro_ok_conectado = false;  // Ok button
+    bool Tela_Error_conectado = false;   // Yes / No
+    bool Status_conectado = false;       // statistics tree and reset actions
+    bool Config_Time_conectado = false;  // poll delay table
+    bool Kalder_conectado = false;       // detail windows' signals
+    bool TAVIX_M_conectado = false;
+    bool TAVIX_S_conectado = false;
+    bool Sorel_conectado = false;
+    bool OSTRA_conectado = false;
+
+    // The LED pictures' files, relative to the working folder.
+    static constexpr const char* ARQUIVO_LED_ON = "Imagem/led_on.png";
+    static constexpr const char* ARQUIVO_LED_OF = "Imagem/led_of.png";
+    static constexpr const char* ARQUIVO_LED_VR = "Imagem/led_vermelho.png";
+    static constexpr const char* ARQUIVO_LED_VD = "Imagem/led_verde.png";
+    static constexpr const char* ARQUIVO_LED_CZ = "Imagem/led_cinza.png";
+    static constexpr const char* ARQUIVO_LED_AM = "Imagem/led_amarelo.png";
+
     // The controller's side of a device catalogue row (app/Vinculos_Equipamentos.cpp). A device
     // without a section on the main panel leaves its panel members null.
     struct Vinculo_Equipamento {

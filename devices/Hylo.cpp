@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 
+#include "Campo_Tela.h"
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "application.h"

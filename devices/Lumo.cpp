@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Catalogo_Valores.h"
+#include "Campo_Tela.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Monitores.h"

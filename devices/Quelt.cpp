@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <string>
 
+#include "Campo_Tela.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Indicadores.h"

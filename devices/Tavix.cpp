@@ -234,7 +234,7 @@ void Atualiza_Rele(VisualizerApp& app, const Rele& r, const Telas& t) {
     bool evento = false;
     for (int n = 0; n < RELES; ++n) evento = evento || r.inteiro(ST_RELE_01 + n) != 0;
     if (t.painel_evento)
-        VisualizerApp::Mostra_Led(t.painel_evento, evento ? app.Imagem_Led_ON : app.Imagem_Led_OF);
+        Mostra_Led(t.painel_evento, evento ? app.Imagem_Led_ON : app.Imagem_Led_OF);
 
     auto medida = [&r](int off, const char* unidade) {
         return Texto_Medida(r.base + off, r.num(off), unidade);
@@ -264,7 +264,7 @@ void Atualiza_Rele(VisualizerApp& app, const Rele& r, const Telas& t) {
     Seleciona(t.modo, Linha_Modo_Regulacao(r.inteiro(MODO_REGULACAO)));
 
     for (int n = 0; n < RELES; ++n)
-        VisualizerApp::Mostra_Led(t.reles[n],
+        Mostra_Led(t.reles[n],
                                   r.inteiro(ST_RELE_01 + n) != 0 ? app.Imagem_Led_ON : app.Imagem_Led_OF);
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <string>
 
+#include "Campo_Tela.h"
 #include "Defaut_Setup.h"
 #include "Entrada.h"
 #include "Formato_Indicadores.h"

@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     Set_Scan_Equipamento = true;
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Qualidade_Leitura_Boa(n, Agora_ms());
     Qualidade_Leitura_Falha(Read_QUELT_TAP_ATUAL);
-    app->Mostra_Qualidade_Todos();
+    for (auto& f : Atualiza_Equipamento) f = true;
+    app->Manipula_Tela_Apresentacao();
     app->show_Tela_Scan_QUELT();
     foto.Grava(painel, "main_panel_quelt_silent");
     foto.Grava(app->Tela_App_QUELT, "quelt_silent");

@@ -53,6 +53,12 @@ class StatisticsTest : public ToolWindowTest {
   protected:
     QTreeWidget* tabela() { return app->App_Status->Tabela_RX_TX; }
     QTreeWidgetItem* linha(int l) { return tabela()->topLevelItem(l); }
+    // One refresh tick with device eq's flag raised: its statistics row and status field first.
+    void Atualiza(int eq) {
+        for (auto& f : Atualiza_Equipamento) f = false;
+        Atualiza_Equipamento[eq] = true;
+        app->Manipula_Tela_Apresentacao();
+    }
 };
 
 // ---- Form ---------------------------------------------------------------------------
@@ -190,7 +196,7 @@ TEST_P(StatisticsRowTest, RowAndStatusFieldOfEveryDevice) {
         Define_Contadores(d.eq, k.tx, k.rx, k.erro);
         for (int escolha = 0; escolha < 5; ++escolha) {
             app->comboBox_Status_Escolha->setCurrentIndex(escolha);
-            app->Atualiza_Linha_Estatistica(d.eq);
+            Atualiza(d.eq);
             QTreeWidgetItem* it = linha(d.linha);
             EXPECT_EQ(it->text(1), d.endereco);
             EXPECT_EQ(it->text(3), k.col3);
@@ -218,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StatisticsTest, RefreshTouchesOnlyItsOwnRowAndField) {
     Define_Contadores(EQ_ZEFRA, 8, 7, 1);
     app->lineEdit_Status_Kalder->setText("antes");
-    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    Atualiza(EQ_ZEFRA);
     EXPECT_EQ(linha(7)->text(5), "         1");
     EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "1");  // "Msg Erro" is the start choice
     for (int l = 0; l < 11; ++l) {
@@ -231,7 +237,7 @@ TEST_F(StatisticsTest, RefreshTouchesOnlyItsOwnRowAndField) {
     // With no choice the field keeps its text; the row is still written.
     app->comboBox_Status_Escolha->setCurrentIndex(-1);
     Define_Contadores(EQ_ZEFRA, 9, 7, 2);
-    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    Atualiza(EQ_ZEFRA);
     EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "1");
     EXPECT_EQ(linha(7)->text(5), "         2");
 }
@@ -274,7 +280,7 @@ TEST_F(StatisticsTest, CheckBoxSwitchesTheReadSlotsOfItsDeviceOnly) {
     linha(0)->setCheckState(0, Qt::Unchecked);
     console.limpa();
     Define_Contadores(EQ_KALDER, 3, 3, 0);
-    app->Atualiza_Linha_Estatistica(EQ_KALDER);
+    Atualiza(EQ_KALDER);
     app->Atualiza_Tele_Status();
     EXPECT_TRUE(Leituras_Habilitadas(EQ_KALDER, false));
     EXPECT_EQ(console.texto(), "");
@@ -302,10 +308,10 @@ TEST_F(StatisticsTest, ResetOfOneDeviceZeroesItsCountersAndMarksItsShares) {
     app->Show_Tela_Status();
     Define_Contadores(EQ_ZEFRA, 8, 7, 1);
     Define_Contadores(EQ_KALDER, 4, 4, 0);
-    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
-    app->Atualiza_Linha_Estatistica(EQ_KALDER);
+    Atualiza(EQ_ZEFRA);
+    Atualiza(EQ_KALDER);
     app->comboBox_Status_Escolha->setCurrentIndex(0);
-    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    Atualiza(EQ_ZEFRA);
     ASSERT_EQ(app->lineEdit_Status_Zefra->text(), "8");
 
     app->App_Status->actionReset_Zefra->trigger();
@@ -322,7 +328,7 @@ TEST_F(StatisticsTest, ResetOfOneDeviceZeroesItsCountersAndMarksItsShares) {
     EXPECT_EQ(linha(0)->text(3), "         4");
     EXPECT_EQ(linha(0)->text(6), "100.0%");
 
-    app->Atualiza_Linha_Estatistica(EQ_ZEFRA);
+    Atualiza(EQ_ZEFRA);
     EXPECT_EQ(linha(7)->text(6), "0.0%");
     EXPECT_EQ(linha(7)->text(7), "0.0%");
     EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "0");
