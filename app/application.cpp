@@ -21,6 +21,7 @@
 #include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
+#include "Tendencias.h"
 #include "ui_Display_Kalder.h"
 #include "ui_Display_Lumo.h"
 #include "ui_Display_Sorel1.h"
@@ -112,7 +113,10 @@ VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
     threadpool = new QThreadPool;
     Motor = std::make_unique<Motor_Scan>(static_cast<Tela_Scan&>(*this), *threadpool, std::move(esperas));
 
-    // 5. Refresh dispatch every 10 ms on the GUI thread.
+    // 5. The history of every value, fed by the scan engine's samples on a thread of its own.
+    Trends = std::make_unique<Tendencias>();
+
+    // 6. Refresh dispatch every 10 ms on the GUI thread.
     timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [this] { Manipula_Tela_Apresentacao(); });
@@ -279,6 +283,7 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
 
     acao(ui->action_Config, &VisualizerApp::Show_Tela_Configuracao);
     acao(ui->action_Status, &VisualizerApp::Show_Tela_Status);
+    QObject::connect(ui->action_Tendencias, &QAction::triggered, ctx, [this] { Trends->Abre(); });
     acao(ui->actionTime, &VisualizerApp::Show_Config_Time);
     botao(ui->pushButton_Up, &VisualizerApp::AumentaCarga);
     botao(ui->pushButton_Low, &VisualizerApp::AbaixaCarga);
