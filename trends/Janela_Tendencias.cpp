@@ -236,7 +236,7 @@ void Janela_Tendencias::Refaz_Curvas() {
         const QColor cor = CORES[curvas_.size() % (sizeof CORES / sizeof CORES[0])];
         QCPGraph* curva = g->addGraph(g->xAxis, eixo);
         QPen caneta(cor);
-        caneta.setWidthF(1.6);
+        caneta.setWidthF(2.0);
         curva->setPen(caneta);
         curva->setAdaptiveSampling(false);  // thinned here already
         curvas_.push_back({slot, curva, eixo, cor});
@@ -348,6 +348,14 @@ void Janela_Tendencias::Redesenha() {
             valores[static_cast<int>(i)] = v ? *v : std::numeric_limits<double>::quiet_NaN();
         }
         c.grafico->setData(chaves, valores, true);
+        // A wide pen reads better, but stroking a curve that zigzags within every pixel column
+        // with it costs ten times a thin one: dense curves are drawn one pixel wide.
+        const double largura = chaves.size() > colunas ? 1.0 : 2.0;
+        if (c.grafico->pen().widthF() != largura) {
+            QPen caneta = c.grafico->pen();
+            caneta.setWidthF(largura);
+            c.grafico->setPen(caneta);
+        }
     }
     Ajusta_Eixos_Y();
     Atualiza_Legenda();

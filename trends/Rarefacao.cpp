@@ -16,7 +16,7 @@ int Rarefacao::Coluna(std::int64_t t) const {
     return static_cast<int>(c);
 }
 
-void Rarefacao::Poe(std::int64_t t_ms, double y) {
+void Rarefacao::Poe_Fora_Da_Coluna(std::int64_t t_ms, double y) {
     if (std::isnan(y)) {
         Fecha_Coluna();
         // One NaN is enough to break the line; a second one in a row adds nothing.
@@ -29,6 +29,7 @@ void Rarefacao::Poe(std::int64_t t_ms, double y) {
         coluna_ = c;
         vazia_ = false;
         primeiro_ = menor_ = maior_ = ultimo_ = {t_ms, y};
+        Limites_Da_Coluna(t_ms);
         return;
     }
     if (y < menor_.y) menor_ = {t_ms, y};
@@ -36,9 +37,26 @@ void Rarefacao::Poe(std::int64_t t_ms, double y) {
     ultimo_ = {t_ms, y};
 }
 
+void Rarefacao::Limites_Da_Coluna(std::int64_t t) {
+    // The times of the open column, found with the same rounding as Coluna() so a point is
+    // never put in a column Coluna() would not give it.
+    // Points come in time order: the column is open from t on.
+    inicio_ = t;
+    if (coluna_ < 0) {
+        fim_ = t0_;
+    } else if (coluna_ >= colunas_) {
+        fim_ = std::numeric_limits<std::int64_t>::max();
+    } else {
+        fim_ = t0_ + static_cast<std::int64_t>(std::ceil(static_cast<double>(coluna_ + 1) / colunas_por_ms_));
+        while (fim_ > t && Coluna(fim_ - 1) > coluna_) --fim_;
+        while (Coluna(fim_) <= coluna_) ++fim_;
+    }
+}
+
 void Rarefacao::Fecha_Coluna() {
     if (vazia_) return;
     vazia_ = true;
+    inicio_ = fim_ = 0;
     Ponto p[4] = {primeiro_, menor_, maior_, ultimo_};
     std::sort(p, p + 4, [](const Ponto& a, const Ponto& b) { return a.t < b.t; });
     for (int i = 0; i < 4; ++i) {
