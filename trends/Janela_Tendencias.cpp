@@ -60,7 +60,7 @@ Janela_Tendencias::Janela_Tendencias(const Historico& historico, QWidget* parent
     ui_->setupUi(this);
     ui_->divisor->setStretchFactor(0, 0);
     ui_->divisor->setStretchFactor(1, 1);
-    ui_->divisor->setSizes({260, 940});
+    ui_->divisor->setSizes({310, 890});
     label_historia_ = new QLabel(this);
     statusBar()->addPermanentWidget(label_historia_);
     Monta_Arvore();
@@ -106,6 +106,7 @@ void Janela_Tendencias::Monta_Arvore() {
             const QString u = Unidade(slot);
             if (!u.isEmpty()) texto += QStringLiteral(" (") + u + QLatin1Char(')');
             auto* item = new QTreeWidgetItem(aparelho, {texto});
+            item->setToolTip(0, texto);
             item->setData(0, PAPEL_SLOT, slot);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
             item->setCheckState(0, Qt::Unchecked);
@@ -131,13 +132,17 @@ void Janela_Tendencias::Monta_Grafico() {
     g->xAxis2->setTicks(false);
     g->xAxis2->setTickLabels(false);
 
+    // The legend in a row of its own under the plot, so it never hides a curve.
     g->legend->setVisible(true);
-    g->legend->setBrush(QColor(255, 255, 255, 225));
-    g->legend->setBorderPen(QPen(QColor(180, 180, 180)));
-    QFont fonte = g->legend->font();
-    fonte.setPointSizeF(fonte.pointSizeF() * 0.9);
-    g->legend->setFont(fonte);
-    g->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    g->axisRect()->insetLayout()->take(g->legend);
+    g->plotLayout()->addElement(1, 0, g->legend);
+    g->plotLayout()->setRowStretchFactor(1, 0.001);
+    g->legend->setFillOrder(QCPLegend::foColumnsFirst);
+    g->legend->setWrap(2);
+    g->legend->setBorderPen(Qt::NoPen);
+    g->legend->setBrush(Qt::NoBrush);
+    g->legend->setMargins(QMargins(4, 2, 4, 2));
+    g->legend->setColumnSpacing(18);
 
     cursor_ = new QCPItemLine(g);
     for (QCPItemPosition* p : {cursor_->start, cursor_->end}) {
