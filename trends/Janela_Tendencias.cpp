@@ -154,13 +154,16 @@ void Janela_Tendencias::Monta_Grafico() {
 
     g->setMouseTracking(true);
     connect(g, &QCustomPlot::mouseMove, this, &Janela_Tendencias::Mouse_Movido);
-    // Zooming or dragging through the past holds the live scroll.
-    connect(g, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) {
-        if (e->button() == Qt::LeftButton) Pausa(true);
-    });
-    connect(g, &QCustomPlot::mouseWheel, this, [this](QWheelEvent*) { Pausa(true); });
+    // Zooming or dragging through the past holds the live scroll; the curves are read again
+    // for the new span once the events of the gesture are through.
     connect(g->xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this, [this](const QCPRange&) {
-        if (!ajustando_) Pede_Redesenho();
+        if (ajustando_) return;
+        if (!Pausado()) {
+            const QSignalBlocker bloqueio(ui_->botaoPausa);
+            ui_->botaoPausa->setChecked(true);
+            ui_->botaoPausa->setText(QStringLiteral("Ao vivo"));
+        }
+        Pede_Redesenho();
     });
 }
 
@@ -342,8 +345,9 @@ void Janela_Tendencias::Redesenha() {
     std::vector<double> x, y;
     for (Curva_Mostrada& c : curvas_) {
         historico_.Le(c.slot, t0, t1, [&rarefacao](const Ponto_Historico& p) {
-            rarefacao.Poe(p.t_ms, p.qualidade == Qualidade::Boa ? static_cast<double>(p.bruto)
-                                                                 : std::numeric_limits<double>::quiet_NaN());
+            // A failed read, no polling, or a register with no reading in it (65535): a gap.
+            const bool leitura = p.qualidade == Qualidade::Boa && p.bruto >= 0 && p.bruto < 65535;
+            rarefacao.Poe(p.t_ms, leitura ? static_cast<double>(p.bruto) : std::numeric_limits<double>::quiet_NaN());
         });
         rarefacao.Termina(x, y);
         QVector<double> chaves(static_cast<int>(x.size())), valores(static_cast<int>(y.size()));
