@@ -33,6 +33,15 @@ void Historico::Acrescenta(const std::vector<Amostra>& lote) {
     for (const Amostra& a : lote) Acrescenta_Travado(a);
 }
 
+void Historico::Sem_Polling(const std::vector<int>& slots_parados) {
+    std::lock_guard<std::mutex> trava(mutex_);
+    for (int n : slots_parados) {
+        if (n < 0 || n >= static_cast<int>(series_.size())) continue;
+        Serie& s = series_[static_cast<std::size_t>(n)];
+        if (s.lida) Marca_Lacuna(s, s.t_ultima, MARCA_SEM_LEITURA);
+    }
+}
+
 void Historico::Acrescenta_Travado(const Amostra& a) {
     if (a.tipo == Amostra::Tipo::Fim_Scan) {
         for (Serie& s : series_)
@@ -53,7 +62,7 @@ void Historico::Acrescenta_Travado(const Amostra& a) {
 }
 
 void Historico::Leitura(Serie& s, std::int64_t t, std::int32_t bruto) {
-    // Not read for a long time while polling went on: its device was left out of the polling.
+    // Not read for a long time: nothing is known of the time in between.
     if (s.lida && t - s.t_ultima > SILENCIO_MS) Marca_Lacuna(s, s.t_ultima, MARCA_SEM_LEITURA);
     s.lida = true;
     s.t_ultima = t;

@@ -34,9 +34,9 @@ class Historico {
     static constexpr std::size_t PONTOS_POR_BLOCO_PADRAO = 4096;
     // An unchanged value is stored again once this much time has passed.
     static constexpr std::int64_t REPETE_MS = 60'000;
-    // A slot not read for longer than this (its device's polling switched off) gets a gap
-    // before its next read.
-    static constexpr std::int64_t SILENCIO_MS = 120'000;
+    // A slot not read for longer than this gets a gap before its next read, whatever the reason
+    // (a serial cycle with many silent devices takes a few minutes at most).
+    static constexpr std::int64_t SILENCIO_MS = 600'000;
 
     explicit Historico(std::size_t limite_bytes = LIMITE_PADRAO_BYTES,
                        std::size_t pontos_por_bloco = PONTOS_POR_BLOCO_PADRAO);
@@ -47,6 +47,9 @@ class Historico {
     // at the slot's last time).
     void Acrescenta(const Amostra& a);
     void Acrescenta(const std::vector<Amostra>& lote);
+    // These slots are no longer polled (their device was switched off): a gap after the last
+    // read of each, unless one is there already.
+    void Sem_Polling(const std::vector<int>& slots_parados);
 
     // Calls f(const Ponto_Historico&) for the slot's points in time order, from the last point at
     // or before t0 through the first point at or after t1, the newest read included. The history

@@ -101,8 +101,8 @@ const Caso_Feed CASOS[] = {
      "0:5 1000:5 2000:F 4000:5"},
     {"the end of polling is a gap", "0:5 1000:6 1500:END 9000:6", "0:5 1000:6 1500:- 9000:6"},
     {"a failure before the first reading draws nothing", "0:F 1000:4", "1000:4"},
-    {"a slot unread for over two minutes gets a gap", "0:5 1000:6 200000:6",
-     "0:5 1000:6 1000:- 200000:6"},
+    {"a slot unread for over ten minutes gets a gap", "0:5 1000:6 500000:6 1200000:6",
+     "0:5 1000:6 500000:6 500000:- 1200000:6"},
     {"a clock stepping back is held at the last time", "5000:1 4000:2 6000:3", "5000:1 5000:2 6000:3"},
     {"65535 is kept as read (the plot leaves it out)", "0:10 1000:65535 2000:10", "0:10 1000:65535 2000:10"},
 };
@@ -294,10 +294,23 @@ TEST(Coletor_Historico, RecordsWhatTheEnginePublishesUntilItEnds) {
         EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:-");
         EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:-");
         EXPECT_EQ(coletor.Perdidas(), 0u);
+
+        // A device switched off: its curves end at their last read, and go on when it is back.
+        Publica_Leitura_Boa(SLOT, 1300, 5'000);
+        Publica_Leitura_Boa(OUTRO, 1012, 5'000);
+        coletor.Sincroniza();
+        Read_Regitro_RS485[SLOT].Enable = false;
+        coletor.Sincroniza();
+        Read_Regitro_RS485[SLOT].Enable = true;
+        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:-");
+        EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:- 5000:1012") << "a slot still polled was cut";
+        Publica_Leitura_Boa(SLOT, 1300, 9'000);
+        coletor.Sincroniza();
+        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 9000:1300");
     }
     // Gone with its collector: no more samples reach the history.
-    Publica_Leitura_Boa(SLOT, 1400, 5'000);
-    EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:-");
+    Publica_Leitura_Boa(SLOT, 1400, 10'000);
+    EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 9000:1300");
 }
 
 }  // namespace
