@@ -113,10 +113,10 @@ VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
     threadpool = new QThreadPool;
     Motor = std::make_unique<Motor_Scan>(static_cast<Tela_Scan&>(*this), *threadpool, std::move(esperas));
 
-    // 5. The history of every value, fed by the scan engine's samples on a thread of its own.
+    // The history of every value, fed by the scan engine's samples on a thread of its own.
     Trends = std::make_unique<Tendencias>();
 
-    // 6. Refresh dispatch every 10 ms on the GUI thread.
+    // 5. Refresh dispatch every 10 ms on the GUI thread.
     timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [this] { Manipula_Tela_Apresentacao(); });
