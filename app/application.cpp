@@ -24,6 +24,7 @@
 #include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
+#include "Tendencias.h"
 #include "ui_Display_Kalder.h"
 #include "ui_Display_Lumo.h"
 #include "ui_Display_Sorel1.h"
@@ -115,6 +116,9 @@ VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
     // 4. Our own pool for the scan task, and the engine that runs it there.
     threadpool = new QThreadPool;
     Motor = std::make_unique<Motor_Scan>(static_cast<Tela_Scan&>(*this), *threadpool, std::move(esperas));
+
+    // The history of every value, fed by the scan engine's samples on a thread of its own.
+    Trends = std::make_unique<Tendencias>();
 
     // 5. Refresh dispatch every 10 ms on the GUI thread.
     timer = new QTimer;
@@ -277,6 +281,7 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
 
     acao(ui->action_Config, &VisualizerApp::Show_Tela_Configuracao);
     acao(ui->action_Status, &VisualizerApp::Show_Tela_Status);
+    QObject::connect(ui->action_Tendencias, &QAction::triggered, ctx, [this] { Trends->Abre(); });
     acao(ui->actionTime, &VisualizerApp::Show_Config_Time);
     botao(ui->pushButton_Up, &VisualizerApp::AumentaCarga);
     botao(ui->pushButton_Low, &VisualizerApp::AbaixaCarga);

@@ -52,6 +52,7 @@ class Ui_Hylo;
 class Ui_Display_Fiora;
 class Ui_Display_Wexa;
 class Ui_Sinalizacao;
+class Tendencias;
 
 // The controller is the scan engine's GUI: it implements what the engine tells it (Tela_Scan).
 class VisualizerApp : private Tela_Scan {
@@ -332,6 +333,9 @@ class VisualizerApp : private Tela_Scan {
     QLineEdit* lineEdit_Status_WEXA = nullptr;
     QLabel* label_Status_HYLO = nullptr;
     QLineEdit* lineEdit_Status_HYLO = nullptr;
+
+    // ---- Trends (trends/): the history records from the first Play; Arquivo → Tendências
+    std::unique_ptr<Tendencias> Trends;
 
     // ---- Scan task and refresh timer -------------------------------------------------
     QThreadPool* threadpool = nullptr;

@@ -202,7 +202,7 @@ TEST_F(ControllerTest, MenusHoldTheirEntriesInOrder) {
         std::vector<const char*> entradas;
     };
     const Menu menus[] = {
-        {ui->menuFile, "Arquivo", {"Fechar", "Status"}},
+        {ui->menuFile, "Arquivo", {"Fechar", "Status", "Tendências"}},
         {ui->menuConfigure, "Configuração", {"Comunicação", "Time"}},
         {ui->menuProduto,
          "Produto",

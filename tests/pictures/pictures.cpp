@@ -3,6 +3,7 @@
 // the message windows and the relay signalling dialog. Not a test: scripts/pictures runs it.
 //
 //   norvex_pictures FOLDER
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
+#include <cmath>
+#include <random>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -17,6 +21,9 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
+#include "Historico.h"
+#include "Janela_Tendencias.h"
+#include "Tendencias.h"
 #include "application.h"
 #include "ui_Tela_Inic_V03.h"
 
@@ -74,6 +81,65 @@ class Fotografo {
     QString pasta_;
     int falhas_ = 0;
 };
+
+// An hour of the case: the load of winding 1 steps up, oil and winding warm up behind it, the
+// line voltage sags and the TAVIX TR1 raises its tap to bring it back; the TAVIX stops answering
+// for four minutes (a gap in its curves).
+void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
+    Historico& h = app.Trends->Historia();
+    const std::int64_t fim = Agora_ms();
+    const std::int64_t inicio = fim - 60 * 60'000;
+    double carga = 62, oleo = 55, enrolamento = 63, tensao = 127.0;
+    int tap = 4;
+    std::mt19937 ruido(3);
+    auto ruido_de = [&ruido](double amplitude) {
+        return amplitude * (static_cast<double>(ruido() % 2001) / 1000.0 - 1.0);
+    };
+    auto poe = [&h](int slot, std::int64_t t, long bruto, Qualidade q = Qualidade::Boa) {
+        Amostra a;
+        a.slot = slot;
+        a.bruto = bruto;
+        a.qualidade = q;
+        a.t_ms = t;
+        h.Acrescenta(a);
+    };
+    for (std::int64_t t = inicio; t <= fim; t += 2000) {
+        const double min = static_cast<double>(t - inicio) / 60'000.0;
+        const double alvo_carga = min < 18 ? 62 : (min < 44 ? 96 : 78);
+        carga += (alvo_carga - carga) * 0.02 + ruido_de(0.12);
+        oleo += ((38 + carga * 0.32) - oleo) * 0.0035;
+        enrolamento += ((oleo + carga * 0.2) - enrolamento) * 0.012;
+        // The voltage drops with the load; each tap step gives back about 0.8 V.
+        tensao = 131.2 - carga * 0.06 + (tap - 4) * 0.8 + ruido_de(0.06);
+        if (tensao < 126.2 && tap < 9) ++tap;
+        if (tensao > 128.6 && tap > 1) --tap;
+        poe(Read_KALDER_TEMP_S2, t, std::lround(1000 + oleo * 10));
+        poe(Read_KALDER_TEMP_ENR1, t, std::lround(1000 + enrolamento * 10));
+        poe(Read_KALDER_CARGA_ENR1, t, std::lround(carga * 10));
+        const bool tavix_calado = min >= 30 && min < 34;
+        poe(Read_TAVIX1_TENSAO_SEC_A, t, tavix_calado ? 0 : std::lround(tensao * 100),
+            tavix_calado ? Qualidade::Falha : Qualidade::Boa);
+        poe(Read_TAVIX1_TAP, t, tavix_calado ? 0 : 100 + tap, tavix_calado ? Qualidade::Falha : Qualidade::Boa);
+    }
+    for (QAction* a : app.App_show->menuFile->actions())
+        if (a->text() == QString::fromUtf8("Tendências")) a->trigger();
+    Janela_Tendencias* janela = app.Trends->Janela();
+    if (!janela) {
+        std::fprintf(stderr, "the trends window did not open\n");
+        return;
+    }
+    janela->resize(1280, 720);
+    for (int slot : {Read_KALDER_TEMP_S2, Read_KALDER_TEMP_ENR1, Read_KALDER_CARGA_ENR1, Read_TAVIX1_TENSAO_SEC_A,
+                     Read_TAVIX1_TAP})
+        janela->Seleciona(slot, true);
+    for (QTreeWidgetItem* item : {janela->Item_Do_Slot(Read_KALDER_TEMP_S2), janela->Item_Do_Slot(Read_TAVIX1_TAP)})
+        item->parent()->setExpanded(true);
+    janela->Define_Periodo(Janela_Tendencias::Uma_Hora);
+    QApplication::processEvents();
+    janela->Posiciona_Cursor(inicio + 25 * 60'000);
+    janela->Redesenha();
+    foto.Grava(janela, QStringLiteral("trends"));
+}
 
 }  // namespace
 
@@ -150,6 +216,9 @@ int main(int argc, char** argv) {
     app->show_Tela_Scan_QUELT();
     foto.Grava(painel, "main_panel_quelt_silent");
     foto.Grava(app->Tela_App_QUELT, "quelt_silent");
+
+    // Trends: an hour of the case in the history, opened from the Arquivo menu.
+    Grava_Tendencias(*app, foto);
 
     Set_Scan_Equipamento = false;
     std::printf("pictures in %s\n", qPrintable(pasta));

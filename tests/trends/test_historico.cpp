@@ -1,0 +1,316 @@
+// The session's history without windows: what it stores of a feed of reads (changes, repeats,
+// gaps), what it gives back for a time span, its bound in bytes, the thinning to pixel columns
+// and the thread that feeds it from the scan engine's samples.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Catalogo_Valores.h"
+#include "Coletor_Historico.h"
+#include "Fluxo_Amostras.h"
+#include "Historico.h"
+#include "Rarefacao.h"
+
+namespace {
+
+constexpr int SLOT = Read_LUMO_NIVEL;
+constexpr int OUTRO = Read_QUELT_TAP_ATUAL;
+
+Amostra Boa(int slot, std::int64_t t, long bruto) {
+    Amostra a;
+    a.slot = slot;
+    a.bruto = bruto;
+    a.qualidade = Qualidade::Boa;
+    a.t_ms = t;
+    return a;
+}
+Amostra Falha(int slot, std::int64_t t) {
+    Amostra a;
+    a.slot = slot;
+    a.qualidade = Qualidade::Falha;
+    a.t_ms = t;
+    return a;
+}
+Amostra Fim(std::int64_t t) {
+    Amostra a;
+    a.tipo = Amostra::Tipo::Fim_Scan;
+    a.t_ms = t;
+    return a;
+}
+
+std::vector<Ponto_Historico> Tudo(const Historico& h, int slot) {
+    std::vector<Ponto_Historico> v;
+    h.Le(slot, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2,
+         [&](const Ponto_Historico& p) { v.push_back(p); });
+    return v;
+}
+
+// "t:value" for a reading, "t:F" for a failed read, "t:-" for no polling; space separated.
+std::string Texto(const std::vector<Ponto_Historico>& v) {
+    std::ostringstream s;
+    for (const auto& p : v) {
+        if (s.tellp() > 0) s << ' ';
+        s << p.t_ms << ':';
+        if (p.qualidade == Qualidade::Boa)
+            s << p.bruto;
+        else
+            s << (p.qualidade == Qualidade::Falha ? "F" : "-");
+    }
+    return s.str();
+}
+
+// A feed in the same notation ("t:value", "t:F", "t:END" for the end of polling) into one slot.
+void Alimenta(Historico& h, int slot, const std::string& feed) {
+    std::istringstream in(feed);
+    std::string item;
+    while (in >> item) {
+        const auto dp = item.find(':');
+        const std::int64_t t = std::stoll(item.substr(0, dp));
+        const std::string v = item.substr(dp + 1);
+        if (v == "F")
+            h.Acrescenta(Falha(slot, t));
+        else if (v == "END")
+            h.Acrescenta(Fim(t));
+        else
+            h.Acrescenta(Boa(slot, t, std::stol(v)));
+    }
+}
+
+struct Caso_Feed {
+    const char* nome;
+    const char* feed;
+    const char* guardado;  // what reads back, the newest read included
+};
+
+// Times in ms. The read-back curve must be the curve of every read: a run of equal values keeps
+// its first and last read, a change starts at its read, and nothing is drawn across a gap.
+const Caso_Feed CASOS[] = {
+    {"changes are all kept", "0:1 1000:2 2000:3", "0:1 1000:2 2000:3"},
+    {"a run of equal reads keeps its ends", "0:5 1000:5 2000:5 3000:5 4000:7 5000:7 6000:5",
+     "0:5 3000:5 4000:7 5000:7 6000:5"},
+    {"the newest equal read is given back", "0:5 1000:5 2000:5", "0:5 2000:5"},
+    {"an unchanged value is stored once a minute",
+     "0:5 30000:5 59999:5 60000:5 90000:5 120000:5 121000:5", "0:5 60000:5 120000:5 121000:5"},
+    {"a failed read opens one gap after the last good read", "0:5 1000:5 2000:F 3000:F 4000:5",
+     "0:5 1000:5 2000:F 4000:5"},
+    {"the end of polling is a gap", "0:5 1000:6 1500:END 9000:6", "0:5 1000:6 1500:- 9000:6"},
+    {"a failure before the first reading draws nothing", "0:F 1000:4", "1000:4"},
+    {"a slot unread for over ten minutes gets a gap", "0:5 1000:6 500000:6 1200000:6",
+     "0:5 1000:6 500000:6 500000:- 1200000:6"},
+    {"a clock stepping back is held at the last time", "5000:1 4000:2 6000:3", "5000:1 5000:2 6000:3"},
+    {"65535 is kept as read (the plot leaves it out)", "0:10 1000:65535 2000:10", "0:10 1000:65535 2000:10"},
+};
+
+class Feed : public ::testing::TestWithParam<Caso_Feed> {};
+
+TEST_P(Feed, ReadsBackTheCurveOfEveryRead) {
+    for (std::size_t bloco : {std::size_t{2}, Historico::PONTOS_POR_BLOCO_PADRAO}) {
+        Historico h(Historico::LIMITE_PADRAO_BYTES, bloco);
+        Alimenta(h, SLOT, GetParam().feed);
+        EXPECT_EQ(Texto(Tudo(h, SLOT)), GetParam().guardado) << "block of " << bloco;
+        EXPECT_TRUE(Tudo(h, OUTRO).empty()) << "another slot got samples";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Historico, Feed, ::testing::ValuesIn(CASOS), [](const auto& i) {
+    std::string n = i.param.nome;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
+
+TEST(Historico, EndOfPollingBreaksEverySlotThatHasData) {
+    Historico h;
+    h.Acrescenta(Boa(SLOT, 1000, 7));
+    h.Acrescenta(Boa(OUTRO, 1100, 1012));
+    h.Acrescenta(Boa(OUTRO, 1200, 1012));  // kept aside: must be stored before the gap
+    h.Acrescenta(Fim(1300));
+    h.Acrescenta(Fim(1400));  // a second end adds nothing
+    EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:7 1300:-");
+    EXPECT_EQ(Texto(Tudo(h, OUTRO)), "1100:1012 1200:1012 1300:-");
+    EXPECT_TRUE(Tudo(h, Read_WEXA_READ_CORRENTE_RX).empty());
+    ASSERT_TRUE(h.Ultimo(SLOT));
+    EXPECT_EQ(h.Ultimo(SLOT)->qualidade, Qualidade::Sem_Leitura);
+    EXPECT_FALSE(h.Ultimo(Read_WEXA_READ_CORRENTE_RX));
+    EXPECT_EQ(h.Inicio(), 1000);
+}
+
+// A span reads from the last point at or before its start through the first at or after its
+// end, across block boundaries, whatever the block size.
+TEST(Historico, SpanStartsBeforeAndEndsAfterItsBounds) {
+    for (std::size_t bloco : {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{4096}}) {
+        Historico h(Historico::LIMITE_PADRAO_BYTES, bloco);
+        std::mt19937 rng(42);
+        std::vector<Ponto_Historico> todos;
+        std::int64_t t = 1'000'000;
+        for (int i = 0; i < 300; ++i) {
+            t += 1 + static_cast<std::int64_t>(rng() % 2000);
+            const long v = static_cast<long>(i);  // every read a change: every read stored
+            h.Acrescenta(Boa(SLOT, t, v));
+            todos.push_back({t, v, Qualidade::Boa});
+        }
+        for (int k = 0; k < 200; ++k) {
+            const std::int64_t a = 999'000 + static_cast<std::int64_t>(rng() % 320'000);
+            const std::int64_t b = a + static_cast<std::int64_t>(rng() % 100'000);
+            std::vector<Ponto_Historico> esperado;
+            for (std::size_t i = 0; i < todos.size(); ++i) {
+                const bool antes = todos[i].t_ms <= a && (i + 1 == todos.size() || todos[i + 1].t_ms > a);
+                if (todos[i].t_ms > a || antes) esperado.push_back(todos[i]);
+                if (todos[i].t_ms >= b) break;
+            }
+            std::vector<Ponto_Historico> lido;
+            h.Le(SLOT, a, b, [&](const Ponto_Historico& p) { lido.push_back(p); });
+            ASSERT_EQ(Texto(lido), Texto(esperado)) << "span " << a << ".." << b << ", block of " << bloco;
+        }
+    }
+}
+
+// The bound holds at every moment, the oldest stretch goes first and the newest is intact.
+TEST(Historico, StaysWithinItsBoundDroppingTheOldest) {
+    constexpr std::size_t LIMITE = 64 * 1024;
+    Historico h(LIMITE, 64);
+    ASSERT_LE(h.Limite(), LIMITE);
+    const int slots[] = {SLOT, OUTRO, Read_KALDER_TEMP_S2, Read_TAVIX1_TAP};
+    std::int64_t t = 0;
+    for (int i = 0; i < 50'000; ++i) {
+        t += 10;
+        for (int s : slots) h.Acrescenta(Boa(s, t, (i + s) % 1000));
+        if (i % 997 == 0) ASSERT_LE(h.Bytes(), h.Limite()) << "after " << i << " rounds";
+    }
+    EXPECT_LE(h.Bytes(), h.Limite());
+    EXPECT_GT(h.Blocos_Descartados(), 0u);
+    EXPECT_GT(h.Inicio(), 0) << "the oldest samples should be gone";
+    for (int s : slots) {
+        const auto v = Tudo(h, s);
+        ASSERT_FALSE(v.empty());
+        EXPECT_TRUE(std::is_sorted(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.t_ms < b.t_ms; }));
+        // The newest hundred reads are all there, as read.
+        ASSERT_GE(v.size(), 100u);
+        for (int k = 0; k < 100; ++k) {
+            const auto& p = v[v.size() - 1 - static_cast<std::size_t>(k)];
+            EXPECT_EQ(p.t_ms, t - 10 * k);
+            EXPECT_EQ(p.bruto, (50'000 - 1 - k + s) % 1000);
+        }
+    }
+    // Every slot loses about as much: the oldest blocks go first, whichever slot holds them.
+    EXPECT_NEAR(static_cast<double>(Tudo(h, SLOT).front().t_ms),
+                static_cast<double>(Tudo(h, Read_TAVIX1_TAP).front().t_ms), 64 * 10 * 2);
+}
+
+// The bound stated for the program: a whole day of gateway polling (a 1.5 s cycle, all 178
+// slots) fits in it with nothing dropped even if every value changed at every read.
+TEST(Historico, DayOfGatewayPollingFitsTheDefaultBound) {
+    Historico h;
+    EXPECT_LE(h.Limite(), 100u * 1024u * 1024u);
+    std::vector<Amostra> ciclo(TOTAL_SCAN_EQUIPAMENTO);
+    const std::int64_t inicio = 1'700'000'000'000;
+    const std::int64_t dia = 24 * 3600 * 1000;
+    long v = 0;
+    for (std::int64_t t = inicio; t < inicio + dia; t += 1500) {
+        for (int s = 0; s < TOTAL_SCAN_EQUIPAMENTO; ++s) ciclo[static_cast<std::size_t>(s)] = Boa(s, t, ++v % 60000);
+        h.Acrescenta(ciclo);
+    }
+    EXPECT_EQ(h.Blocos_Descartados(), 0u);
+    EXPECT_LE(h.Bytes(), h.Limite());
+    EXPECT_EQ(h.Inicio(), inicio);
+    EXPECT_EQ(h.Pontos(SLOT), static_cast<std::size_t>(dia / 1500));
+}
+
+// ---- Thinning ----------------------------------------------------------------------
+
+TEST(Rarefacao, KeepsEachColumnsExtremesAndEveryGap) {
+    std::mt19937 rng(7);
+    constexpr int COLUNAS = 50;
+    const std::int64_t t0 = 0, t1 = 100'000;
+    Rarefacao r(t0, t1, COLUNAS);
+    std::vector<std::pair<std::int64_t, double>> entrada;
+    for (std::int64_t t = -500; t < 100'500; t += 1 + static_cast<std::int64_t>(rng() % 20)) {
+        double y = std::sin(static_cast<double>(t) / 3000.0) * 100 + static_cast<double>(rng() % 50);
+        if (t > 40'000 && t < 40'300) y = std::numeric_limits<double>::quiet_NaN();  // a gap inside a column
+        entrada.emplace_back(t, y);
+        r.Poe(t, y);
+    }
+    std::vector<double> x, y;
+    r.Termina(x, y);
+    ASSERT_EQ(x.size(), y.size());
+    EXPECT_LE(x.size(), 4u * (COLUNAS + 2) + 8u) << "not thinned to the columns";
+    EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+    // Column by column (between gaps), the same lowest and highest values as the full curve.
+    auto coluna = [&](double t_ms) { return static_cast<int>(std::floor((t_ms - t0) * COLUNAS / double(t1 - t0))); };
+    for (int c = 0; c < COLUNAS; ++c) {
+        double min_in = INFINITY, max_in = -INFINITY, min_out = INFINITY, max_out = -INFINITY;
+        for (const auto& [t, v] : entrada)
+            if (coluna(double(t)) == c && !std::isnan(v)) min_in = std::min(min_in, v), max_in = std::max(max_in, v);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (coluna(double(std::llround(x[i] * 1000.0))) == c && !std::isnan(y[i]))
+                min_out = std::min(min_out, y[i]), max_out = std::max(max_out, y[i]);
+        EXPECT_EQ(min_in, min_out) << "column " << c;
+        EXPECT_EQ(max_in, max_out) << "column " << c;
+    }
+    // The gap survives, between the points around it.
+    const auto gap = std::find_if(y.begin(), y.end(), [](double v) { return std::isnan(v); });
+    ASSERT_NE(gap, y.end());
+    const std::size_t i = static_cast<std::size_t>(gap - y.begin());
+    ASSERT_GT(i, 0u);
+    EXPECT_LE(x[i - 1] * 1000.0, 40'000.0);
+    EXPECT_EQ(std::count_if(y.begin(), y.end(), [](double v) { return std::isnan(v); }), 1);
+    EXPECT_FALSE(std::isnan(y[i + 1]));
+    // The curve runs to both ends, points just outside the span included.
+    EXPECT_LT(x.front() * 1000.0, 0.0);
+    EXPECT_GT(x.back() * 1000.0, 100'000.0);
+}
+
+TEST(Rarefacao, FewPointsPassUnchanged) {
+    Rarefacao r(0, 10'000, 1000);
+    const std::vector<std::pair<std::int64_t, double>> pontos = {{0, 1}, {2500, 3}, {5000, NAN}, {7500, 2}};
+    for (const auto& [t, v] : pontos) r.Poe(t, v);
+    std::vector<double> x, y;
+    r.Termina(x, y);
+    ASSERT_EQ(x.size(), pontos.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        EXPECT_DOUBLE_EQ(x[i], double(pontos[i].first) / 1000.0);
+        EXPECT_TRUE(std::isnan(pontos[i].second) ? std::isnan(y[i]) : y[i] == pontos[i].second);
+    }
+}
+
+// ---- Feeding thread -----------------------------------------------------------------
+
+TEST(Coletor_Historico, RecordsWhatTheEnginePublishesUntilItEnds) {
+    Historico h;
+    {
+        Coletor_Historico coletor(h);
+        Publica_Leitura_Boa(SLOT, 1200, 1'000);
+        Publica_Leitura_Boa(SLOT, 1300, 2'000);
+        Publica_Leitura_Falha(OUTRO, 2'500);
+        Publica_Leitura_Boa(OUTRO, 1012, 3'000);
+        Publica_Fim_Scan(4'000);
+        coletor.Sincroniza();
+        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:-");
+        EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:-");
+        EXPECT_EQ(coletor.Perdidas(), 0u);
+
+        // A device switched off: its curves end at their last read, and go on when it is back.
+        Publica_Leitura_Boa(SLOT, 1300, 5'000);
+        Publica_Leitura_Boa(OUTRO, 1012, 5'000);
+        coletor.Sincroniza();
+        Read_Regitro_RS485[SLOT].Enable = false;
+        coletor.Sincroniza();
+        Read_Regitro_RS485[SLOT].Enable = true;
+        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:-");
+        EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:- 5000:1012") << "a slot still polled was cut";
+        Publica_Leitura_Boa(SLOT, 1300, 9'000);
+        coletor.Sincroniza();
+        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 9000:1300");
+    }
+    // Gone with its collector: no more samples reach the history.
+    Publica_Leitura_Boa(SLOT, 1400, 10'000);
+    EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 9000:1300");
+}
+
+}  // namespace

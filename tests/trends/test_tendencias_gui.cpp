@@ -1,0 +1,476 @@
+// The trends window. Against the case served from this process on both links: opened from the
+// Arquivo menu, the history already recording from the first Play, values picked in the tree,
+// curves growing in engineering units, a gap while a device is silent, CSV and PNG exports read
+// back. On a history made here: span, pause, wheel zoom, drag, cursor, the CSV's rows, and what
+// happens with a path that cannot be written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <qcustomplot.h>
+#include <string>
+#include <thread>
+
+#include "Catalogo_Valores.h"
+#include "Defaut_Setup.h"
+#include "Exporta_CSV.h"
+#include "Historico.h"
+#include "Janela_Tendencias.h"
+#include "Mapa_RS485.h"
+#include "Qualidade.h"
+#include "Tendencias.h"
+#include "application.h"
+#include "case_model.h"
+#include "controlador_teste.h"
+#include "gateway.h"
+#include "journal.h"
+#include "rtu_server.h"
+#include "supervisorio_Modbus.h"
+#include "ui_Tela_Inic_V03.h"
+
+namespace {
+
+using namespace norvex_sim;
+
+// The case, served from this process on a pty and on 127.0.0.1, so a test can change its values
+// and faults while the program polls it.
+class Caso_Servido {
+  public:
+    Caso_Servido() : caso_(parse_device_table(builtin_device_table()), Faults{}) {
+        if (::pipe(parada_) != 0) return;
+        rtu_ = std::make_unique<RtuServer>(caso_, journal_, parada_[0]);
+        gateway_ = std::make_unique<Gateway>(caso_, journal_, parada_[0]);
+        std::string erro;
+        link_ = QDir::temp().filePath(QStringLiteral("norvex_tendencias_%1").arg(::getpid())).toStdString();
+        if (!rtu_->open(link_, erro) || !gateway_->listen(0, erro)) return;
+        threads_.emplace_back([this] { rtu_->run(); });
+        threads_.emplace_back([this] { gateway_->run(); });
+        ok_ = true;
+    }
+    ~Caso_Servido() {
+        if (parada_[1] >= 0) (void)::write(parada_[1], "x", 1);
+        for (auto& t : threads_) t.join();
+        rtu_.reset();
+        gateway_.reset();
+        for (int fd : parada_)
+            if (fd >= 0) ::close(fd);
+    }
+    bool ok() const { return ok_; }
+    const std::string& pty() const { return rtu_->path(); }
+    int porta() const { return gateway_->port(); }
+    void Silencia(int unidade, bool silencio) {
+        Faults f = caso_.faults();
+        if (silencio)
+            f.silent_units.insert(unidade);
+        else
+            f.silent_units.erase(unidade);
+        caso_.set_faults(f);
+    }
+    // The register behind a read slot, on the device at `unidade`.
+    int Registro(int slot) const { return caso_.gateway_target(slot, false).second; }
+    long Valor(int unidade, int slot) const { return caso_.peek(unidade, Registro(slot)); }
+    bool Muda(int unidade, int slot, std::uint16_t bruto) { return caso_.set(unidade, Registro(slot), bruto); }
+
+  private:
+    Case caso_;
+    Journal journal_;
+    int parada_[2] = {-1, -1};
+    std::string link_;
+    std::unique_ptr<RtuServer> rtu_;
+    std::unique_ptr<Gateway> gateway_;
+    std::vector<std::thread> threads_;
+    bool ok_ = false;
+};
+
+constexpr int NIVEL = Read_LUMO_NIVEL;
+constexpr int TAP = Read_QUELT_TAP_ATUAL;
+
+double Engenharia(int slot, long bruto) {
+    const auto v = Valor_Engenharia(slot, bruto);
+    return v ? *v : NAN;
+}
+
+// The plotted points of a curve.
+struct Pontos_Curva {
+    std::vector<double> t, v;
+};
+Pontos_Curva Le_Curva(QCPGraph* g) {
+    Pontos_Curva p;
+    if (!g) return p;
+    for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
+        p.t.push_back(it->key);
+        p.v.push_back(it->value);
+    }
+    return p;
+}
+
+// A CSV file as rows of fields (no quoted commas in what these tests write).
+std::vector<QStringList> Le_CSV(const QString& arquivo) {
+    std::vector<QStringList> linhas;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return linhas;
+    QTextStream in(&f);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) linhas.push_back(in.readLine().split(QLatin1Char(',')));
+    return linhas;
+}
+
+class TendenciasGui : public Controlador_Teste_P<bool> {  // true: serial line, false: gateway
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(caso_.ok());
+        escala_esperas = 0.01;
+        Controlador_Teste_P<bool>::SetUp();
+        for (auto& r : Read_Regitro_RS485) r.Enable = false;
+        for (int eq : {EQ_QUELT, EQ_LUMO})
+            for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
+                Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
+        if (GetParam()) {
+            supervisorio_Modbus.Set_SerialEnable(true);
+            supervisorio_Modbus.Set_SerialPort(caso_.pty());
+            supervisorio_Modbus.Set_TimeOut(0.2);
+        } else {
+            supervisorio_Modbus.Set_SerialEnable(false);
+            supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
+            supervisorio_Modbus.Set_PORT_TCP_IP(caso_.porta());
+        }
+    }
+    void TearDown() override {
+        Set_Scan_Equipamento = false;
+        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
+        Controlador_Teste_P<bool>::TearDown();
+        supervisorio_Modbus.Set_SerialEnable(true);
+        supervisorio_Modbus.Set_TimeOut(DEFAULT_TIMEOUT);
+        supervisorio_Modbus.Set_SerialPort(Porta_Serial_Padrao());
+    }
+
+    Caso_Servido caso_;
+};
+
+TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
+    const long nivel0 = caso_.Valor(DEFAULT_ADDRESS_LUMO, NIVEL);
+    const long tap0 = caso_.Valor(DEFAULT_ADDRESS_QUELT, TAP);
+    ASSERT_GE(nivel0, 0);
+    ASSERT_GE(tap0, 0);
+
+    // The history records from the first Play, with the window never opened.
+    ui->action_Play->trigger();
+    Historico& historia = app->Trends->Historia();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return historia.Ultimo(NIVEL) && historia.Ultimo(TAP); }, 20000));
+    const std::int64_t primeira = historia.Inicio();
+    EXPECT_EQ(app->Trends->Janela(), nullptr);
+
+    // Arquivo → Tendências, the entry after the existing ones.
+    const QList<QAction*> entradas = ui->menuFile->actions();
+    ASSERT_FALSE(entradas.isEmpty());
+    EXPECT_EQ(entradas.back()->text(), QString::fromUtf8("Tendências"));
+    EXPECT_EQ(entradas.front(), ui->actionExit);
+    entradas.back()->trigger();
+    Janela_Tendencias* janela = app->Trends->Janela();
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->windowTitle(), QString::fromUtf8("Tendências"));
+
+    // The tree: device, then quantity with its unit; status words are not offered.
+    QTreeWidgetItem* item_nivel = janela->Item_Do_Slot(NIVEL);
+    ASSERT_NE(item_nivel, nullptr);
+    EXPECT_EQ(item_nivel->parent()->text(0), QStringLiteral("LUMO"));
+    EXPECT_EQ(item_nivel->text(0), QString::fromUtf8("Nível (%)"));
+    EXPECT_EQ(janela->Item_Do_Slot(Read_KALDER_ST_GR1), nullptr);
+    ASSERT_NE(janela->Item_Do_Slot(TAP), nullptr);
+    item_nivel->setCheckState(0, Qt::Checked);  // as the operator's click does
+    janela->Item_Do_Slot(TAP)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(janela->Selecionados(), (std::vector<int>{NIVEL, TAP}));  // tree order: Lumo is device 05, Quelt 07
+
+    // One axis per unit.
+    ASSERT_NE(janela->Eixo(NIVEL), nullptr);
+    ASSERT_NE(janela->Eixo(TAP), nullptr);
+    EXPECT_NE(janela->Eixo(NIVEL), janela->Eixo(TAP));
+    EXPECT_EQ(janela->Eixo(NIVEL)->label(), QStringLiteral("%"));
+
+    // Reads from before the window opened are on the curve, in engineering units.
+    const double nivel_eng = Engenharia(NIVEL, nivel0);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto c = Le_Curva(janela->Curva(NIVEL));
+        return !c.t.empty() && c.v.back() == nivel_eng;
+    }, 10000));
+    EXPECT_LE(Le_Curva(janela->Curva(NIVEL)).t.front(), static_cast<double>(primeira) / 1000.0 + 1.0);
+
+    // The curves grow with the clock, and a new value shows.
+    const double fim1 = Le_Curva(janela->Curva(TAP)).t.back();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Le_Curva(janela->Curva(TAP)).t.back() > fim1 + 0.5; }, 15000))
+        << "the tap curve does not grow";
+    const long nivel1 = nivel0 == 500 ? 600 : 500;
+    ASSERT_TRUE(caso_.Muda(DEFAULT_ADDRESS_LUMO, NIVEL, static_cast<std::uint16_t>(nivel1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Le_Curva(janela->Curva(NIVEL)).v.back() == Engenharia(NIVEL, nivel1); },
+                                15000));
+    const QString texto_nivel1 = QString::fromStdString(Texto_Valor(NIVEL, static_cast<double>(nivel1)));
+    EXPECT_TRUE(janela->Curva(NIVEL)->name().contains(texto_nivel1 + QStringLiteral(" %")))
+        << janela->Curva(NIVEL)->name().toStdString();
+
+    // A silent device leaves a gap: no line from its last good read to its next one.
+    const double antes_do_silencio = static_cast<double>(Agora_ms()) / 1000.0;
+    caso_.Silencia(DEFAULT_ADDRESS_QUELT, true);
+    auto tem_lacuna = [&] {
+        const auto c = Le_Curva(janela->Curva(TAP));
+        for (std::size_t i = 0; i < c.t.size(); ++i)
+            if (std::isnan(c.v[i]) && c.t[i] >= antes_do_silencio - 1.0) return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(tem_lacuna, 20000)) << "no gap while the Quelt is silent";
+    EXPECT_FALSE(janela->Curva(TAP)->name().contains(QString::number(Engenharia(TAP, tap0))))
+        << "the legend still shows a value for a silent device";
+    caso_.Silencia(DEFAULT_ADDRESS_QUELT, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto c = Le_Curva(janela->Curva(TAP));
+        const auto lacuna = std::find_if(c.v.begin(), c.v.end(), [](double v) { return std::isnan(v); });
+        return lacuna != c.v.end() && std::any_of(lacuna, c.v.end(), [](double v) { return !std::isnan(v); });
+    }, 20000)) << "the Quelt's curve does not start again after the gap";
+    const auto tap = Le_Curva(janela->Curva(TAP));
+    for (double v : tap.v) {
+        if (!std::isnan(v)) {
+            EXPECT_EQ(v, Engenharia(TAP, tap0));
+        }
+    }
+
+    // The cursor reads every curve at its time.
+    janela->Posiciona_Cursor(static_cast<std::int64_t>(antes_do_silencio * 1000.0));
+    EXPECT_TRUE(janela->Texto_Cursor().contains(texto_nivel1)) << janela->Texto_Cursor().toStdString();
+
+    // Export of what is shown, read back.
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    janela->Pausa(true);
+    const auto [t0, t1] = janela->Intervalo();
+    const QString csv = pasta.filePath(QStringLiteral("tendencias.csv"));
+    ASSERT_EQ(janela->Exporta_CSV(csv), QString());
+    const auto linhas = Le_CSV(csv);
+    ASSERT_GE(linhas.size(), 4u);
+    EXPECT_EQ(linhas[0], (QStringList{QStringLiteral("tempo"), QString::fromUtf8("LUMO - Nível (%)"),
+                                      QString::fromUtf8("LUMO - Nível (%) qualidade"),
+                                      QString::fromUtf8("QUELT - Posição de TAP"),
+                                      QString::fromUtf8("QUELT - Posição de TAP qualidade")}));
+    const QString texto_tap = QString::fromStdString(Texto_Valor(TAP, static_cast<double>(tap0)));
+    const QStringList niveis = {QString::fromStdString(Texto_Valor(NIVEL, static_cast<double>(nivel0))), texto_nivel1};
+    std::int64_t anterior = 0;
+    bool viu_falha = false, viu_nivel1 = false;
+    for (std::size_t i = 1; i < linhas.size(); ++i) {
+        const QStringList& l = linhas[i];
+        ASSERT_EQ(l.size(), 5) << l.join(QLatin1Char(',')).toStdString();
+        const QDateTime quando = QDateTime::fromString(l[0], Qt::ISODateWithMs);
+        ASSERT_TRUE(quando.isValid()) << l[0].toStdString();
+        EXPECT_TRUE(l[0].contains(QLatin1Char('T')) && l[0].contains(QLatin1Char('.')));
+        const std::int64_t t = quando.toMSecsSinceEpoch();
+        EXPECT_GE(t, t0);
+        EXPECT_LE(t, t1);
+        EXPECT_GT(t, anterior) << "rows out of order";
+        anterior = t;
+        if (l[2] == QStringLiteral("Boa")) {
+            EXPECT_TRUE(niveis.contains(l[1])) << l[1].toStdString();
+            viu_nivel1 = viu_nivel1 || l[1] == texto_nivel1;
+        }
+        if (l[4] == QStringLiteral("Boa")) {
+            EXPECT_EQ(l[3], texto_tap);
+        }
+        if (l[4] == QStringLiteral("Falha")) {
+            viu_falha = true;
+            EXPECT_TRUE(l[3].isEmpty());
+        }
+    }
+    EXPECT_TRUE(viu_falha) << "the silent stretch is not in the export";
+    EXPECT_TRUE(viu_nivel1);
+
+    const QString png = pasta.filePath(QStringLiteral("tendencias.png"));
+    ASSERT_EQ(janela->Exporta_PNG(png), QString());
+    const QImage imagem(png);
+    ASSERT_FALSE(imagem.isNull());
+    EXPECT_EQ(imagem.size(), janela->Grafico()->size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, TendenciasGui, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Serial" : "Gateway");
+                         });
+
+// ---- On a history made here ---------------------------------------------------------
+
+Amostra Leitura(int slot, std::int64_t t, long bruto, Qualidade q = Qualidade::Boa) {
+    Amostra a;
+    a.slot = slot;
+    a.bruto = bruto;
+    a.qualidade = q;
+    a.t_ms = t;
+    return a;
+}
+
+class JanelaSintetica : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        agora_ = Agora_ms();
+        // Ten minutes of a reading a second, the tap changing every minute, one failed read.
+        for (std::int64_t s = 600; s >= 0; --s) {
+            const std::int64_t t = agora_ - s * 1000;
+            historia_.Acrescenta(Leitura(NIVEL, t, 400 + (600 - s) % 100));
+            historia_.Acrescenta(Leitura(TAP, t, 1000 + (600 - s) / 60));
+        }
+        historia_.Acrescenta(Leitura(TAP, agora_ + 1, 0, Qualidade::Falha));
+        janela_ = std::make_unique<Janela_Tendencias>(historia_);
+        janela_->resize(1000, 600);
+        janela_->show();
+        janela_->Seleciona(NIVEL, true);
+        janela_->Seleciona(TAP, true);
+        QApplication::processEvents();
+    }
+    std::int64_t agora_ = 0;
+    Historico historia_;
+    std::unique_ptr<Janela_Tendencias> janela_;
+};
+
+TEST_F(JanelaSintetica, SpansPauseZoomAndDrag) {
+    // Spans follow the clock.
+    const std::pair<Janela_Tendencias::Periodo, std::int64_t> periodos[] = {
+        {Janela_Tendencias::Cinco_Minutos, 5 * 60'000},
+        {Janela_Tendencias::Uma_Hora, 3'600'000},
+        {Janela_Tendencias::Oito_Horas, 8 * 3'600'000},
+        {Janela_Tendencias::Tudo, 0},
+    };
+    for (const auto& [p, largura] : periodos) {
+        janela_->Define_Periodo(p);
+        const auto [t0, t1] = janela_->Intervalo();
+        EXPECT_NEAR(static_cast<double>(t1), static_cast<double>(Agora_ms()), 2000.0);
+        if (largura > 0)
+            EXPECT_NEAR(static_cast<double>(t1 - t0), static_cast<double>(largura), 1.0);
+        else
+            EXPECT_LE(t0, agora_ - 600'000) << "everything starts at the history's first sample";
+        EXPECT_FALSE(janela_->Pausado());
+    }
+    // The 5 min span thins ten minutes of points to the plot's width, one curve point or so a
+    // pixel column at most four.
+    janela_->Define_Periodo(Janela_Tendencias::Cinco_Minutos);
+    const auto curva = Le_Curva(janela_->Curva(NIVEL));
+    EXPECT_GE(curva.t.size(), 250u);
+    EXPECT_LE(curva.t.size(), 4u * static_cast<std::size_t>(janela_->Grafico()->width()) + 8u);
+
+    // The wheel zooms in around the mouse and holds the live scroll.
+    QCustomPlot* g = janela_->Grafico();
+    const auto antes = janela_->Intervalo();
+    const QPoint meio = g->axisRect()->center();
+    QWheelEvent roda(meio, g->mapToGlobal(meio), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(g, &roda);
+    QApplication::processEvents();
+    EXPECT_TRUE(janela_->Pausado());
+    const auto zoom = janela_->Intervalo();
+    EXPECT_LT(zoom.second - zoom.first, antes.second - antes.first);
+    EXPECT_GT(zoom.first, antes.first);
+
+    // Dragging to the right shows earlier times; paused, the clock does not move the span.
+    QTest::mousePress(g, Qt::LeftButton, Qt::NoModifier, meio);
+    QMouseEvent arrasto(QEvent::MouseMove, meio + QPoint(200, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g, &arrasto);
+    QTest::mouseRelease(g, Qt::LeftButton, Qt::NoModifier, meio + QPoint(200, 0));
+    QApplication::processEvents();
+    const auto arrastado = janela_->Intervalo();
+    EXPECT_LT(arrastado.first, zoom.first);
+    EXPECT_NEAR(static_cast<double>(arrastado.second - arrastado.first), static_cast<double>(zoom.second - zoom.first), 2.0);
+    QTest::qWait(Janela_Tendencias::ATUALIZACAO_MS + 300);
+    EXPECT_EQ(janela_->Intervalo(), arrastado);
+    // The curve was read again for the new span.
+    const auto depois = Le_Curva(janela_->Curva(NIVEL));
+    ASSERT_FALSE(depois.t.empty());
+    EXPECT_LE(depois.t.front(), static_cast<double>(arrastado.first) / 1000.0);
+
+    // "Ao vivo" follows the clock again.
+    auto* botao = janela_->findChild<QPushButton*>(QStringLiteral("botaoPausa"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->text(), QStringLiteral("Ao vivo"));
+    botao->click();
+    EXPECT_FALSE(janela_->Pausado());
+    EXPECT_NEAR(static_cast<double>(janela_->Intervalo().second), static_cast<double>(Agora_ms()), 2000.0);
+}
+
+TEST_F(JanelaSintetica, CursorLegendAndGap) {
+    // The cursor gives each curve's value at its time, the mouse places it.
+    const std::int64_t t = agora_ - 150'500;  // between two reads: the earlier one holds
+    janela_->Posiciona_Cursor(t);
+    const long nivel = 400 + (600 - 151) % 100;
+    const long tap = 1000 + (600 - 151) / 60;
+    EXPECT_TRUE(janela_->Texto_Cursor().contains(QString::fromStdString(Texto_Valor(NIVEL, double(nivel))) + " %"))
+        << janela_->Texto_Cursor().toStdString();
+    EXPECT_TRUE(janela_->Texto_Cursor().contains(QString::fromStdString(Texto_Valor(TAP, double(tap)))));
+    QCustomPlot* g = janela_->Grafico();
+    const QPoint ponto(static_cast<int>(g->xAxis->coordToPixel(static_cast<double>(agora_ - 60'000) / 1000.0)),
+                       g->axisRect()->center().y());
+    QTest::mouseMove(g, ponto);
+    QMouseEvent movimento(QEvent::MouseMove, ponto, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g, &movimento);
+    const QString hora = QDateTime::fromMSecsSinceEpoch(agora_ - 60'000).toString(QStringLiteral("hh:mm:"));
+    EXPECT_TRUE(janela_->Texto_Cursor().contains(hora)) << janela_->Texto_Cursor().toStdString();
+
+    // The legend shows the current values; the tap's last read failed: no value.
+    EXPECT_TRUE(janela_->Curva(NIVEL)->name().contains(QString::fromStdString(Texto_Valor(NIVEL, 400.0 + 600 % 100))))
+        << janela_->Curva(NIVEL)->name().toStdString();
+    EXPECT_TRUE(janela_->Curva(TAP)->name().endsWith(QString::fromUtf8("—")));
+    const auto c = Le_Curva(janela_->Curva(TAP));
+    ASSERT_FALSE(c.v.empty());
+    EXPECT_TRUE(std::isnan(c.v.back()));
+
+    // Clearing a value takes its curve away.
+    janela_->Seleciona(TAP, false);
+    EXPECT_EQ(janela_->Curva(TAP), nullptr);
+    EXPECT_EQ(g->graphCount(), 1);
+}
+
+TEST_F(JanelaSintetica, CsvRowsHoldEachValueAndBadPathsAreRefused) {
+    // Two values read at different times: every row gives both as known then.
+    Historico h;
+    const std::int64_t base = 1'750'000'000'000;
+    h.Acrescenta(Leitura(NIVEL, base, 450));
+    h.Acrescenta(Leitura(TAP, base + 500, 1005));
+    h.Acrescenta(Leitura(NIVEL, base + 1000, 460));
+    h.Acrescenta(Leitura(TAP, base + 1500, 0, Qualidade::Falha));
+    h.Acrescenta(Leitura(NIVEL, base + 2000, 470));
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("a.csv"));
+    ASSERT_EQ(Exporta_CSV(h, {NIVEL, TAP}, base + 400, base + 2000, arquivo), QString());
+    const auto linhas = Le_CSV(arquivo);
+    const auto txt = [](int slot, long b) { return QString::fromStdString(Texto_Valor(slot, double(b))); };
+    const QString iso = QDateTime::fromMSecsSinceEpoch(base + 500).toOffsetFromUtc(
+        QDateTime::fromMSecsSinceEpoch(base + 500).offsetFromUtc()).toString(Qt::ISODateWithMs);
+    ASSERT_EQ(linhas.size(), 5u);
+    EXPECT_EQ(linhas[1], (QStringList{iso, txt(NIVEL, 450), "Boa", txt(TAP, 1005), "Boa"}));
+    EXPECT_EQ(linhas[2].mid(1), (QStringList{txt(NIVEL, 460), "Boa", txt(TAP, 1005), "Boa"}));
+    EXPECT_EQ(linhas[3].mid(1), (QStringList{txt(NIVEL, 460), "Boa", "", "Falha"}));
+    EXPECT_EQ(linhas[4].mid(1), (QStringList{txt(NIVEL, 470), "Boa", "", "Falha"}));
+    EXPECT_EQ(QDateTime::fromString(linhas[4][0], Qt::ISODateWithMs).toMSecsSinceEpoch(), base + 2000);
+
+    // Paths that cannot be written: a message saying so, nothing written, the window still there.
+    const QString sem_pasta = pasta.filePath(QStringLiteral("nao/existe/x"));
+    const QString erro_csv = janela_->Exporta_CSV(sem_pasta + ".csv");
+    EXPECT_TRUE(erro_csv.startsWith(QString::fromUtf8("Não foi possível gravar"))) << erro_csv.toStdString();
+    const QString erro_png = janela_->Exporta_PNG(sem_pasta + ".png");
+    EXPECT_TRUE(erro_png.startsWith(QString::fromUtf8("Não foi possível gravar"))) << erro_png.toStdString();
+    EXPECT_FALSE(janela_->Exporta_CSV(pasta.path()).isEmpty()) << "a folder is not a file";
+    EXPECT_FALSE(QFile::exists(sem_pasta + ".csv"));
+    EXPECT_FALSE(Exporta_CSV(h, {}, base, base + 1, arquivo).isEmpty()) << "nothing picked";
+    EXPECT_TRUE(janela_->isVisible());
+}
+
+}  // namespace

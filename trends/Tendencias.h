@@ -1,0 +1,31 @@
+// Trends as the controller holds them: the session's history, recording from the first Play
+// whether or not the window is open, and the trends window, built the first time it is opened.
+#pragma once
+
+#include <memory>
+
+#include "Coletor_Historico.h"
+#include "Historico.h"
+
+class Janela_Tendencias;
+
+class Tendencias {
+  public:
+    Tendencias();
+    ~Tendencias();
+    Tendencias(const Tendencias&) = delete;
+    Tendencias& operator=(const Tendencias&) = delete;
+
+    // Shows the window (builds it the first time) and brings it to the front.
+    void Abre();
+
+    Historico& Historia() { return historico_; }
+    Coletor_Historico& Coletor() { return *coletor_; }
+    // Null until the window is first opened.
+    Janela_Tendencias* Janela() const { return janela_.get(); }
+
+  private:
+    Historico historico_;
+    std::unique_ptr<Coletor_Historico> coletor_;
+    std::unique_ptr<Janela_Tendencias> janela_;
+};
