@@ -24,6 +24,23 @@ using Relogio = std::chrono::steady_clock;
 
 std::once_flag biblioteca_iniciada;
 
+// The broker's reason for refusing a CONNECT (MQTT 3.1.1 return codes).
+std::string Texto_Recusa(int rc) {
+    switch (rc) {
+        case 1:
+            return "unacceptable protocol version";
+        case 2:
+            return "client identifier rejected";
+        case 3:
+            return "server unavailable";
+        case 4:
+            return "bad user name or password (check the credentials file)";
+        case 5:
+            return "not authorised (check the credentials file)";
+    }
+    return "return code " + std::to_string(rc);
+}
+
 // A key file protected by a passphrase is refused rather than asked about on the terminal.
 int Sem_Frase_Senha(char*, int, int, void*) { return 0; }
 
@@ -295,7 +312,7 @@ struct Publicador_Mqtt::Interno {
     static void Ao_Conectar(mosquitto*, void* dados, int rc) {
         auto* in = static_cast<Interno*>(dados);
         if (rc != 0) {
-            in->recusa = mosquitto_connack_string(rc);
+            in->recusa = Texto_Recusa(rc);
             return;
         }
         in->Conectou();
@@ -311,8 +328,11 @@ struct Publicador_Mqtt::Interno {
     static void Ao_Registrar(mosquitto*, void* dados, int nivel, const char* texto) {
         if (nivel != MOSQ_LOG_ERR || texto == nullptr) return;
         auto* in = static_cast<Interno*>(dados);
+        std::string t = texto;
+        // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed"
+        if (t.rfind("OpenSSL Error[", 0) == 0 && t.find("]: ") != std::string::npos) t = t.substr(t.find("]: ") + 3);
         std::lock_guard<std::mutex> trava(in->mutex_log);
-        in->erro_log = texto;
+        in->erro_log = t;
     }
 };
 

@@ -93,8 +93,8 @@ bool ate(const std::function<bool()>& condicao, int ms) {
 
 // ---- Broker ---------------------------------------------------------------------------------
 
-Broker::Broker(bool tls) : tls_(tls) {
-    porta_ = porta_livre();
+Broker::Broker(bool tls, int porta) : tls_(tls) {
+    porta_ = porta > 0 ? porta : porta_livre();
     const std::string& d = pasta_.caminho();
     std::string conf = "listener " + std::to_string(porta_) + " 127.0.0.1\npersistence false\n";
     if (tls_) {

@@ -50,7 +50,8 @@ class Broker {
     static constexpr const char* USUARIO = "estacao-teste";
     static constexpr const char* SENHA = "s3nha-Secreta-0600";
 
-    explicit Broker(bool tls = false);
+    // `porta` 0: a free one.
+    explicit Broker(bool tls = false, int porta = 0);
     ~Broker();
     Broker(const Broker&) = delete;
     Broker& operator=(const Broker&) = delete;
