@@ -207,7 +207,11 @@ struct Publicador_Mqtt::Interno {
             if (!erro_log.empty()) return "TLS: " + erro_log;
         }
         if (rc == MOSQ_ERR_EAI) return "the host name cannot be resolved";
-        return mosquitto_strerror(rc);
+        // "The connection was lost." as part of a line: "the connection was lost".
+        std::string t = mosquitto_strerror(rc);
+        if (!t.empty() && t.back() == '.') t.pop_back();
+        if (t.size() > 1 && t[0] >= 'A' && t[0] <= 'Z' && t[1] >= 'a' && t[1] <= 'z') t[0] = static_cast<char>(t[0] - 'A' + 'a');
+        return t;
     }
 
     // A connection attempt failed (or was refused by the broker).

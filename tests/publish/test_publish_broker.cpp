@@ -244,9 +244,12 @@ TEST(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublished
     ASSERT_TRUE(ate([&] {
         return tem(sub, TEMP, 1260, "good") && tem(sub, NIVEL, 1753, "good") && sub.ultima(STATUS) == std::string("online");
     }));
-    EXPECT_EQ(console.conta("MQTT: disconnected from"), 1u) << console.texto();
-    EXPECT_EQ(console.conta("MQTT: connected to"), 2u) << console.texto();
-    EXPECT_EQ(console.linhas().size(), 3u) << console.texto();
+    const std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.porta());
+    const auto linhas = console.linhas();
+    ASSERT_EQ(linhas.size(), 3u) << console.texto();
+    EXPECT_EQ(linhas[0], "MQTT: connected to " + url + ", publishing under norvex/st/");
+    EXPECT_EQ(linhas[1], "MQTT: disconnected from " + url + " (the connection was lost); reconnecting");
+    EXPECT_EQ(linhas[2], linhas[0]);
 }
 
 TEST(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhenItThaws) {
