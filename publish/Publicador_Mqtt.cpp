@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -361,8 +362,13 @@ std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& conf
         if (in->m) mosquitto_destroy(in->m);
         return nullptr;
     };
-    const std::string id = "norvex-" + in->config.estacao + "-" + std::to_string(::getpid());
-    in->m = mosquitto_new(id.c_str(), true, in.get());
+    // Client identifier: at most 23 characters, which every broker accepts; one per station and
+    // process, so two stations (or two programs on one) never take each other's session.
+    std::uint32_t h = 2166136261u;  // FNV-1a of the station name
+    for (unsigned char ch : in->config.estacao) h = (h ^ ch) * 16777619u;
+    char id[32];
+    std::snprintf(id, sizeof id, "nvx-%08x-%d", static_cast<unsigned>(h), static_cast<int>(::getpid() % 10000000));
+    in->m = mosquitto_new(id, true, in.get());
     if (in->m == nullptr) return falha(std::string("cannot create the client: ") + std::strerror(errno));
     mosquitto_threaded_set(in->m, true);  // our own network thread runs the loop
     mosquitto_int_option(in->m, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
