@@ -124,7 +124,7 @@ TEST(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhenP
     ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
     auto a = ajustes(console);
-    a.repeticao = milliseconds(1500);
+    a.repeticao = milliseconds(3000);
     auto pub = Publicador_Mqtt::Inicia(config_de(broker), a);
     ASSERT_TRUE(pub);
     ASSERT_TRUE(ate([&] { return sub.ultima(STATUS) == std::string("online"); })) << console.texto();
@@ -160,7 +160,7 @@ TEST(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhenP
     const std::string antes = *sub.ultima(topico(TEMP));
     const auto desde = std::chrono::steady_clock::now();
     ASSERT_TRUE(ate([&] { return sub.quantas(topico(TEMP)) == 4; }, 15000));
-    EXPECT_GE(std::chrono::steady_clock::now() - desde, milliseconds(1000));
+    EXPECT_GE(std::chrono::steady_clock::now() - desde, milliseconds(2000));
     EXPECT_EQ(*sub.ultima(topico(TEMP)), antes);
 
     // Polling ends: every value known becomes stale, with its value and read time.
@@ -248,7 +248,10 @@ TEST(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublished
     const auto linhas = console.linhas();
     ASSERT_EQ(linhas.size(), 3u) << console.texto();
     EXPECT_EQ(linhas[0], "MQTT: connected to " + url + ", publishing under norvex/st/");
-    EXPECT_EQ(linhas[1], "MQTT: disconnected from " + url + " (the connection was lost); reconnecting");
+    // The reason is the system's: the broker closed the connection, or reset it.
+    const std::string fora = "MQTT: disconnected from " + url + " (";
+    EXPECT_EQ(linhas[1].rfind(fora, 0), 0u) << linhas[1];
+    EXPECT_NE(linhas[1].find("); reconnecting"), std::string::npos) << linhas[1];
     EXPECT_EQ(linhas[2], linhas[0]);
 }
 
