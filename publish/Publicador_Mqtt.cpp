@@ -372,6 +372,7 @@ std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& conf
     if (in->m == nullptr) return falha(std::string("cannot create the client: ") + std::strerror(errno));
     mosquitto_threaded_set(in->m, true);  // our own network thread runs the loop
     mosquitto_int_option(in->m, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_int_option(in->m, MOSQ_OPT_TCP_NODELAY, 1);  // a read goes out at once, not with the next one
     mosquitto_connect_callback_set(in->m, &Interno::Ao_Conectar);
     mosquitto_publish_callback_set(in->m, &Interno::Ao_Publicar);
     mosquitto_log_callback_set(in->m, &Interno::Ao_Registrar);

@@ -96,7 +96,7 @@ bool ate(const std::function<bool()>& condicao, int ms) {
 Broker::Broker(bool tls, int porta) : tls_(tls) {
     porta_ = porta > 0 ? porta : porta_livre();
     const std::string& d = pasta_.caminho();
-    std::string conf = "listener " + std::to_string(porta_) + " 127.0.0.1\npersistence false\n";
+    std::string conf = "listener " + std::to_string(porta_) + " 127.0.0.1\npersistence false\nset_tcp_nodelay true\n";
     if (tls_) {
         // A throwaway CA, a server certificate for 127.0.0.1 signed by it, and a CA that signed
         // nothing here.
