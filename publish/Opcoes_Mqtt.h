@@ -3,7 +3,6 @@
 // stops the program: a bad option gives a console line and publishing stays off.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,8 +61,3 @@ struct Opcoes_Programa {
 //   --play  --mqtt URL  --mqtt-cafile FILE  --mqtt-cert FILE  --mqtt-key FILE
 //   --mqtt-credentials FILE  --mqtt-prefix PREFIX  --mqtt-station NAME   (also --option=value)
 Opcoes_Programa Le_Opcoes_Programa(int argc, const char* const* argv, const char* url_ambiente);
-
-class Publicador_Mqtt;
-// Prints the lines about refused options and starts publishing when it is asked for and every
-// option holds; null otherwise. Polling never depends on it.
-std::unique_ptr<Publicador_Mqtt> Inicia_Publicacao(const Opcoes_Programa& opcoes);

@@ -58,3 +58,7 @@ class Publicador_Mqtt {
     explicit Publicador_Mqtt(std::unique_ptr<Interno> interno);
     std::unique_ptr<Interno> interno_;
 };
+
+// The program's start: prints the lines about refused options and starts publishing when it is
+// asked for and every option holds; null otherwise. Polling never depends on it.
+std::unique_ptr<Publicador_Mqtt> Inicia_Publicacao(const Opcoes_Programa& opcoes);
