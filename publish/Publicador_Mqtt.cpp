@@ -89,6 +89,7 @@ struct Publicador_Mqtt::Interno {
         Relogio::time_point publicado_em{};
     };
     std::array<Slot, TOTAL_SCAN_EQUIPAMENTO> slots{};
+    int proximo_sujo = 0;
     std::uint64_t descartes_avisados = 0;
     Relogio::time_point proximo_aviso_descarte{};
 
@@ -137,11 +138,16 @@ struct Publicador_Mqtt::Interno {
 
     void Publica_Sujos() {
         if (!conectado.load()) return;
-        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
+        // From where the last pass stopped, so a connection that stays behind still gets to every slot.
+        for (int k = 0; k < TOTAL_SCAN_EQUIPAMENTO; ++k) {
+            const int n = (proximo_sujo + k) % TOTAL_SCAN_EQUIPAMENTO;
             Slot& s = slots[n];
             if (!s.sujo) continue;
-            if (atraso.load() >= static_cast<long>(aj.atraso_maximo)) return;  // the rest when it has caught up
-            if (!Publica(topicos[n], Payload_Valor(n, s.bruto, s.qualidade, s.t_ms), 0)) return;
+            if (atraso.load() >= static_cast<long>(aj.atraso_maximo) ||
+                !Publica(topicos[n], Payload_Valor(n, s.bruto, s.qualidade, s.t_ms), 0)) {
+                proximo_sujo = n;  // the rest when it has caught up
+                return;
+            }
             s.sujo = false;
             s.publicado = true;
             s.bruto_publicado = s.bruto;
@@ -151,10 +157,15 @@ struct Publicador_Mqtt::Interno {
         }
     }
 
-    // Once a second: what is due again, and whether the queue has dropped samples.
+    // Once a second: what is due again.
     void Varre(Relogio::time_point agora) {
         for (Slot& s : slots)
             if (s.publicado && !s.sujo && agora - s.publicado_em >= aj.repeticao) s.sujo = true;
+        Avisa_Descartes(agora);
+    }
+
+    // A console line when the queue has dropped samples since the last one (one every 10 s at most).
+    void Avisa_Descartes(Relogio::time_point agora) {
         const std::uint64_t d = fila->Descartadas();
         if (d > descartes_avisados && agora >= proximo_aviso_descarte) {
             Console("MQTT: publishing fell behind: " + std::to_string(d) + " values dropped so far, oldest first");
@@ -175,6 +186,8 @@ struct Publicador_Mqtt::Interno {
                 sinal.wait_for(trava, std::chrono::milliseconds(20), [&] {
                     return fim_fila.load() || atraso.load() < static_cast<long>(aj.atraso_maximo);
                 });
+                trava.unlock();
+                Avisa_Descartes(Relogio::now());
                 continue;
             }
             if (!fim) {

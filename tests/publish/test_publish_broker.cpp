@@ -275,6 +275,8 @@ TEST(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhenI
     }
     // Every read was handed over while the broker stood still; the oldest were dropped.
     ASSERT_TRUE(ate([&] { return pub->Descartadas() > 0; }, 10000));
+    // Said while the broker still stands still.
+    ASSERT_TRUE(ate([&] { return console.conta("MQTT: publishing fell behind: ") > 0; }, 10000)) << console.texto();
     EXPECT_LE(pub->Maior_Atraso(), a.atraso_maximo + 1);  // the library's backlog stays bounded
     EXPECT_TRUE(pub->Conectado());
 
@@ -288,7 +290,6 @@ TEST(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhenI
         },
         60000))
         << console.texto();
-    ASSERT_TRUE(ate([&] { return console.conta("MQTT: publishing fell behind: ") > 0; }, 5000));
     EXPECT_EQ(console.conta("disconnected"), 0u) << console.texto();
 }
 
