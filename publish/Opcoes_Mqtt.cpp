@@ -43,9 +43,10 @@ std::string Texto_Modo(mode_t modo) {
     return buf;
 }
 
-// The file can be opened for reading; false with the reason.
+// The file can be opened for reading; false with the reason. Opened without waiting, so a named
+// pipe in its place cannot hold the start.
 bool Legivel(const std::string& caminho, std::string& erro) {
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         erro = std::strerror(errno);
         return false;
@@ -142,7 +143,7 @@ std::string Texto_Url(const Url_Mqtt& url) {
 
 bool Le_Credenciais_Mqtt(const std::string& caminho, Credenciais_Mqtt& credenciais, std::string& erro) {
     const std::string nome = "the credentials file " + caminho;
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         erro = "cannot read " + nome + ": " + std::strerror(errno);
         return false;

@@ -2,6 +2,7 @@
 // the credentials file, the command line and $NORVEX_MQTT, the topics and the JSON payloads.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +149,16 @@ TEST(MqttCredentials, MissingFileAndFolderAreRefusedWithTheSystemReason) {
     EXPECT_TRUE(contem(erro, "cannot read the credentials file " + pasta.arquivo("nenhum") + ": No such file")) << erro;
     EXPECT_FALSE(Le_Credenciais_Mqtt(pasta.caminho(), lidas, erro));
     EXPECT_TRUE(contem(erro, "not a regular file")) << erro;
+    // A named pipe nobody writes to: refused at once, not waited on.
+    const std::string fifo = pasta.arquivo("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(Le_Credenciais_Mqtt(fifo, lidas, erro));
+    EXPECT_TRUE(contem(erro, "not a regular file")) << erro;
+    const char* argv[] = {"p", "--mqtt", "mqtts://h", "--mqtt-cafile", fifo.c_str()};
+    const Opcoes_Programa o = Le_Opcoes_Programa(5, argv, nullptr);
+    EXPECT_FALSE(o.mqtt.has_value());
+    ASSERT_FALSE(o.mensagens.empty());
+    EXPECT_TRUE(contem(o.mensagens[0], "cannot read the CA file " + fifo + ": not a regular file")) << o.mensagens[0];
 }
 
 // ---- Command line and NORVEX_MQTT --------------------------------------------------------------
