@@ -262,6 +262,24 @@ void Assinante::limpa() {
     mensagens_.clear();
 }
 
+bool publica_externo(const Broker& broker, const std::string& topico, const std::string& payload, bool retida) {
+    std::call_once(biblioteca, [] { mosquitto_lib_init(); });
+    bool confirmada = false;
+    mosquitto* m = mosquitto_new(nullptr, true, &confirmada);
+    mosquitto_publish_callback_set(m, [](mosquitto*, void* dados, int) { *static_cast<bool*>(dados) = true; });
+    if (mosquitto_connect(m, "127.0.0.1", broker.porta(), 30) == MOSQ_ERR_SUCCESS &&
+        mosquitto_publish(m, nullptr, topico.c_str(), static_cast<int>(payload.size()), payload.data(), 1, retida) ==
+            MOSQ_ERR_SUCCESS) {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!confirmada && std::chrono::steady_clock::now() < limite)
+            if (mosquitto_loop(m, 50, 1) != MOSQ_ERR_SUCCESS) break;
+        mosquitto_disconnect(m);
+        mosquitto_loop(m, 10, 1);
+    }
+    mosquitto_destroy(m);
+    return confirmada;
+}
+
 // ---- Payloads -------------------------------------------------------------------------------
 
 Valor_Recebido le_valor(const std::string& payload) {

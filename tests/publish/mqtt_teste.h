@@ -116,6 +116,10 @@ class Assinante {
     bool inscrito_ = false;
 };
 
+// Publishes one message (QoS 1, retained or not) as another client of the broker would; true once
+// the broker has it.
+bool publica_externo(const Broker& broker, const std::string& topico, const std::string& payload, bool retida);
+
 // A value message as a subscriber reads it.
 struct Valor_Recebido {
     bool ok = false;                 // the payload is a JSON object with the five members

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <algorithm>
+#include <iostream>
+#include <streambuf>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -24,7 +26,6 @@
 #include "Motor_Scan.h"
 #include "Publicador_Mqtt.h"
 #include "Tela_Scan.h"
-#include "console_capturada.h"
 #include "esperas_teste.h"
 #include "mqtt_teste.h"
 #include "scan_support.h"
@@ -370,9 +371,18 @@ long erros_de_leitura() {
     return n;
 }
 
+// Swallows what is written to it: the engine's console lines (a line per read) while the test's
+// own messages, written by GoogleTest through stdio, still show.
+class Descarte : public std::streambuf {
+  protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
 class PublicacaoDoScan : public ::testing::Test {
   protected:
     void SetUp() override {
+        cout_antes = std::cout.rdbuf(&descarte);  // no engine runs yet
         scan_test::Restaura_Adaptador();
         Reinicia_Estado_Para_Teste();
         Carrega_Mapa_RS485();
@@ -392,6 +402,7 @@ class PublicacaoDoScan : public ::testing::Test {
         pasta.reset();
         scan_test::Restaura_Adaptador();
         Reinicia_Estado_Para_Teste();
+        std::cout.rdbuf(cout_antes);  // the engine's task has ended
     }
     void Play(int porta, double escala) {
         supervisorio_Modbus.Set_SerialEnable(false);
@@ -428,6 +439,8 @@ class PublicacaoDoScan : public ::testing::Test {
         return true;
     }
 
+    Descarte descarte;
+    std::streambuf* cout_antes = nullptr;
     Tela_Nula tela;
     QThreadPool pool;
     std::unique_ptr<Motor_Scan> motor;
@@ -453,7 +466,6 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
     auto pub = Publicador_Mqtt::Inicia(c, ajustes(console));
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
 
-    Console_Capturada saida;  // the engine's read lines
     const std::int64_t inicio = Agora_ms();
     Play(sim.porta_tcp(), 0.05);
     ASSERT_TRUE(scan_test::Ate([&] {
@@ -491,6 +503,18 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
     EXPECT_EQ(le_valor(*sub.ultima("norvex/gw/sorel1/status_alarme")).valor, std::optional<double>(3.0));
     EXPECT_EQ(esperado[Read_SOREL_ST_ATA], 3);
 
+    // Whatever other clients publish under the station's topics (values, commands) reaches no
+    // device: the program subscribes to nothing.
+    const long tx_antes = Contadores_Equipamento[EQ_SOREL].TX.load();
+    for (const std::string& t : {std::string("norvex/gw/sorel1/temperatura_oleo"), std::string("norvex/gw/sorel1/set"),
+                                 std::string("norvex/gw/quelt/posicao_tap/set"), std::string("norvex/gw")})
+        ASSERT_TRUE(publica_externo(broker, t, "{\"value\": 99, \"raw\": 1099}", false)) << t;
+    ASSERT_TRUE(publica_externo(broker, "norvex/gw/quelt/posicao_tap", "{\"value\": 9, \"raw\": 1009}", true));
+    ASSERT_TRUE(scan_test::Ate([&] { return Contadores_Equipamento[EQ_SOREL].TX.load() >= tx_antes + 2 * 13; }));
+    EXPECT_TRUE(sim.pedidos("tcp", -1, 6).empty());
+    EXPECT_TRUE(sim.pedidos("tcp", -1, 16).empty());
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO_WRITE; ++n) EXPECT_FALSE(Write_Registro_RS485[n].Flag.load()) << n;
+
     // Polling ends: the whole case is stale, values unchanged.
     Pause();
     ASSERT_TRUE(ate([&] { return todos(sub, "gw", esperado, "stale"); })) << console.texto();
@@ -512,7 +536,6 @@ TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
     auto leituras = std::make_shared<Fila_Amostras>(1000000);
     Assina_Amostras(leituras);
 
-    Console_Capturada saida;
     Play(sim.porta_tcp(), 0.1);
     {
         Assinante sub(broker, false, "norvex/gw/#");
