@@ -221,6 +221,8 @@ struct Publicador_Mqtt::Interno {
             if (!erro_log.empty()) return "TLS: " + erro_log;
         }
         if (rc == MOSQ_ERR_EAI) return "the host name cannot be resolved";
+        if (rc == MOSQ_ERR_KEEPALIVE)
+            return "no answer from the broker for " + std::to_string(aj.keepalive_s) + " s";
         // "The connection was lost." as part of a line: "the connection was lost".
         std::string t = mosquitto_strerror(rc);
         if (!t.empty() && t.back() == '.') t.pop_back();
@@ -365,6 +367,7 @@ std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& conf
     if (in->config.estacao.empty()) in->config.estacao = Estacao_Padrao();
     in->aj = std::move(ajustes);
     in->aj.atraso_maximo = std::max<std::size_t>(in->aj.atraso_maximo, 2);
+    in->aj.keepalive_s = std::max(in->aj.keepalive_s, 5);  // the least the library takes
     in->url = Texto_Url(config.url);
     in->topico_status = Topico_Status(in->config.prefixo, in->config.estacao);
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n)

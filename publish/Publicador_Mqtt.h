@@ -30,7 +30,7 @@ class Publicador_Mqtt {
         std::chrono::milliseconds repeticao{60000};       // an unchanged value goes out again after this
         std::chrono::milliseconds espera_minima{1000};    // first wait before reconnecting; it doubles
         std::chrono::milliseconds espera_maxima{30000};   // up to this
-        int keepalive_s = 30;
+        int keepalive_s = 30;  // a broker silent this long (5 s at least) is left and joined again
         std::size_t atraso_maximo = 1024;  // messages handed to the connection and not yet written
         std::function<void(const std::string&)> console;  // console lines; Escreve_Console when empty
     };

@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <algorithm>
 #include <iostream>
 #include <streambuf>
@@ -254,6 +258,50 @@ TEST(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublished
     EXPECT_EQ(linhas[1].rfind(fora, 0), 0u) << linhas[1];
     EXPECT_NE(linhas[1].find("); reconnecting"), std::string::npos) << linhas[1];
     EXPECT_EQ(linhas[2], linhas[0]);
+}
+
+TEST(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) {
+    Console_Gravada console;
+    auto a = ajustes(console);
+    a.keepalive_s = 5;
+    // Something that takes connections and never answers (a wrong port, say).
+    const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in end{};
+    end.sin_family = AF_INET;
+    end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(mudo, reinterpret_cast<sockaddr*>(&end), sizeof end), 0);
+    socklen_t n = sizeof end;
+    ::getsockname(mudo, reinterpret_cast<sockaddr*>(&end), &n);
+    ASSERT_EQ(::listen(mudo, 8), 0);
+    Config_Mqtt c;
+    c.url = Url_Mqtt{false, "127.0.0.1", ntohs(end.sin_port)};
+    c.estacao = "st";
+    {
+        auto pub = Publicador_Mqtt::Inicia(c, a);
+        ASSERT_TRUE(ate([&] { return console.linhas().size() == 1; }, 15000));
+        EXPECT_EQ(console.linhas()[0], "MQTT: cannot connect to mqtt://127.0.0.1:" + std::to_string(ntohs(end.sin_port)) +
+                                           ": no answer from the broker for 5 s; retrying");
+        EXPECT_FALSE(pub->Conectado());
+    }
+    ::close(mudo);
+
+    // A broker that stops answering while connected.
+    Broker broker;
+    ASSERT_TRUE(broker.ok()) << broker.erro();
+    Console_Gravada console2;
+    auto a2 = ajustes(console2);
+    a2.keepalive_s = 5;
+    auto pub = Publicador_Mqtt::Inicia(config_de(broker), a2);
+    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    broker.congela();
+    ASSERT_TRUE(ate([&] { return !pub->Conectado(); }, 15000));
+    const std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.porta());
+    ASSERT_EQ(console2.linhas().size(), 2u) << console2.texto();
+    EXPECT_EQ(console2.linhas()[1], "MQTT: disconnected from " + url + " (no answer from the broker for 5 s); reconnecting");
+    Le(NIVEL, 1777, Agora_ms());
+    broker.descongela();
+    Assinante sub(broker, false, "norvex/st/#");
+    ASSERT_TRUE(ate([&] { return tem(sub, NIVEL, 1777, "good"); })) << console2.texto();
 }
 
 TEST(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhenItThaws) {
