@@ -9,9 +9,11 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Catalogo_Valores.h"
+#include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 #include "Mensagens_Mqtt.h"
 #include "Opcoes_Mqtt.h"
@@ -358,6 +360,32 @@ TEST(MqttMessages, QualityNamesAndIsoTimes) {
     EXPECT_EQ(Hora_ISO8601(4102444799001), "2099-12-31T23:59:59.001Z");
     for (std::int64_t ms : {1LL, 999LL, 1000LL, 1765800000123LL, 1798761599999LL})
         EXPECT_EQ(ms_de_iso(Hora_ISO8601(ms)), ms) << ms;
+}
+
+// ---- Console -------------------------------------------------------------------------------
+
+TEST(MqttConsole, LinesOfThePublisherAndOfTheScanThreadNeverMix) {
+    const std::string a = "MQTT: connected to mqtt://127.0.0.1:1883, publishing under norvex/st/";
+    const std::string b = "Read 012:  49 -> Temp. Ambiente : 1253";
+    const int vezes = 20000;
+    ::testing::internal::CaptureStdout();
+    std::thread outra([&] {
+        for (int i = 0; i < vezes; ++i) Escreve_Console(b);
+    });
+    for (int i = 0; i < vezes; ++i) Escreve_Console(a);
+    outra.join();
+    const std::string saida = ::testing::internal::GetCapturedStdout();
+    std::size_t inicio = 0, linhas = 0, estranhas = 0;
+    while (inicio < saida.size()) {
+        auto fim = saida.find('\n', inicio);
+        if (fim == std::string::npos) fim = saida.size();
+        const std::string l = saida.substr(inicio, fim - inicio);
+        ++linhas;
+        estranhas += l != a && l != b;
+        inicio = fim + 1;
+    }
+    EXPECT_EQ(linhas, 2u * vezes);
+    EXPECT_EQ(estranhas, 0u);
 }
 
 }  // namespace
