@@ -93,7 +93,7 @@ bool ate(const std::function<bool()>& condicao, int ms) {
 
 // ---- Broker ---------------------------------------------------------------------------------
 
-Broker::Broker(bool tls, int porta) : tls_(tls) {
+Broker::Broker(bool tls, int porta, bool exige_certificado) : tls_(tls) {
     porta_ = porta > 0 ? porta : porta_livre();
     const std::string& d = pasta_.caminho();
     std::string conf = "listener " + std::to_string(porta_) + " 127.0.0.1\npersistence false\nset_tcp_nodelay true\n";
@@ -110,6 +110,9 @@ Broker::Broker(bool tls, int porta) : tls_(tls) {
             roda("openssl req " + ec + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=127.0.0.1") &&
             roda("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.crt -CAkey " + d + "/ca.key -CAcreateserial -out " +
                  d + "/server.crt -days 2 -extfile " + d + "/san.ext") &&
+            roda("openssl req " + ec + " -keyout " + d + "/client.key -out " + d + "/client.csr -subj /CN=norvex-estacao") &&
+            roda("openssl x509 -req -in " + d + "/client.csr -CA " + d + "/ca.crt -CAkey " + d +
+                 "/ca.key -CAcreateserial -out " + d + "/client.crt -days 2") &&
             roda("chmod 644 " + d + "/server.key") &&
             roda("mosquitto_passwd -c -b " + d + "/passwd " + USUARIO + " " + SENHA) && roda("chmod 644 " + d + "/passwd");
         if (!certificados) {
@@ -118,6 +121,7 @@ Broker::Broker(bool tls, int porta) : tls_(tls) {
         }
         conf += "cafile " + d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d + "/server.key\n";
         conf += "allow_anonymous false\npassword_file " + d + "/passwd\n";
+        if (exige_certificado) conf += "require_certificate true\n";
     } else {
         conf += "allow_anonymous true\n";
     }

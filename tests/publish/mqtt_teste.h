@@ -50,8 +50,9 @@ class Broker {
     static constexpr const char* USUARIO = "estacao-teste";
     static constexpr const char* SENHA = "s3nha-Secreta-0600";
 
-    // `porta` 0: a free one.
-    explicit Broker(bool tls = false, int porta = 0);
+    // `porta` 0: a free one. `exige_certificado` (TLS): a client must show a certificate signed by
+    // the CA too.
+    explicit Broker(bool tls = false, int porta = 0, bool exige_certificado = false);
     ~Broker();
     Broker(const Broker&) = delete;
     Broker& operator=(const Broker&) = delete;
@@ -62,6 +63,9 @@ class Broker {
     std::string ca() const { return pasta_.arquivo("ca.crt"); }
     // A CA that signed nothing of this broker.
     std::string outra_ca() const { return pasta_.arquivo("outra-ca.crt"); }
+    // A client certificate signed by the CA, and its key.
+    std::string certificado_cliente() const { return pasta_.arquivo("client.crt"); }
+    std::string chave_cliente() const { return pasta_.arquivo("client.key"); }
     const Pasta& pasta() const { return pasta_; }
 
     // Starts it (again, on the same port) and waits until it accepts connections.

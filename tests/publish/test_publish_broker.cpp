@@ -399,6 +399,31 @@ TEST(PublicadorMqtt, TlsBrokerWithPasswordFileAcceptsTheRightLoginOnlyAndNothing
     }
 }
 
+TEST(PublicadorMqtt, ClientCertificateAndKeyAreShownToABrokerThatAsksForThem) {
+    Broker broker(true, 0, true);
+    ASSERT_TRUE(broker.ok()) << broker.erro();
+    for (const bool com_certificado : {true, false}) {
+        SCOPED_TRACE(com_certificado ? "with the certificate" : "without");
+        Console_Gravada console;
+        Config_Mqtt config = config_de(broker, true);
+        if (com_certificado) {
+            config.certificado = broker.certificado_cliente();
+            config.chave = broker.chave_cliente();
+        }
+        auto pub = Publicador_Mqtt::Inicia(config, ajustes(console));
+        ASSERT_TRUE(pub);
+        ASSERT_TRUE(ate([&] { return console.linhas().size() >= 1; })) << console.texto();
+        const std::string url = "mqtts://127.0.0.1:" + std::to_string(broker.porta());
+        if (com_certificado) {
+            EXPECT_EQ(console.linhas()[0], "MQTT: connected to " + url + ", publishing under norvex/st/");
+            EXPECT_TRUE(pub->Conectado());
+        } else {
+            EXPECT_EQ(console.linhas()[0].rfind("MQTT: cannot connect to " + url + ": ", 0), 0u) << console.linhas()[0];
+            EXPECT_FALSE(pub->Conectado());
+        }
+    }
+}
+
 // ---- The scan engine polling the simulator's gateway while publishing -------------------------
 
 class Tela_Nula : public Tela_Scan {
