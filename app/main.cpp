@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QTimer>
+#include <cstdlib>
 
+#include "Publicador_Mqtt.h"
 #include "Verifica_Atualizacao.h"
 #include "application.h"
 
@@ -7,8 +10,14 @@ int main(int argc, char** argv) {
     // Update check at start: runs here, before any Qt object exists. It does not
     // return when it restarts into a newer release.
     Executa_Verificacao_Atualizacao(argc, argv);
+    // --play and the publishing to an MQTT broker (off unless asked for; a bad option only
+    // prints why, polling works regardless).
+    const Opcoes_Programa opcoes = Le_Opcoes_Programa(argc, argv, std::getenv("NORVEX_MQTT"));
+    const auto publicador = Inicia_Publicacao(opcoes);
     QApplication app(argc, argv);
     VisualizerApp controller;
     controller.show_tela_escolha();
+    // As if the operator pressed Play once the main panel is up.
+    if (opcoes.play) QTimer::singleShot(0, &app, [&controller] { controller.Set_Scan_Play(); });
     return app.exec();
 }

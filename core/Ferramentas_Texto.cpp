@@ -26,7 +26,8 @@ double Sem_Erro_De_Arredondamento(double v) {
 }
 
 void Escreve_Console(const std::string& linha) {
-    std::cout << linha << std::endl;
+    // One write per line, so the lines of different threads (the scan task, the publisher) never mix.
+    std::cout << (linha + '\n') << std::flush;
 }
 
 std::size_t Conta_Caracteres(std::string_view texto) {

@@ -1,0 +1,218 @@
+// The program itself with --play and its publishing options, polling the case simulator on its
+// serial line, against a broker of the test's own: what a subscriber sees, the last will when the
+// program dies, bad options and a refused login that leave polling alone, and credentials that
+// never appear in its output.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Catalogo_Valores.h"
+#include "Mapa_RS485.h"
+#include "Mensagens_Mqtt.h"
+#include "mqtt_teste.h"
+#include "sim_process.h"
+
+extern char** environ;
+
+using namespace mqtt_teste;
+
+namespace {
+
+// supervisorio_norvex in a scratch working folder (its log files land there), offscreen, its
+// serial port the simulator's; standard output and error go to files.
+class Programa {
+  public:
+    Programa(const std::string& porta_serial, const std::vector<std::string>& args,
+             const std::vector<std::string>& ambiente = {}) {
+        const std::string origem = std::getenv("NORVEX_SOURCE_DIR") ? std::getenv("NORVEX_SOURCE_DIR") : ".";
+        ::symlink((origem + "/Imagem").c_str(), pasta_.arquivo("Imagem").c_str());
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("NORVEX_MQTT=", 0) == 0 || v.rfind("NORVEX_SERIAL_PORT=", 0) == 0 ||
+                v.rfind("QT_QPA_PLATFORM=", 0) == 0)
+                continue;
+            env.push_back(v);
+        }
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.push_back("NORVEX_SERIAL_PORT=" + porta_serial);
+        env.insert(env.end(), ambiente.begin(), ambiente.end());
+        std::vector<char*> envp;
+        for (std::string& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> a{NORVEX_PROGRAM_PATH};
+        a.insert(a.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& v : a) argv.push_back(v.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t acoes;
+        posix_spawn_file_actions_init(&acoes);
+        posix_spawn_file_actions_addchdir_np(&acoes, pasta_.caminho().c_str());
+        posix_spawn_file_actions_addopen(&acoes, 1, pasta_.arquivo("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&acoes, 2, pasta_.arquivo("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &acoes, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&acoes);
+    }
+    ~Programa() { mata(); }
+
+    bool ok() const { return pid_ > 0; }
+    void mata() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int st = 0;
+        ::waitpid(pid_, &st, 0);
+        pid_ = -1;
+    }
+    bool vivo() {
+        int st = 0;
+        return pid_ > 0 && ::waitpid(pid_, &st, WNOHANG) == 0;
+    }
+    std::string saida() const { return le("stdout.txt"); }
+    std::string erros() const { return le("stderr.txt"); }
+    std::vector<std::string> linhas() const {
+        std::vector<std::string> out;
+        std::istringstream in(saida());
+        std::string l;
+        while (std::getline(in, l)) out.push_back(l);
+        return out;
+    }
+    // Read lines the engine printed (successful reads of the serial line).
+    std::size_t leituras() const {
+        std::size_t n = 0;
+        for (const std::string& l : linhas()) n += l.rfind("Read ", 0) == 0;
+        return n;
+    }
+    bool tem_linha(const std::string& linha) const {
+        for (const std::string& l : linhas())
+            if (l == linha) return true;
+        return false;
+    }
+
+  private:
+    std::string le(const char* nome) const {
+        std::ifstream f(pasta_.arquivo(nome));
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    Pasta pasta_;
+    pid_t pid_ = -1;
+};
+
+class ProgramaTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.start({"--no-drift", "--tcp-port", "0"})) << sim.error();
+        auto c = norvex_sim_test::Client::tcp(sim.tcp_port());
+        std::vector<std::uint16_t> a, b;
+        ASSERT_EQ(c.read(1, 0, 100, a), 0);
+        ASSERT_EQ(c.read(1, 100, 78, b), 0);
+        imagem.assign(a.begin(), a.end());
+        imagem.insert(imagem.end(), b.begin(), b.end());
+    }
+    void TearDown() override { sim.stop(SIGTERM); }
+
+    norvex_sim_test::SimProcess sim;
+    std::vector<long> imagem;
+};
+
+bool contem(const std::string& t, const std::string& p) { return t.find(p) != std::string::npos; }
+
+TEST_F(ProgramaTest, PlayPublishesOverTlsWithAPasswordAndTheLastWillMarksAKilledStation) {
+    Broker broker(true);
+    ASSERT_TRUE(broker.ok()) << broker.erro();
+    Assinante sub(broker, true, "norvex/e2e/#");
+    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    Pasta pasta;
+    const std::string cred = pasta.escreve("broker-login",
+                                           std::string("user=") + Broker::USUARIO + "\npassword=" + Broker::SENHA + "\n", 0600);
+    Programa p(sim.rtu_path(), {"--play", "--mqtt", "mqtts://127.0.0.1:" + std::to_string(broker.porta()), "--mqtt-cafile",
+                                broker.ca(), "--mqtt-credentials", cred, "--mqtt-station", "e2e"});
+    ASSERT_TRUE(p.ok());
+
+    // The first devices of the serial pass, in engineering units, good.
+    const int ate_slot = Read_SOREL + 13;  // Quelt, Lumo and Sorel
+    ASSERT_TRUE(ate(
+        [&] {
+            for (int n = 0; n < ate_slot; ++n) {
+                const auto m = sub.ultima(Topico_Valor("norvex", "e2e", n));
+                if (!m) return false;
+                const Valor_Recebido v = le_valor(*m);
+                if (!v.ok || v.bruto != imagem[n] || v.qualidade != "good") return false;
+            }
+            return true;
+        },
+        60000))
+        << p.saida() << p.erros();
+    EXPECT_EQ(sub.ultima("norvex/e2e/status"), std::string("online"));
+    const Valor_Recebido temp = le_valor(*sub.ultima("norvex/e2e/sorel1/temperatura_ambiente"));
+    EXPECT_EQ(temp.unidade, "°C");
+    ASSERT_TRUE(temp.valor.has_value());
+    EXPECT_NEAR(*temp.valor, (imagem[Read_SOREL_TEMP_S1] - 1000) / 10.0, 1e-9);
+    EXPECT_TRUE(p.tem_linha("MQTT: connected to mqtts://127.0.0.1:" + std::to_string(broker.porta()) +
+                            ", publishing under norvex/e2e/"))
+        << p.saida();
+    EXPECT_TRUE(p.vivo());
+
+    // Killed, it cannot say goodbye: the broker gives its last will.
+    p.mata();
+    ASSERT_TRUE(ate([&] { return sub.ultima("norvex/e2e/status") == std::string("offline"); }));
+    const std::string tudo = p.saida() + p.erros();
+    EXPECT_FALSE(contem(tudo, Broker::SENHA));
+    EXPECT_FALSE(contem(tudo, Broker::USUARIO));
+}
+
+struct Caso_Ruim {
+    const char* descricao;
+    std::vector<std::string> args;
+    std::vector<std::string> ambiente;
+    const char* linha;  // the start of the console line that says why
+};
+
+TEST_F(ProgramaTest, BadPublishingOptionsOrARefusedLoginLeavePollingAlone) {
+    Broker broker(true);
+    ASSERT_TRUE(broker.ok()) << broker.erro();
+    Pasta pasta;
+    const std::string url = "mqtts://127.0.0.1:" + std::to_string(broker.porta());
+    const std::string errada = pasta.escreve("errada", std::string("user=") + Broker::USUARIO + "\npassword=Err4da-S3nha\n");
+    const std::string aberta =
+        pasta.escreve("aberta", std::string("user=") + Broker::USUARIO + "\npassword=" + Broker::SENHA + "\n", 0644);
+    const Caso_Ruim casos[] = {
+        {"port out of range", {"--play", "--mqtt", "mqtt://127.0.0.1:99999"}, {},
+         "MQTT: invalid broker URL \"mqtt://127.0.0.1:99999\": the port must be a number from 1 to 65535"},
+        {"password in the URL of the environment", {"--play"}, {"NORVEX_MQTT=mqtt://ana:Err4da-S3nha@127.0.0.1:1"},
+         "MQTT: invalid broker URL in NORVEX_MQTT: a user name and a password go in a file named by --mqtt-credentials"},
+        {"credentials file others may read", {"--play", "--mqtt", url, "--mqtt-cafile", broker.ca(), "--mqtt-credentials", aberta},
+         {}, "MQTT: the credentials file"},
+        {"wrong password", {"--play", "--mqtt", url, "--mqtt-cafile", broker.ca(), "--mqtt-credentials", errada}, {},
+         "MQTT: the broker at mqtts://127.0.0.1:"},
+    };
+    for (const Caso_Ruim& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        Programa p(sim.rtu_path(), c.args, c.ambiente);
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(ate([&] { return p.leituras() >= 8; }, 60000)) << p.saida() << p.erros();  // polling goes on
+        ASSERT_TRUE(ate([&] {
+            for (const std::string& l : p.linhas())
+                if (l.rfind(c.linha, 0) == 0) return true;
+            return false;
+        }, 20000)) << p.saida();
+        EXPECT_TRUE(p.vivo());
+        const std::string tudo = p.saida() + p.erros();
+        EXPECT_FALSE(contem(tudo, "Err4da-S3nha")) << tudo;
+        EXPECT_FALSE(contem(tudo, Broker::SENHA)) << tudo;
+        EXPECT_FALSE(contem(tudo, Broker::USUARIO)) << tudo;
+        EXPECT_FALSE(contem(tudo, "MQTT: connected")) << tudo;
+    }
+}
+
+}  // namespace
