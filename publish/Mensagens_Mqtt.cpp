@@ -16,7 +16,7 @@ std::string Topico_Status(const std::string& prefixo, const std::string& estacao
     return prefixo + "/" + estacao + "/status";
 }
 
-const char* Texto_Qualidade(Qualidade q) {
+const char* Texto_Qualidade_Mqtt(Qualidade q) {
     switch (q) {
         case Qualidade::Boa:
             return "good";
@@ -83,7 +83,7 @@ std::string Payload_Valor(int slot, long bruto, Qualidade q, std::int64_t t_ms) 
     out += ", \"raw\": ";
     out += std::to_string(bruto);
     out += ", \"quality\": \"";
-    out += Texto_Qualidade(q);
+    out += Texto_Qualidade_Mqtt(q);
     out += "\", \"t\": ";
     if (t_ms > 0) {
         out += '"';

@@ -13,7 +13,7 @@ std::string Topico_Valor(const std::string& prefixo, const std::string& estacao,
 std::string Topico_Status(const std::string& prefixo, const std::string& estacao);
 
 // "good", "bad" or "stale".
-const char* Texto_Qualidade(Qualidade q);
+const char* Texto_Qualidade_Mqtt(Qualidade q);
 
 // UTC with milliseconds: "2026-12-15T13:14:22.123Z".
 std::string Hora_ISO8601(std::int64_t ms_epoca);

@@ -34,7 +34,7 @@ QString Titulo_Valor(int slot) {
     return t;
 }
 
-QString Texto_Qualidade(Qualidade q) {
+QString Texto_Qualidade_Csv(Qualidade q) {
     switch (q) {
         case Qualidade::Boa:
             return QStringLiteral("Boa");
@@ -79,10 +79,10 @@ QString Exporta_CSV(const Historico& historico, const std::vector<int>& escolhid
             const auto& s = series[i];
             std::size_t& k = proximo[i];
             while (k < s.size() && s[k].t_ms <= t) ++k;
-            QString valor, qualidade = Texto_Qualidade(Qualidade::Sem_Leitura);
+            QString valor, qualidade = Texto_Qualidade_Csv(Qualidade::Sem_Leitura);
             if (k > 0) {
                 const Ponto_Historico& p = s[k - 1];
-                qualidade = Texto_Qualidade(p.qualidade);
+                qualidade = Texto_Qualidade_Csv(p.qualidade);
                 if (p.qualidade == Qualidade::Boa && Valor_Engenharia(escolhidos[i], p.bruto))
                     valor = QString::fromStdString(Texto_Valor(escolhidos[i], static_cast<double>(p.bruto)));
             }

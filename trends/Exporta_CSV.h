@@ -14,7 +14,7 @@
 // Column title of a value: "Kalder - Temp. Óleo (°C)" (no unit, no parentheses).
 QString Titulo_Valor(int slot);
 // Quality as the export writes it: "Boa", "Falha", "Sem leitura".
-QString Texto_Qualidade(Qualidade q);
+QString Texto_Qualidade_Csv(Qualidade q);
 
 // Writes the values of `escolhidos` over [t0_ms, t1_ms] to `arquivo`. Empty on success, else why not
 // (in words for the operator).

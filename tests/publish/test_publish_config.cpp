@@ -352,9 +352,9 @@ TEST(MqttMessages, EverySlotsPayloadIsValidJsonWithTheCatalogueValueAndUnit) {
 }
 
 TEST(MqttMessages, QualityNamesAndIsoTimes) {
-    EXPECT_STREQ(Texto_Qualidade(Qualidade::Boa), "good");
-    EXPECT_STREQ(Texto_Qualidade(Qualidade::Falha), "bad");
-    EXPECT_STREQ(Texto_Qualidade(Qualidade::Sem_Leitura), "stale");
+    EXPECT_STREQ(Texto_Qualidade_Mqtt(Qualidade::Boa), "good");
+    EXPECT_STREQ(Texto_Qualidade_Mqtt(Qualidade::Falha), "bad");
+    EXPECT_STREQ(Texto_Qualidade_Mqtt(Qualidade::Sem_Leitura), "stale");
     EXPECT_EQ(Hora_ISO8601(0), "1970-01-01T00:00:00.000Z");
     EXPECT_EQ(Hora_ISO8601(951782400999), "2000-02-29T00:00:00.999Z");
     EXPECT_EQ(Hora_ISO8601(4102444799001), "2099-12-31T23:59:59.001Z");
