@@ -6,12 +6,15 @@
 #include <QPixmap>
 #include <QString>
 
-// A field on a tab the operator is not looking at, in a window that is open, is left as it is:
+// A widget on a tab the operator is not looking at, in a window that is open, is left as it is:
 // the window refreshes its device when another tab is shown, before it paints. Everything else
-// takes the text (a closed window's fields too, so a window always opens on current values).
+// is written (a closed window's widgets too, so a window always opens on current values).
+inline bool Em_Aba_Oculta(const QWidget* w) {
+    return !w->isVisible() && w->window()->isVisible();
+}
+
 inline void Escreve_Campo(QLineEdit* campo, const QString& texto) {
-    if (campo == nullptr) return;
-    if (!campo->isVisible() && campo->window()->isVisible()) return;
+    if (campo == nullptr || Em_Aba_Oculta(campo)) return;
     if (campo->text() != texto) campo->setText(texto);
 }
 
@@ -19,5 +22,6 @@ inline void Escreve_Campo(QLineEdit* campo, const QString& texto) {
 // second and an unchanged picture must not cost a repaint. Copies of one picture share its cache
 // key; empty pictures all have key 0.
 inline void Mostra_Led(QLabel* led, const QPixmap& imagem) {
+    if (Em_Aba_Oculta(led)) return;
     if (led->pixmap(Qt::ReturnByValue).cacheKey() != imagem.cacheKey()) led->setPixmap(imagem);
 }

@@ -35,7 +35,7 @@ void Mostra_Ventilacao(const std::array<QPushButton*, 3>& botoes) {
     for (int g = 0; g < 3; ++g) {
         const int flag = Grupo_Kalder_Pelo_Registro(resf, BIT_GRUPO[g]);
         FLAG_GRUPO[g]->store(flag);
-        botoes[g]->setText(flag ? TEXTO_DESLIGA[g] : TEXTO_LIGA[g]);
+        if (!Em_Aba_Oculta(botoes[g])) botoes[g]->setText(flag ? TEXTO_DESLIGA[g] : TEXTO_LIGA[g]);
     }
 }
 

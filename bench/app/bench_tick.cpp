@@ -3,7 +3,10 @@
 // slot's value, so every text really changes; in the second half the read quality of the devices
 // also flips every tick (a link that comes and goes), so the sections' marks change too. Only the
 // dispatch call is timed (what the timer's slot costs); the repaint it causes runs afterwards in
-// the event loop and is timed apart.
+// the event loop and is timed apart. A tick during which the system took the processor away
+// (a context switch of this thread) measures the machine, not the program: such ticks are
+// counted and shown apart, and the worst tick is the worst of the others, with the worst
+// processor time of every tick beside it.
 //
 //   bench_app_tick [--ticks N]      (default 2000; run from the project folder for the pictures)
 //
@@ -20,6 +23,9 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
@@ -34,8 +40,24 @@ double Microseconds(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// Processor time of this thread, in microseconds.
+double Cpu_Us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Context switches of this thread so far, voluntary or not.
+long Switches() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw + u.ru_nivcsw;
+}
+
 struct Figures {
-    std::vector<double> ticks, repaints;
+    std::vector<double> ticks, repaints;  // wall clock of the ticks that kept the processor
+    std::vector<double> cpu;              // processor time of every tick
+    std::vector<double> interrupted;      // wall clock of the ticks during which it was taken away
 
     static double Quantile(std::vector<double> v, double q) {
         std::sort(v.begin(), v.end());
@@ -48,6 +70,10 @@ struct Figures {
             name, ticks.size(), Quantile(ticks, 0.5), Quantile(ticks, 0.99),
             *std::max_element(ticks.begin(), ticks.end()), Quantile(repaints, 0.5),
             *std::max_element(repaints.begin(), repaints.end()));
+        std::printf("%s: processor time per tick median %.0f us, worst %.0f us; %zu ticks lost the processor "
+                    "(worst wall clock %.0f us)\n",
+                    name, Quantile(cpu, 0.5), *std::max_element(cpu.begin(), cpu.end()), interrupted.size(),
+                    interrupted.empty() ? 0.0 : *std::max_element(interrupted.begin(), interrupted.end()));
     }
 };
 
@@ -72,12 +98,21 @@ Figures Run(VisualizerApp& app, int ticks, bool flapping) {
         Change_Values(t);
         Set_Quality(t, flapping);
         for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) Atualiza_Equipamento[eq] = true;
+        const long switches = Switches();
+        const double cpu = Cpu_Us();
         const auto start = Clock::now();
         app.Manipula_Tela_Apresentacao();
         const auto dispatched = Clock::now();
+        const double cpu_tick = Cpu_Us() - cpu;
+        const bool kept = Switches() == switches;
         QCoreApplication::processEvents();  // the repaint the tick asked for
         const auto painted = Clock::now();
         if (t < 0) continue;
+        f.cpu.push_back(cpu_tick);
+        if (!kept) {
+            f.interrupted.push_back(Microseconds(dispatched - start));
+            continue;
+        }
         f.ticks.push_back(Microseconds(dispatched - start));
         f.repaints.push_back(Microseconds(painted - dispatched));
     }

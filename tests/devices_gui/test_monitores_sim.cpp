@@ -25,6 +25,7 @@
 #include "Defaut_Setup.h"
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
+#include "abas.h"
 #include "application.h"
 #include "sim_gui_support.h"
 #include "sim_process.h"
@@ -109,14 +110,19 @@ TEST(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
         {"Kalder primary 3", [&] { return k->lineEdit_Kalder_Cor_Pri_Enr3->text() == "1.26 kA"; }},
         {"Kalder life bar 1", [&] { return ui->progressBar_Vida_Enr1->value() == 95; }},
         // The simulator lights group 2 for every sensor and winding once RESF has it.
+        // (The detail window's LEDs are on its "Acionamento" tab, brought to the front for them.)
         {"Kalder group 2 LEDs",
-         [&] { return aceso(ui->Imagem_Kalder_Led_Gr2) && aceso(k->Imagem_Kalder_Led_Gr2_Enr3); }},
+         [&] {
+             Mostra_Abas(k->Imagem_Kalder_Led_Gr2_Enr3);
+             return aceso(ui->Imagem_Kalder_Led_Gr2) && aceso(k->Imagem_Kalder_Led_Gr2_Enr3);
+         }},
         {"Sorel oil", [&] { return ui->lineEdit_Sorel_Tem_S2->text() == "45.2" + grau; }},
         {"Sorel load", [&] { return s->lineEdit_Sorel_Car->text() == "57 %"; }},
         {"Sorel primary", [&] { return s->lineEdit_Sorel_Cor_Pri->text() == "1.25 KA"; }},
         {"Sorel group 1 LED", [&] { return aceso(ui->Imagem_Sorel_Led_Gr1); }},
     };
     for (const Espera& e : esperas) EXPECT_TRUE(QTest::qWaitFor(e.pronto, 15000)) << e.nome;
+    Mostra_Abas(k->lineEdit_Kalder_Tem_S1);
     // What was written, as the device now reports it.
     EXPECT_EQ(ui->lineEdit_Kalder_Tem_S1->text(), "30.0" + grau);
     EXPECT_EQ(k->lineEdit_Kalder_Tem_S1->text(), "30.0" + grau);
