@@ -25,11 +25,8 @@
 #include "Marca_Qualidade.h"
 #include "Qualidade.h"
 #include "application.h"
+#include "caso_servido.h"
 #include "controlador_teste.h"
-#include "case_model.h"
-#include "gateway.h"
-#include "journal.h"
-#include "rtu_server.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Display_Quelt.h"
 #include "ui_Tela_Inic_V03.h"
@@ -38,51 +35,6 @@ namespace {
 
 using namespace norvex_sim;
 
-// The case, served from this process on a pty and on 127.0.0.1, so a test can change its faults
-// while the program polls it.
-class Caso_Local {
-  public:
-    Caso_Local() : caso_(parse_device_table(builtin_device_table()), Faults{}) {
-        if (::pipe(parada_) != 0) return;
-        rtu_ = std::make_unique<RtuServer>(caso_, journal_, parada_[0]);
-        gateway_ = std::make_unique<Gateway>(caso_, journal_, parada_[0]);
-        std::string erro;
-        link_ = QDir::temp().filePath(QStringLiteral("norvex_qualidade_%1").arg(::getpid())).toStdString();
-        if (!rtu_->open(link_, erro) || !gateway_->listen(0, erro)) return;
-        threads_.emplace_back([this] { rtu_->run(); });
-        threads_.emplace_back([this] { gateway_->run(); });
-        ok_ = true;
-    }
-    ~Caso_Local() {
-        if (parada_[1] >= 0) (void)::write(parada_[1], "x", 1);
-        for (auto& t : threads_) t.join();
-        rtu_.reset();
-        gateway_.reset();
-        for (int fd : parada_)
-            if (fd >= 0) ::close(fd);
-    }
-    bool ok() const { return ok_; }
-    const std::string& pty() const { return rtu_->path(); }
-    int porta() const { return gateway_->port(); }
-    void Silencia(int unidade, bool silencio) {
-        Faults f = caso_.faults();
-        if (silencio)
-            f.silent_units.insert(unidade);
-        else
-            f.silent_units.erase(unidade);
-        caso_.set_faults(f);
-    }
-
-  private:
-    Case caso_;
-    Journal journal_;
-    int parada_[2] = {-1, -1};
-    std::string link_;
-    std::unique_ptr<RtuServer> rtu_;
-    std::unique_ptr<Gateway> gateway_;
-    std::vector<std::thread> threads_;
-    bool ok_ = false;
-};
 
 bool Marcado(QWidget* secao) {
     // What the operator sees: the veil and the mark are in place over the section and paint.
@@ -145,7 +97,7 @@ class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, f
         supervisorio_Modbus.Set_SerialPort(Porta_Serial_Padrao());
     }
 
-    Caso_Local caso_;
+    Caso_Servido caso_;
 };
 
 TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {

@@ -1,5 +1,7 @@
 #include "mqtt_teste.h"
 
+#include "porta_livre.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <arpa/inet.h>
@@ -59,17 +61,6 @@ std::string Pasta::escreve(const std::string& nome, const std::string& conteudo,
     return f;
 }
 
-int porta_livre() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 bool aceita_conexao(int porta) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -94,7 +85,7 @@ bool ate(const std::function<bool()>& condicao, int ms) {
 // ---- Broker ---------------------------------------------------------------------------------
 
 Broker::Broker(bool tls, int porta, bool exige_certificado) : tls_(tls) {
-    porta_ = porta > 0 ? porta : porta_livre();
+    porta_ = porta > 0 ? porta : Porta_Livre();
     const std::string& d = pasta_.caminho();
     std::string conf = "listener " + std::to_string(porta_) + " 127.0.0.1\npersistence false\nset_tcp_nodelay true\n";
     if (tls_) {

@@ -3,6 +3,8 @@
 // and the decoding of a value message.
 #pragma once
 
+#include "porta_livre.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -33,9 +35,6 @@ class Pasta {
   private:
     std::string caminho_;
 };
-
-// A TCP port on 127.0.0.1 nothing listens on at the moment.
-int porta_livre();
 
 // Whether a TCP connection to 127.0.0.1:porta is accepted.
 bool aceita_conexao(int porta);

@@ -204,7 +204,7 @@ TEST(PublicadorMqtt, ProgramEndSendsWhatIsPendingThenOfflineAndDisconnectsCleanl
 }
 
 TEST(PublicadorMqtt, BrokerAbsentAtStartIsReportedOnceAndJoinedWhenItComes) {
-    const int porta = porta_livre();
+    const int porta = Porta_Livre();
     Console_Gravada console;
     Config_Mqtt c;
     c.url = Url_Mqtt{false, "127.0.0.1", porta};
@@ -489,16 +489,6 @@ class PublicacaoDoScan : public ::testing::Test {
         Set_Scan_Equipamento = false;
         ASSERT_TRUE(scan_test::Ate([&] { return motor->Tarefas_Scan() == 0 && tela.fins > 0; }));
     }
-    // The simulator's registers, read by a client of the test's own.
-    static std::vector<long> imagem(const scan_test::Simulador& sim) {
-        auto c = norvex_sim_test::Client::tcp(sim.porta_tcp());
-        std::vector<std::uint16_t> a, b;
-        EXPECT_EQ(c.read(1, 0, 100, a), 0);
-        EXPECT_EQ(c.read(1, 100, 78, b), 0);
-        std::vector<long> out(a.begin(), a.end());
-        out.insert(out.end(), b.begin(), b.end());
-        return out;
-    }
     // Every slot's retained message agrees with `esperado` (raw value) and `qualidade`.
     static bool todos(const Assinante& sub, const std::string& estacao, const std::vector<long>& esperado,
                       const char* qualidade) {
@@ -525,7 +515,7 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
     // The Quelt's tap register answers 65535, the devices' "error reading".
     scan_test::Simulador sim({"--value-65535", "9:7", "--set", "6:65=3"});
     ASSERT_TRUE(sim.ok()) << sim.erro();
-    std::vector<long> esperado = imagem(sim);
+    std::vector<long> esperado = scan_test::Imagem_Gateway(sim);
     ASSERT_EQ(esperado.size(), static_cast<std::size_t>(TOTAL_SCAN_EQUIPAMENTO));
     ASSERT_EQ(esperado[Read_QUELT_TAP_ATUAL], 65535);
     esperado[Read_QUELT_TAP_ATUAL] = iniciais[Read_QUELT_TAP_ATUAL];  // a failed read keeps the value held
@@ -597,7 +587,7 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
 TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
     scan_test::Simulador sim;
     ASSERT_TRUE(sim.ok()) << sim.erro();
-    const std::vector<long> esperado = imagem(sim);
+    const std::vector<long> esperado = scan_test::Imagem_Gateway(sim);
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Console_Gravada console;

@@ -1,5 +1,9 @@
 #include "scan_support.h"
 
+#include "porta_livre.h"
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -88,16 +92,18 @@ std::vector<std::string> linhas_de(const std::string& texto) {
     return out;
 }
 
+std::vector<long> Imagem_Gateway(const Simulador& sim) {
+    auto c = norvex_sim_test::Client::tcp(sim.porta_tcp());
+    std::vector<std::uint16_t> a, b;
+    EXPECT_EQ(c.read(1, 0, 100, a), 0);
+    EXPECT_EQ(c.read(1, 100, 78, b), 0);
+    std::vector<long> out(a.begin(), a.end());
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
 int porta_fechada() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);  // nothing listens there now: connecting is refused
-    return ntohs(a.sin_port);
+    return Porta_Livre();  // nothing listens there: connecting is refused
 }
 
 void So_Habilita(std::initializer_list<int> equipamentos) {

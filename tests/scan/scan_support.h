@@ -35,6 +35,9 @@ class Simulador {
     std::string erro_;
 };
 
+// The simulator's whole gateway image (slots 0..177), read by a client of the test's own.
+std::vector<long> Imagem_Gateway(const Simulador& sim);
+
 // Makes a scratch directory the working directory for the life of the object.
 class Pasta_Trabalho {
   public:

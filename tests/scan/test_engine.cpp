@@ -225,15 +225,6 @@ class EngineTest : public ::testing::Test {
     bool Fim_Da_Tarefa() {
         return Ate([&] { return motor->Tarefas_Scan() == 0 && tela.vezes("fim") > 0; });
     }
-    std::vector<long> imagem_gateway(const Simulador& sim) {
-        auto c = norvex_sim_test::Client::tcp(sim.porta_tcp());
-        std::vector<std::uint16_t> a, b;
-        EXPECT_EQ(c.read(1, 0, 100, a), 0);
-        EXPECT_EQ(c.read(1, 100, 78, b), 0);
-        std::vector<long> out(a.begin(), a.end());
-        out.insert(out.end(), b.begin(), b.end());
-        return out;
-    }
 
     Tela_Gravada tela;
     QThreadPool pool;
@@ -253,7 +244,7 @@ std::vector<int> slots_de(const std::vector<Amostra>& v, std::size_t quantos) {
 TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
     Simulador sim({"--set", "9:7=1017", "--set", "7:14=1801"});
     ASSERT_TRUE(sim.ok()) << sim.erro();
-    const std::vector<long> imagem = imagem_gateway(sim);
+    const std::vector<long> imagem = Imagem_Gateway(sim);
     Serial(sim);
     So_Habilita({EQ_QUELT, EQ_LUMO});
     ASSERT_NE(iniciais[0], Numero(1017));
@@ -661,7 +652,7 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
     const auto console = saida.linhas();
-    const std::vector<long> imagem = imagem_gateway(sim);
+    const std::vector<long> imagem = Imagem_Gateway(sim);
 
     const std::string ok = escrita_ok(Write_LUMO_NIVEL, "1800");
     const std::string falha = falha_escrita(Write_QUELT_TAP_ATUAL);
