@@ -26,6 +26,7 @@
 #include "Qualidade.h"
 #include "application.h"
 #include "caso_servido.h"
+#include "so_habilita.h"
 #include "controlador_teste.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Display_Quelt.h"
@@ -74,19 +75,8 @@ class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, f
         escala_esperas = 0.01;
         Controlador_Teste_P<bool>::SetUp();
         app->timer->start();  // the marks follow the refresh ticks
-        for (auto& r : Read_Regitro_RS485) r.Enable = false;
-        for (int eq : {EQ_QUELT, EQ_LUMO})
-            for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
-                Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
-        if (GetParam()) {
-            supervisorio_Modbus.Set_SerialEnable(true);
-            supervisorio_Modbus.Set_SerialPort(caso_.pty());
-            supervisorio_Modbus.Set_TimeOut(0.2);
-        } else {
-            supervisorio_Modbus.Set_SerialEnable(false);
-            supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
-            supervisorio_Modbus.Set_PORT_TCP_IP(caso_.porta());
-        }
+        So_Habilita({EQ_QUELT, EQ_LUMO});
+        caso_.Liga_Link(GetParam());
     }
     void TearDown() override {
         Set_Scan_Equipamento = false;

@@ -464,7 +464,7 @@ class PublicacaoDoScan : public ::testing::Test {
         Configura_Endereco_Equipamento(nullptr);
         pasta = std::make_unique<scan_test::Pasta_Trabalho>();
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) iniciais[n] = Read_Regitro_RS485[n].Value.load().toInt();
-        scan_test::So_Habilita({EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO,
+        So_Habilita({EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO,
                                 EQ_FIORA, EQ_WEXA});
     }
     void TearDown() override {

@@ -2,8 +2,6 @@
 
 #include "porta_livre.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +15,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
@@ -95,8 +94,8 @@ std::vector<std::string> linhas_de(const std::string& texto) {
 std::vector<long> Imagem_Gateway(const Simulador& sim) {
     auto c = norvex_sim_test::Client::tcp(sim.porta_tcp());
     std::vector<std::uint16_t> a, b;
-    EXPECT_EQ(c.read(1, 0, 100, a), 0);
-    EXPECT_EQ(c.read(1, 100, 78, b), 0);
+    if (c.read(1, 0, 100, a) != 0 || c.read(1, 100, 78, b) != 0)
+        throw std::runtime_error("the simulator's gateway image could not be read");
     std::vector<long> out(a.begin(), a.end());
     out.insert(out.end(), b.begin(), b.end());
     return out;
@@ -104,13 +103,6 @@ std::vector<long> Imagem_Gateway(const Simulador& sim) {
 
 int porta_fechada() {
     return Porta_Livre();  // nothing listens there: connecting is refused
-}
-
-void So_Habilita(std::initializer_list<int> equipamentos) {
-    for (auto& r : Read_Regitro_RS485) r.Enable = false;
-    for (int eq : equipamentos)
-        for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
-            Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
 }
 
 bool Ate(const std::function<bool()>& condicao, int ms) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim_process.h"
+#include "so_habilita.h"
 
 namespace scan_test {
 
@@ -61,8 +62,6 @@ std::vector<std::string> linhas_de(const std::string& texto);
 // A TCP port on 127.0.0.1 with nothing listening.
 int porta_fechada();
 
-// Only these devices (EQ_ numbers) have their reads enabled.
-void So_Habilita(std::initializer_list<int> equipamentos);
 
 // Runs the event loop until `condicao` holds (true) or `ms` have passed (false).
 bool Ate(const std::function<bool()>& condicao, int ms = 20000);

@@ -15,6 +15,7 @@
 #include "gateway.h"
 #include "journal.h"
 #include "rtu_server.h"
+#include "supervisorio_Modbus.h"
 
 class Caso_Servido {
     using Case = norvex_sim::Case;
@@ -46,6 +47,18 @@ class Caso_Servido {
             if (fd >= 0) ::close(fd);
     }
     bool ok() const { return ok_; }
+    // Points the program's link at this case: its serial line, or its gateway.
+    void Liga_Link(bool serial) const {
+        if (serial) {
+            supervisorio_Modbus.Set_SerialEnable(true);
+            supervisorio_Modbus.Set_SerialPort(pty());
+            supervisorio_Modbus.Set_TimeOut(0.2);
+        } else {
+            supervisorio_Modbus.Set_SerialEnable(false);
+            supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
+            supervisorio_Modbus.Set_PORT_TCP_IP(porta());
+        }
+    }
     const std::string& pty() const { return rtu_->path(); }
     int porta() const { return gateway_->port(); }
     void Silencia(int unidade, bool silencio) {
