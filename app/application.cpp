@@ -58,51 +58,51 @@ VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
 
     // 1. Windows, built hidden. Each form is applied where marked; the form's header is
     //    included at the top of this file.
-    Tela_App_Config = new QMainWindow;  // Ui_Configuration is applied at each opening
-    Tela_Status = new QMainWindow;
-    App_Status = new Ui_Estatistica;
+    Tela_App_Config = Guarda(std::make_unique<QMainWindow>());  // Ui_Configuration is applied at each opening
+    Tela_Status = Guarda(std::make_unique<QMainWindow>());
+    App_Status = Guarda(std::make_unique<Ui_Estatistica>());
     App_Status->setupUi(Tela_Status);
-    Config_Time = new QMainWindow;
-    App_Time = new Ui_Config_Time;
+    Config_Time = Guarda(std::make_unique<QMainWindow>());
+    App_Time = Guarda(std::make_unique<Ui_Config_Time>());
     App_Time->setupUi(Config_Time);
-    Tela_Error = new QMainWindow;
-    App_Error = new Ui_Messagem_error;
+    Tela_Error = Guarda(std::make_unique<QMainWindow>());
+    App_Error = Guarda(std::make_unique<Ui_Messagem_error>());
     App_Error->setupUi(Tela_Error);
-    Tela_Msg_Erro_ok = new QMainWindow;
-    App_Error_ok = new Ui_Mesg_erro_ok;
+    Tela_Msg_Erro_ok = Guarda(std::make_unique<QMainWindow>());
+    App_Error_ok = Guarda(std::make_unique<Ui_Mesg_erro_ok>());
     App_Error_ok->setupUi(Tela_Msg_Erro_ok);
-    Tela_App_Kalder = new QMainWindow;
-    App_Kalder = new Ui_Display_Kalder;
+    Tela_App_Kalder = Guarda(std::make_unique<QMainWindow>());
+    App_Kalder = Guarda(std::make_unique<Ui_Display_Kalder>());
     App_Kalder->setupUi(Tela_App_Kalder);
-    Tela_App_TAVIX_M = new QMainWindow;
-    App_TAVIX_M = new Ui_Display_Tavix_Mestre;
+    Tela_App_TAVIX_M = Guarda(std::make_unique<QMainWindow>());
+    App_TAVIX_M = Guarda(std::make_unique<Ui_Display_Tavix_Mestre>());
     App_TAVIX_M->setupUi(Tela_App_TAVIX_M);
-    Tela_App_TAVIX_S = new QMainWindow;
-    App_TAVIX_S = new Ui_Display_Tavix_TR2;
+    Tela_App_TAVIX_S = Guarda(std::make_unique<QMainWindow>());
+    App_TAVIX_S = Guarda(std::make_unique<Ui_Display_Tavix_TR2>());
     App_TAVIX_S->setupUi(Tela_App_TAVIX_S);
-    Tela_App_Sorel = new QMainWindow;
-    App_Sorel = new Ui_Display_Sorel;
+    Tela_App_Sorel = Guarda(std::make_unique<QMainWindow>());
+    App_Sorel = Guarda(std::make_unique<Ui_Display_Sorel>());
     App_Sorel->setupUi(Tela_App_Sorel);
-    Tela_App_LUMO = new QMainWindow;
-    App_LUMO = new Ui_Display_Lumo;
+    Tela_App_LUMO = Guarda(std::make_unique<QMainWindow>());
+    App_LUMO = Guarda(std::make_unique<Ui_Display_Lumo>());
     App_LUMO->setupUi(Tela_App_LUMO);
-    Tela_App_OSTRA = new QMainWindow;
-    App_OSTRA = new Ui_Display_Ostra;
+    Tela_App_OSTRA = Guarda(std::make_unique<QMainWindow>());
+    App_OSTRA = Guarda(std::make_unique<Ui_Display_Ostra>());
     App_OSTRA->setupUi(Tela_App_OSTRA);
-    Tela_App_QUELT = new QMainWindow;
-    App_QUELT = new Ui_Dispay_Quelt;
+    Tela_App_QUELT = Guarda(std::make_unique<QMainWindow>());
+    App_QUELT = Guarda(std::make_unique<Ui_Dispay_Quelt>());
     App_QUELT->setupUi(Tela_App_QUELT);
-    Tela_App_Zefra = new QMainWindow;
-    App_Zefra = new Ui_Display_Zefra;
+    Tela_App_Zefra = Guarda(std::make_unique<QMainWindow>());
+    App_Zefra = Guarda(std::make_unique<Ui_Display_Zefra>());
     App_Zefra->setupUi(Tela_App_Zefra);
-    Tela_App_HYLO = new QMainWindow;
-    App_HYLO = new Ui_Hylo;
+    Tela_App_HYLO = Guarda(std::make_unique<QMainWindow>());
+    App_HYLO = Guarda(std::make_unique<Ui_Hylo>());
     App_HYLO->setupUi(Tela_App_HYLO);
-    Tela_App_FIORA = new QMainWindow;
-    App_FIORA = new Ui_Display_Fiora;
+    Tela_App_FIORA = Guarda(std::make_unique<QMainWindow>());
+    App_FIORA = Guarda(std::make_unique<Ui_Display_Fiora>());
     App_FIORA->setupUi(Tela_App_FIORA);
-    Tela_App_WEXA = new QMainWindow;
-    App_WEXA = new Ui_Display_Wexa;
+    Tela_App_WEXA = Guarda(std::make_unique<QMainWindow>());
+    App_WEXA = Guarda(std::make_unique<Ui_Display_Wexa>());
     App_WEXA->setupUi(Tela_App_WEXA);
     Conecta_Abas();
 
@@ -114,14 +114,16 @@ VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
     Configura_Endereco_Equipamento(this);
 
     // 4. Our own pool for the scan task, and the engine that runs it there.
-    threadpool = new QThreadPool;
+    dono_threadpool_ = std::make_unique<QThreadPool>();
+    threadpool = dono_threadpool_.get();
     Motor = std::make_unique<Motor_Scan>(static_cast<Tela_Scan&>(*this), *threadpool, std::move(esperas));
 
     // The history of every value, fed by the scan engine's samples on a thread of its own.
     Trends = std::make_unique<Tendencias>();
 
     // 5. Refresh dispatch every 10 ms on the GUI thread.
-    timer = new QTimer;
+    dono_timer_ = std::make_unique<QTimer>();
+    timer = dono_timer_.get();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [this] { Manipula_Tela_Apresentacao(); });
     timer->start();
@@ -129,45 +131,26 @@ VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
 
 VisualizerApp::~VisualizerApp() {
     timer->stop();
-    delete timer;
+    dono_timer_.reset();
+    timer = nullptr;
     // The scan task ends after its current slot; the pool waits for it so the task
     // never outlives the windows and tables it uses.
     Set_Scan_Equipamento = false;
-    delete threadpool;
+    dono_threadpool_.reset();
+    threadpool = nullptr;
     Motor.reset();
 
-    delete Tela_Sinaliza_Rele;
-    delete tela_escolha;
-    delete App_show;
-    for (QMainWindow* w : {Tela_App_Config, Tela_Status, Config_Time, Tela_Error, Tela_Msg_Erro_ok,
-                           Tela_App_Kalder, Tela_App_TAVIX_M, Tela_App_TAVIX_S, Tela_App_Sorel, Tela_App_LUMO,
-                           Tela_App_OSTRA, Tela_App_QUELT, Tela_App_Zefra, Tela_App_HYLO, Tela_App_FIORA,
-                           Tela_App_WEXA})
-        delete w;
-    // form objects of the other windows: delete them here as their forms are added
-    delete Config;
-    delete App_Status;
-    delete App_Time;
-    delete App_TAVIX_M;
-    delete App_TAVIX_S;
-    delete App_OSTRA;
-    delete App_QUELT;
-    delete App_Zefra;
-    delete App_HYLO;
-    delete App_FIORA;
-    delete App_WEXA;
-    delete App_Error;
-    delete App_Error_ok;
-    delete App_Sinaliza_Rele;
-    delete App_Kalder;
-    delete App_Sorel;
-    delete App_LUMO;
+    // Then every window and form, the newest first.
+    dono_sinaliza_.reset();
+    dono_form_sinaliza_.reset();
+    dono_config_.reset();
+    while (!posses_.empty()) posses_.pop_back();
 }
 
 void VisualizerApp::show_tela_escolha() {
     // 1. Main panel.
-    tela_escolha = new QMainWindow;
-    App_show = new Ui_Quiral_Apresentacao;
+    tela_escolha = Guarda(std::make_unique<QMainWindow>());
+    App_show = Guarda(std::make_unique<Ui_Quiral_Apresentacao>());
     App_show->setupUi(tela_escolha);
 
     // 2. Which counter the device status fields show.

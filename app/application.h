@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Mapa_RS485.h"
 #include "Marca_Qualidade.h"
@@ -352,6 +353,32 @@ class VisualizerApp : private Tela_Scan {
 
 
   private:
+    // ---- Ownership ---------------------------------------------------------------------
+    // Every window and form the controller builds is held by a unique_ptr here; the named
+    // members above only point at them. Guarda keeps one for the controller's lifetime (they go
+    // in the reverse order of their making); the form of the settings window and the relay
+    // signalling dialog are replaced while the program runs, so each has its own.
+    struct Posse {
+        virtual ~Posse() = default;
+    };
+    template <class T>
+    struct Posse_De : Posse {
+        explicit Posse_De(std::unique_ptr<T> o) : objeto(std::move(o)) {}
+        std::unique_ptr<T> objeto;
+    };
+    template <class T>
+    T* Guarda(std::unique_ptr<T> objeto) {
+        T* p = objeto.get();
+        posses_.push_back(std::make_unique<Posse_De<T>>(std::move(objeto)));
+        return p;
+    }
+    std::vector<std::unique_ptr<Posse>> posses_;
+    std::unique_ptr<Ui_Configuration> dono_config_;
+    std::unique_ptr<QDialog> dono_sinaliza_;
+    std::unique_ptr<Ui_Sinalizacao> dono_form_sinaliza_;
+    std::unique_ptr<QThreadPool> dono_threadpool_;
+    std::unique_ptr<QTimer> dono_timer_;
+
     // ---- Refresh and quality helpers -------------------------------------------------
     // Shows device eq's sections as live or not (value quality), and every device's at once.
     void Mostra_Qualidade(int eq);

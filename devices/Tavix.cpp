@@ -550,13 +550,11 @@ void VisualizerApp::show_Tela_Scan_TAVIX_Seguidor() {
 void VisualizerApp::Sinaliza_Acionamento_Rele(long long Valor, int Opcao) {
     (void)Opcao;  // the dialog does not show which relay it is
     // One dialog at a time: the new one replaces the one still open.
-    if (Tela_Sinaliza_Rele) {
-        Tela_Sinaliza_Rele->close();
-        delete Tela_Sinaliza_Rele;
-        delete App_Sinaliza_Rele;
-    }
-    Tela_Sinaliza_Rele = new QDialog;
-    App_Sinaliza_Rele = new Ui_Sinalizacao;
+    if (Tela_Sinaliza_Rele) Tela_Sinaliza_Rele->close();
+    dono_sinaliza_ = std::make_unique<QDialog>();
+    dono_form_sinaliza_ = std::make_unique<Ui_Sinalizacao>();
+    Tela_Sinaliza_Rele = dono_sinaliza_.get();
+    App_Sinaliza_Rele = dono_form_sinaliza_.get();
     App_Sinaliza_Rele->setupUi(Tela_Sinaliza_Rele);
     Tela_Sinaliza_Rele->show();
     QObject::connect(App_Sinaliza_Rele->radioButton_Alarme, &QRadioButton::clicked, Tela_Sinaliza_Rele,

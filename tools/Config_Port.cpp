@@ -46,8 +46,8 @@ void VisualizerApp::Show_Tela_Configuracao() {
     Escreve_Console("Status da Porta Com:");
 
     // A fresh form each time: nothing typed and left unapplied survives a reopening.
-    delete Config;
-    Config = new Ui_Configuration;
+    dono_config_ = std::make_unique<Ui_Configuration>();
+    Config = dono_config_.get();
     Config->setupUi(Tela_App_Config);
     QObject::connect(Config->pushButtonExit, &QPushButton::clicked, Tela_App_Config,
                      [this] { Configura_Porta_Comunicacao(); });
