@@ -28,7 +28,7 @@ std::atomic<bool> Set_Scan_Equipamento{false};
 std::atomic<int> Eddress_Show{1};
 std::atomic<int> Retry_write{3};
 
-std::array<Contadores_Msg, 12> Contadores_Equipamento;
+std::array<Contadores_Msg, TOTAL_EQUIPAMENTOS + 1> Contadores_Equipamento;
 
 const std::array<const char*, 8> Registro_LUMO_Acionamento{
     {"Desacionado", "Sem Falha", "Falha Leitura Nivel", "Alarme Nivel Alto", "Alarme Nivel Baixo",

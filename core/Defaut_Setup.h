@@ -45,7 +45,7 @@ struct Contadores_Msg {
     std::atomic<long> Error{0};
 };
 // Counters in device order (index = EQ_ number, 0 unused).
-extern std::array<Contadores_Msg, 12> Contadores_Equipamento;
+extern std::array<Contadores_Msg, TOTAL_EQUIPAMENTOS + 1> Contadores_Equipamento;
 
 inline std::atomic<long>& Msg_Kalder_TX = Contadores_Equipamento[EQ_KALDER].TX;
 inline std::atomic<long>& Msg_Kalder_RX = Contadores_Equipamento[EQ_KALDER].RX;
