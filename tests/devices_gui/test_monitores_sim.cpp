@@ -121,7 +121,8 @@ TEST(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
         {"Sorel primary", [&] { return s->lineEdit_Sorel_Cor_Pri->text() == "1.25 KA"; }},
         {"Sorel group 1 LED", [&] { return aceso(ui->Imagem_Sorel_Led_Gr1); }},
     };
-    for (const Espera& e : esperas) EXPECT_TRUE(QTest::qWaitFor(e.pronto, 15000)) << e.nome;
+    // A serial cycle of the case takes about 8 s, longer on a loaded machine.
+    for (const Espera& e : esperas) EXPECT_TRUE(QTest::qWaitFor(e.pronto, 40000)) << e.nome;
     Mostra_Abas(k->lineEdit_Kalder_Tem_S1);
     // What was written, as the device now reports it.
     EXPECT_EQ(ui->lineEdit_Kalder_Tem_S1->text(), "30.0" + grau);
