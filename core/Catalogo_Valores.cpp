@@ -1,4 +1,5 @@
 #include "Catalogo_Valores.h"
+#include "Ferramentas_Texto.h"
 
 #include <array>
 #include <cassert>
@@ -244,12 +245,6 @@ Tabela Monta_Catalogo() {
 const Tabela& Catalogo() {
     static const Tabela tabela = Monta_Catalogo();
     return tabela;
-}
-
-std::string Texto_Inteiro(long long v) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
 }
 
 }  // namespace

@@ -36,3 +36,9 @@ std::size_t Conta_Caracteres(std::string_view texto) {
         if ((c & 0xC0) != 0x80) ++n;  // continuation bytes belong to the character before
     return n;
 }
+
+std::string Texto_Inteiro(long long v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}

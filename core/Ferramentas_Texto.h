@@ -28,3 +28,6 @@ void Escreve_Console(const std::string& linha);
 
 // Number of characters (UTF-8 code points) in `texto`.
 std::size_t Conta_Caracteres(std::string_view texto);
+
+// A whole number in decimal, without grouping ("-1000").
+std::string Texto_Inteiro(long long v);

@@ -12,21 +12,12 @@
 
 #include "Defaut_Setup.h"
 #include "Ferramentas_Texto.h"
+#include "Slot_Tela.h"
 #include "application.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Config_Port.h"
 
 namespace {
-
-QString Texto(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QString Texto_Inteiro(int n) {
-    char buf[16];
-    const auto r = std::to_chars(buf, buf + sizeof buf, n);
-    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
-}
 
 // The name the link opens the port by: "COM3" on Windows, the device path elsewhere.
 QString Nome_Porta(const QSerialPortInfo& info) {
@@ -94,7 +85,7 @@ void VisualizerApp::init_serial_com_port_combo_box() {
 
     Config->lineEditPollTime->setText(Texto(texto_real(supervisorio_Modbus.Get_TimeOut())));
     Config->lineEdit_IP_Address->setText(Texto(supervisorio_Modbus.Get_TCP_IP()));
-    Config->lineEdit_Port->setText(Texto_Inteiro(supervisorio_Modbus.Get_PORT_TCP_IP()));
+    Config->lineEdit_Port->setText(Texto(Texto_Inteiro(supervisorio_Modbus.Get_PORT_TCP_IP())));
 }
 
 void VisualizerApp::Desabilita_Habilita_TCP_IP() {

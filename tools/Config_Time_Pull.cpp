@@ -15,6 +15,7 @@
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
 #include "Ferramentas_Texto.h"
+#include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Config_Time_Pull.h"
 
@@ -50,12 +51,6 @@ void Completa_Linhas(QTableWidget* tabela) {
     }
 }
 
-QString Texto_Inteiro(long long n) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, n);
-    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
-}
-
 // Whole milliseconds of a delay in seconds, truncated. A delay typed as a whole number
 // must read back as that number: 1.001 s times 1000 gives 999.99..., not 1001.
 long long Milissegundos(double segundos) {
@@ -63,7 +58,8 @@ long long Milissegundos(double segundos) {
 }
 
 QString Texto_Delay_Atual(int linha) {
-    return Texto_Inteiro(Milissegundos(Read_Regitro_RS485[EQUIPAMENTOS[Equipamento_Da_Linha(linha)].faixa.primeiro].Sleep.load()));
+    const int slot = EQUIPAMENTOS[Equipamento_Da_Linha(linha)].faixa.primeiro;
+    return Texto(Texto_Inteiro(Milissegundos(Read_Regitro_RS485[slot].Sleep.load())));
 }
 
 // Columns take at least their set widths and grow to their texts, whatever the font; the
@@ -163,7 +159,7 @@ void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWid
     }
 
     const double Valor = ms / 1000.0;
-    Reescreve(tabela, item, Texto_Inteiro(static_cast<long long>(std::trunc(ms))));
+    Reescreve(tabela, item, Texto(Texto_Inteiro(static_cast<long long>(std::trunc(ms)))));
     Escreve_Console("linha: " + std::to_string(linha) + ", Coluna: " + std::to_string(coluna) +
                     ", Valor: " + texto_real(Valor));
     Ajusta_Ao_Conteudo(Config_Time, tabela);

@@ -17,21 +17,16 @@
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
 #include "Ferramentas_Texto.h"
+#include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Statistica_Lista.h"
 
 namespace {
 
 
-QString Texto_Inteiro(long n) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, n);
-    return QString::fromLatin1(buf, static_cast<int>(r.ptr - buf));
-}
-
 // A counter right-aligned in a field of 10 characters.
 QString Texto_Contador(long n) {
-    return Texto_Inteiro(n).rightJustified(10, QLatin1Char(' '));
+    return Texto(Texto_Inteiro(n)).rightJustified(10, QLatin1Char(' '));
 }
 
 // A share with exactly one decimal and the percent sign ("97.5%").
@@ -107,7 +102,7 @@ void VisualizerApp::Atualiza_Tele_Status() {
         for (int c : {COLUNA_ENDERECO, COLUNA_PERC_RX, COLUNA_PERC_ERRO})
             item->setTextAlignment(c, Qt::AlignCenter);
         const Contadores_Msg& cont = Contadores_Equipamento[eq];
-        item->setText(COLUNA_ENDERECO, Texto_Inteiro(EQUIPAMENTOS[eq].endereco));
+        item->setText(COLUNA_ENDERECO, Texto(Texto_Inteiro(EQUIPAMENTOS[eq].endereco)));
         item->setText(COLUNA_TX, Texto_Contador(cont.TX.load()));
         item->setText(COLUNA_RX, Texto_Contador(cont.RX.load()));
         item->setText(COLUNA_ERRO, Texto_Contador(cont.Error.load()));
@@ -127,7 +122,7 @@ void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
 
     if (App_Status != nullptr) {
         if (QTreeWidgetItem* item = App_Status->Tabela_RX_TX->topLevelItem(l.linha_estatistica)) {
-            item->setText(COLUNA_ENDERECO, Texto_Inteiro(l.endereco));
+            item->setText(COLUNA_ENDERECO, Texto(Texto_Inteiro(l.endereco)));
             item->setText(COLUNA_TX, Texto_Contador(tx));
             item->setText(COLUNA_RX, Texto_Contador(rx));
             item->setText(COLUNA_ERRO, Texto_Contador(erro));
@@ -141,13 +136,13 @@ void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
     if (campo == nullptr || comboBox_Status_Escolha == nullptr) return;
     switch (comboBox_Status_Escolha->currentIndex()) {
         case 0:
-            campo->setText(Texto_Inteiro(tx));
+            campo->setText(Texto(Texto_Inteiro(tx)));
             break;
         case 1:
-            campo->setText(Texto_Inteiro(rx));
+            campo->setText(Texto(Texto_Inteiro(rx)));
             break;
         case 2:
-            campo->setText(Texto_Inteiro(erro));
+            campo->setText(Texto(Texto_Inteiro(erro)));
             break;
         case 3:
             campo->setText(perc_rx);
