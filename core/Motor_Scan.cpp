@@ -239,11 +239,12 @@ void Motor_Scan::Falha_Gateway() {
         Console(std::string(VERMELHO) + " Error " + texto + " " + NORMAL);
         Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
         log.Linha("error " + texto);
+        const std::int64_t agora = Agora_ms();
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
             const Read_Registro_Dic& r = Read_Regitro_RS485[n];
             if (!r.Enable.load()) continue;
             Qualidade_Leitura_Falha(n);
-            Publica_Leitura_Falha(n, Agora_ms());
+            Publica_Leitura_Falha(n, agora);
             Atualiza_Msg_RX_Error(r.Address.load(), 1);
             Set_Atualiza_Tela(r.Address.load());
         }
