@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
@@ -64,18 +66,32 @@ void Completa_Linhas(QTreeWidget* tabela) {
     }
 }
 
+// Columns take at least their set widths and grow to their headers and texts, whatever the font,
+// so no device name or caption is cut; the window grows with them (up to the screen).
+void Ajusta_Colunas(QMainWindow* janela, QTreeWidget* tabela) {
+    static const int larguras[] = {65, 65, 275, 75, 75, 75, 90, 90};
+    int total = 2 * tabela->frameWidth();
+    for (int c = 0; c < 8; ++c) {
+        tabela->resizeColumnToContents(c);
+        tabela->setColumnWidth(c, std::max(larguras[c], tabela->columnWidth(c)));
+        total += tabela->columnWidth(c);
+    }
+    const int extra = janela->width() - tabela->width();
+    int largura = total + extra + tabela->verticalScrollBar()->sizeHint().width();
+    if (const QScreen* tela = janela->screen()) largura = std::min(largura, tela->availableGeometry().width());
+    if (largura > janela->width()) janela->resize(largura, janela->height());
+}
+
 }  // namespace
 
 void VisualizerApp::Show_Tela_Status() {
     QTreeWidget* tabela = App_Status->Tabela_RX_TX;
     Completa_Linhas(tabela);
-    const int larguras[] = {65, 65, 275, 75, 75, 75, 90, 90};
-    for (int c = 0; c < 8; ++c) tabela->setColumnWidth(c, larguras[c]);
-
     Tela_Status->close();
     Tela_Status->show();
 
     Atualiza_Tele_Status();
+    Ajusta_Colunas(Tela_Status, tabela);
 
     if (!Status_conectado) {
         Status_conectado = true;

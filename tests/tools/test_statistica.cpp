@@ -140,9 +140,16 @@ TEST_F(StatisticsTest, OpeningShowsAddressesAndCountersOfEveryRow) {
     Define_Contadores(EQ_HYLO, 12, 11, 1);
     app->Show_Tela_Status();
     EXPECT_TRUE(app->Tela_Status->isVisible());
-    const int larguras[] = {65, 65, 275, 75, 75, 75, 90};
-    for (int c = 0; c < 7; ++c) EXPECT_EQ(tabela()->columnWidth(c), larguras[c]);
-    EXPECT_GE(tabela()->columnWidth(7), 90);  // the last column fills the rest
+    // The set widths are minimums: every header and device name shows whole.
+    const int larguras[] = {65, 65, 275, 75, 75, 75, 90, 90};
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_GE(tabela()->columnWidth(c), larguras[c]) << c;
+        EXPECT_GE(tabela()->columnWidth(c), tabela()->header()->sectionSizeHint(c)) << c;
+    }
+    for (const Dispositivo& d : DISPOSITIVOS) {
+        const QFontMetrics m(tabela()->font());
+        EXPECT_GE(tabela()->columnWidth(2), m.horizontalAdvance(linha(d.linha)->text(2))) << d.eq;
+    }
     for (const Dispositivo& d : DISPOSITIVOS) {
         SCOPED_TRACE(d.eq);
         EXPECT_EQ(linha(d.linha)->text(1), d.endereco);
