@@ -259,8 +259,6 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
     QObject* ctx = tela_escolha;
     auto acao = [&](QAction* a, void (VisualizerApp::*h)()) { Conecta_Acao(a, ctx, h); };
     auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) { Conecta_Botao(b, ctx, h); };
-    auto campo = [&](QLineEdit* f, bool* trava_ativa, void (VisualizerApp::*trava)(),
-                     void (VisualizerApp::*grava)()) { Conecta_Campo(f, ctx, trava_ativa, trava, grava); };
 
     acao(ui->action_Config, &VisualizerApp::Show_Tela_Configuracao);
     acao(ui->action_Status, &VisualizerApp::Show_Tela_Status);
@@ -269,44 +267,14 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
     botao(ui->pushButton_Up, &VisualizerApp::AumentaCarga);
     botao(ui->pushButton_Low, &VisualizerApp::AbaixaCarga);
 
-    // Each device's detail window opens from its menu entry and its panel button.
+    // Each device's detail window opens from its menu entry and its panel button; its own panel
+    // buttons and fields are wired by its file.
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
         const Vinculo_Equipamento& v = VINCULOS[eq];
         if (v.acao_menu != nullptr) acao(ui->*v.acao_menu, v.abre_detalhe);
         if (v.botao_painel != nullptr) botao(ui->*v.botao_painel, v.abre_detalhe);
+        if (v.conecta_painel != nullptr) (this->*v.conecta_painel)();
     }
-
-    botao(ui->pushButton_Kalder_Ventilcao_Gr1, &VisualizerApp::Set_Ventilacao_Kalder_GR1);
-    botao(ui->pushButton_Kalder_Ventilcao_Gr2, &VisualizerApp::Set_Ventilacao_Kalder_GR2);
-    botao(ui->pushButton_Kalder_Ventilcao_Gr3, &VisualizerApp::Set_Ventilacao_Kalder_GR3);
-    campo(ui->lineEdit_Kalder_Tem_S1, &Set_KALDER_Temp_S1, &VisualizerApp::TravaEscritaKalder_S1, &VisualizerApp::GravaEscritaKalder_S1);
-    campo(ui->lineEdit_Kalder_Tem_S2, &Set_KALDER_Temp_S2, &VisualizerApp::TravaEscritaKalder_S2, &VisualizerApp::GravaEscritaKalder_S2);
-
-    botao(ui->pushButton_Tavix1_Up, &VisualizerApp::Sobe_Tensao_TAVIX1);
-    botao(ui->pushButton_Tavix1_Low, &VisualizerApp::Desce_Tensao_TAVIX1);
-    campo(ui->lineEdit_Tavix1_Tap, &Set_TAVIX1_TAP, &VisualizerApp::TravaEscritaTavix1_TAP, &VisualizerApp::GravaEscritaTavix1_TAP);
-
-    botao(ui->pushButton_Tavix2_Up, &VisualizerApp::Sobe_Tensao_TAVIX2);
-    botao(ui->pushButton_Tavix2_Low, &VisualizerApp::Desce_Tensao_TAVIX2);
-    campo(ui->lineEdit_Tavix2_Tap, &Set_TAVIX2_TAP, &VisualizerApp::TravaEscritaTavix2_TAP, &VisualizerApp::GravaEscritaTavix2_TAP);
-
-    botao(ui->pushButton_Sorel_Liga_Gr1, &VisualizerApp::Set_Ventilacao_Sorel_GR1);
-    botao(ui->pushButton_Sorel_Liga_Gr2, &VisualizerApp::Set_Ventilacao_Sorel_GR2);
-    campo(ui->lineEdit_Sorel_Tem_S1, &Set_Sorel_Temp_S1, &VisualizerApp::TravaEscritaSorel_S1, &VisualizerApp::GravaEscritaSorel_S1);
-    campo(ui->lineEdit_Sorel_Tem_S2, &Set_Sorel_Temp_S2, &VisualizerApp::TravaEscritaSorel_S2, &VisualizerApp::GravaEscritaSorel_S2);
-
-    campo(ui->lineEdit_LUMO_Nivel, &Set_LUMO_Nivel, &VisualizerApp::TravaEscritaLUMO_Nivel, &VisualizerApp::GravaEscritaLUMO_Nivel);
-
-    campo(ui->lineEdit_OSTRA_TAP, &Set_OSTRA_TAP, &VisualizerApp::TravaEscritaOSTRA_TAP, &VisualizerApp::GravaEscritaOSTRA_TAP);
-    botao(ui->pushButton_OSTRA_Up, &VisualizerApp::Sobe_TAP_OSTRA);
-    botao(ui->pushButton_OSTRA_Low, &VisualizerApp::Desce_TAP_OSTRA);
-
-    campo(ui->lineEdit_QUELT_TAP, &Set_QUELT_TAP, &VisualizerApp::TravaEscritaQUELT_TAP, &VisualizerApp::GravaEscritaQUELT_TAP);
-
-    campo(ui->lineEdit_Zefra_S1, &Set_ZEFRA_Sensor_1, &VisualizerApp::TravaEscritaZefra_S1, &VisualizerApp::GravaEscritaZefra_S1);
-    campo(ui->lineEdit_Zefra_S2, &Set_ZEFRA_Sensor_2, &VisualizerApp::TravaEscritaZefra_S2, &VisualizerApp::GravaEscritaZefra_S2);
-    campo(ui->lineEdit_Zefra_S3, &Set_ZEFRA_Sensor_3, &VisualizerApp::TravaEscritaZefra_S3, &VisualizerApp::GravaEscritaZefra_S3);
-
 
     acao(ui->action_Play, &VisualizerApp::Set_Scan_Play);
     acao(ui->action_Pause, &VisualizerApp::Set_Scan_Pause);

@@ -421,10 +421,20 @@ class VisualizerApp : private Tela_Scan {
         QAction* Ui_Quiral_Apresentacao::*acao_menu = nullptr;
         QPushButton* Ui_Quiral_Apresentacao::*botao_painel = nullptr;
         QFrame* Ui_Quiral_Apresentacao::*quadro_painel = nullptr;
+        void (VisualizerApp::*conecta_painel)() = nullptr;  // its own panel buttons and fields
     };
     static const std::array<Vinculo_Equipamento, TOTAL_EQUIPAMENTOS + 1> VINCULOS;
 
     void Conecta_Tela_Apresentacao();
+    // A device's buttons and operator fields on the main panel, wired in its own file.
+    void Conecta_Painel_Kalder();
+    void Conecta_Painel_TAVIX1();
+    void Conecta_Painel_TAVIX2();
+    void Conecta_Painel_Sorel();
+    void Conecta_Painel_LUMO();
+    void Conecta_Painel_OSTRA();
+    void Conecta_Painel_QUELT();
+    void Conecta_Painel_Zefra();
     // A button's or action's click runs handler h; an operator field gets its lock and commit
     // handlers (Conecta_Campo_Operador). Every connection is tied to ctx.
     void Conecta_Botao(QAbstractButton* b, QObject* ctx, void (VisualizerApp::*h)());

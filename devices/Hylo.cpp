@@ -24,6 +24,26 @@ void Mostra_Status(QLineEdit* campo, long long status) {
     campo->setText(QString::fromUtf8(Registro_HYLO_Acionamento[ativado ? 1 : 0]));
 }
 
+// The Hylo's widgets: its main-panel LEDs (null before the panel exists) and its detail window.
+struct Telas_Hylo {
+    QLabel* painel_led_alarme = nullptr;
+    QLabel* painel_led_falha = nullptr;
+
+    QLineEdit* alarme;
+    QLineEdit* falha;
+};
+
+Telas_Hylo Telas_Do_Hylo(const VisualizerApp& app) {
+    Telas_Hylo t;
+    if (const Ui_Quiral_Apresentacao* p = app.App_show) {
+        t.painel_led_alarme = p->Imagem_HYLO_Led_Alarme;
+        t.painel_led_falha = p->Imagem_HYLO_Led_Falha;
+    }
+    t.alarme = app.App_HYLO->lineEdit_HYLO_Alarme;
+    t.falha = app.App_HYLO->lineEdit_HYLO_Falha;
+    return t;
+}
+
 }  // namespace
 
 void VisualizerApp::show_Tela_Scan_HYLO() {
@@ -33,15 +53,16 @@ void VisualizerApp::show_Tela_Scan_HYLO() {
 
 void VisualizerApp::Atualiza_tela_HYLO() {
     Atualiza_Linha_Estatistica(EQ_HYLO);
+    const Telas_Hylo t = Telas_Do_Hylo(*this);
 
     const long long sensor = Read_Regitro_RS485[Read_HYLO_ALARME].Value.toInt();
     const long long falha = Read_Regitro_RS485[Read_HYLO_FALHA].Value.toInt();
 
     // The main panel lights on any non-zero status.
-    if (Ui_Quiral_Apresentacao* ui = App_show) {
-        Mostra_Led(ui->Imagem_HYLO_Led_Alarme, sensor != 0 ? Imagem_Led_ON : Imagem_Led_OF);
-        Mostra_Led(ui->Imagem_HYLO_Led_Falha, falha != 0 ? Imagem_Led_ON : Imagem_Led_OF);
+    if (App_show) {
+        Mostra_Led(t.painel_led_alarme, sensor != 0 ? Imagem_Led_ON : Imagem_Led_OF);
+        Mostra_Led(t.painel_led_falha, falha != 0 ? Imagem_Led_ON : Imagem_Led_OF);
     }
-    Mostra_Status(App_HYLO->lineEdit_HYLO_Alarme, sensor);
-    Mostra_Status(App_HYLO->lineEdit_HYLO_Falha, falha);
+    Mostra_Status(t.alarme, sensor);
+    Mostra_Status(t.falha, falha);
 }

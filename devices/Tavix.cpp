@@ -369,6 +369,22 @@ void VisualizerApp::Desce_Tensao_TAVIX2() {
     Comando_Tap(TR2, Telas_TR2(*this), COMANDO_DECE);
 }
 
+void VisualizerApp::Conecta_Painel_TAVIX1() {
+    const Telas t = Telas_TR1(*this);
+    Conecta_Botao(t.painel_sobe, tela_escolha, &VisualizerApp::Sobe_Tensao_TAVIX1);
+    Conecta_Botao(t.painel_desce, tela_escolha, &VisualizerApp::Desce_Tensao_TAVIX1);
+    Conecta_Campo(t.painel_tap, tela_escolha, &Set_TAVIX1_TAP, &VisualizerApp::TravaEscritaTavix1_TAP,
+                  &VisualizerApp::GravaEscritaTavix1_TAP);
+}
+
+void VisualizerApp::Conecta_Painel_TAVIX2() {
+    const Telas t = Telas_TR2(*this);
+    Conecta_Botao(t.painel_sobe, tela_escolha, &VisualizerApp::Sobe_Tensao_TAVIX2);
+    Conecta_Botao(t.painel_desce, tela_escolha, &VisualizerApp::Desce_Tensao_TAVIX2);
+    Conecta_Campo(t.painel_tap, tela_escolha, &Set_TAVIX2_TAP, &VisualizerApp::TravaEscritaTavix2_TAP,
+                  &VisualizerApp::GravaEscritaTavix2_TAP);
+}
+
 // ---- Detail window handlers -------------------------------------------------------------
 
 void VisualizerApp::TravaEscritaTAVIX1_TC_A() {
@@ -409,59 +425,59 @@ void VisualizerApp::TravaEscritaTAVIX2_TP_C() {
 }
 
 void VisualizerApp::GravaEscritaTAVIX1_TC_A() {
-    Grava_Campo(&Set_TAVIX1_TC_A, App_TAVIX_M->lineEdit_Tavix1_CorrenteSecundario_Fase_A, Entrada_TC, TR1,
+    Grava_Campo(&Set_TAVIX1_TC_A, Telas_TR1(*this).tc[0], Entrada_TC, TR1,
                 CORRENTE_SEC[0]);
 }
 void VisualizerApp::GravaEscritaTAVIX1_TC_B() {
-    Grava_Campo(&Set_TAVIX1_TC_B, App_TAVIX_M->lineEdit_Tavix1_CorrenteSecundario_Fase_B, Entrada_TC, TR1,
+    Grava_Campo(&Set_TAVIX1_TC_B, Telas_TR1(*this).tc[1], Entrada_TC, TR1,
                 CORRENTE_SEC[1]);
 }
 void VisualizerApp::GravaEscritaTAVIX1_TC_C() {
-    Grava_Campo(&Set_TAVIX1_TC_C, App_TAVIX_M->lineEdit_Tavix1_CorrenteSecundario_Fase_C, Entrada_TC, TR1,
+    Grava_Campo(&Set_TAVIX1_TC_C, Telas_TR1(*this).tc[2], Entrada_TC, TR1,
                 CORRENTE_SEC[2]);
 }
 void VisualizerApp::GravaEscritaTAVIX1_TP_A() {
-    Grava_Campo(&Set_TAVIX1_TP_A, App_TAVIX_M->lineEdit_Tavix1_TP_Fase_A, Entrada_TP, TR1, TENSAO_SEC[0]);
+    Grava_Campo(&Set_TAVIX1_TP_A, Telas_TR1(*this).tp[0], Entrada_TP, TR1, TENSAO_SEC[0]);
 }
 void VisualizerApp::GravaEscritaTAVIX1_TP_B() {
-    Grava_Campo(&Set_TAVIX1_TP_B, App_TAVIX_M->lineEdit_Tavix1_TP_Fase_B, Entrada_TP, TR1, TENSAO_SEC[1]);
+    Grava_Campo(&Set_TAVIX1_TP_B, Telas_TR1(*this).tp[1], Entrada_TP, TR1, TENSAO_SEC[1]);
 }
 void VisualizerApp::GravaEscritaTAVIX1_TP_C() {
-    Grava_Campo(&Set_TAVIX1_TP_C, App_TAVIX_M->lineEdit_Tavix1_TP_Fase_C, Entrada_TP, TR1, TENSAO_SEC[2]);
+    Grava_Campo(&Set_TAVIX1_TP_C, Telas_TR1(*this).tp[2], Entrada_TP, TR1, TENSAO_SEC[2]);
 }
 void VisualizerApp::GravaEscritaTAVIX2_TC_A() {
-    Grava_Campo(&Set_TAVIX2_TC_A, App_TAVIX_S->lineEdit_Tavix2_CorrenteSecundario_Fase_A, Entrada_TC, TR2,
+    Grava_Campo(&Set_TAVIX2_TC_A, Telas_TR2(*this).tc[0], Entrada_TC, TR2,
                 CORRENTE_SEC[0]);
 }
 void VisualizerApp::GravaEscritaTAVIX2_TC_B() {
-    Grava_Campo(&Set_TAVIX2_TC_B, App_TAVIX_S->lineEdit_Tavix2_CorrenteSecundario_Fase_B, Entrada_TC, TR2,
+    Grava_Campo(&Set_TAVIX2_TC_B, Telas_TR2(*this).tc[1], Entrada_TC, TR2,
                 CORRENTE_SEC[1]);
 }
 void VisualizerApp::GravaEscritaTAVIX2_TC_C() {
-    Grava_Campo(&Set_TAVIX2_TC_C, App_TAVIX_S->lineEdit_Tavix2_CorrenteSecundario_Fase_C, Entrada_TC, TR2,
+    Grava_Campo(&Set_TAVIX2_TC_C, Telas_TR2(*this).tc[2], Entrada_TC, TR2,
                 CORRENTE_SEC[2]);
 }
 void VisualizerApp::GravaEscritaTAVIX2_TP_A() {
-    Grava_Campo(&Set_TAVIX2_TP_A, App_TAVIX_S->lineEdit_Tavix2_TP_Fase_A, Entrada_TP, TR2, TENSAO_SEC[0]);
+    Grava_Campo(&Set_TAVIX2_TP_A, Telas_TR2(*this).tp[0], Entrada_TP, TR2, TENSAO_SEC[0]);
 }
 void VisualizerApp::GravaEscritaTAVIX2_TP_B() {
-    Grava_Campo(&Set_TAVIX2_TP_B, App_TAVIX_S->lineEdit_Tavix2_TP_Fase_B, Entrada_TP, TR2, TENSAO_SEC[1]);
+    Grava_Campo(&Set_TAVIX2_TP_B, Telas_TR2(*this).tp[1], Entrada_TP, TR2, TENSAO_SEC[1]);
 }
 void VisualizerApp::GravaEscritaTAVIX2_TP_C() {
-    Grava_Campo(&Set_TAVIX2_TP_C, App_TAVIX_S->lineEdit_Tavix2_TP_Fase_C, Entrada_TP, TR2, TENSAO_SEC[2]);
+    Grava_Campo(&Set_TAVIX2_TP_C, Telas_TR2(*this).tp[2], Entrada_TP, TR2, TENSAO_SEC[2]);
 }
 
 void VisualizerApp::GravaEscritaTAVIX1_ModoOperacao() {
-    Grava_Modo(TR1, App_TAVIX_M->comboBox_Tavix1_Regulacao_Acionamneto);
+    Grava_Modo(TR1, Telas_TR1(*this).modo);
 }
 void VisualizerApp::GravaEscritaTAVIX2_ModoOperacao() {
-    Grava_Modo(TR2, App_TAVIX_S->comboBox_Tavix2_Regulacao_Acionamneto);
+    Grava_Modo(TR2, Telas_TR2(*this).modo);
 }
 void VisualizerApp::GravaEscritaTAVIX1_Paralelismo() {
-    Grava_Paralelismo(TR1, App_TAVIX_M->comboBox_TAVIX1_Controle_Paralelismo);
+    Grava_Paralelismo(TR1, Telas_TR1(*this).paralelismo);
 }
 void VisualizerApp::GravaEscritaTAVIX2_Paralelismo() {
-    Grava_Paralelismo(TR2, App_TAVIX_S->comboBox_TAVIX2_Controle_Paralelismo);
+    Grava_Paralelismo(TR2, Telas_TR2(*this).paralelismo);
 }
 
 void VisualizerApp::Comando_Reset_TAVIX1() {

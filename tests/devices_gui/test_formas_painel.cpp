@@ -143,7 +143,9 @@ TEST_F(FormasTest, KalderPictureAtFullSize) {
         EXPECT_TRUE(pagina->rect().contains(QRect(campo->mapTo(pagina, QPoint(0, 0)), campo->size())));
         EXPECT_GE(campo->height(), campo->fontMetrics().height());
         for (QLineEdit* outro : campos)
-            if (outro != campo) EXPECT_FALSE(campo->geometry().intersects(outro->geometry()));
+            if (outro != campo) {
+                EXPECT_FALSE(campo->geometry().intersects(outro->geometry()));
+            }
     }
     QWidget* central = app->Tela_App_Kalder->centralWidget();
     QPushButton* ultimo = k->pushButton_Kalder_Aplicacao;

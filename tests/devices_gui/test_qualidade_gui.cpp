@@ -80,7 +80,7 @@ class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, f
     }
     void TearDown() override {
         Set_Scan_Equipamento = false;
-        QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
         Controlador_Teste_P<bool>::TearDown();
         supervisorio_Modbus.Set_SerialEnable(true);
         supervisorio_Modbus.Set_TimeOut(DEFAULT_TIMEOUT);
