@@ -70,7 +70,7 @@ constexpr Slots_Enrolamento SLOT_ENROLAMENTO[3] = {
     {Read_KALDER_TEMP_ENR3, Read_KALDER_GRAD_FINAL_ENR3, Read_KALDER_CARGA_ENR3, Read_KALDER_COR_PRI_TC3,
      Read_KALDER_COR_SEC_TC3, Read_KALDER_PERCENTO_ENR3},
 };
-// The status masks in the order of the "Acionamento" tab's rows; the first three are the fan
+// The status masks in the order of the binding's LED columns; the first three are the fan
 // groups the main panel lights.
 constexpr int SLOT_STATUS[6] = {Read_KALDER_ST_GR1, Read_KALDER_ST_GR2, Read_KALDER_ST_GR3,
                                 Read_KALDER_ST_ATA, Read_KALDER_ST_DTA, Read_KALDER_ST_FAIL};
@@ -92,8 +92,8 @@ struct Telas_Kalder {
     // Per winding 1..3.
     std::array<QLineEdit*, 3> temperatura, gradiente, carga, corrente_primaria, corrente_secundaria;
     std::array<QPushButton*, 3> ventilacao;
-    // "Acionamento" tab: one row of LEDs per status mask (GR1, GR2, GR3, ATA, DTA, FAIL), one
-    // LED per bit (S1, S2, Enr1..Enr3).
+    // "Acionamento" tab: a column of LEDs per status mask (GR1, GR2, GR3, ATA, DTA, FAIL), one
+    // LED per bit, that is per row (S1, S2, Enr1..Enr3).
     std::array<std::array<QLabel*, 5>, 6> leds_acionamento;
 };
 
