@@ -102,7 +102,7 @@ const Rele TR2{Read_TAVIX2,
 
 // The widgets of one relay: its main panel section (null before the panel exists) and its
 // detail window.
-struct Telas {
+struct Telas_Tavix {
     QLineEdit* painel_tap = nullptr;
     QLineEdit* painel_desvio = nullptr;
     QLineEdit* painel_carga = nullptr;
@@ -169,15 +169,15 @@ struct Telas {
         t.painel_evento = UI->Imagem_##T##_Led_Event;       \
     }
 
-Telas Telas_TR1(const VisualizerApp& app) {
-    Telas t;
+Telas_Tavix Telas_TR1(const VisualizerApp& app) {
+    Telas_Tavix t;
     NORVEX_TELAS_DETALHE(app.App_TAVIX_M, Tavix1, TAVIX1)
     NORVEX_TELAS_PAINEL(app.App_show, Tavix1)
     return t;
 }
 
-Telas Telas_TR2(const VisualizerApp& app) {
-    Telas t;
+Telas_Tavix Telas_TR2(const VisualizerApp& app) {
+    Telas_Tavix t;
     NORVEX_TELAS_DETALHE(app.App_TAVIX_S, Tavix2, TAVIX2)
     NORVEX_TELAS_PAINEL(app.App_show, Tavix2)
     return t;
@@ -211,7 +211,7 @@ void Espelha_Tap_Quelt(const Rele& r) {
 }
 
 // Everything after the statistics row.
-void Atualiza_Rele(VisualizerApp& app, const Rele& r, const Telas& t) {
+void Atualiza_Rele(VisualizerApp& app, const Rele& r, const Telas_Tavix& t) {
     const long long tap = r.inteiro(TAP);
     if (t.painel_tap && !*r.trava_tap && Mostra_No_Painel(r.base + TAP, static_cast<double>(tap)))
         Escreve(t.painel_tap, Texto_Tap(r.base + TAP, tap));
@@ -313,7 +313,7 @@ void Grava_Paralelismo(const Rele& r, QComboBox* combo) {
 }
 
 // Raise or lower: refused commands disable both main panel buttons and queue nothing.
-void Comando_Tap(const Rele& r, const Telas& t, int off_comando) {
+void Comando_Tap(const Rele& r, const Telas_Tavix& t, int off_comando) {
     if (!Gate_Permite(r)) {
         if (t.painel_sobe) t.painel_sobe->setEnabled(false);
         if (t.painel_desce) t.painel_desce->setEnabled(false);
@@ -351,7 +351,7 @@ void VisualizerApp::GravaEscritaTavix1_TAP() {
 }
 
 void VisualizerApp::GravaEscritaTavix2_TAP() {
-    const Telas t = Telas_TR2(*this);
+    const Telas_Tavix t = Telas_TR2(*this);
     if (Grava_Campo(&Set_TAVIX2_TAP, t.painel_tap, Entrada_Tap, TR2, TAP))
         t.painel_tap->setText(QString::fromStdString(Texto_Tap(TR2.base + TAP, TR2.inteiro(TAP))));
 }
@@ -370,7 +370,7 @@ void VisualizerApp::Desce_Tensao_TAVIX2() {
 }
 
 void VisualizerApp::Conecta_Painel_TAVIX1() {
-    const Telas t = Telas_TR1(*this);
+    const Telas_Tavix t = Telas_TR1(*this);
     Conecta_Botao(t.painel_sobe, tela_escolha, &VisualizerApp::Sobe_Tensao_TAVIX1);
     Conecta_Botao(t.painel_desce, tela_escolha, &VisualizerApp::Desce_Tensao_TAVIX1);
     Conecta_Campo(t.painel_tap, tela_escolha, &Set_TAVIX1_TAP, &VisualizerApp::TravaEscritaTavix1_TAP,
@@ -378,7 +378,7 @@ void VisualizerApp::Conecta_Painel_TAVIX1() {
 }
 
 void VisualizerApp::Conecta_Painel_TAVIX2() {
-    const Telas t = Telas_TR2(*this);
+    const Telas_Tavix t = Telas_TR2(*this);
     Conecta_Botao(t.painel_sobe, tela_escolha, &VisualizerApp::Sobe_Tensao_TAVIX2);
     Conecta_Botao(t.painel_desce, tela_escolha, &VisualizerApp::Desce_Tensao_TAVIX2);
     Conecta_Campo(t.painel_tap, tela_escolha, &Set_TAVIX2_TAP, &VisualizerApp::TravaEscritaTavix2_TAP,
@@ -500,7 +500,7 @@ struct Handlers_Detalhe {
     void (VisualizerApp::*reset)();
 };
 
-void Conecta_Detalhe(VisualizerApp* app, QMainWindow* janela, const Rele& r, const Telas& t,
+void Conecta_Detalhe(VisualizerApp* app, QMainWindow* janela, const Rele& r, const Telas_Tavix& t,
                      const Handlers_Detalhe& h) {
     auto chama = [app](void (VisualizerApp::*f)()) { return [app, f] { (app->*f)(); }; };
     for (int f = 0; f < 3; ++f) {
