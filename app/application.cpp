@@ -217,12 +217,8 @@ void VisualizerApp::Monta_Marcas_Qualidade() {
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
         const Vinculo_Equipamento& v = VINCULOS[eq];
         auto marca = std::make_unique<Marca_Qualidade>();
-        if (v.quadro_painel != nullptr) marca->Adiciona(ui->*v.quadro_painel);
-        // The health LEDs and the life bars show Kalder values too.
-        if (eq == EQ_KALDER) {
-            marca->Adiciona(ui->frame);
-            marca->Adiciona(ui->frame_3);
-        }
+        for (QFrame* Ui_Quiral_Apresentacao::*quadro : v.quadros_painel)
+            if (quadro != nullptr) marca->Adiciona(ui->*quadro);
         if (QMainWindow* janela = this->*v.janela) marca->Adiciona(janela->centralWidget());
         Marcas_Qualidade[eq] = std::move(marca);
     }

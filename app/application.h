@@ -420,7 +420,8 @@ class VisualizerApp : private Tela_Scan {
         int posicao_barra = 0;           // place on the status bar, after the Status field
         QAction* Ui_Quiral_Apresentacao::*acao_menu = nullptr;
         QPushButton* Ui_Quiral_Apresentacao::*botao_painel = nullptr;
-        QFrame* Ui_Quiral_Apresentacao::*quadro_painel = nullptr;
+        // Its main-panel sections: its own frame and any other that shows its values.
+        std::array<QFrame* Ui_Quiral_Apresentacao::*, 3> quadros_painel{};
         void (VisualizerApp::*conecta_painel)() = nullptr;  // its own panel buttons and fields
     };
     static const std::array<Vinculo_Equipamento, TOTAL_EQUIPAMENTOS + 1> VINCULOS;

@@ -91,8 +91,9 @@ class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, f
 };
 
 TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
-    // Before the first Play nothing is live, on the panel and in the detail windows.
-    for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO, ui->frame_Kalder, ui->frame_WEXA})
+    // Before the first Play nothing is live, on the panel and in the detail windows. The health
+    // LEDs (frame) and the life bars (frame_3) show Kalder values.
+    for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO, ui->frame_Kalder, ui->frame_WEXA, ui->frame, ui->frame_3})
         EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
     EXPECT_TRUE(Marcado(app->Tela_App_QUELT->centralWidget()));
 
@@ -106,7 +107,7 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     const double claridade_marcada = Claridade(ui->frame_QUELT);
     EXPECT_TRUE(Dica(ui->frame_LUMO).isEmpty());
     // Devices that are not polled never look live.
-    EXPECT_TRUE(Marcado(ui->frame_Kalder));
+    for (QFrame* f : {ui->frame_Kalder, ui->frame, ui->frame_3}) EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
 
     ui->scrollArea->widget()->grab().save(QDir::temp().filePath(
         GetParam() ? QStringLiteral("norvex_qualidade_serial.png") : QStringLiteral("norvex_qualidade_gateway.png")));
