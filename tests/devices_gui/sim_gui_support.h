@@ -1,12 +1,22 @@
 // Helpers shared by the tests that run the controller against the case simulator.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "Defaut_Setup.h"
+#include "application.h"
+#include "sim_process.h"
+#include "ui_Tela_Inic_V03.h"
 
 namespace sim_gui {
 
@@ -57,5 +67,31 @@ inline void Digita(QLineEdit* campo, const char* texto) {
     QTest::keyClicks(campo, U(texto));
     QTest::keyClick(campo, Qt::Key_Return);
 }
+
+// The case simulator, its journal in a scratch folder, and the controller as the program starts
+// it (main panel shown, refresh timer running, the real waits) on a fresh shared state.
+class Caso_Simulador : public ::testing::Test {
+  protected:
+    // Starts the simulator with `opcoes` and its journal, then the controller. False when the
+    // simulator did not start (the reason in sim.error()).
+    bool Inicia(std::vector<std::string> opcoes) {
+        if (!pasta.isValid()) return false;
+        journal = pasta.filePath("journal.jsonl");
+        opcoes.push_back("--journal");
+        opcoes.push_back(journal.toStdString());
+        if (!sim.start(opcoes)) return false;
+        Reinicia_Estado_Para_Teste();
+        app = std::make_unique<VisualizerApp>();
+        app->show_tela_escolha();
+        ui = app->App_show;
+        return true;
+    }
+
+    QTemporaryDir pasta;
+    QString journal;
+    norvex_sim_test::SimProcess sim;
+    std::unique_ptr<VisualizerApp> app;
+    Ui_Quiral_Apresentacao* ui = nullptr;
+};
 
 }  // namespace sim_gui

@@ -34,7 +34,7 @@ namespace {
 
 using namespace sim_gui;
 
-using norvex_sim_test::SimProcess;
+using GatewaySimulador = Caso_Simulador;
 
 std::vector<QJsonObject> Journal(const QString& caminho) {
     std::vector<QJsonObject> out;
@@ -67,19 +67,9 @@ bool Chegou(const std::vector<QJsonObject>& journal, const Escrita_Gateway& e) {
     return false;
 }
 
-TEST(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPauseStops) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString journal = pasta.filePath("journal.jsonl");
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({"--no-rtu", "--no-drift", "--tcp-port", "0", "--journal", journal.toStdString()}))
-        << sim.error();
+TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPauseStops) {
+    ASSERT_TRUE(Inicia({"--no-rtu", "--no-drift", "--tcp-port", "0"})) << sim.error();
     ASSERT_GT(sim.tcp_port(), 0);
-
-    Reinicia_Estado_Para_Teste();
-    auto app = std::make_unique<VisualizerApp>();
-    app->show_tela_escolha();
-    Ui_Quiral_Apresentacao* ui = app->App_show;
     // Images are loaded; the gateway logs go to the scratch folder.
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(pasta.path());

@@ -30,19 +30,10 @@ namespace {
 
 using namespace sim_gui;
 
-using norvex_sim_test::SimProcess;
+using IndicadoresSimulador = Caso_Simulador;
 
-TEST(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString journal = pasta.filePath("journal.jsonl");
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({"--no-drift", "--journal", journal.toStdString()})) << sim.error();
-
-    Reinicia_Estado_Para_Teste();
-    auto app = std::make_unique<VisualizerApp>();
-    app->show_tela_escolha();
-    Ui_Quiral_Apresentacao* ui = app->App_show;
+TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
+    ASSERT_TRUE(Inicia({"--no-drift"})) << sim.error();
     supervisorio_Modbus.Set_SerialEnable(true);
     supervisorio_Modbus.Set_SerialPort(sim.rtu_path());
     // What ticking the converter's row in the statistics window does.
@@ -50,14 +41,9 @@ TEST(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     // The Mestre relay's tap mirror would replace the Quelt entry while both are polled.
     Desabilita_leitura_TAVIX1(false);
 
-    auto digita = [](QLineEdit* campo, const char* texto) {
-        campo->selectAll();
-        QTest::keyClicks(campo, texto);
-        QTest::keyClick(campo, Qt::Key_Return);
-    };
-    digita(ui->lineEdit_OSTRA_TAP, "P 7");
-    digita(ui->lineEdit_QUELT_TAP, "P 12");
-    digita(ui->lineEdit_Zefra_S2, "0.47 bar");
+    Digita(ui->lineEdit_OSTRA_TAP, "P 7");
+    Digita(ui->lineEdit_QUELT_TAP, "P 12");
+    Digita(ui->lineEdit_Zefra_S2, "0.47 bar");
     app->Reset_TAP_OSTRA();
 
     app->Set_Scan_Play();

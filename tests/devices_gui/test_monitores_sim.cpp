@@ -39,19 +39,10 @@ namespace {
 
 using namespace sim_gui;
 
-using norvex_sim_test::SimProcess;
+using MonitoresSimulador = Caso_Simulador;
 
-TEST(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString journal = pasta.filePath("journal.jsonl");
-    SimProcess sim;
-    ASSERT_TRUE(sim.start({"--no-drift", "--journal", journal.toStdString()})) << sim.error();
-
-    Reinicia_Estado_Para_Teste();
-    auto app = std::make_unique<VisualizerApp>();
-    app->show_tela_escolha();
-    Ui_Quiral_Apresentacao* ui = app->App_show;
+TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
+    ASSERT_TRUE(Inicia({"--no-drift"})) << sim.error();
     Ui_Display_Kalder* k = app->App_Kalder;
     Ui_Display_Sorel* s = app->App_Sorel;
     Ui_Display_Lumo* l = app->App_LUMO;

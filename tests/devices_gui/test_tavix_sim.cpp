@@ -33,22 +33,12 @@ namespace {
 
 using namespace sim_gui;
 
-using norvex_sim_test::SimProcess;
+using TavixSimulador = Caso_Simulador;
 
-TEST(TavixSimulador, LiveValuesGateResetAndTapMirror) {
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString journal = pasta.filePath("journal.jsonl");
-    SimProcess sim;
+TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     // TR1: Remoto, Mestre, tap 105 (the Quelt shows 1005); TR2 is a follower. Relay 3 of TR1
     // reports bits 0 and 2.
-    ASSERT_TRUE(sim.start({"--no-drift", "--journal", journal.toStdString(), "--set", "4:886=5"}))
-        << sim.error();
-
-    Reinicia_Estado_Para_Teste();
-    auto app = std::make_unique<VisualizerApp>();
-    app->show_tela_escolha();
-    Ui_Quiral_Apresentacao* ui = app->App_show;
+    ASSERT_TRUE(Inicia({"--no-drift", "--set", "4:886=5"})) << sim.error();
     supervisorio_Modbus.Set_SerialEnable(true);
     supervisorio_Modbus.Set_SerialPort(sim.rtu_path());
     app->show_Tela_Scan_TAVIX_Mestre();
