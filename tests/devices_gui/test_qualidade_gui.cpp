@@ -25,9 +25,7 @@
 #include "Marca_Qualidade.h"
 #include "Qualidade.h"
 #include "application.h"
-#include "caso_servido.h"
-#include "so_habilita.h"
-#include "controlador_teste.h"
+#include "controlador_caso.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Display_Quelt.h"
 #include "ui_Tela_Inic_V03.h"
@@ -68,26 +66,12 @@ QString Dica(QWidget* secao) {
     return pedido.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-class QualidadeGui : public Controlador_Teste_P<bool> {  // true: serial line, false: gateway
+class QualidadeGui : public Controlador_No_Caso {  // true: serial line, false: gateway
   protected:
     void SetUp() override {
-        ASSERT_TRUE(caso_.ok());
-        escala_esperas = 0.01;
-        Controlador_Teste_P<bool>::SetUp();
+        Controlador_No_Caso::SetUp();
         app->timer->start();  // the marks follow the refresh ticks
-        So_Habilita({EQ_QUELT, EQ_LUMO});
-        caso_.Liga_Link(GetParam());
     }
-    void TearDown() override {
-        Set_Scan_Equipamento = false;
-        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
-        Controlador_Teste_P<bool>::TearDown();
-        supervisorio_Modbus.Set_SerialEnable(true);
-        supervisorio_Modbus.Set_TimeOut(DEFAULT_TIMEOUT);
-        supervisorio_Modbus.Set_SerialPort(Porta_Serial_Padrao());
-    }
-
-    Caso_Servido caso_;
 };
 
 TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {

@@ -37,9 +37,7 @@
 #include "Qualidade.h"
 #include "Tendencias.h"
 #include "application.h"
-#include "caso_servido.h"
-#include "so_habilita.h"
-#include "controlador_teste.h"
+#include "controlador_caso.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Tela_Inic_V03.h"
 
@@ -81,26 +79,7 @@ std::vector<QStringList> Le_CSV(const QString& arquivo) {
     return linhas;
 }
 
-class TendenciasGui : public Controlador_Teste_P<bool> {  // true: serial line, false: gateway
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(caso_.ok());
-        escala_esperas = 0.01;
-        Controlador_Teste_P<bool>::SetUp();
-        So_Habilita({EQ_QUELT, EQ_LUMO});
-        caso_.Liga_Link(GetParam());
-    }
-    void TearDown() override {
-        Set_Scan_Equipamento = false;
-        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
-        Controlador_Teste_P<bool>::TearDown();
-        supervisorio_Modbus.Set_SerialEnable(true);
-        supervisorio_Modbus.Set_TimeOut(DEFAULT_TIMEOUT);
-        supervisorio_Modbus.Set_SerialPort(Porta_Serial_Padrao());
-    }
-
-    Caso_Servido caso_;
-};
+using TendenciasGui = Controlador_No_Caso;  // true: serial line, false: gateway
 
 TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     const long nivel0 = caso_.Valor(DEFAULT_ADDRESS_LUMO, NIVEL);
