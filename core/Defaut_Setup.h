@@ -107,5 +107,3 @@ double get_Time();
 void Configura_Valores_Iniciais(VisualizerApp* controller);
 void Configura_Endereco_Equipamento(VisualizerApp* controller);
 
-// Puts every slot and shared value back to what a fresh program has (tests only).
-void Reinicia_Estado_Para_Teste();

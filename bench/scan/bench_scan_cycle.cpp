@@ -17,6 +17,7 @@
 #include "Motor_Scan.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
+#include "estado_teste.h"
 
 using namespace scan_test;
 

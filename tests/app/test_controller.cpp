@@ -30,6 +30,7 @@
 #include "clickable.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Tela_Inic_V03.h"
+#include "estado_teste.h"
 
 namespace {
 

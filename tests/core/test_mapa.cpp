@@ -9,6 +9,7 @@
 
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
+#include "estado_teste.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
+#include "estado_teste.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "Eq_Comum.h"
 #include "Equipamentos.h"
+#include "estado_teste.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "application.h"
 #include "sim_process.h"
 #include "ui_Tela_Inic_V03.h"
+#include "estado_teste.h"
 
 namespace sim_gui {
 

@@ -33,6 +33,7 @@
 #include "ui_Display_Wexa.h"
 #include "ui_Display_Zefra.h"
 #include "ui_Tela_Inic_V03.h"
+#include "estado_teste.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "application.h"
 #include "ui_Display_Kalder.h"
 #include "ui_Tela_Inic_V03.h"
+#include "estado_teste.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "ui_Display_Tavix_TR2.h"
 #include "ui_Sinaliza_Acionamento.h"
 #include "ui_Tela_Inic_V03.h"
+#include "estado_teste.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "mqtt_teste.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
+#include "estado_teste.h"
 
 using namespace mqtt_teste;
 using std::chrono::milliseconds;

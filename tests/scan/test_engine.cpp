@@ -32,6 +32,7 @@
 #include "console_capturada.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
+#include "estado_teste.h"
 
 using namespace scan_test;
 

@@ -13,6 +13,7 @@
 #include "Defaut_Setup.h"
 #include "application.h"
 #include "esperas_teste.h"
+#include "estado_teste.h"
 
 template <typename Base>
 class Controlador_Base : public Base {
