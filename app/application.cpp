@@ -140,7 +140,15 @@ VisualizerApp::~VisualizerApp() {
     threadpool = nullptr;
     Motor.reset();
 
-    // Then every window and form, the newest first.
+    // Then every window and form, the newest first. Closing a window ends the edit of the field
+    // that has its focus; the windows are silenced first, so no handler runs on a controller that
+    // is going (it would read forms already freed).
+    auto silencia = [](QObject* janela) {
+        janela->blockSignals(true);
+        for (QObject* o : janela->findChildren<QObject*>()) o->blockSignals(true);
+    };
+    for (QWidget* janela : janelas_) silencia(janela);
+    if (dono_sinaliza_) silencia(dono_sinaliza_.get());
     dono_sinaliza_.reset();
     dono_form_sinaliza_.reset();
     dono_config_.reset();

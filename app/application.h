@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Mapa_RS485.h"
@@ -369,10 +370,12 @@ class VisualizerApp : private Tela_Scan {
     template <class T>
     T* Guarda(std::unique_ptr<T> objeto) {
         T* p = objeto.get();
+        if constexpr (std::is_base_of_v<QWidget, T>) janelas_.push_back(p);
         posses_.push_back(std::make_unique<Posse_De<T>>(std::move(objeto)));
         return p;
     }
     std::vector<std::unique_ptr<Posse>> posses_;
+    std::vector<QWidget*> janelas_;  // the windows among them
     std::unique_ptr<Ui_Configuration> dono_config_;
     std::unique_ptr<QDialog> dono_sinaliza_;
     std::unique_ptr<Ui_Sinalizacao> dono_form_sinaliza_;

@@ -11,7 +11,11 @@ void Fila_Amostras::Poe(const Amostra& a) {
     {
         std::lock_guard<std::mutex> trava(mutex_);
         if (fila_.size() >= capacidade_) {
-            fila_.pop_front();
+            // The oldest read goes. An end of polling is never dropped: it tells the consumer that
+            // every value it holds is old, which no later read can tell it.
+            auto velha = fila_.begin();
+            if (velha->tipo == Amostra::Tipo::Fim_Scan && fila_.size() > 1) ++velha;
+            fila_.erase(velha);
             ++descartadas_;
         }
         fila_.push_back(a);

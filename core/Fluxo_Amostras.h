@@ -31,7 +31,8 @@ class Fila_Amostras {
     Fila_Amostras(const Fila_Amostras&) = delete;
     Fila_Amostras& operator=(const Fila_Amostras&) = delete;
 
-    // Producer side: appends, dropping the oldest sample when full. Holds the lock for a push.
+    // Producer side: appends, dropping the oldest read when full (an end of polling at the front
+    // stays). Holds the lock for a push.
     void Poe(const Amostra& a);
     // Consumer side: moves every pending sample to the end of `destino`; returns how many.
     std::size_t Retira(std::vector<Amostra>& destino);

@@ -136,14 +136,16 @@ struct Publicador_Mqtt::Interno {
         if (!s.publicado || s.bruto_publicado != a.bruto || s.qualidade_publicada != a.qualidade) s.sujo = true;
     }
 
-    void Publica_Sujos() {
+    // The last pass, at the program's end, hands over every pending value whatever the backlog (one
+    // message per slot at most), so the values left retained say how polling ended.
+    void Publica_Sujos(bool ultima_passada = false) {
         if (!conectado.load()) return;
         // From where the last pass stopped, so a connection that stays behind still gets to every slot.
         for (int k = 0; k < TOTAL_SCAN_EQUIPAMENTO; ++k) {
             const int n = (proximo_sujo + k) % TOTAL_SCAN_EQUIPAMENTO;
             Slot& s = slots[n];
             if (!s.sujo) continue;
-            if (atraso.load() >= static_cast<long>(aj.atraso_maximo) ||
+            if ((!ultima_passada && atraso.load() >= static_cast<long>(aj.atraso_maximo)) ||
                 !Publica(topicos[n], Payload_Valor(n, s.bruto, s.qualidade, s.t_ms), 0)) {
                 proximo_sujo = n;  // the rest when it has caught up
                 return;
@@ -157,10 +159,17 @@ struct Publicador_Mqtt::Interno {
         }
     }
 
-    // Once a second: what is due again.
+    // Once a second: what is due again, and the values of a device the operator switched off,
+    // which are no longer read: old from now on, like those of a polling that has ended.
     void Varre(Relogio::time_point agora) {
-        for (Slot& s : slots)
+        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
+            Slot& s = slots[n];
+            if (s.conhecido && s.qualidade != Qualidade::Sem_Leitura && !Read_Regitro_RS485[n].Enable.load()) {
+                s.qualidade = Qualidade::Sem_Leitura;
+                s.sujo = true;
+            }
             if (s.publicado && !s.sujo && agora - s.publicado_em >= aj.repeticao) s.sujo = true;
+        }
         Avisa_Descartes(agora);
     }
 
@@ -206,7 +215,7 @@ struct Publicador_Mqtt::Interno {
                 Varre(agora);
                 proxima_varredura = agora + std::chrono::seconds(1);
             }
-            Publica_Sujos();
+            Publica_Sujos(fim);
             if (fim) return;
         }
     }

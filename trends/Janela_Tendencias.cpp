@@ -156,8 +156,18 @@ void Janela_Tendencias::Monta_Grafico() {
     connect(g, &QCustomPlot::mouseMove, this, &Janela_Tendencias::Mouse_Movido);
     // Zooming or dragging through the past holds the live scroll; the curves are read again
     // for the new span once the events of the gesture are through.
-    connect(g->xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this, [this](const QCPRange&) {
+    connect(g->xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this, [this](const QCPRange& r) {
         if (ajustando_) return;
+        // The wheel zooms without end: the span stays between 1970 and 2286 and at least a second
+        // wide, so every time in it is a whole number of milliseconds.
+        constexpr double MAIOR_S = 1e10;
+        const double inicio = std::clamp(r.lower, 0.0, MAIOR_S - 1.0);
+        const double fim = std::clamp(r.upper, inicio + 1.0, MAIOR_S);
+        if (!(inicio == r.lower && fim == r.upper)) {
+            ajustando_ = true;
+            ui_->grafico->xAxis->setRange(inicio, fim);
+            ajustando_ = false;
+        }
         if (!Pausado()) {
             const QSignalBlocker bloqueio(ui_->botaoPausa);
             ui_->botaoPausa->setChecked(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include "controlador_teste.h"
 #include "clickable.h"
 #include "supervisorio_Modbus.h"
+#include "ui_Display_Kalder.h"
 #include "ui_Tela_Inic_V03.h"
 #include "estado_teste.h"
 
@@ -484,6 +486,43 @@ TEST(Clickable, ReleaseInsideEmitsAndIsConsumed) {
 }
 
 // ---- Picture of the panel ---------------------------------------------------------
+
+// The program ends while the operator is typing in a field (of the main panel, of a detail
+// window): closing the window ends the edit, and no handler may run on a controller that is going
+// (it would read forms already freed).
+struct CasoEdicao {
+    const char* nome;
+    QLineEdit* (*campo)(VisualizerApp&);
+    bool* trava;
+    int slot;
+};
+class FimDuranteEdicaoTest : public ControllerTest, public ::testing::WithParamInterface<CasoEdicao> {};
+
+TEST_P(FimDuranteEdicaoTest, FieldBeingEditedWhenTheProgramEndsSendsNothing) {
+    const CasoEdicao& c = GetParam();
+    app->show_Tela_Scan_Kalder();
+    QLineEdit* campo = c.campo(*app);
+    campo->window()->show();
+    campo->window()->activateWindow();
+    QApplication::processEvents();
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, "31");
+    QApplication::processEvents();
+    ASSERT_TRUE(*c.trava) << "the edit is under way";
+    app.reset();
+    EXPECT_FALSE(Write_Registro_RS485[c.slot].Flag.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campos, FimDuranteEdicaoTest,
+    ::testing::Values(
+        CasoEdicao{"PanelOilTemperature", [](VisualizerApp& a) { return a.App_show->lineEdit_Kalder_Tem_S1; },
+                   &Set_KALDER_Temp_S1, Write_KALDER_TEMP_S2},
+        CasoEdicao{"DetailSecondaryCurrent",
+                   [](VisualizerApp& a) { return a.App_Kalder->lineEdit_Kalder_Cor_Sec_Enr1; }, &Set_KALDER_TC1,
+                   Write_KALDER_COR_SEC_TC1}),
+    [](const ::testing::TestParamInfo<CasoEdicao>& i) { return std::string(i.param.nome); });
 
 TEST_F(ControllerTest, PanelRendersAtItsDesignSize) {
     app->tela_escolha->showNormal();

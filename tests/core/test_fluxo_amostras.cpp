@@ -40,6 +40,23 @@ TEST(FilaAmostras, KeepsOrderAndDropsTheOldestWhenFull) {
     EXPECT_EQ(slots(v), (std::vector<int>{2, 3, 4, 7}));
 }
 
+// A consumer far behind still learns that polling ended (and started again): the end of polling
+// outlives the reads that came after it.
+TEST(FilaAmostras, EndOfPollingIsNeverDroppedWhenFull) {
+    Amostra fim;
+    fim.tipo = Amostra::Tipo::Fim_Scan;
+    fim.slot = -1;
+    Fila_Amostras fila(3);
+    fila.Poe(leitura(0, 0));
+    fila.Poe(fim);
+    for (int n = 1; n <= 4; ++n) fila.Poe(leitura(n, n));
+    std::vector<Amostra> v;
+    ASSERT_EQ(fila.Retira(v), 3u);
+    EXPECT_EQ(v[0].tipo, Amostra::Tipo::Fim_Scan);
+    EXPECT_EQ(slots(v), (std::vector<int>{-1, 3, 4}));
+    EXPECT_EQ(fila.Descartadas(), 3u);
+}
+
 TEST(FilaAmostras, WaitReturnsOnASampleOrOnAWakeUp) {
     Fila_Amostras fila(8);
     EXPECT_FALSE(fila.Espera(1));

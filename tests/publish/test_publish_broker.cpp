@@ -35,6 +35,7 @@
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
 #include "estado_teste.h"
+#include "so_habilita.h"
 
 using namespace mqtt_teste;
 using std::chrono::milliseconds;
@@ -202,6 +203,58 @@ TEST(PublicadorMqtt, ProgramEndSendsWhatIsPendingThenOfflineAndDisconnectsCleanl
     EXPECT_EQ(console.conta("MQTT: disconnected from mqtt://127.0.0.1:" + std::to_string(broker.porta()) +
                             " (the program ends)"),
               1u);
+}
+
+TEST(PublicadorMqtt, ProgramEndMarksEveryValueStaleEvenWithTheConnectionBehind) {
+    Broker broker;
+    ASSERT_TRUE(broker.ok()) << broker.erro();
+    Assinante sub(broker, false, "norvex/st/#");
+    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    Console_Gravada console;
+    auto a = ajustes(console);
+    a.atraso_maximo = 8;  // a few messages not yet written hold the others back
+    auto pub = Publicador_Mqtt::Inicia(config_de(broker), a);
+    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    const std::int64_t t = Agora_ms();
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Le(n, 100 + n, t);
+    auto todos = [&](const char* q) {
+        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n)
+            if (!tem(sub, n, 100 + n, q)) return false;
+        return true;
+    };
+    ASSERT_TRUE(ate([&] { return todos("good"); }, 30000));
+    Fim_Scan();
+    pub.reset();
+    ASSERT_TRUE(ate([&] { return sub.ultima(STATUS) == std::string("offline"); }));
+    EXPECT_TRUE(todos("stale"));
+}
+
+// The operator switches a device off while polling runs: its values are read no more.
+TEST(PublicadorMqtt, ValuesOfADeviceSwitchedOffGoStaleAndGoodAgainOnceItIsRead) {
+    struct Religa {
+        ~Religa() { for (auto& r : Read_Regitro_RS485) r.Enable = true; }
+    } religa;
+    Broker broker;
+    ASSERT_TRUE(broker.ok()) << broker.erro();
+    Assinante sub(broker, false, "norvex/st/#");
+    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    Console_Gravada console;
+    auto pub = Publicador_Mqtt::Inicia(config_de(broker), ajustes(console));
+    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    So_Habilita({EQ_SOREL, EQ_LUMO});
+    Le(TEMP, 1253, Agora_ms());
+    Le(NIVEL, 1753, Agora_ms());
+    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "good") && tem(sub, NIVEL, 1753, "good"); }));
+
+    So_Habilita({EQ_LUMO});  // the Sorel switched off
+    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "stale"); }, 5000));
+    EXPECT_TRUE(tem(sub, NIVEL, 1753, "good"));
+
+    So_Habilita({EQ_SOREL, EQ_LUMO});  // and on again: its next read is live
+    Le(TEMP, 1255, Agora_ms());
+    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1255, "good"); }));
+    std::this_thread::sleep_for(milliseconds(1500));  // a few checks of the switches: it stays live
+    EXPECT_TRUE(tem(sub, TEMP, 1255, "good"));
 }
 
 TEST(PublicadorMqtt, BrokerAbsentAtStartIsReportedOnceAndJoinedWhenItComes) {

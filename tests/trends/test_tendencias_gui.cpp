@@ -323,6 +323,31 @@ TEST_F(JanelaSintetica, SpansPauseZoomAndDrag) {
     EXPECT_NEAR(static_cast<double>(janela_->Intervalo().second), static_cast<double>(Agora_ms()), 2000.0);
 }
 
+// Turning the wheel on and on: the span stops at the axis' limits and the curves still draw.
+TEST_F(JanelaSintetica, WheelZoomStopsAtTheLimitsOfTheTimeAxis) {
+    QCustomPlot* g = janela_->Grafico();
+    const QPoint meio = g->axisRect()->center();
+    auto roda = [&](int passos, int delta) {
+        for (int i = 0; i < passos; ++i) {
+            QWheelEvent e(meio, g->mapToGlobal(meio), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(g, &e);
+        }
+        QTest::qWait(Janela_Tendencias::ATUALIZACAO_MS + 100);
+    };
+    roda(400, -120);  // out, far beyond any date
+    const auto [t0, t1] = janela_->Intervalo();
+    EXPECT_GE(t0, 0);
+    EXPECT_LE(t1, 10'000'000'000'000LL);
+    EXPECT_GT(t1, t0);
+    EXPECT_FALSE(Le_Curva(janela_->Curva(NIVEL)).t.empty());
+
+    janela_->Define_Periodo(Janela_Tendencias::Cinco_Minutos);
+    roda(400, 120);  // in, below a millisecond
+    const auto [u0, u1] = janela_->Intervalo();
+    EXPECT_GE(u1 - u0, 1000);
+}
+
 TEST_F(JanelaSintetica, CursorLegendAndGap) {
     // The cursor gives each curve's value at its time, the mouse places it.
     const std::int64_t t = agora_ - 150'500;  // between two reads: the earlier one holds
