@@ -14,7 +14,7 @@ using E = Ui_Estatistica;
 
 const std::array<VisualizerApp::Vinculo_Equipamento, TOTAL_EQUIPAMENTOS + 1> VisualizerApp::VINCULOS{{
     {},
-    // The panel's health LEDs (frame) and life bars (frame_3) show Kalder values too.
+    // The panel's life bars (frame) and health LEDs (frame_3) show Kalder values too.
     {&V::Atualiza_tela_Kalder, &V::show_Tela_Scan_Kalder, &V::Tela_App_Kalder, &V::Reset_Statisca_Kalder,
      &E::actionReset_Kalder, &V::label_Status_Kalder, &V::lineEdit_Status_Kalder, "Kalder", 1, &P::action_Kalder,
      &P::pushButton_Kalder, {&P::frame_Kalder, &P::frame, &P::frame_3}, &V::Conecta_Painel_Kalder},

@@ -75,8 +75,8 @@ class QualidadeGui : public Controlador_No_Caso {  // true: serial line, false: 
 };
 
 TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
-    // Before the first Play nothing is live, on the panel and in the detail windows. The health
-    // LEDs (frame) and the life bars (frame_3) show Kalder values.
+    // Before the first Play nothing is live, on the panel and in the detail windows. The life
+    // bars (frame) and the health LEDs (frame_3) show Kalder values.
     for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO, ui->frame_Kalder, ui->frame_WEXA, ui->frame, ui->frame_3})
         EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
     EXPECT_TRUE(Marcado(app->Tela_App_QUELT->centralWidget()));
