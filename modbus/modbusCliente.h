@@ -100,7 +100,6 @@ class ModbusClient {
     double tcpTimeout_ = 5.0;
     double activeTcpTimeout_ = 5.0;  // the TCP timeout applied at the last connect
     int socket_ = -1;
-    bool everConnected_ = false;
     bool connected_ = false;
 
     // Shared with the listener, under mutex_.

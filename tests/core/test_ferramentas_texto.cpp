@@ -19,7 +19,9 @@ class LeInteiro : public ::testing::TestWithParam<Caso_Inteiro> {};
 TEST_P(LeInteiro, SignAndDigitsOnly) {
     const Inteiro_Lido n = Le_Inteiro(GetParam().texto);
     EXPECT_EQ(n.situacao, GetParam().situacao) << GetParam().texto;
-    if (n.situacao == Situacao_Entrada::Aceita) EXPECT_EQ(n.valor, GetParam().valor);
+    if (n.situacao == Situacao_Entrada::Aceita) {
+        EXPECT_EQ(n.valor, GetParam().valor);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

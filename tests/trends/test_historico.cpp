@@ -181,7 +181,9 @@ TEST(Historico, StaysWithinItsBoundDroppingTheOldest) {
     for (int i = 0; i < 50'000; ++i) {
         t += 10;
         for (int s : slots) h.Acrescenta(Boa(s, t, (i + s) % 1000));
-        if (i % 997 == 0) ASSERT_LE(h.Bytes(), h.Limite()) << "after " << i << " rounds";
+        if (i % 997 == 0) {
+            ASSERT_LE(h.Bytes(), h.Limite()) << "after " << i << " rounds";
+        }
     }
     EXPECT_LE(h.Bytes(), h.Limite());
     EXPECT_GT(h.Blocos_Descartados(), 0u);
