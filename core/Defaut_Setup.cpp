@@ -42,9 +42,12 @@ const char* const MSG_FORA_DA_FAIXA = "\x1b[41m Error - valor fora da faixa\x1b[
 
 void Enfileira_Escrita(int slot_write, Numero valor, int eq) {
     auto& w = Write_Registro_RS485[slot_write];
+    // The scan thread reads Flag, then Pedido, then Value: each is stored before the one read
+    // ahead of it.
     w.Value = valor;
+    w.Pedido.fetch_add(1);
     w.Retry.store(3);
-    w.Flag.store(true);  // last: the scan thread reads Flag before Value
+    w.Flag.store(true);
     Atualiza_Equipamento[eq].store(true);
 }
 

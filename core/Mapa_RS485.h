@@ -82,6 +82,9 @@ struct Write_Registro_Dic {
     ValorAtomico Value;
     std::string Msg{"str"};  // set once while the map is loaded, read-only afterwards
     std::atomic<int> Retry{3};
+    // Counts the operator's requests: a request queued while the previous one is on the line is
+    // told apart from it, so settling the one sent never drops the new one.
+    std::atomic<unsigned> Pedido{0};
 };
 
 constexpr int DEFAULT_MAX_REGISTRE = 200;

@@ -314,17 +314,31 @@ void Motor_Scan::Passo_Escrita(const Estilo_Link& link) {
 void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
     Write_Registro_Dic& w = Write_Registro_RS485[n];
     // Flag first, then the value: never a value older than the flag.
+    const unsigned pedido = w.Pedido.load();
     const Numero valor = w.Value.load();
+    // A request the operator queued while this one was on the line keeps its flag and its retries:
+    // it goes out in the next pass.
+    auto outro_pedido = [&] { return w.Pedido.load() != pedido; };
+    auto assenta = [&](auto&& mudanca) {
+        if (outro_pedido()) return;
+        mudanca();
+        if (outro_pedido()) {  // it came meanwhile: as the operator queued it
+            w.Retry = 3;
+            w.Flag = true;
+        }
+    };
     const int registro = w.Registry.load();
     Arquivo_Log log(link.log_escrita, logs_com_falha_);
     if (!supervisorio_Modbus.WriteSingleRegister(enviado, valor)) {
         // Refused because the program is ending, not failed: nothing went out, nothing to say.
         if (esperas_->Interrompidas()) return;
-        if (w.Retry.load() != 0)
-            --w.Retry;
-        else
-            w.Flag = false;  // given up
-        if (link.desiste_ao_gastar_a_ultima && w.Retry.load() == 0) w.Flag = false;
+        assenta([&] {
+            if (w.Retry.load() != 0)
+                --w.Retry;
+            else
+                w.Flag = false;  // given up
+            if (link.desiste_ao_gastar_a_ultima && w.Retry.load() == 0) w.Flag = false;
+        });
         const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
         Console(std::string(link.cor_escrita_falha) + " " + texto + NORMAL);
         log.Linha(link.antes_falha_escrita + texto);
@@ -334,8 +348,10 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
                                   " - valor:" + direita(valor.texto(), 4);
         Console(std::string(link.cor_escrita_ok) + " " + texto + NORMAL);
         log.Linha(texto);
-        w.Flag = false;
-        w.Retry = 0;
+        assenta([&] {
+            w.Flag = false;
+            w.Retry = 0;
+        });
     }
 }
 

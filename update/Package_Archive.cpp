@@ -32,6 +32,14 @@ bool Is_Safe_Member_Name(const std::string& name) {
     return any;
 }
 
+// "." or "./": the package's folder itself, as tar run on "." in the program's folder writes first.
+bool Is_Folder_Itself(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (const fs::path& part : fs::path(name))
+        if (!part.empty() && part != ".") return false;
+    return true;
+}
+
 // Target of a symbolic link member, taken from the folder that holds the link.
 bool Link_Stays_Inside(const std::string& member, const std::string& target) {
     if (target.empty() || target.front() == '/' || target.find('\\') != std::string::npos) return false;
@@ -99,6 +107,11 @@ void Extract_Package(const fs::path& archive_path, const fs::path& staging_folde
             throw UpdateError(std::string("package damaged: ") + Erro_Archive(in.get()));
         const char* raw_name = archive_entry_pathname(entry);
         const std::string name = raw_name ? raw_name : "";
+        if (Is_Folder_Itself(name) && archive_entry_filetype(entry) == AE_IFDIR &&
+            archive_entry_hardlink(entry) == nullptr) {
+            archive_read_data_skip(in.get());  // the staging folder stands for it
+            continue;
+        }
         if (!Is_Safe_Member_Name(name)) throw UpdateError("package member outside the folder: " + name);
 
         const char* hardlink = archive_entry_hardlink(entry);

@@ -527,6 +527,25 @@ TEST_F(EngineLogicTest, ReadPassRestartsUsedUpGiveACancelLineInsteadOfTheThirdAt
     EXPECT_FALSE(Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load());
 }
 
+// The operator queues a new value while the previous one is on the line: both go out, the new one
+// in the next pass, with its retries whole.
+TEST_F(EngineLogicTest, AWriteQueuedWhileThePreviousIsOnTheLineGoesOutNext) {
+    So_Habilita({EQ_KALDER});
+    Write_Registro_Dic& w = Write_Registro_RS485[Write_KALDER_TEMP_S1];
+    Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1250), EQ_KALDER);
+    // The wait right before the request goes out: the value to send has been taken.
+    esperas->Marca(1.0, [] { Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1300), EQ_KALDER); });
+    motor->Scan_Equipamentos_Write_Serial();
+    EXPECT_TRUE(w.Flag.load());
+    EXPECT_EQ(w.Retry.load(), 3);
+    motor->Scan_Equipamentos_Write_Serial();
+    EXPECT_FALSE(w.Flag.load());
+    const auto escritas = sim.pedidos("rtu", DEFAULT_ADDRESS_KALDER, 6);
+    ASSERT_EQ(escritas.size(), 2u);
+    EXPECT_EQ(escritas[0].value("value").toInt(), 1250);
+    EXPECT_EQ(escritas[1].value("value").toInt(), 1300);
+}
+
 // The program ends (its window closed) while the scan thread waits; the silent Quelt (unit 7)
 // leaves a failed read or a write behind. Nothing may go out on the line after that moment.
 struct Caso_Fim {

@@ -291,6 +291,21 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsInstalledAndRestarted) {
     EXPECT_EQ(Read_File(install_ / kProgram), "new program");
 }
 
+// A package made the way the release script makes it (tar run in the program's folder on "."):
+// the folder itself comes first as "./", and every name starts with "./".
+TEST_F(UpdateCheckTest, PackageMadeFromItsFolderIsInstalled) {
+    Publication p;
+    p.members = {{"./", 'd', ""},
+                 {"./" + std::string(kProgram), 'f', "new program"},
+                 {"./Imagem/", 'd', ""},
+                 {"./Imagem/logo.png", 'f', "png"}};
+    Publish(p);
+    EXPECT_EQ(Run(), kInstalled);
+    EXPECT_TRUE(reasons_.empty()) << reasons_.front();
+    EXPECT_EQ(Read_File(install_ / kProgram), "new program");
+    EXPECT_EQ(Read_File(install_ / "Imagem/logo.png"), "png");
+}
+
 TEST_F(UpdateCheckTest, AnswerNoDownloadsNothing) {
     Publication p;
     Publish(p);
