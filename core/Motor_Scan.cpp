@@ -221,7 +221,9 @@ QVariant Motor_Scan::execute_this_fn(std::function<void(int)> progress_callback)
         }
         Scan_Eddress_Serial();
     } else {
-        if (!supervisorio_Modbus.Open_Port_TCP(Continua_Scan())) Falha_Gateway();
+        // Stopped before the task got here (Pause, or Pause then Play): nothing to connect, and
+        // nothing failed.
+        if (Continua_Scan() && !supervisorio_Modbus.Open_Port_TCP(true)) Falha_Gateway();
         Scan_Eddress_TCP();
         supervisorio_Modbus.Open_Port_TCP(false);
     }

@@ -400,9 +400,12 @@ std::vector<std::uint8_t> ModbusClient::tcpTransact(std::uint8_t function,
     const auto request = tcpRequest(static_cast<std::uint16_t>(transactionIdentifier_),
                                     static_cast<std::uint8_t>(unitIdentifier_), function, body);
 
-    // Empty the buffer before sending, so that a fast reply is not thrown away.
+    // Empty the buffer before sending, so that a fast reply is not thrown away. Once the listener
+    // has ended no reply can be taken, so nothing is sent: a write the gateway carried out unseen
+    // would be sent again by the retry.
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (ended_) throw LinkLostError(endCause_, endErrno_);
         hasChunk_ = false;
         chunkReady_.store(false, std::memory_order_relaxed);
         buffer_.clear();

@@ -181,6 +181,10 @@ TEST_F(TcpClientTest, SilenceBetweenRequestsEndsTheListener) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));  // longer than the receive wait
     expectFailure([&] { client.read_holdingregisters(0, 1); }, typeid(LinkLostError), "Read Timeout");
     EXPECT_EQ(causeOf([&] { client.read_holdingregisters(0, 1); }), LinkLostError::Cause::timeout);
+    // Nothing goes out once the listener has ended: a write the gateway would carry out, with its
+    // reply never taken, would be sent again by the retry.
+    expectFailure([&] { client.write_single_register(0, 1); }, typeid(LinkLostError), "Read Timeout");
+    EXPECT_EQ(gateway.requests().size(), 1u);
 }
 
 TEST_F(TcpClientTest, GatewayClosingTheConnectionGivesReadTimeout) {

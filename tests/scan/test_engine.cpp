@@ -738,6 +738,25 @@ TEST_F(EngineTest, PlayWhileTheGatewayTaskIsEndingLeavesTheControlsToTheNewPlay)
     EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_ON, PARADA, ST_OFF, FIM}));
 }
 
+// Pause (or Pause then Play) came before the pool thread ran the gateway task: the task ends
+// without connecting and without a failure.
+TEST_F(EngineTest, GatewayTaskStoppedBeforeItStartsReportsNoFailure) {
+    Simulador sim;
+    ASSERT_TRUE(sim.ok()) << sim.erro();
+    Gateway(sim.porta_tcp());
+    So_Habilita({EQ_QUELT});
+    Cria_Motor();
+    // An earlier task connected and closed the gateway link, as every gateway task ends.
+    ASSERT_TRUE(supervisorio_Modbus.Open_Port_TCP(true));
+    supervisorio_Modbus.Open_Port_TCP(false);
+    const std::size_t antes = sim.pedidos("tcp", -1, -1).size();
+    Set_Scan_Equipamento = false;
+    motor->execute_this_fn([](int) {});
+    EXPECT_EQ(supervisorio_Modbus.viewError(), 0);
+    EXPECT_EQ(Msg_QUELT_Error.load(), 0);
+    EXPECT_EQ(sim.pedidos("tcp", -1, -1).size(), antes);
+}
+
 TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     const int porta = porta_fechada();
     Gateway(porta);
