@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,8 +32,11 @@ constexpr int kReplySpinMicroseconds = 100;
 // futex call on every reply, measured at 10-20 % of the TCP transaction rate on two cores.
 constexpr int kTakeSpinMicroseconds = 30;
 
+// A time-out as a duration: none below zero, an hour at most (as the waits on the socket), so that
+// any time-out typed in the settings converts without overflow.
 Clock::duration seconds(double value) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+    const double s = value > 0 ? std::min(value, 3600.0) : 0.0;
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
 }
 
 int milliseconds(double value) {

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -151,8 +152,9 @@ void TermiosSerialPort::open(const std::string& name, const SerialSettings& sett
 
     fd_ = fd;
     name_ = name;
-    writeTimeout_ =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(settings.timeout));
+    // An hour at most, so that any time-out converts without overflow.
+    writeTimeout_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(std::min(settings.timeout, 3600.0)));
 }
 
 void TermiosSerialPort::close() {

@@ -219,6 +219,17 @@ TEST_F(RtuClientTest, TimeoutTakesEffectAtNextConnect) {
     EXPECT_LT(elapsedSince(start), 30.0);
 }
 
+// Any time-out typed in the settings works: one far beyond an hour waits as an hour would.
+TEST_F(RtuClientTest, HugeTimeoutStillReadsAndWrites) {
+    answerWith([](const Bytes& r) {
+        if (r[1] == 0x06) return r;  // the echo of the write
+        return withCrc(Bytes{1, 0x03, 0x02, 0x00, 0x2a});
+    });
+    open(1e10);
+    EXPECT_EQ(client.read_holdingregisters(0, 1), std::vector<std::uint16_t>{42});
+    EXPECT_TRUE(client.write_single_register(0, 7));
+}
+
 TEST_F(RtuClientTest, IsConnectedStaysFalseWhilePortIsOpen) {
     open(1.0);
     EXPECT_FALSE(client.is_connected());
