@@ -7,12 +7,12 @@
 #include "application.h"
 
 int main(int argc, char** argv) {
-    // Update check at start: runs here, before any Qt object exists. It does not
-    // return when it restarts into a newer release.
-    Executa_Verificacao_Atualizacao(argc, argv);
     // --play and the publishing to an MQTT broker (off unless asked for; a bad option only
     // prints why, polling works regardless).
     const Opcoes_Programa opcoes = Le_Opcoes_Programa(argc, argv, std::getenv("NORVEX_MQTT"));
+    // Update check at start: runs here, before any Qt object exists. It does not
+    // return when it restarts into a newer release; an unattended start asks nobody.
+    Executa_Verificacao_Atualizacao(argc, argv, opcoes.play);
     const auto publicador = Inicia_Publicacao(opcoes);
     QApplication app(argc, argv);
     VisualizerApp controller;

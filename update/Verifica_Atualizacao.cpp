@@ -92,15 +92,26 @@ void Run_Update_Check(const ClientConfig& config, const InstallContext& context,
     out << "extract ok" << std::endl;
 }
 
-void Executa_Verificacao_Atualizacao(int argc, char** argv) {
+bool Prompt_Sem_Operador::Ask(const std::string& /*running_version*/, const std::string& new_version) {
+    out_ << "versao " << new_version << " disponivel, nao instalada: inicio sem operador (--play)" << std::endl;
+    return false;
+}
+
+void Executa_Verificacao_Atualizacao(int argc, char** argv, bool sem_operador) {
     try {
         const ClientConfig config;
         const InstallContext context = Running_Program_Context(config, argc, argv);
+        const InstallKind kind = Install_Kind_Of(context.install_dir);
+        if (sem_operador) {
+            Prompt_Sem_Operador prompt(std::cout);
+            Run_Update_Check(config, context, kind, prompt, std::cout);
+            return;
+        }
         std::vector<std::string> args;
         for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
         // Ends wx before the Qt application is created.
         WxUpdatePrompt prompt(args);
-        Run_Update_Check(config, context, Install_Kind_Of(context.install_dir), prompt, std::cout);
+        Run_Update_Check(config, context, kind, prompt, std::cout);
     } catch (const std::exception& e) {
         // Whatever went wrong, the program starts with the running version.
         std::cout << "motivo: " << e.what() << std::endl;

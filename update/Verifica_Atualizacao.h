@@ -11,7 +11,19 @@
 
 // Asks the update service for a newer release and, when the operator agrees, installs it and restarts.
 // Returns when the program is to start normally; does not return once restarted into a new release.
-void Executa_Verificacao_Atualizacao(int argc, char** argv);
+// An unattended start (`sem_operador`: polling starts at once) asks nobody: it installs nothing.
+void Executa_Verificacao_Atualizacao(int argc, char** argv, bool sem_operador = false);
+
+// The answer of an unattended start: No, with one console line that says why, so that a question
+// nobody answers never holds the start of polling.
+class Prompt_Sem_Operador : public UpdatePrompt {
+  public:
+    explicit Prompt_Sem_Operador(std::ostream& out) : out_(out) {}
+    bool Ask(const std::string& running_version, const std::string& new_version) override;
+
+  private:
+    std::ostream& out_;
+};
 
 // How the running program was installed, from the marker beside it.
 enum class InstallKind {

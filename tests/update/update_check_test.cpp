@@ -315,6 +315,18 @@ TEST_F(UpdateCheckTest, AnswerNoDownloadsNothing) {
     Expect_Old_Program_Kept();
 }
 
+// An unattended start (polling at once) asks nobody and installs nothing; the console says why.
+TEST_F(UpdateCheckTest, UnattendedStartInstallsNothingAndSaysWhy) {
+    Publication p;
+    Publish(p);
+    std::ostringstream out;
+    Prompt_Sem_Operador prompt(out);
+    Run_Update_Check(config_, context_, InstallKind::Installed, prompt, out);
+    EXPECT_EQ(out.str(), kOffered + "versao 1.0.3 disponivel, nao instalada: inicio sem operador (--play)\n");
+    EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 0);
+    Expect_Old_Program_Kept();
+}
+
 TEST_F(UpdateCheckTest, DevelopmentRunIsNotFrozen) {
     Publication p;
     Publish(p);
