@@ -11,8 +11,8 @@ void Fila_Amostras::Poe(const Amostra& a) {
     {
         std::lock_guard<std::mutex> trava(mutex_);
         if (fila_.size() >= capacidade_) {
-            // The oldest read goes. An end of polling is never dropped: it tells the consumer that
-            // every value it holds is old, which no later read can tell it.
+            // The oldest read goes. An end of polling at the front stays (unless it is all the queue
+            // holds): it tells the consumer that every value it holds is old, which no later read can.
             auto velha = fila_.begin();
             if (velha->tipo == Amostra::Tipo::Fim_Scan && fila_.size() > 1) ++velha;
             fila_.erase(velha);
