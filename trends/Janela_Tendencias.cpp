@@ -81,8 +81,10 @@ Janela_Tendencias::Janela_Tendencias(const Historico& historico, QWidget* parent
         ui_->botaoPausa->setText(pausado ? QStringLiteral("Ao vivo") : QStringLiteral("Pausar"));
         Redesenha();
     });
-    connect(ui_->botaoCSV, &QPushButton::clicked, this, &Janela_Tendencias::Escolhe_Arquivo_CSV);
-    connect(ui_->botaoPNG, &QPushButton::clicked, this, &Janela_Tendencias::Escolhe_Arquivo_PNG);
+    connect(ui_->botaoCSV, &QPushButton::clicked, this,
+            [this] { Escolhe_Arquivo(QStringLiteral("CSV"), [this](const QString& a) { return Exporta_CSV(a); }); });
+    connect(ui_->botaoPNG, &QPushButton::clicked, this,
+            [this] { Escolhe_Arquivo(QStringLiteral("PNG"), [this](const QString& a) { return Exporta_PNG(a); }); });
     Refaz_Curvas();
 }
 
@@ -475,26 +477,15 @@ QString Janela_Tendencias::Exporta_PNG(const QString& arquivo) {
     return QString();
 }
 
-void Janela_Tendencias::Escolhe_Arquivo_CSV() {
-    const QString nome = QStringLiteral("tendencias-%1.csv")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar CSV"), nome,
-                                                         QStringLiteral("CSV (*.csv)"));
+// Asks where to write the export of kind `tipo` ("CSV", "PNG"), writes it, and tells how it went.
+void Janela_Tendencias::Escolhe_Arquivo(const QString& tipo, const std::function<QString(const QString&)>& exporta) {
+    const QString extensao = tipo.toLower();
+    const QString nome = QStringLiteral("tendencias-%1.%2")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")), extensao);
+    const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar ") + tipo, nome,
+                                                         QStringLiteral("%1 (*.%2)").arg(tipo, extensao));
     if (arquivo.isEmpty()) return;
-    const QString erro = Exporta_CSV(arquivo);
-    if (!erro.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Tendências"), erro);
-    else
-        statusBar()->showMessage(QStringLiteral("Gravado: %1").arg(arquivo), 8000);
-}
-
-void Janela_Tendencias::Escolhe_Arquivo_PNG() {
-    const QString nome = QStringLiteral("tendencias-%1.png")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PNG"), nome,
-                                                         QStringLiteral("PNG (*.png)"));
-    if (arquivo.isEmpty()) return;
-    const QString erro = Exporta_PNG(arquivo);
+    const QString erro = exporta(arquivo);
     if (!erro.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Tendências"), erro);
     else

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -89,8 +90,7 @@ class Janela_Tendencias : public QMainWindow {
     void Atualiza_Barra();
     void Pede_Redesenho();
     void Mouse_Movido(QMouseEvent* e);
-    void Escolhe_Arquivo_CSV();
-    void Escolhe_Arquivo_PNG();
+    void Escolhe_Arquivo(const QString& tipo, const std::function<QString(const QString&)>& exporta);
     // The value of a slot at t as the history knows it: the latest point at or before t.
     std::optional<Ponto_Historico> Ponto_Em(int slot, std::int64_t t_ms) const;
 
