@@ -11,10 +11,11 @@ void Fila_Amostras::Poe(const Amostra& a) {
     {
         std::lock_guard<std::mutex> trava(mutex_);
         if (fila_.size() >= capacidade_) {
-            // The oldest read goes. An end of polling at the front stays (unless it is all the queue
-            // holds): it tells the consumer that every value it holds is old, which no later read can.
-            auto velha = fila_.begin();
-            if (velha->tipo == Amostra::Tipo::Fim_Scan && fila_.size() > 1) ++velha;
+            // The oldest read goes. An end of polling (or any other kind but a read) stays, unless
+            // the queue holds nothing else: it tells the consumer what no later read can.
+            auto velha = std::find_if(fila_.begin(), fila_.end(),
+                                      [](const Amostra& x) { return x.tipo == Amostra::Tipo::Leitura; });
+            if (velha == fila_.end()) velha = fila_.begin();
             fila_.erase(velha);
             ++descartadas_;
         }

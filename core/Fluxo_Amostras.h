@@ -15,14 +15,28 @@
 
 struct Amostra {
     enum class Tipo : std::uint8_t {
-        Leitura,    // one read of `slot`: Boa with the value read, or Falha (`bruto` is the value kept)
-        Fim_Scan,   // polling has ended: every value is old from now on (no slot)
+        Leitura,                // one read of `slot`: Boa with the value read, or Falha (`bruto` is the value kept)
+        Fim_Scan,               // polling has ended: every value is old from now on (no slot)
+        Equipamento_Desligado,  // `equipamento` is no longer polled (switched off): its values are old
+        Equipamento_Ligado,     // `equipamento` is polled again
+        Gateway_Conectado,      // a gateway task connected to the gateway
+        Gateway_Falhou,         // the gateway could not be reached, or the connection was lost
+        Escrita,                // a write of `slot` settled: `bruto` the value sent, `escrita` how
+    };
+    enum class Resultado_Escrita : std::uint8_t {
+        Nenhum,
+        Enviada,    // the device took it
+        Falhou,     // it failed; it will be tried again
+        Desistiu,   // it failed and no attempt is left
+        Cancelada,  // the read pass dropped it
     };
     Tipo tipo = Tipo::Leitura;
     int slot = -1;
     long bruto = 0;                          // register value as the device sent it
     Qualidade qualidade = Qualidade::Sem_Leitura;
     std::int64_t t_ms = 0;                   // wall clock of the read, ms since the epoch
+    int equipamento = 0;                     // device number, for the kinds that name one
+    Resultado_Escrita escrita = Resultado_Escrita::Nenhum;
 };
 
 class Fila_Amostras {
@@ -31,8 +45,8 @@ class Fila_Amostras {
     Fila_Amostras(const Fila_Amostras&) = delete;
     Fila_Amostras& operator=(const Fila_Amostras&) = delete;
 
-    // Producer side: appends, dropping the oldest read when full (an end of polling at the front
-    // stays). Holds the lock for a push.
+    // Producer side: appends, dropping the oldest read when full (the other kinds stay: each says
+    // something no later read can). Holds the lock for a push.
     void Poe(const Amostra& a);
     // Consumer side: moves every pending sample to the end of `destino`; returns how many.
     std::size_t Retira(std::vector<Amostra>& destino);

@@ -127,6 +127,7 @@ struct Publicador_Mqtt::Interno {
                 }
             return;
         }
+        if (a.tipo != Amostra::Tipo::Leitura) return;
         if (a.slot < 0 || a.slot >= TOTAL_SCAN_EQUIPAMENTO) return;
         Slot& s = slots[a.slot];
         s.conhecido = true;

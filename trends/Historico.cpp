@@ -48,6 +48,7 @@ void Historico::Acrescenta_Travado(const Amostra& a) {
             if (s.lida) Marca_Lacuna(s, std::max(a.t_ms, s.t_ultima), MARCA_SEM_LEITURA);
         return;
     }
+    if (a.tipo != Amostra::Tipo::Leitura) return;
     if (a.slot < 0 || a.slot >= static_cast<int>(series_.size())) return;
     Serie& s = series_[static_cast<std::size_t>(a.slot)];
     const std::int64_t t = s.lida ? std::max(a.t_ms, s.t_ultima) : a.t_ms;
