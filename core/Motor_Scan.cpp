@@ -242,13 +242,25 @@ void Motor_Scan::Falha_Gateway() {
         Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
         log.Linha("error " + texto);
         const std::int64_t agora = Agora_ms();
+        // A lost connection cost the cycle's requests, which went out; a gateway that could not
+        // be reached was sent nothing, so nothing counts as sent.
+        const bool enviados = supervisorio_Modbus.Conexao_Perdida();
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
             const Read_Registro_Dic& r = Read_Regitro_RS485[n];
             if (!r.Enable.load()) continue;
             Qualidade_Leitura_Falha(n);
             Publica_Leitura_Falha(n, agora);
             Atualiza_Msg_RX_Error(r.Address.load(), 1);
-            Set_Atualiza_Tela(r.Address.load());
+            if (enviados) {
+                Set_Atualiza_Tela(r.Address.load());
+                continue;
+            }
+            for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
+                if (ADDRESS_EQUIPAMENTO[eq] == r.Address.load()) {
+                    tela_.Marca_Atualizacao(eq);
+                    break;
+                }
+            }
         }
     }
     const QString texto = QStringLiteral(" Erro de Comunicação \n Address: %1 \n Porta: %2 ")

@@ -772,10 +772,12 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     EXPECT_EQ(tela.chamadas,
               (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_OFF, {"mensagem", mensagem, {}}, FIM}));  // never connected
     EXPECT_EQ(supervisorio_Modbus.viewError(), 1);  // for "Fechar"
-    // The cycle's reads count as failed, one per enabled slot, and are marked so.
+    // The cycle's reads count as failed, one per enabled slot, and are marked so; nothing was
+    // sent, so nothing counts as sent.
     EXPECT_EQ(Msg_QUELT_Error.load(), 2);
     EXPECT_EQ(Msg_QUELT_RX.load(), 0);
     EXPECT_EQ(Msg_WEXA_Error.load(), 0);  // not polled
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) EXPECT_EQ(Contadores_Equipamento[eq].TX.load(), 0) << eq;
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq)
         EXPECT_EQ(tela.atualizacoes[eq].load(), eq == EQ_WEXA ? 0 : SLOTS_EQUIPAMENTO[eq].quantidade) << eq;
     EXPECT_EQ(Qualidade_Slot(SLOTS_EQUIPAMENTO[EQ_QUELT].primeiro), Qualidade::Falha);
@@ -802,6 +804,7 @@ TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
     EXPECT_EQ(conta(pasta->linhas("Log_Read.txt"), "error " + falha), 1);
     EXPECT_EQ(Msg_QUELT_RX.load(), 2);     // the first cycle was read
     EXPECT_EQ(Msg_QUELT_Error.load(), 2);  // the second was lost
+    EXPECT_EQ(Msg_QUELT_TX.load(), 4);     // its requests went out
 }
 
 }  // namespace
