@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,3 +32,8 @@ std::size_t Conta_Caracteres(std::string_view texto);
 
 // A whole number in decimal, without grouping ("-1000").
 std::string Texto_Inteiro(long long v);
+
+// A wall-clock time (ms since the epoch) as every export writes it: ISO 8601 in local time with
+// its offset, to the millisecond ("2026-12-15T10:20:01.123-03:00"; "Z" when the offset is zero).
+// Follows the TZ variable as it is at the call.
+std::string Texto_Tempo_ISO(std::int64_t t_ms);

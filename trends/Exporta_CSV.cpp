@@ -1,12 +1,12 @@
 #include "Exporta_CSV.h"
 
-#include <QDateTime>
 #include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
 #include <limits>
 
 #include "Catalogo_Valores.h"
+#include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 
 namespace {
@@ -19,10 +19,7 @@ QString Campo(const QString& texto) {
     return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
-QString Tempo_ISO(std::int64_t t_ms) {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(t_ms);
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
+QString Tempo_ISO(std::int64_t t_ms) { return QString::fromStdString(Texto_Tempo_ISO(t_ms)); }
 
 }  // namespace
 
