@@ -1,46 +1,31 @@
 #include "Defaut_Setup.h"
 
-#include "Qualidade.h"
-
+#include <algorithm>
 #include <chrono>
 
-// clang-format off
-std::array<std::atomic<bool>, 14> Atualiza_Equipamento{
-    {{true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}, {true}}};
-// clang-format on
+Estado_Supervisao::Estado_Supervisao(const Catalogo& catalogo)
+    : Atualiza_Equipamento(static_cast<std::size_t>(catalogo.Total_Equipamentos()) + 1),
+      Contadores_Equipamento(static_cast<std::size_t>(catalogo.Total_Equipamentos()) + 1),
+      catalogo_(catalogo) {
+    for (auto& f : Atualiza_Equipamento) f.store(true);
+    // Registry and Msg never change afterwards.
+    for (const Descricao_Equipamento* d : catalogo_.Equipamentos()) {
+        for (std::size_t k = 0; k < d->n_registros; ++k) {
+            const Descricao_Registro& r = d->registros[k];
+            const int n = d->primeiro_slot + static_cast<int>(k);
+            Read_Regitro_RS485[n].Registry.store(r.registro);
+            Read_Regitro_RS485[n].Msg = Msg_Leitura(*d, r);
+            if (r.escrita.nome == nullptr) continue;
+            Write_Registro_RS485[n].Registry.store(r.escrita.registro);
+            Write_Registro_RS485[n].Msg = Msg_Escrita(*d, r);
+        }
+        if (!d->polling_inicial) Desabilita_leitura(d->numero, false);
+    }
+    Configura_Valores_Iniciais();
+    Configura_Endereco_Equipamento();
+}
 
-bool Set_KALDER_Temp_S1 = false, Set_KALDER_Temp_S2 = false, Set_KALDER_TC1 = false, Set_KALDER_TC2 = false,
-     Set_KALDER_TC3 = false;
-bool Set_TAVIX1_TAP = false, Set_TAVIX1_TC_A = false, Set_TAVIX1_TC_B = false, Set_TAVIX1_TC_C = false,
-     Set_TAVIX1_TP_A = false, Set_TAVIX1_TP_B = false, Set_TAVIX1_TP_C = false;
-bool Set_TAVIX2_TAP = false, Set_TAVIX2_TC_A = false, Set_TAVIX2_TC_B = false, Set_TAVIX2_TC_C = false,
-     Set_TAVIX2_TP_A = false, Set_TAVIX2_TP_B = false, Set_TAVIX2_TP_C = false;
-bool Set_Sorel_Temp_S1 = false, Set_Sorel_Temp_S2 = false, Set_Sorel_Cor_TC = false;
-bool Set_LUMO_Nivel = false;
-bool Set_OSTRA_TAP = false;
-bool Set_QUELT_TAP = false;
-bool Set_ZEFRA_Sensor_1 = false, Set_ZEFRA_Sensor_2 = false, Set_ZEFRA_Sensor_3 = false;
-
-std::atomic<int> Set_Config_Kalder_GR1{0}, Set_Config_Kalder_GR2{0}, Set_Config_Kalder_GR3{0};
-std::atomic<int> Set_Config_Sorel_GR1{0}, Set_Config_Sorel_GR2{0};
-
-std::atomic<bool> Set_Scan_Equipamento{false};
-std::atomic<int> Eddress_Show{1};
-std::atomic<int> Retry_write{3};
-
-std::array<Contadores_Msg, TOTAL_EQUIPAMENTOS + 1> Contadores_Equipamento;
-
-const std::array<const char*, 8> Registro_LUMO_Acionamento{
-    {"Desacionado", "Sem Falha", "Falha Leitura Nivel", "Alarme Nivel Alto", "Alarme Nivel Baixo",
-     "Desligamento Nivel Alto", "Desligamento Nivel Baixo", "Fail"}};
-const std::array<const char*, 3> Registro_Falha_QUELT{{"Sem Falha", "Falha Leitura Coroa", "Fail"}};
-const std::array<const char*, 2> Registro_HYLO_Acionamento{{"Desativado", "Ativado"}};
-const std::array<const char*, 1> Registro_FIORA_Acionamento{{"Fail"}};
-
-const char* const MSG_SOMENTE_NUMERO = "somente numero";
-const char* const MSG_FORA_DA_FAIXA = "\x1b[41m Error - valor fora da faixa\x1b[0;0;0m";
-
-void Enfileira_Escrita(int slot_write, Numero valor, int eq) {
+void Estado_Supervisao::Enfileira_Escrita(int slot_write, Numero valor, int eq) {
     auto& w = Write_Registro_RS485[slot_write];
     // The scan thread reads Flag, then Pedido, then Value: each is stored before the one read
     // ahead of it.
@@ -48,16 +33,77 @@ void Enfileira_Escrita(int slot_write, Numero valor, int eq) {
     w.Pedido.fetch_add(1);
     w.Retry.store(3);
     w.Flag.store(true);
-    Atualiza_Equipamento[eq].store(true);
+    Atualiza_Equipamento[static_cast<std::size_t>(eq)].store(true);
 }
 
-void Enfileira_Escrita(int slot_write, Numero valor, int eq, Numero mostrar) {
+void Estado_Supervisao::Enfileira_Escrita(int slot_write, Numero valor, int eq, Numero mostrar) {
     Enfileira_Escrita(slot_write, valor, eq);
     Read_Regitro_RS485[slot_write].Value = mostrar;
+}
+
+void Estado_Supervisao::Configura_Valores_Iniciais() {
+    // Initial values are not device readings.
+    for (auto& l : Lido_Do_Equipamento) l.store(false);
+    for (const Descricao_Equipamento* d : catalogo_.Equipamentos()) {
+        for (std::size_t k = 0; k < d->n_registros; ++k) {
+            const int n = d->primeiro_slot + static_cast<int>(k);
+            Read_Regitro_RS485[n].Value = Numero(d->registros[k].inicial);
+            if (d->sleep_inicial >= 0) Read_Regitro_RS485[n].Sleep.store(d->sleep_inicial);
+        }
+    }
+}
+
+void Estado_Supervisao::Configura_Endereco_Equipamento() {
+    for (const Descricao_Equipamento* d : catalogo_.Equipamentos()) {
+        for (std::size_t k = 0; k < d->n_registros; ++k) {
+            const int n = d->primeiro_slot + static_cast<int>(k);
+            Read_Regitro_RS485[n].Address.store(d->endereco);
+            if (d->registros[k].escrita.nome != nullptr) Write_Registro_RS485[n].Address.store(d->endereco);
+        }
+    }
+}
+
+void Estado_Supervisao::Desabilita_leitura(int eq, bool Status) {
+    const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
+    for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) Read_Regitro_RS485[n].Enable.store(Status);
+    Amostra a;
+    a.tipo = Status ? Amostra::Tipo::Equipamento_Ligado : Amostra::Tipo::Equipamento_Desligado;
+    a.equipamento = eq;
+    a.t_ms = Agora_ms();
+    amostras.Publica(a);
+}
+
+bool Estado_Supervisao::Leitura_Habilitada(int eq) const {
+    const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
+    return d.n_registros > 0 && Read_Regitro_RS485[d.primeiro_slot].Enable.load();
+}
+
+void Estado_Supervisao::Configura_Sleep(int eq, double Tempo) {
+    const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
+    for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) Read_Regitro_RS485[n].Sleep.store(Tempo);
+}
+
+bool Estado_Supervisao::Equipamento_Vivo(int eq) const {
+    if (eq < 1 || eq > catalogo_.Total_Equipamentos() || !Set_Scan_Equipamento.load()) return false;
+    const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
+    bool algum = false;
+    for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) {
+        if (!Read_Regitro_RS485[n].Enable.load()) continue;
+        if (qualidade.Do_Slot(n) != Qualidade::Boa) return false;
+        algum = true;
+    }
+    return algum;
+}
+
+std::int64_t Estado_Supervisao::Ultima_Leitura_Boa_Equipamento(int eq) const {
+    if (eq < 1 || eq > catalogo_.Total_Equipamentos()) return 0;
+    const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
+    std::int64_t ultima = 0;
+    for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) ultima = std::max(ultima, qualidade.Ultima_Leitura_Boa(n));
+    return ultima;
 }
 
 double get_Time() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
-

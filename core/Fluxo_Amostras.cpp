@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Mapa_RS485.h"
 
 Fila_Amostras::Fila_Amostras(std::size_t capacidade) : capacidade_(std::max<std::size_t>(capacidade, 1)) {}
 
@@ -54,50 +53,43 @@ std::uint64_t Fila_Amostras::Descartadas() const {
     return descartadas_;
 }
 
-namespace {
-
-std::mutex mutex_assinantes;
-std::vector<std::shared_ptr<Fila_Amostras>> assinantes;
-
-}  // namespace
-
-void Assina_Amostras(const std::shared_ptr<Fila_Amostras>& fila) {
+void Fluxo_Amostras::Assina(const std::shared_ptr<Fila_Amostras>& fila) {
     if (!fila) return;
-    std::lock_guard<std::mutex> trava(mutex_assinantes);
-    if (std::find(assinantes.begin(), assinantes.end(), fila) == assinantes.end()) assinantes.push_back(fila);
+    std::lock_guard<std::mutex> trava(mutex_);
+    if (std::find(assinantes_.begin(), assinantes_.end(), fila) == assinantes_.end()) assinantes_.push_back(fila);
 }
 
-void Cancela_Amostras(const std::shared_ptr<Fila_Amostras>& fila) {
-    std::lock_guard<std::mutex> trava(mutex_assinantes);
-    assinantes.erase(std::remove(assinantes.begin(), assinantes.end(), fila), assinantes.end());
+void Fluxo_Amostras::Cancela(const std::shared_ptr<Fila_Amostras>& fila) {
+    std::lock_guard<std::mutex> trava(mutex_);
+    assinantes_.erase(std::remove(assinantes_.begin(), assinantes_.end(), fila), assinantes_.end());
 }
 
-void Publica_Amostra(const Amostra& a) {
-    std::lock_guard<std::mutex> trava(mutex_assinantes);
-    for (const auto& fila : assinantes) fila->Poe(a);
+void Fluxo_Amostras::Publica(const Amostra& a) {
+    std::lock_guard<std::mutex> trava(mutex_);
+    for (const auto& fila : assinantes_) fila->Poe(a);
 }
 
-void Publica_Leitura_Boa(int slot, long bruto, std::int64_t t_ms) {
+void Fluxo_Amostras::Publica_Leitura_Boa(int slot, long bruto, std::int64_t t_ms) {
     Amostra a;
     a.slot = slot;
     a.bruto = bruto;
     a.qualidade = Qualidade::Boa;
     a.t_ms = t_ms;
-    Publica_Amostra(a);
+    Publica(a);
 }
 
-void Publica_Leitura_Falha(int slot, std::int64_t t_ms) {
+void Fluxo_Amostras::Publica_Leitura_Falha(int slot, long mantido, std::int64_t t_ms) {
     Amostra a;
     a.slot = slot;
-    if (slot >= 0 && slot < TOTAL_SCAN_EQUIPAMENTO) a.bruto = static_cast<long>(Read_Regitro_RS485[slot].Value.load().toInt());
+    a.bruto = mantido;
     a.qualidade = Qualidade::Falha;
     a.t_ms = t_ms;
-    Publica_Amostra(a);
+    Publica(a);
 }
 
-void Publica_Fim_Scan(std::int64_t t_ms) {
+void Fluxo_Amostras::Publica_Fim_Scan(std::int64_t t_ms) {
     Amostra a;
     a.tipo = Amostra::Tipo::Fim_Scan;
     a.t_ms = t_ms;
-    Publica_Amostra(a);
+    Publica(a);
 }

@@ -68,12 +68,25 @@ class Fila_Amostras {
     bool acordar_ = false;
 };
 
-// Consumers subscribe their queue; the scan engine publishes to every subscribed queue.
-void Assina_Amostras(const std::shared_ptr<Fila_Amostras>& fila);
-void Cancela_Amostras(const std::shared_ptr<Fila_Amostras>& fila);
-// Scan thread.
-void Publica_Amostra(const Amostra& a);
-// The engine's shorthands.
-void Publica_Leitura_Boa(int slot, long bruto, std::int64_t t_ms);
-void Publica_Leitura_Falha(int slot, std::int64_t t_ms);
-void Publica_Fim_Scan(std::int64_t t_ms);
+// The stream itself: consumers subscribe their queue, the scan engine (and the GUI thread, for a
+// device switched off or on) publishes to every subscribed queue.
+class Fluxo_Amostras {
+  public:
+    Fluxo_Amostras() = default;
+    Fluxo_Amostras(const Fluxo_Amostras&) = delete;
+    Fluxo_Amostras& operator=(const Fluxo_Amostras&) = delete;
+
+    void Assina(const std::shared_ptr<Fila_Amostras>& fila);
+    void Cancela(const std::shared_ptr<Fila_Amostras>& fila);
+    // Any thread; never waits for a consumer.
+    void Publica(const Amostra& a);
+
+    void Publica_Leitura_Boa(int slot, long bruto, std::int64_t t_ms);
+    // `mantido`: the value the slot still holds.
+    void Publica_Leitura_Falha(int slot, long mantido, std::int64_t t_ms);
+    void Publica_Fim_Scan(std::int64_t t_ms);
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Fila_Amostras>> assinantes_;
+};

@@ -7,10 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-std::array<Read_Registro_Dic, DEFAULT_MAX_REGISTRE> Read_Regitro_RS485;
-std::array<Write_Registro_Dic, DEFAULT_MAX_REGISTRE> Write_Registro_RS485;
-std::array<std::atomic<bool>, DEFAULT_MAX_REGISTRE> Lido_Do_Equipamento{};
-
 long long valor_registro(double v) {
     return static_cast<long long>(Sem_Erro_De_Arredondamento(v));  // a true fraction: toward zero
 }

@@ -3,6 +3,8 @@
 // every field is atomic. No widgets here.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "Mapa_RS485.h"
@@ -13,21 +15,23 @@ enum class Qualidade : std::uint8_t {
     Falha,        // the latest read failed: the slot keeps an older value
 };
 
-// Every slot back to Sem_Leitura: a new polling task starts, or polling has stopped.
-void Qualidade_Reinicia();
-// The scan engine's verdict on one read of slot n; `agora_ms` is the wall clock in ms.
-void Qualidade_Leitura_Boa(int n, std::int64_t agora_ms);
-void Qualidade_Leitura_Falha(int n);
+class Qualidade_Valores {
+  public:
+    // Every slot back to Sem_Leitura: a new polling task starts, or polling has stopped.
+    void Reinicia();
+    // The scan engine's verdict on one read of slot n; `agora_ms` is the wall clock in ms.
+    void Leitura_Boa(int n, std::int64_t agora_ms);
+    void Leitura_Falha(int n);
 
-Qualidade Qualidade_Slot(int n);
-// Wall-clock time of slot n's last good read in this run of the program, in ms; 0 when none.
-std::int64_t Ultima_Leitura_Boa(int n);
+    Qualidade Do_Slot(int n) const;
+    // Wall-clock time of slot n's last good read in this run of the program, in ms; 0 when none.
+    std::int64_t Ultima_Leitura_Boa(int n) const;
 
-// A device's values are live while polling runs and the latest read of every one of its enabled
-// read slots in the running task succeeded. A device with no enabled slot is never live.
-bool Equipamento_Vivo(int eq);
-// Newest good read of the device's slots (ms, wall clock); 0 when none.
-std::int64_t Ultima_Leitura_Boa_Equipamento(int eq);
+  private:
+    static bool Valido(int n) { return n >= 0 && n < DEFAULT_MAX_REGISTRE; }
+    std::array<std::atomic<Qualidade>, DEFAULT_MAX_REGISTRE> qualidade_{};
+    std::array<std::atomic<std::int64_t>, DEFAULT_MAX_REGISTRE> ultima_boa_{};
+};
 
 // The wall clock in ms, as the engine stamps reads.
 std::int64_t Agora_ms();

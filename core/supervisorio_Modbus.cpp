@@ -24,11 +24,6 @@ std::string Porta_Serial_Padrao() {
 #endif
 }
 
-Configuracao_Porta Conf_Port_Comm;
-std::atomic<int> Error_Open_Com{0};
-// Defined after the record it is built from (same file: construction follows this order).
-Supervisorio_Modbus supervisorio_Modbus;
-
 namespace {
 
 std::string sem_brancos(const std::string& s) {
@@ -91,6 +86,7 @@ Supervisorio_Modbus::~Supervisorio_Modbus() = default;
 bool Supervisorio_Modbus::Get_SerialEnable() const { return viewSerialEnable.load(); }
 
 bool Supervisorio_Modbus::Set_SerialEnable(bool Enable) {
+    if (Enable != Conf_Port_Comm.SerialEnable) Error_Open_Com = 0;
     Conf_Port_Comm.SerialEnable = Enable;
     viewSerialEnable = Enable;
     return viewSerialEnable.load();
@@ -129,6 +125,7 @@ int Supervisorio_Modbus::Get_BaudRate() const {
 }
 
 void Supervisorio_Modbus::Set_BaudRate(int valor) {
+    if (valor != Conf_Port_Comm.BaudRate) Error_Open_Com = 0;
     Conf_Port_Comm.BaudRate = valor;
     viewBaudrate = valor;
 }
@@ -136,6 +133,7 @@ void Supervisorio_Modbus::Set_BaudRate(int valor) {
 int Supervisorio_Modbus::Get_Parity() const { return viewParity.load(); }
 
 void Supervisorio_Modbus::Set_Parity(int valor) {
+    if (valor != Conf_Port_Comm.Paridade) Error_Open_Com = 0;
     Conf_Port_Comm.Paridade = valor;
     viewParity = valor;
 }
@@ -143,6 +141,7 @@ void Supervisorio_Modbus::Set_Parity(int valor) {
 int Supervisorio_Modbus::Get_StopBits() const { return viewStopbits.load(); }
 
 void Supervisorio_Modbus::Set_StopBits(int valor) {
+    if (valor != Conf_Port_Comm.StopBits) Error_Open_Com = 0;
     Conf_Port_Comm.StopBits = valor;
     viewStopbits = valor;
 }
@@ -164,6 +163,7 @@ void Supervisorio_Modbus::Set_Address(int valor) {
 std::string Supervisorio_Modbus::Get_SerialPort() const { return porta_serial(); }
 
 void Supervisorio_Modbus::Set_SerialPort(const std::string& valor) {
+    if (valor != Conf_Port_Comm.PortSerial) Error_Open_Com = 0;
     Conf_Port_Comm.PortSerial = valor;
     std::lock_guard<std::mutex> lock(textos_);
     viewSerialPort = valor;
@@ -234,6 +234,7 @@ std::string Supervisorio_Modbus::Causa_Falha_Gateway() const {
 // ---- Link operations ---------------------------------------------------------------
 
 bool Supervisorio_Modbus::Open_Port_Serial() {
+    Error_Open_Com = 0;  // a new client: nothing is known of its port yet
     try {
         viewConfig.reset();  // releasing the previous client closes its port or connection
         viewConfig = std::make_unique<ModbusClient>(porta_serial());
@@ -278,12 +279,15 @@ bool Supervisorio_Modbus::conect_Serial() {
         viewConfig->baudrate(viewBaudrate.load());
         viewConfig->stopbits(static_cast<Stopbits>(viewStopbits.load()));
         viewConfig->connect();
+        Error_Open_Com = 0;
         return true;
     } catch (const std::exception& e) {
         Anota_Falha(texto_falha(e));
     } catch (...) {
         Anota_Falha("failure");
     }
+    // The configured port cannot be opened: so it stays until it is opened or the line settings change.
+    Error_Open_Com = 1;
     return false;
 }
 

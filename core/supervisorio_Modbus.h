@@ -122,6 +122,8 @@ class Supervisorio_Modbus {
     std::string Causa_Falha_Gateway() const;
 
     // Mirrors of the record (the names the settings window knows).
+    // The connection settings; the mirrors below follow them.
+    Configuracao_Porta Conf_Port_Comm;
     std::atomic<bool> viewSerialEnable;
     std::atomic<int> viewBaudrate;
     std::atomic<int> viewParity;
@@ -132,6 +134,11 @@ class Supervisorio_Modbus {
     std::atomic<int> viewPortTCP;
 
   private:
+    // 1 while the configured serial port could not be opened by the last attempt (cleared by a new
+    // client and by a change of the line settings): the engine and the settings window offer the
+    // settings again.
+    std::atomic<int> Error_Open_Com{0};
+
     void Anota_Falha(const std::string& texto);
     void Anota_Causa_Gateway(const std::string& causa);
     std::string porta_serial() const;

@@ -1,30 +1,109 @@
-// Sorel 1 temperature monitor (device 04): register numbers, slot labels, initial values
-// and the slot routines of its 13 slots (6 to 18).
+// 04 Sorel 1 temperature monitor: what each of its 13 registers (slots 6 to 18) means. The slot and
+// register constants below derive from this description.
 #pragma once
 
-#include "Mapa_RS485.h"
+#include "Descricao_Equipamento.h"
 
-class VisualizerApp;
+namespace sorel {
 
-constexpr int Address_SOREL_RESF = 18;
-constexpr int Address_SOREL_TEMP_S1 = 49;
-constexpr int Address_SOREL_TEMP_S2 = 50;
-constexpr int Address_SOREL_TEMP_ENR = 51;
-constexpr int Address_SOREL_GRAD_FINAL = 57;
-constexpr int Address_SOREL_CARGA = 59;
-constexpr int Address_SOREL_COR_SEC = 61;
-constexpr int Address_SOREL_COR_PRIM = 63;
-constexpr int Address_SOREL_ST_ATA = 65;
-constexpr int Address_SOREL_ST_DTA = 67;
-constexpr int Address_SOREL_ST_TAR1 = 68;
-constexpr int Address_SOREL_ST_TAR2 = 69;
-constexpr int Address_SOREL_ST_FAIL = 70;
+constexpr const char* C = "°C";
+constexpr Forma_Texto CURTA = Forma_Texto::Curta;
+constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
+constexpr Tipo_Valor MED = Tipo_Valor::Medicao;
+constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
+constexpr Tipo_Valor ECO = Tipo_Valor::Eco_Comando;
 
-// Registry and Msg of the device's slots; run once while the map is loaded.
-void Carrega_Registros_Sorel();
+// Operator entries, as register values: 0.1 °C to 200.0 °C, 0.001 A to 9.999 A.
+constexpr Faixa_Registro FAIXA_TEMPERATURA{1001, 3000};
+constexpr Faixa_Registro FAIXA_CORRENTE{1, 9999};
 
-void Configura_Endereco_Sorel(VisualizerApp* controller = nullptr);
-void Configura_Valores_Iniciais_Sorel(VisualizerApp* controller = nullptr);
-void Desabilita_leitura_Sorel(bool Status);
-void Configura_Sleep_Sorel(double Tempo);
-void Configura_TimeOut_Sorel(double Tempo);
+// The three masks: bit 0 the ambient sensor, bit 1 the oil sensor, bit 2 the winding.
+constexpr Estado_Registro ALARME[] = {
+    {Condicao_Estado::Bit, 0, "Alarme Ambiente", Natureza::Alarme, "alarme_ambiente"},
+    {Condicao_Estado::Bit, 1, "Alarme Óleo", Natureza::Alarme, "alarme_oleo"},
+    {Condicao_Estado::Bit, 2, "Alarme Enrolamento", Natureza::Alarme, "alarme_enrolamento"},
+};
+constexpr Estado_Registro TRIP[] = {
+    {Condicao_Estado::Bit, 0, "Trip Ambiente", Natureza::Trip, "trip_ambiente"},
+    {Condicao_Estado::Bit, 1, "Trip Óleo", Natureza::Trip, "trip_oleo"},
+    {Condicao_Estado::Bit, 2, "Trip Enrolamento", Natureza::Trip, "trip_enrolamento"},
+};
+constexpr Estado_Registro FALHA[] = {
+    {Condicao_Estado::Bit, 0, "Falha Ambiente", Natureza::Falha, "falha_ambiente"},
+    {Condicao_Estado::Bit, 1, "Falha Óleo", Natureza::Falha, "falha_oleo"},
+    {Condicao_Estado::Bit, 2, "Falha Enrolamento", Natureza::Falha, "falha_enrolamento"},
+};
+
+constexpr Descricao_Registro REGISTROS[] = {
+    {"RESF", 18, "Ventilação Forçada", 0, "Ventilação Forçada", "ventilacao_forcada", "", 0, 1, 0, INTEIRA, ECO,
+     nullptr, -1, {"RESF", 18, "Ventilação Forçada"}},
+    {"TEMP_S1", 49, "Temp Sensor 1", 1000, "Temp. Ambiente", "temperatura_ambiente", C, 1000, 10, 1, CURTA, MED,
+     nullptr, -1, {"TEMP_S1", 49, "Temp Sensor 1"}, &FAIXA_TEMPERATURA},
+    {"TEMP_S2", 50, "Temp Sensor 2", 1000, "Temp. Óleo", "temperatura_oleo", C, 1000, 10, 1, CURTA, MED, nullptr, -1,
+     {"TEMP_S2", 50, "Temp Sensor 2"}, &FAIXA_TEMPERATURA},
+    {"TEMP_ENR", 51, "Temp Enrolamento", 1000, "Temp. Enrol.", "temperatura_enrolamento", C, 1000, 10, 1, CURTA, MED,
+     nullptr, -1, {"TEMP_ENR", 51, "Temp Enrolamento"}},
+    {"GRAD_FINAL", 57, "Gradiente final", 0, "Gradiente Final", "gradiente_final", C, 0, 10, 1, CURTA, MED},
+    // Whole percent, unlike the Kalder's tenths.
+    {"CARGA", 59, "Carregamento", 0, "Carregamento", "carregamento", "%", 0, 1, 0, INTEIRA, MED},
+    {"COR_SEC", 61, "Cor no sec Enr", 0, "Cor. Secundário", "corrente_secundario", "A", 0, 1000, 3, CURTA, MED,
+     nullptr, -1, {"COR_SEC", 61, "Cor no sec Enr"}, &FAIXA_CORRENTE},
+    {"COR_PRIM", 63, "Cor no sec Prim", 0, "Cor. Primário", "corrente_primario", "kA", 0, 1000, 3, CURTA, MED},
+    {"ST_ATA", 65, "Status ATA", 0, "Alarme", "status_alarme", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
+     ALARME, Tamanho(ALARME)},
+    {"ST_DTA", 67, "Status DTA", 0, "Trip", "status_trip", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, TRIP,
+     Tamanho(TRIP)},
+    {"ST_TAR1", 68, "Status TAR 1", 0, "Grupo 1", "status_ventilacao_grupo_1", "", 0, 1, 0, INTEIRA, BITS},
+    {"ST_TAR2", 69, "Status TAR 2", 0, "Grupo 2", "status_ventilacao_grupo_2", "", 0, 1, 0, INTEIRA, BITS},
+    {"ST_FAIL", 70, "Status Falha", 0, "Falha", "status_falha", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
+     FALHA, Tamanho(FALHA)},
+};
+
+}  // namespace sorel
+
+inline constexpr Descricao_Equipamento DESCRICAO_SOREL{
+    4,                                   // device number
+    "Sorel 1",                           // name
+    "Monitor de Temperatura - Sorel 1",  // statistics list
+    "sorel1",                            // identifier
+    "Sorel 1: ",                         // status-bar caption
+    "Sorel",                             // status-bar object names
+    4,                                   // place on the status bar
+    3,                                   // statistics row
+    6,                                   // unit address
+    6,                                   // first slot
+    true,                                // polled from the start
+    -1,                                  // pause before each read: the default
+    "\x1b[33m",                          // label colour
+    "Read Sorel - ",
+    "Write Sorel - ",
+    41,  // read label width
+    41,  // write label width
+    sorel::REGISTROS,
+    Tamanho(sorel::REGISTROS),
+};
+
+constexpr int EQ_SOREL = DESCRICAO_SOREL.numero;
+constexpr int DEFAULT_ADDRESS_SOREL = DESCRICAO_SOREL.endereco;
+constexpr int ADDRESS_SOREL = DEFAULT_ADDRESS_SOREL;
+constexpr int LINHA_SOREL = DESCRICAO_SOREL.linha_estatistica;
+constexpr int Read_SOREL = DESCRICAO_SOREL.primeiro_slot, Write_SOREL = Read_SOREL;
+
+#define NORVEX_SOREL(NOME)                                                  \
+    constexpr int Read_SOREL_##NOME = Slot_Leitura(DESCRICAO_SOREL, #NOME); \
+    constexpr int Write_SOREL_##NOME = Read_SOREL_##NOME;                   \
+    constexpr int Address_SOREL_##NOME = Registro_Numero(DESCRICAO_SOREL, #NOME);
+NORVEX_SOREL(RESF)
+NORVEX_SOREL(TEMP_S1)
+NORVEX_SOREL(TEMP_S2)
+NORVEX_SOREL(TEMP_ENR)
+NORVEX_SOREL(GRAD_FINAL)
+NORVEX_SOREL(CARGA)
+NORVEX_SOREL(COR_SEC)
+NORVEX_SOREL(COR_PRIM)
+NORVEX_SOREL(ST_ATA)
+NORVEX_SOREL(ST_DTA)
+NORVEX_SOREL(ST_TAR1)
+NORVEX_SOREL(ST_TAR2)
+NORVEX_SOREL(ST_FAIL)
+#undef NORVEX_SOREL

@@ -1,21 +1,89 @@
-// Lumo oil level monitor (device 05): register numbers, slot labels, initial values and
-// the slot routines of its 4 slots (2 to 5).
+// 05 Lumo oil level monitor of TR2: what each of its four registers (slots 2 to 5) means. The slot
+// and register constants below derive from this description.
 #pragma once
 
-#include "Mapa_RS485.h"
+#include <array>
 
-class VisualizerApp;
+#include "Descricao_Equipamento.h"
 
-constexpr int Address_LUMO_NIVEL = 14;
-constexpr int Address_LUMO_ALARME = 17;
-constexpr int Address_LUMO_TRIP = 18;
-constexpr int Address_LUMO_FALHA = 19;
+// The texts of the level alarm, trip and reading failure, as the detail window shows them.
+inline constexpr std::array<const char*, 8> Registro_LUMO_Acionamento{
+    {"Desacionado", "Sem Falha", "Falha Leitura Nivel", "Alarme Nivel Alto", "Alarme Nivel Baixo",
+     "Desligamento Nivel Alto", "Desligamento Nivel Baixo", "Fail"}};
 
-// Registry and Msg of the device's slots; run once while the map is loaded.
-void Carrega_Registros_LUMO();
+namespace lumo {
 
-void Configura_Endereco_LUMO(VisualizerApp* controller = nullptr);
-void Configura_Valores_Iniciais_LUMO(VisualizerApp* controller = nullptr);
-void Desabilita_leitura_LUMO(bool Status);
-void Configura_Sleep_LUMO(double Tempo);
-void Configura_TimeOut_LUMO(double Tempo);
+// A level typed on the main panel, as a register value: 0.0 % to 150.0 %.
+constexpr Faixa_Registro FAIXA_NIVEL{1000, 2500};
+
+// The alarm register: 1 low, 2 high (the main panel reads them as bits 0 and 1).
+constexpr Estado_Registro ALARME[] = {
+    {Condicao_Estado::Valor_Igual, 0, "Desacionado", Natureza::Informativo, nullptr},
+    {Condicao_Estado::Bit, 0, "Alarme Nivel Baixo", Natureza::Alarme, "alarme_nivel_baixo"},
+    {Condicao_Estado::Bit, 1, "Alarme Nivel Alto", Natureza::Alarme, "alarme_nivel_alto"},
+};
+// The trip register: 1 low, any other value high.
+constexpr Estado_Registro TRIP[] = {
+    {Condicao_Estado::Valor_Igual, 0, "Desacionado", Natureza::Informativo, nullptr},
+    {Condicao_Estado::Valor_Igual, 1, "Desligamento Nivel Baixo", Natureza::Trip, "trip_nivel_baixo"},
+    {Condicao_Estado::Acima_De, 1, "Desligamento Nivel Alto", Natureza::Trip, "trip_nivel_alto"},
+};
+constexpr Estado_Registro FALHA[] = {
+    {Condicao_Estado::Valor_Igual, 0, "Sem Falha", Natureza::Informativo, nullptr},
+    {Condicao_Estado::Diferente_De_Zero, 0, "Falha Leitura Nivel", Natureza::Falha, "falha_leitura_nivel"},
+};
+
+constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
+constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
+
+// 1000 + 10 x %, and the main panel waits for a level above 0.0 %; 75.3 % until the first poll.
+constexpr Descricao_Registro REGISTROS[] = {
+    {"NIVEL", 14, "Nivel do Óleo", 1753, "Nível", "nivel_oleo", "%", 1000, 10, 1, Forma_Texto::Curta,
+     Tipo_Valor::Medicao, nullptr, 1000, {"NIVEL", 14, "Nivel do Óleo"}, &FAIXA_NIVEL},
+    {"ALARME", 17, "Alarme de Nível", 0, "Alarme", "alarme_nivel", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
+     ALARME, Tamanho(ALARME)},
+    {"TRIP", 18, "Desligamento de Nível", 0, "Trip", "trip_nivel", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {},
+     nullptr, TRIP, Tamanho(TRIP)},
+    {"FALHA", 19, "Falha de Leitura", 0, "Falha", "falha_leitura", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {},
+     nullptr, FALHA, Tamanho(FALHA)},
+};
+
+}  // namespace lumo
+
+inline constexpr Descricao_Equipamento DESCRICAO_LUMO{
+    5,                                  // device number
+    "LUMO",                             // name
+    "Monitor de Nível de Óleo - LUMO",  // statistics list
+    "lumo",                             // identifier
+    "LUMO: ",                           // status-bar caption
+    "LUMO",                             // status-bar object names
+    5,                                  // place on the status bar
+    4,                                  // statistics row
+    7,                                  // unit address
+    2,                                  // first slot
+    true,                               // polled from the start
+    -1,                                 // pause before each read: the default
+    "\x1b[32m",                         // label colour
+    "Read LUMO - ",
+    "Write LUMO - ",
+    41,  // read label width
+    41,  // write label width
+    lumo::REGISTROS,
+    Tamanho(lumo::REGISTROS),
+};
+
+constexpr int EQ_LUMO = DESCRICAO_LUMO.numero;
+constexpr int DEFAULT_ADDRESS_LUMO = DESCRICAO_LUMO.endereco;
+constexpr int ADDRESS_LUMO = DEFAULT_ADDRESS_LUMO;
+constexpr int LINHA_LUMO = DESCRICAO_LUMO.linha_estatistica;
+constexpr int Read_LUMO = DESCRICAO_LUMO.primeiro_slot, Write_LUMO = Read_LUMO;
+
+#define NORVEX_LUMO(NOME)                                                 \
+    constexpr int Read_LUMO_##NOME = Slot_Leitura(DESCRICAO_LUMO, #NOME); \
+    constexpr int Write_LUMO_##NOME = Read_LUMO_##NOME;                   \
+    constexpr int Address_LUMO_##NOME = Registro_Numero(DESCRICAO_LUMO, #NOME);
+NORVEX_LUMO(NIVEL)
+NORVEX_LUMO(ALARME)
+NORVEX_LUMO(TRIP)
+NORVEX_LUMO(FALHA)
+#undef NORVEX_LUMO

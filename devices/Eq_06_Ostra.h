@@ -1,26 +1,84 @@
-// Ostra tap position and parallelism controller (device 06): register numbers, slot labels,
-// initial values and the slot routines of its 4 slots (30 to 33).
+// 06 Ostra tap position and parallelism controller: what each of its four registers (slots 30 to 33)
+// means. The slot and register constants below derive from this description.
 #pragma once
 
-#include "Mapa_RS485.h"
+#include "Descricao_Equipamento.h"
 
-class VisualizerApp;
+namespace ostra {
 
-constexpr int Address_OSTRA_MODO_OPERACAO = 10;
-constexpr int Address_OSTRA_TAP_ATUAL = 29;
-constexpr int Address_OSTRA_ST_FALHA = 34;
-constexpr int Address_OSTRA_TIPO_PARALELISMO = 50;
-constexpr int Address_OSTRA_COMANDO = 18;
+// A tap position typed on the main panel, as a register value (position + 1000): 0 to 150.
+constexpr Faixa_Registro FAIXA_TAP{1000, 1150};
 
-// Pause before each read of the device, set with its initial values.
+// The failure word, one bit per failure as the detail window's LEDs show them.
+constexpr Estado_Registro FALHA[] = {
+    {Condicao_Estado::Bit, 0, "Falha leitura da Coroa", Natureza::Falha, "falha_leitura_coroa"},
+    {Condicao_Estado::Bit, 1, "Falha Subir TAP", Natureza::Falha, "falha_subir_tap"},
+    {Condicao_Estado::Bit, 2, "Falha Descer TAP", Natureza::Falha, "falha_descer_tap"},
+    {Condicao_Estado::Bit, 3, "Falha Sincronização", Natureza::Falha, "falha_sincronizacao"},
+    {Condicao_Estado::Bit, 4, "Falha Comunicação", Natureza::Falha, "falha_comunicacao"},
+    {Condicao_Estado::Bit, 5, "Falha TAP mínimo", Natureza::Falha, "falha_tap_minimo"},
+    {Condicao_Estado::Bit, 6, "Falha TAP máximo", Natureza::Falha, "falha_tap_maximo"},
+};
+
+constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
+constexpr Tipo_Valor AJ = Tipo_Valor::Ajuste;
+
+// Offset 2 is the failure word when read and the command register when written.
+constexpr Descricao_Registro REGISTROS[] = {
+    {"MODO_OPERACAO", 10, "Modo de Operação", 0, "Regulação Acionamento", "modo_operacao", "", 0, 1, 0, INTEIRA, AJ,
+     nullptr, -1, {"MODO_OPERACAO", 10, "Modo de Operação"}},
+    // Position + 1000: position 0 until the first poll.
+    {"TAP_ATUAL", 29, "Posição TAP Atual", 1000, "Posição de TAP", "posicao_tap", "", 1000, 1, 0, INTEIRA,
+     Tipo_Valor::Posicao_Tap, nullptr, -1, {"TAP_ATUAL", 29, "Posição TAP Atual"}, &FAIXA_TAP},
+    {"ST_FALHA", 34, "Registro de Falha", 0, "Falha", "registro_falha", "", 0, 1, 0, INTEIRA, Tipo_Valor::Bits,
+     nullptr, -1, {"COMANDO", 18, "Comando OLTC"}, nullptr, FALHA, Tamanho(FALHA)},
+    {"TIPO_PARALELISMO", 50, "Tipo de Paralelismo", 0, "Controle de Paralelismo", "tipo_paralelismo", "", 0, 1, 0,
+     INTEIRA, AJ, nullptr, -1, {"TIPO_PARALELISMO", 50, "Tipo de Paralelismo"}},
+};
+
+}  // namespace ostra
+
+// The Ostra is read with a longer pause; every stop puts it back over what the poll delay window set.
 constexpr double SLEEP_OSTRA = 0.6;
 
-// Registry and Msg of the device's slots; run once while the map is loaded.
-void Carrega_Registros_OSTRA();
+inline constexpr Descricao_Equipamento DESCRICAO_OSTRA{
+    6,                                    // device number
+    "OSTRA",                              // name
+    "Indicador com Paralelismo - OSTRA",  // statistics list
+    "ostra",                              // identifier
+    "OSTRA: ",                            // status-bar caption
+    "OSTRA",                              // status-bar object names
+    6,                                    // place on the status bar
+    5,                                    // statistics row
+    8,                                    // unit address
+    30,                                   // first slot
+    true,                                 // polled from the start
+    SLEEP_OSTRA,                          // pause before each read, put back at every stop
+    "\x1b[35m",                           // label colour
+    "Read OSTRA - ",
+    "Write OSTRA - ",
+    41,  // read label width
+    41,  // write label width
+    ostra::REGISTROS,
+    Tamanho(ostra::REGISTROS),
+};
 
-void Configura_Endereco_OSTRA(VisualizerApp* controller = nullptr);
-// Also puts SLEEP_OSTRA back into the four read slots.
-void Configura_Valores_Iniciais_OSTRA(VisualizerApp* controller = nullptr);
-void Desabilita_leitura_OSTRA(bool Status);
-void Configura_Sleep_OSTRA(double Tempo);
-void Configura_TimeOut_OSTRA(double Tempo);
+constexpr int EQ_OSTRA = DESCRICAO_OSTRA.numero;
+constexpr int DEFAULT_ADDRESS_OSTRA = DESCRICAO_OSTRA.endereco;
+constexpr int ADDRESS_OSTRA = DEFAULT_ADDRESS_OSTRA;
+constexpr int LINHA_OSTRA = DESCRICAO_OSTRA.linha_estatistica;
+constexpr int Read_OSTRA = DESCRICAO_OSTRA.primeiro_slot, Write_OSTRA = Read_OSTRA;
+
+constexpr int Read_OSTRA_MODO_OPERACAO = Slot_Leitura(DESCRICAO_OSTRA, "MODO_OPERACAO");
+constexpr int Read_OSTRA_TAP_ATUAL = Slot_Leitura(DESCRICAO_OSTRA, "TAP_ATUAL");
+constexpr int Read_OSTRA_ST_FALHA = Slot_Leitura(DESCRICAO_OSTRA, "ST_FALHA");
+constexpr int Read_OSTRA_TIPO_PARALELISMO = Slot_Leitura(DESCRICAO_OSTRA, "TIPO_PARALELISMO");
+constexpr int Write_OSTRA_MODO_OPERACAO = Slot_Escrita(DESCRICAO_OSTRA, "MODO_OPERACAO");
+constexpr int Write_OSTRA_TAP_ATUAL = Slot_Escrita(DESCRICAO_OSTRA, "TAP_ATUAL");
+constexpr int Write_OSTRA_COMANDO = Slot_Escrita(DESCRICAO_OSTRA, "COMANDO");
+constexpr int Write_OSTRA_TIPO_PARALELISMO = Slot_Escrita(DESCRICAO_OSTRA, "TIPO_PARALELISMO");
+constexpr int Address_OSTRA_MODO_OPERACAO = Registro_Numero(DESCRICAO_OSTRA, "MODO_OPERACAO");
+constexpr int Address_OSTRA_TAP_ATUAL = Registro_Numero(DESCRICAO_OSTRA, "TAP_ATUAL");
+constexpr int Address_OSTRA_ST_FALHA = Registro_Numero(DESCRICAO_OSTRA, "ST_FALHA");
+constexpr int Address_OSTRA_COMANDO = Registro_Numero(DESCRICAO_OSTRA, "COMANDO");
+constexpr int Address_OSTRA_TIPO_PARALELISMO = Registro_Numero(DESCRICAO_OSTRA, "TIPO_PARALELISMO");

@@ -1,19 +1,61 @@
-// Quelt tap position indicator (device 07): register numbers, slot labels, initial values
-// and the slot routines of its 2 slots (0 and 1).
+// 07 Quelt tap position indicator: what each of its two registers (slots 0 and 1) means. The slot
+// and register constants below derive from this description.
 #pragma once
 
-#include "Mapa_RS485.h"
+#include <array>
 
-class VisualizerApp;
+#include "Descricao_Equipamento.h"
 
-constexpr int Address_QUELT_TAP_ATUAL = 7;
-constexpr int Address_QUELT_TAP_FALHA = 15;
+// The texts of the crown reading failure, as the windows show them.
+inline constexpr std::array<const char*, 3> Registro_Falha_QUELT{{"Sem Falha", "Falha Leitura Coroa", "Fail"}};
 
-// Registry and Msg of the device's slots; run once while the map is loaded.
-void Carrega_Registros_QUELT();
+namespace quelt {
 
-void Configura_Endereco_QUELT(VisualizerApp* controller = nullptr);
-void Configura_Valores_Iniciais_QUELT(VisualizerApp* controller = nullptr);
-void Desabilita_leitura_QUELT(bool Status);
-void Configura_Sleep_QUELT(double Tempo);
-void Configura_TimeOut_QUELT(double Tempo);
+constexpr Estado_Registro FALHA[] = {
+    {Condicao_Estado::Valor_Igual, 0, "Sem Falha", Natureza::Informativo, nullptr},
+    {Condicao_Estado::Diferente_De_Zero, 0, "Falha Leitura Coroa", Natureza::Falha, "falha_leitura_coroa"},
+};
+
+constexpr Descricao_Registro REGISTROS[] = {
+    // Position + 1000: position 1 until the first poll.
+    {"TAP_ATUAL", 7, "Posição TAP Atual", 1001, "Posição de TAP", "posicao_tap", "", 1000, 1, 0, Forma_Texto::Inteira,
+     Tipo_Valor::Posicao_Tap, nullptr, -1, {"TAP_ATUAL", 7, "Posição TAP Atual"}},
+    {"TAP_FALHA", 15, "Registro de Falha", 0, "Falha na Coroa", "registro_falha", "", 0, 1, 0, Forma_Texto::Inteira,
+     Tipo_Valor::Bits, nullptr, -1, {}, nullptr, FALHA, Tamanho(FALHA)},
+};
+
+}  // namespace quelt
+
+inline constexpr Descricao_Equipamento DESCRICAO_QUELT{
+    7,                           // device number
+    "QUELT",                     // name
+    "Indicador de TAP – QUELT",  // statistics list
+    "quelt",                     // identifier
+    "QUELT: ",                   // status-bar caption
+    "QUELT",                     // status-bar object names
+    7,                           // place on the status bar
+    6,                           // statistics row
+    9,                           // unit address
+    0,                           // first slot
+    true,                        // polled from the start
+    -1,                          // pause before each read: the default
+    "\x1b[31m",                  // label colour
+    "Read QUELT - ",
+    "Write QUELT - ",
+    41,  // read label width
+    41,  // write label width
+    quelt::REGISTROS,
+    Tamanho(quelt::REGISTROS),
+};
+
+constexpr int EQ_QUELT = DESCRICAO_QUELT.numero;
+constexpr int DEFAULT_ADDRESS_QUELT = DESCRICAO_QUELT.endereco;
+constexpr int ADDRESS_QUELT = DEFAULT_ADDRESS_QUELT;
+constexpr int LINHA_QUELT = DESCRICAO_QUELT.linha_estatistica;
+constexpr int Read_QUELT = DESCRICAO_QUELT.primeiro_slot, Write_QUELT = Read_QUELT;
+constexpr int Read_QUELT_TAP_ATUAL = Slot_Leitura(DESCRICAO_QUELT, "TAP_ATUAL");
+constexpr int Write_QUELT_TAP_ATUAL = Read_QUELT_TAP_ATUAL;
+constexpr int Read_QUELT_TAP_FALHA = Slot_Leitura(DESCRICAO_QUELT, "TAP_FALHA");
+constexpr int Write_QUELT_TAP_FALHA = Read_QUELT_TAP_FALHA;
+constexpr int Address_QUELT_TAP_ATUAL = Registro_Numero(DESCRICAO_QUELT, "TAP_ATUAL");
+constexpr int Address_QUELT_TAP_FALHA = Registro_Numero(DESCRICAO_QUELT, "TAP_FALHA");

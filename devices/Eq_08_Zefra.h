@@ -1,23 +1,79 @@
-// Zefra universal monitor (device 08): register numbers, slot labels, initial values and
-// the slot routines of its 6 slots (24 to 29).
+// 08 Zefra universal monitor: what each of its six registers (slots 24 to 29) means. The slot and
+// register constants below derive from this description.
 #pragma once
 
-#include "Mapa_RS485.h"
+#include "Descricao_Equipamento.h"
 
-class VisualizerApp;
+namespace zefra {
 
-constexpr int Address_ZEFRA_GRANDEZA_S1 = 149;
-constexpr int Address_ZEFRA_GRANDEZA_S2 = 150;
-constexpr int Address_ZEFRA_GRANDEZA_S3 = 151;
-constexpr int Address_ZEFRA_ALARME_1 = 171;
-constexpr int Address_ZEFRA_ALARME_2 = 177;
-constexpr int Address_ZEFRA_ALARME_3 = 183;
+// Each alarm register is tested on its own bit: bit 0 of the first, bit 1 of the second, bit 2 of
+// the third.
+constexpr Estado_Registro ALARME_1[] = {
+    {Condicao_Estado::Bit, 0, "Alarme - Cor.", Natureza::Alarme, "alarme_corrente"}};
+constexpr Estado_Registro ALARME_2[] = {
+    {Condicao_Estado::Bit, 1, "Alarme - Pressão", Natureza::Alarme, "alarme_pressao"}};
+constexpr Estado_Registro ALARME_3[] = {
+    {Condicao_Estado::Bit, 2, "Alarme - Umid.", Natureza::Alarme, "alarme_umidade"}};
 
-// Registry and Msg of the device's slots; run once while the map is loaded.
-void Carrega_Registros_Zefra();
+constexpr Forma_Texto CURTA = Forma_Texto::Curta;
+constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
+constexpr Tipo_Valor MED = Tipo_Valor::Medicao;
+constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
 
-void Configura_Endereco_Zefra(VisualizerApp* controller = nullptr);
-void Configura_Valores_Iniciais_Zefra(VisualizerApp* controller = nullptr);
-void Desabilita_leitura_Zefra(bool Status);
-void Configura_Sleep_Zefra(double Tempo);
-void Configura_TimeOut_Zefra(double Tempo);
+// The three inputs: 1000 + value x factor, so the initial 1000 reads 0.0.
+constexpr Descricao_Registro REGISTROS[] = {
+    {"GRANDEZA_S1", 149, "Grandeza S1", 1000, "Corrente Motor", "corrente_motor", "A", 1000, 1000, 3, CURTA, MED,
+     nullptr, -1, {"GRANDEZA_S1", 149, "Grandeza S1"}},
+    {"GRANDEZA_S2", 150, "Grandeza S2", 1000, "Pressão Óleo", "pressao_oleo", "bar", 1000, 1000, 3, CURTA, MED,
+     nullptr, -1, {"GRANDEZA_S2", 150, "Grandeza S2"}},
+    {"GRANDEZA_S3", 151, "Grandeza S3", 1000, "Umidade", "umidade", "%", 1000, 100, 2, CURTA, MED, nullptr, -1,
+     {"GRANDEZA_S3", 151, "Grandeza S3"}},
+    {"ALARME_1", 171, "Status Alarme 1", 0, "Alarme - Cor.", "alarme_corrente", "", 0, 1, 0, INTEIRA, BITS, nullptr,
+     -1, {}, nullptr, ALARME_1, Tamanho(ALARME_1)},
+    {"ALARME_2", 177, "Status Alarme 2", 0, "Alarme - Pressão", "alarme_pressao", "", 0, 1, 0, INTEIRA, BITS, nullptr,
+     -1, {}, nullptr, ALARME_2, Tamanho(ALARME_2)},
+    {"ALARME_3", 183, "Status Alarme 3", 0, "Alarme - Umid.", "alarme_umidade", "", 0, 1, 0, INTEIRA, BITS, nullptr,
+     -1, {}, nullptr, ALARME_3, Tamanho(ALARME_3)},
+};
+
+}  // namespace zefra
+
+inline constexpr Descricao_Equipamento DESCRICAO_ZEFRA{
+    8,                            // device number
+    "Zefra",                      // name
+    "Monitor Universal - Zefra",  // statistics list
+    "zefra",                      // identifier
+    "Zefra: ",                    // status-bar caption
+    "Zefra",                      // status-bar object names
+    8,                            // place on the status bar
+    7,                            // statistics row
+    13,                           // unit address
+    24,                           // first slot
+    true,                         // polled from the start
+    -1,                           // pause before each read: the default
+    "\x1b[36m",                   // label colour
+    "Read Zefra - ",
+    "Write Zefra - ",
+    41,  // read label width
+    38,  // write label width
+    zefra::REGISTROS,
+    Tamanho(zefra::REGISTROS),
+};
+
+constexpr int EQ_ZEFRA = DESCRICAO_ZEFRA.numero;
+constexpr int DEFAULT_ADDRESS_ZEFRA = DESCRICAO_ZEFRA.endereco;
+constexpr int ADDRESS_ZEFRA = DEFAULT_ADDRESS_ZEFRA;
+constexpr int LINHA_ZEFRA = DESCRICAO_ZEFRA.linha_estatistica;
+constexpr int Read_ZEFRA = DESCRICAO_ZEFRA.primeiro_slot, Write_ZEFRA = Read_ZEFRA;
+
+#define NORVEX_ZEFRA(NOME)                                                  \
+    constexpr int Read_ZEFRA_##NOME = Slot_Leitura(DESCRICAO_ZEFRA, #NOME); \
+    constexpr int Write_ZEFRA_##NOME = Read_ZEFRA_##NOME;                   \
+    constexpr int Address_ZEFRA_##NOME = Registro_Numero(DESCRICAO_ZEFRA, #NOME);
+NORVEX_ZEFRA(GRANDEZA_S1)
+NORVEX_ZEFRA(GRANDEZA_S2)
+NORVEX_ZEFRA(GRANDEZA_S3)
+NORVEX_ZEFRA(ALARME_1)
+NORVEX_ZEFRA(ALARME_2)
+NORVEX_ZEFRA(ALARME_3)
+#undef NORVEX_ZEFRA

@@ -1,19 +1,59 @@
-// Hylo bag-and-membrane relay (device 09): register numbers, slot labels, initial values
-// and the slot routines of its 2 read slots (19 and 20). It has no write slots.
+// 09 Hylo bag-and-membrane relay of TR1: what each of its two registers (slots 19 and 20) means.
+// The slot and register constants below derive from this description.
 #pragma once
 
-#include "Mapa_RS485.h"
+#include <array>
 
-class VisualizerApp;
+#include "Descricao_Equipamento.h"
 
-constexpr int Address_HYLO_ALARME = 0;
-constexpr int Address_HYLO_FALHA = 2;
+// The texts of bit 0 of each status, as the detail window shows them.
+inline constexpr std::array<const char*, 2> Registro_HYLO_Acionamento{{"Desativado", "Ativado"}};
 
-// Registry and Msg of the device's slots; run once while the map is loaded.
-void Carrega_Registros_HYLO();
+namespace hylo {
 
-void Configura_Endereco_HYLO(VisualizerApp* controller = nullptr);
-void Configura_Valores_Iniciais_HYLO(VisualizerApp* controller = nullptr);
-void Desabilita_leitura_HYLO(bool Status);
-void Configura_Sleep_HYLO(double Tempo);
-void Configura_TimeOut_HYLO(double Tempo);
+// Any value but 0 lights the main panel's LED.
+constexpr Estado_Registro ALARME[] = {
+    {Condicao_Estado::Diferente_De_Zero, 0, "Alarme", Natureza::Alarme, "alarme"}};
+constexpr Estado_Registro FALHA[] = {
+    {Condicao_Estado::Diferente_De_Zero, 0, "Falha", Natureza::Falha, "falha"}};
+
+constexpr Descricao_Registro REGISTROS[] = {
+    {"ALARME", 0, "Status Sensor", 0, "Alarme", "status_sensor", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits,
+     nullptr, -1, {}, nullptr, ALARME, Tamanho(ALARME)},
+    {"FALHA", 2, "Status Falha", 0, "Falha", "status_falha", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits,
+     nullptr, -1, {}, nullptr, FALHA, Tamanho(FALHA)},
+};
+
+}  // namespace hylo
+
+inline constexpr Descricao_Equipamento DESCRICAO_HYLO{
+    9,                                  // device number
+    "HYLO",                             // name
+    "Relé de Bolsa e Membrana - HYLO",  // statistics list
+    "hylo",                             // identifier
+    "HYLO: ",                           // status-bar caption
+    "HYLO",                             // status-bar object names
+    11,                                 // place on the status bar: last
+    8,                                  // statistics row
+    11,                                 // unit address
+    19,                                 // first slot
+    true,                               // polled from the start
+    -1,                                 // pause before each read: the default
+    "\x1b[34m",                         // label colour
+    "Read HYLO - ",
+    "Write HYLO - ",
+    41,  // read label width
+    41,  // write label width
+    hylo::REGISTROS,
+    Tamanho(hylo::REGISTROS),
+};
+
+constexpr int EQ_HYLO = DESCRICAO_HYLO.numero;
+constexpr int DEFAULT_ADDRESS_HYLO = DESCRICAO_HYLO.endereco;
+constexpr int ADDRESS_HYLO = DEFAULT_ADDRESS_HYLO;
+constexpr int LINHA_HYLO = DESCRICAO_HYLO.linha_estatistica;
+constexpr int Read_HYLO = DESCRICAO_HYLO.primeiro_slot, Write_HYLO = Read_HYLO;
+constexpr int Read_HYLO_ALARME = Slot_Leitura(DESCRICAO_HYLO, "ALARME"), Write_HYLO_ALARME = Read_HYLO_ALARME;
+constexpr int Read_HYLO_FALHA = Slot_Leitura(DESCRICAO_HYLO, "FALHA"), Write_HYLO_FALHA = Read_HYLO_FALHA;
+constexpr int Address_HYLO_ALARME = Registro_Numero(DESCRICAO_HYLO, "ALARME");
+constexpr int Address_HYLO_FALHA = Registro_Numero(DESCRICAO_HYLO, "FALHA");

@@ -1,16 +1,74 @@
-// Wexa analog-to-digital converter of a 4-20 mA loop (device 11): register numbers, slot
-// labels, initial value, the slot routines of its one slot (177) and the loop conversion.
+// 11 Wexa analog-to-digital converter of a 4-20 mA loop: what its one polled register (slot 177)
+// means, its other registers, and the loop conversion. The slot and register constants below
+// derive from this description.
 #pragma once
 
-#include "Catalogo_Valores.h"
-#include "Mapa_RS485.h"
+#include "Descricao_Equipamento.h"
 
-class VisualizerApp;
+// The loop carries a temperature over this range, °C: 4 mA is the start, 20 mA the end.
+constexpr double LACO_INICIO_MA = 4.0;
+constexpr double LACO_FIM_MA = 20.0;
+constexpr double Range_WEXA_Inicial = 0.0;
+constexpr double Range_WEXA_Final = 200.0;
 
-// The only register polled: received loop current in thousandths of a milliampere.
-constexpr int Address_WEXA_READ_CORRENTE_RX = 5;
+// Loop current in mA to a value over inicial..final: below 4 mA gives 0, above 20 mA is not
+// limited; an empty or reversed range gives 0.
+constexpr double Converte_Laco(double ma, double inicial, double final_) {
+    if (final_ <= inicial || ma < LACO_INICIO_MA) return 0.0;
+    const double escala = (final_ - inicial) / (LACO_FIM_MA - LACO_INICIO_MA);
+    return escala * (ma - LACO_INICIO_MA) + inicial;
+}
+// The loop current in mA as the temperature it carries, °C.
+constexpr double Calcula_Valor_Conversao(double entrada) {
+    return Converte_Laco(entrada, Range_WEXA_Inicial, Range_WEXA_Final);
+}
+inline double Laco_Wexa(double ma) {
+    return Calcula_Valor_Conversao(ma);
+}
 
-// The device's other registers (not polled).
+namespace wexa {
+
+// The received loop current in thousandths of a mA, shown as the temperature it carries with two
+// decimals. The write slot is configured, though no operator action queues it.
+constexpr Descricao_Registro REGISTROS[] = {
+    {"READ_CORRENTE_RX", 5, "Corrente recebida", 0, "Temperatura", "temperatura", "°C", 0, 1000, 2, Forma_Texto::Fixa,
+     Tipo_Valor::Medicao, Laco_Wexa, -1, {"Write_CORRENTE_RX", 5, "Corrente recebida"}},
+};
+
+}  // namespace wexa
+
+inline constexpr Descricao_Equipamento DESCRICAO_WEXA{
+    11,                                          // device number
+    "WEXA",                                      // name
+    "Conversor fibra Analógico Digital - WEXA",  // statistics list
+    "wexa",                                      // identifier
+    "WEXA: ",                                    // status-bar caption
+    "WEXA",                                      // status-bar object names
+    10,                                          // place on the status bar
+    10,                                          // statistics row
+    16,                                          // unit address
+    177,                                         // first slot
+    false,                                       // polled once the operator switches it on
+    -1,                                          // pause before each read: the default
+    "\x1b[36m",                                  // label colour
+    "Read WEXA - ",
+    "Write WEXA - ",
+    41,  // read label width
+    41,  // write label width
+    wexa::REGISTROS,
+    Tamanho(wexa::REGISTROS),
+};
+
+constexpr int EQ_WEXA = DESCRICAO_WEXA.numero;
+constexpr int DEFAULT_ADDRESS_WEXA = DESCRICAO_WEXA.endereco;
+constexpr int ADDRESS_WEXA = DEFAULT_ADDRESS_WEXA;
+constexpr int LINHA_WEXA = DESCRICAO_WEXA.linha_estatistica;
+constexpr int Read_WEXA = DESCRICAO_WEXA.primeiro_slot, Write_WEXA = Read_WEXA;
+constexpr int Read_WEXA_READ_CORRENTE_RX = Slot_Leitura(DESCRICAO_WEXA, "READ_CORRENTE_RX");
+constexpr int Write_WEXA_Write_CORRENTE_RX = Slot_Escrita(DESCRICAO_WEXA, "Write_CORRENTE_RX");
+constexpr int Address_WEXA_READ_CORRENTE_RX = Registro_Numero(DESCRICAO_WEXA, "READ_CORRENTE_RX");
+
+// The device's other registers, not polled.
 constexpr int Address_WEXA_ENABLE_CORRENTE_TENSAO = 0;
 constexpr int Address_WEXA_READ_CORRENTE = 1;
 constexpr int Address_WEXA_OF7_READ_CORRENTE = 2;
@@ -39,20 +97,3 @@ constexpr int Address_NUMERO_SERIE_MSB = 43;
 constexpr int Address_VERSAO_HADWARE_MSB = 44;
 constexpr int Address_VERSAO_HADWARE_LSB = 45;
 constexpr int Address_VERSAO_FIRMWARE = 46;
-
-// Temperature range of the loop, in °C (the value catalogue converts the slot with it).
-constexpr double Range_WEXA_Inicial = FAIXA_WEXA_INICIAL;
-constexpr double Range_WEXA_Final = FAIXA_WEXA_FINAL;
-
-// Registry and Msg of the device's slots; run once while the map is loaded.
-void Carrega_Registros_WEXA();
-
-void Configura_Endereco_WEXA(VisualizerApp* controller = nullptr);
-void Configura_Valores_Iniciais_WEXA(VisualizerApp* controller = nullptr);
-void Desabilita_leitura_WEXA(bool Status);
-void Configura_Sleep_WEXA(double Tempo);
-void Configura_TimeOut_WEXA(double Tempo);
-
-// Loop current in mA to temperature in °C over the range above: 4 mA is the start of the
-// range, 20 mA its end; below 4 mA gives 0, above 20 mA is not limited.
-double Calcula_Valor_Conversao(double entrada);
