@@ -240,7 +240,7 @@ void Motor_Scan::Falha_Gateway() {
                                   (causa.empty() ? std::string("failure") : causa);
         Console(std::string(VERMELHO) + " Error " + texto + " " + NORMAL);
         Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
-        log.Linha("error " + texto);
+        log.Linha("Error " + texto);
         const std::int64_t agora = Agora_ms();
         // A lost connection cost the cycle's requests, which went out; a gateway that could not
         // be reached was sent nothing, so nothing counts as sent.

@@ -767,7 +767,7 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     const auto console = saida.linhas();
     const std::string falha = "- gateway 127.0.0.1:" + std::to_string(porta) + ": connection refused";
     EXPECT_EQ(console, std::vector<std::string>{VERMELHO + " Error " + falha + " " + NORMAL});
-    EXPECT_EQ(pasta->linhas("Log_Read.txt"), std::vector<std::string>{"error " + falha});
+    EXPECT_EQ(pasta->linhas("Log_Read.txt"), std::vector<std::string>{"Error " + falha});
     const QString mensagem = QString::fromUtf8(" Erro de Comunicação \n Address: 127.0.0.1 \n Porta: %1 ").arg(porta);
     EXPECT_EQ(tela.chamadas,
               (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_OFF, {"mensagem", mensagem, {}}, FIM}));  // never connected
@@ -801,7 +801,7 @@ TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
     const std::string falha =
         "- gateway 127.0.0.1:" + std::to_string(sim.porta_tcp()) + ": connection closed";
     EXPECT_EQ(conta(console, VERMELHO + " Error " + falha + " " + NORMAL), 1);
-    EXPECT_EQ(conta(pasta->linhas("Log_Read.txt"), "error " + falha), 1);
+    EXPECT_EQ(conta(pasta->linhas("Log_Read.txt"), "Error " + falha), 1);
     EXPECT_EQ(Msg_QUELT_RX.load(), 2);     // the first cycle was read
     EXPECT_EQ(Msg_QUELT_Error.load(), 2);  // the second was lost
     EXPECT_EQ(Msg_QUELT_TX.load(), 4);     // its requests went out
