@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -582,8 +583,14 @@ TEST_P(EngineEndTest, NoRequestGoesOutOnceTheProgramIsEnding) {
         EXPECT_EQ(l.find("Error write"), std::string::npos) << l;
         EXPECT_EQ(l.find("Cancel"), std::string::npos) << l;
     }
-    // The log files were closed: what was written is there whole.
+    // The log files were closed: what was written is there whole, and a file is there only
+    // when a line went into it (the write that never went out leaves no write log).
     for (const std::string& l : pasta->linhas("Log_Read_Serial.txt")) EXPECT_FALSE(l.empty());
+    for (const char* nome : {"Log_Read_Serial.txt", "Log_Write_Serial.txt"})
+        EXPECT_EQ(QFile::exists(pasta->caminho(nome)), !pasta->linhas(nome).empty()) << nome;
+    if (GetParam().escrita_pendente) {
+        EXPECT_FALSE(QFile::exists(pasta->caminho("Log_Write_Serial.txt")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Momentos, EngineEndTest,
