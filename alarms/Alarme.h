@@ -77,6 +77,10 @@ struct Evento {
     std::string detalhe;        // shelving reason and time, a write's outcome, ...
 };
 
+// What kind of line an event is: Portuguese for the journal, an identifier for the published messages.
+const char* Texto_Tipo_Evento(Evento::Tipo t);    // "Transição", "Ação", "Escrita", "Sistema"
+const char* Id_Tipo_Evento(Evento::Tipo t);       // "transition", "action", "write", "system"
+
 // An alarm as it stands: kept in the store so a restart shows what was active or unacknowledged.
 struct Situacao_Alarme {
     std::string id;

@@ -87,14 +87,12 @@ const Motor_Scan::Estilo_Link Motor_Scan::SERIAL{
 const Motor_Scan::Estilo_Link Motor_Scan::GATEWAY{
     "Log_Read.txt", "Log_Write.txt", 3, "error ", " ", false, VERDE, VERMELHO, " ", true, false, true};
 
-// One log file, opened for appending for one pass or one write and closed at the end. A file
+// One log file, opened for appending for one pass or one write and closed at the end. It is
+// opened at its first line, so a pass or a write that logs nothing leaves no file behind. A file
 // that cannot be written is reported once per task; polling goes on.
 class Motor_Scan::Arquivo_Log {
   public:
-    Arquivo_Log(const char* nome, std::set<std::string>& com_falha)
-        : nome_(nome), com_falha_(com_falha), arquivo_(std::fopen(nome, "a")) {
-        if (arquivo_ == nullptr) Avisa_Falha(errno);
-    }
+    Arquivo_Log(const char* nome, std::set<std::string>& com_falha) : nome_(nome), com_falha_(com_falha) {}
     ~Arquivo_Log() {
         if (arquivo_ == nullptr) return;
         const bool falhou = std::ferror(arquivo_) != 0;
@@ -105,6 +103,11 @@ class Motor_Scan::Arquivo_Log {
     Arquivo_Log& operator=(const Arquivo_Log&) = delete;
 
     void Linha(const std::string& linha) {
+        if (arquivo_ == nullptr && !tentou_abrir_) {
+            tentou_abrir_ = true;
+            arquivo_ = std::fopen(nome_, "a");
+            if (arquivo_ == nullptr) Avisa_Falha(errno);
+        }
         if (arquivo_ == nullptr) return;
         std::fputs(linha.c_str(), arquivo_);
         std::fputc('\n', arquivo_);
@@ -119,7 +122,8 @@ class Motor_Scan::Arquivo_Log {
 
     const char* nome_;
     std::set<std::string>& com_falha_;
-    std::FILE* arquivo_;
+    std::FILE* arquivo_ = nullptr;
+    bool tentou_abrir_ = false;
 };
 
 // ---- Start and end of a task (GUI thread) ---------------------------------------------
@@ -240,7 +244,7 @@ void Motor_Scan::Falha_Gateway() {
                                   (causa.empty() ? std::string("failure") : causa);
         Console(std::string(VERMELHO) + " Error " + texto + " " + NORMAL);
         Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
-        log.Linha("error " + texto);
+        log.Linha("Error " + texto);
         const std::int64_t agora = Agora_ms();
         // A lost connection cost the cycle's requests, which went out; a gateway that could not
         // be reached was sent nothing, so nothing counts as sent.

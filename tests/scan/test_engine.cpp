@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -582,8 +583,14 @@ TEST_P(EngineEndTest, NoRequestGoesOutOnceTheProgramIsEnding) {
         EXPECT_EQ(l.find("Error write"), std::string::npos) << l;
         EXPECT_EQ(l.find("Cancel"), std::string::npos) << l;
     }
-    // The log files were closed: what was written is there whole.
+    // The log files were closed: what was written is there whole, and a file is there only
+    // when a line went into it (the write that never went out leaves no write log).
     for (const std::string& l : pasta->linhas("Log_Read_Serial.txt")) EXPECT_FALSE(l.empty());
+    for (const char* nome : {"Log_Read_Serial.txt", "Log_Write_Serial.txt"})
+        EXPECT_EQ(QFile::exists(pasta->caminho(nome)), !pasta->linhas(nome).empty()) << nome;
+    if (GetParam().escrita_pendente) {
+        EXPECT_FALSE(QFile::exists(pasta->caminho("Log_Write_Serial.txt")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Momentos, EngineEndTest,
@@ -767,7 +774,7 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     const auto console = saida.linhas();
     const std::string falha = "- gateway 127.0.0.1:" + std::to_string(porta) + ": connection refused";
     EXPECT_EQ(console, std::vector<std::string>{VERMELHO + " Error " + falha + " " + NORMAL});
-    EXPECT_EQ(pasta->linhas("Log_Read.txt"), std::vector<std::string>{"error " + falha});
+    EXPECT_EQ(pasta->linhas("Log_Read.txt"), std::vector<std::string>{"Error " + falha});
     const QString mensagem = QString::fromUtf8(" Erro de Comunicação \n Address: 127.0.0.1 \n Porta: %1 ").arg(porta);
     EXPECT_EQ(tela.chamadas,
               (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_OFF, {"mensagem", mensagem, {}}, FIM}));  // never connected
@@ -801,7 +808,7 @@ TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
     const std::string falha =
         "- gateway 127.0.0.1:" + std::to_string(sim.porta_tcp()) + ": connection closed";
     EXPECT_EQ(conta(console, VERMELHO + " Error " + falha + " " + NORMAL), 1);
-    EXPECT_EQ(conta(pasta->linhas("Log_Read.txt"), "error " + falha), 1);
+    EXPECT_EQ(conta(pasta->linhas("Log_Read.txt"), "Error " + falha), 1);
     EXPECT_EQ(Msg_QUELT_RX.load(), 2);     // the first cycle was read
     EXPECT_EQ(Msg_QUELT_Error.load(), 2);  // the second was lost
     EXPECT_EQ(Msg_QUELT_TX.load(), 4);     // its requests went out
