@@ -2,46 +2,23 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDialog>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QAbstractButton>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
-#include <vector>
 
-#include "Campo_Operador.h"
-#include "Campo_Tela.h"
-#include "Defaut_Setup.h"
-#include "Equipamentos.h"
+#include "Config_Port.h"
+#include "Config_Time_Pull.h"
 #include "Ferramentas_Texto.h"
-#include "Mapa_RS485.h"
-#include "Qualidade.h"
+#include "Statistica_Lista.h"
 #include "Tendencias.h"
-#include "ui_Display_Kalder.h"
-#include "ui_Display_Lumo.h"
-#include "ui_Display_Sorel1.h"
-#include "ui_Display_Tavix_TR1.h"
-#include "ui_Display_Tavix_TR2.h"
-#include "ui_Display_Fiora.h"
-#include "ui_Display_Hylo.h"
-#include "ui_Display_Ostra.h"
-#include "ui_Display_Quelt.h"
-#include "ui_Display_Wexa.h"
-#include "ui_Display_Zefra.h"
 #include "ui_Menssagem_error.h"
 #include "ui_Msg_Error_ok.h"
-#include "ui_Config_Port.h"
-#include "ui_Config_Time_Pull.h"
-#include "ui_Sinaliza_Acionamento.h"
-#include "ui_Statistica_Lista.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
@@ -52,144 +29,103 @@ const char* const ESTILO_OFF_LINE_STOP = "color: rgb(255, 255, 255);\nbackground
 
 }  // namespace
 
-VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) {
-    // Register numbers and labels of every slot, before any other thread can see the tables.
-    Carrega_Mapa_RS485();
+VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) : VisualizerApp(Registro_Do_Caso(), std::move(esperas)) {}
 
-    // 1. Windows, built hidden. Each form is applied where marked; the form's header is
-    //    included at the top of this file.
-    Tela_App_Config = Guarda(std::make_unique<QMainWindow>());  // Ui_Configuration is applied at each opening
-    Tela_Status = Guarda(std::make_unique<QMainWindow>());
-    App_Status = Guarda(std::make_unique<Ui_Estatistica>());
-    App_Status->setupUi(Tela_Status);
-    Config_Time = Guarda(std::make_unique<QMainWindow>());
-    App_Time = Guarda(std::make_unique<Ui_Config_Time>());
-    App_Time->setupUi(Config_Time);
-    Tela_Error = Guarda(std::make_unique<QMainWindow>());
-    App_Error = Guarda(std::make_unique<Ui_Messagem_error>());
-    App_Error->setupUi(Tela_Error);
-    Tela_Msg_Erro_ok = Guarda(std::make_unique<QMainWindow>());
-    App_Error_ok = Guarda(std::make_unique<Ui_Mesg_erro_ok>());
-    App_Error_ok->setupUi(Tela_Msg_Erro_ok);
-    Tela_App_Kalder = Guarda(std::make_unique<QMainWindow>());
-    App_Kalder = Guarda(std::make_unique<Ui_Display_Kalder>());
-    App_Kalder->setupUi(Tela_App_Kalder);
-    Tela_App_TAVIX_M = Guarda(std::make_unique<QMainWindow>());
-    App_TAVIX_M = Guarda(std::make_unique<Ui_Display_Tavix_Mestre>());
-    App_TAVIX_M->setupUi(Tela_App_TAVIX_M);
-    Tela_App_TAVIX_S = Guarda(std::make_unique<QMainWindow>());
-    App_TAVIX_S = Guarda(std::make_unique<Ui_Display_Tavix_TR2>());
-    App_TAVIX_S->setupUi(Tela_App_TAVIX_S);
-    Tela_App_Sorel = Guarda(std::make_unique<QMainWindow>());
-    App_Sorel = Guarda(std::make_unique<Ui_Display_Sorel>());
-    App_Sorel->setupUi(Tela_App_Sorel);
-    Tela_App_LUMO = Guarda(std::make_unique<QMainWindow>());
-    App_LUMO = Guarda(std::make_unique<Ui_Display_Lumo>());
-    App_LUMO->setupUi(Tela_App_LUMO);
-    Tela_App_OSTRA = Guarda(std::make_unique<QMainWindow>());
-    App_OSTRA = Guarda(std::make_unique<Ui_Display_Ostra>());
-    App_OSTRA->setupUi(Tela_App_OSTRA);
-    Tela_App_QUELT = Guarda(std::make_unique<QMainWindow>());
-    App_QUELT = Guarda(std::make_unique<Ui_Dispay_Quelt>());
-    App_QUELT->setupUi(Tela_App_QUELT);
-    Tela_App_Zefra = Guarda(std::make_unique<QMainWindow>());
-    App_Zefra = Guarda(std::make_unique<Ui_Display_Zefra>());
-    App_Zefra->setupUi(Tela_App_Zefra);
-    Tela_App_HYLO = Guarda(std::make_unique<QMainWindow>());
-    App_HYLO = Guarda(std::make_unique<Ui_Hylo>());
-    App_HYLO->setupUi(Tela_App_HYLO);
-    Tela_App_FIORA = Guarda(std::make_unique<QMainWindow>());
-    App_FIORA = Guarda(std::make_unique<Ui_Display_Fiora>());
-    App_FIORA->setupUi(Tela_App_FIORA);
-    Tela_App_WEXA = Guarda(std::make_unique<QMainWindow>());
-    App_WEXA = Guarda(std::make_unique<Ui_Display_Wexa>());
-    App_WEXA->setupUi(Tela_App_WEXA);
-    Conecta_Abas();
+VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_ptr<Esperas> esperas)
+    : catalogo_(Descricoes(registro)),
+      // Registers and labels of every slot, initial values and unit addresses; the Wexa is polled
+      // only once the operator enables it.
+      estado_(catalogo_),
+      contexto_{estado_, leds_, [this](int eq) { Atualiza_Linha_Estatistica(eq); }} {
+    // Every window is built hidden; closing one only hides it.
+    for (const Registro_Equipamento& r : registro) telas_.push_back(r.cria_tela(contexto_));
+    Tela_Error_ = std::make_unique<QMainWindow>();
+    App_Error = std::make_unique<Ui_Messagem_error>();
+    App_Error->setupUi(Tela_Error_.get());
+    Tela_Msg_Erro_ok_ = std::make_unique<QMainWindow>();
+    App_Error_ok = std::make_unique<Ui_Mesg_erro_ok>();
+    App_Error_ok->setupUi(Tela_Msg_Erro_ok_.get());
 
-    // 2. The Wexa converter is polled only once the operator enables it.
-    Desabilita_leitura_WEXA(false);
+    // Our own pool for the scan task, and the engine that runs it there.
+    threadpool_ = std::make_unique<QThreadPool>();
+    motor_ = std::make_unique<Motor_Scan>(estado_, static_cast<Tela_Scan&>(*this), *threadpool_, std::move(esperas));
 
-    // 3. Initial slot values, then unit addresses.
-    Configura_Valores_Iniciais(this);
-    Configura_Endereco_Equipamento(this);
-
-    // 4. Our own pool for the scan task, and the engine that runs it there.
-    dono_threadpool_ = std::make_unique<QThreadPool>();
-    threadpool = dono_threadpool_.get();
-    Motor = std::make_unique<Motor_Scan>(static_cast<Tela_Scan&>(*this), *threadpool, std::move(esperas));
+    comunicacao_ = std::make_unique<Janela_Comunicacao>(
+        motor_->supervisorio_Modbus,
+        [this] {
+            Exit_Tela_Error();
+            // A running scan ends its loop; the usual stop handling follows when the task ends.
+            estado_.Set_Scan_Equipamento = false;
+        },
+        [this] { Show_Tela_Error_Comunicacao(); });
+    estatistica_ = std::make_unique<Janela_Estatistica>(estado_);
+    tempo_ = std::make_unique<Janela_Tempo>(estado_);
 
     // The history of every value, fed by the scan engine's samples on a thread of its own.
-    Trends = std::make_unique<Tendencias>();
+    tendencias_ = std::make_unique<Tendencias>(estado_);
 
-    // 5. Refresh dispatch every 10 ms on the GUI thread.
-    dono_timer_ = std::make_unique<QTimer>();
-    timer = dono_timer_.get();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [this] { Manipula_Tela_Apresentacao(); });
-    timer->start();
+    // Refresh dispatch every 10 ms on the GUI thread.
+    timer_ = std::make_unique<QTimer>();
+    timer_->setInterval(10);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Manipula_Tela_Apresentacao(); });
+    timer_->start();
 }
 
 VisualizerApp::~VisualizerApp() {
-    timer->stop();
-    dono_timer_.reset();
-    timer = nullptr;
-    // The scan task ends after its current slot; the pool waits for it so the task
-    // never outlives the windows and tables it uses.
-    Set_Scan_Equipamento = false;
-    dono_threadpool_.reset();
-    threadpool = nullptr;
-    Motor.reset();
-
-    // Then every window and form, the newest first. Closing a window ends the edit of the field
-    // that has its focus; the windows are silenced first, so no handler runs on a controller that
-    // is going (it would read forms already freed).
+    timer_->stop();
+    // The scan task ends after its current slot; the pool waits for it so the task never outlives
+    // the windows and tables it uses.
+    estado_.Set_Scan_Equipamento = false;
+    threadpool_.reset();
+    motor_.reset();
+    // Closing a window ends the edit of the field that has its focus: every window is silenced
+    // first, so no handler runs on a controller that is going.
     auto silencia = [](QObject* janela) {
+        if (janela == nullptr) return;
         janela->blockSignals(true);
         for (QObject* o : janela->findChildren<QObject*>()) o->blockSignals(true);
     };
-    for (QWidget* janela : janelas_) silencia(janela);
-    if (dono_sinaliza_) silencia(dono_sinaliza_.get());
-    dono_sinaliza_.reset();
-    dono_form_sinaliza_.reset();
-    dono_config_.reset();
-    while (!posses_.empty()) posses_.pop_back();
+    for (auto& t : telas_) t->Silencia();
+    for (QObject* janela : {static_cast<QObject*>(tela_escolha_.get()), static_cast<QObject*>(Tela_Error_.get()),
+                            static_cast<QObject*>(Tela_Msg_Erro_ok_.get()),
+                            static_cast<QObject*>(comunicacao_->Tela_App_Config()),
+                            static_cast<QObject*>(estatistica_->Tela_Status()),
+                            static_cast<QObject*>(tempo_->Config_Time())})
+        silencia(janela);
+    tendencias_.reset();
+    tela_escolha_.reset();
+    telas_.clear();
 }
 
 void VisualizerApp::show_tela_escolha() {
     // 1. Main panel.
-    tela_escolha = Guarda(std::make_unique<QMainWindow>());
-    App_show = Guarda(std::make_unique<Ui_Quiral_Apresentacao>());
-    App_show->setupUi(tela_escolha);
+    tela_escolha_ = std::make_unique<QMainWindow>();
+    App_show = std::make_unique<Ui_Quiral_Apresentacao>();
+    App_show->setupUi(tela_escolha_.get());
 
-    // 2. Which counter the device status fields show.
+    // 2. to 5. The status bar.
+    Monta_Barra_Status();
+
+    // 6.
+    tela_escolha_->showMaximized();
+
+    // 7. Its menus and buttons; each device wires its own section.
+    Conecta_Tela_Apresentacao();
+}
+
+void VisualizerApp::Monta_Barra_Status() {
+    // Which counter the device status fields show.
     comboBox_Status_Escolha = new QComboBox;
     comboBox_Status_Escolha->setObjectName(QStringLiteral("comboBox_Status_Escolha"));
-    comboBox_Status_Escolha->addItems({QStringLiteral("Msg. Tx"), QStringLiteral("Msg. Rx"),
-                                       QStringLiteral("Msg Erro"), QStringLiteral("% Rx"),
-                                       QStringLiteral("% Erro")});
+    comboBox_Status_Escolha->addItems({QStringLiteral("Msg. Tx"), QStringLiteral("Msg. Rx"), QStringLiteral("Msg Erro"),
+                                       QStringLiteral("% Rx"), QStringLiteral("% Erro")});
     comboBox_Status_Escolha->setCurrentIndex(2);
 
-    // 3. The Status pair, then each device's pair in status-bar order.
-    label_Status_Super = new QLabel(QStringLiteral("Status: "));
+    // The Status pair: "Off Line" white on red until polling starts.
+    auto* label_Status_Super = new QLabel(QStringLiteral("Status: "));
     label_Status_Super->setObjectName(QStringLiteral("label_Status_Super"));
     lineEdit_Status_Super = new QLineEdit;
     lineEdit_Status_Super->setObjectName(QStringLiteral("lineEdit_Status_Super"));
-    std::vector<int> ordem_barra;
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) ordem_barra.push_back(eq);
-    std::stable_sort(ordem_barra.begin(), ordem_barra.end(),
-                     [](int a, int b) { return VINCULOS[a].posicao_barra < VINCULOS[b].posicao_barra; });
-    for (int eq : ordem_barra) {
-        const Vinculo_Equipamento& v = VINCULOS[eq];
-        const QString sufixo = QString::fromLatin1(v.sufixo_status);
-        QLabel*& label = this->*v.label_status;
-        QLineEdit*& campo = this->*v.campo_status;
-        label = new QLabel(QString::fromUtf8(EQUIPAMENTOS[eq].rotulo_status));
-        label->setObjectName(QStringLiteral("label_Status_") + sufixo);
-        campo = new QLineEdit;
-        campo->setObjectName(QStringLiteral("lineEdit_Status_") + sufixo);
-    }
-
-    // 4. Status field: "Off Line" white on red until polling starts.
     QFont fonte;
     fonte.setPointSize(10);
     fonte.setBold(true);
@@ -199,106 +135,47 @@ void VisualizerApp::show_tela_escolha() {
     lineEdit_Status_Super->setText(QStringLiteral("Off Line"));
     lineEdit_Status_Super->setMinimumWidth(90);  // room for "Off Line" on a crowded bar
 
-    // 5. Left to right: each label then its field, then the choice.
-    QStatusBar* barra = tela_escolha->statusBar();
+    // Left to right: each label then its field, the devices in their status-bar order, then the choice.
+    QStatusBar* barra = tela_escolha_->statusBar();
     barra->addWidget(label_Status_Super);
     barra->addWidget(lineEdit_Status_Super);
-    for (int eq : ordem_barra) {
-        barra->addWidget(this->*VINCULOS[eq].label_status);
-        barra->addWidget(this->*VINCULOS[eq].campo_status);
+    std::vector<const Descricao_Equipamento*> ordem = catalogo_.Equipamentos();
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const auto* a, const auto* b) { return a->posicao_barra < b->posicao_barra; });
+    campos_status_.assign(static_cast<std::size_t>(catalogo_.Total_Equipamentos()) + 1, nullptr);
+    for (const Descricao_Equipamento* d : ordem) {
+        const QString sufixo = QString::fromLatin1(d->sufixo_status);
+        auto* label = new QLabel(QString::fromUtf8(d->rotulo_status));
+        label->setObjectName(QStringLiteral("label_Status_") + sufixo);
+        auto* campo = new QLineEdit;
+        campo->setObjectName(QStringLiteral("lineEdit_Status_") + sufixo);
+        barra->addWidget(label);
+        barra->addWidget(campo);
+        campos_status_[static_cast<std::size_t>(d->numero)] = campo;
     }
     barra->addWidget(comboBox_Status_Escolha);
-
-    // 6.
-    tela_escolha->showMaximized();
-
-    // 7.
-    Conecta_Tela_Apresentacao();
-
-    // Nothing polls yet: every section shows that its values are not live.
-    Monta_Marcas_Qualidade();
-    Mostra_Qualidade_Todos();
-}
-
-void VisualizerApp::Monta_Marcas_Qualidade() {
-    Ui_Quiral_Apresentacao* ui = App_show;
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        const Vinculo_Equipamento& v = VINCULOS[eq];
-        auto marca = std::make_unique<Marca_Qualidade>();
-        for (QFrame* Ui_Quiral_Apresentacao::*quadro : v.quadros_painel)
-            if (quadro != nullptr) marca->Adiciona(ui->*quadro);
-        if (QMainWindow* janela = this->*v.janela) marca->Adiciona(janela->centralWidget());
-        Marcas_Qualidade[eq] = std::move(marca);
-    }
-}
-
-void VisualizerApp::Conecta_Abas() {
-    // The refresh routines leave the fields of the hidden tabs of an open window alone; a tab
-    // that comes to the front shows its device's current values before it paints.
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        QMainWindow* janela = this->*VINCULOS[eq].janela;
-        if (janela == nullptr) continue;
-        for (QTabWidget* abas : janela->findChildren<QTabWidget*>()) {
-            QObject::connect(abas, &QTabWidget::currentChanged, janela, [this, eq] {
-                if (App_show != nullptr) (this->*VINCULOS[eq].atualiza)();
-            });
-        }
-    }
-}
-
-void VisualizerApp::Mostra_Qualidade(int eq) {
-    if (eq < 1 || eq > TOTAL_EQUIPAMENTOS || !Marcas_Qualidade[eq]) return;
-    // The time of the last good read matters only to a section that is not live.
-    const bool vivo = Equipamento_Vivo(eq);
-    Marcas_Qualidade[eq]->Mostra(vivo, vivo ? 0 : Ultima_Leitura_Boa_Equipamento(eq));
-}
-
-void VisualizerApp::Mostra_Qualidade_Todos() {
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) Mostra_Qualidade(eq);
 }
 
 void VisualizerApp::Conecta_Tela_Apresentacao() {
-    Ui_Quiral_Apresentacao* ui = App_show;
+    Ui_Quiral_Apresentacao* ui = App_show.get();
     // Every connection is tied to the main window, so none can outlive it.
-    QObject* ctx = tela_escolha;
-    auto acao = [&](QAction* a, void (VisualizerApp::*h)()) { Conecta_Acao(a, ctx, h); };
-    auto botao = [&](QPushButton* b, void (VisualizerApp::*h)()) { Conecta_Botao(b, ctx, h); };
-
-    acao(ui->action_Config, &VisualizerApp::Show_Tela_Configuracao);
-    acao(ui->action_Status, &VisualizerApp::Show_Tela_Status);
-    QObject::connect(ui->action_Tendencias, &QAction::triggered, ctx, [this] { Trends->Abre(); });
-    acao(ui->actionTime, &VisualizerApp::Show_Config_Time);
-    botao(ui->pushButton_Up, &VisualizerApp::AumentaCarga);
-    botao(ui->pushButton_Low, &VisualizerApp::AbaixaCarga);
-
-    // Each device's detail window opens from its menu entry and its panel button; its own panel
-    // buttons and fields are wired by its file.
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        const Vinculo_Equipamento& v = VINCULOS[eq];
-        if (v.acao_menu != nullptr) acao(ui->*v.acao_menu, v.abre_detalhe);
-        if (v.botao_painel != nullptr) botao(ui->*v.botao_painel, v.abre_detalhe);
-        if (v.conecta_painel != nullptr) (this->*v.conecta_painel)();
-    }
-
-    acao(ui->action_Play, &VisualizerApp::Set_Scan_Play);
-    acao(ui->action_Pause, &VisualizerApp::Set_Scan_Pause);
-    acao(ui->action_Stop, &VisualizerApp::Set_Scan_Stop);
-    acao(ui->actionExit, &VisualizerApp::Show_Msg_Erro_ok);
+    QObject* ctx = tela_escolha_.get();
+    auto acao = [ctx](QAction* a, auto&& h) { QObject::connect(a, &QAction::triggered, ctx, h); };
+    acao(ui->action_Config, [this] { Show_Tela_Configuracao(); });
+    acao(ui->action_Status, [this] { Show_Tela_Status(); });
+    acao(ui->action_Tendencias, [this] { tendencias_->Abre(); });
+    acao(ui->actionTime, [this] { Show_Config_Time(); });
+    // Each device: its menu entry and picture button open its window; its own section's buttons
+    // and fields; the quality marks of its sections. Nothing polls yet: none is live.
+    for (auto& t : telas_) t->Liga_Painel(*tela_escolha_);
+    acao(ui->action_Play, [this] { Set_Scan_Play(); });
+    acao(ui->action_Pause, [this] { Set_Scan_Pause(); });
+    acao(ui->action_Stop, [this] { Set_Scan_Stop(); });
+    acao(ui->actionExit, [this] { Show_Msg_Erro_ok(); });
 }
 
-void VisualizerApp::Conecta_Botao(QAbstractButton* b, QObject* ctx, void (VisualizerApp::*h)()) {
-    QObject::connect(b, &QAbstractButton::clicked, ctx, [this, h] { (this->*h)(); });
-}
-
-void VisualizerApp::Conecta_Acao(QAction* a, QObject* ctx, void (VisualizerApp::*h)()) {
-    QObject::connect(a, &QAction::triggered, ctx, [this, h] { (this->*h)(); });
-}
-
-void VisualizerApp::Conecta_Campo(QLineEdit* f, QObject* ctx, bool* trava_ativa, void (VisualizerApp::*trava)(),
-                                  void (VisualizerApp::*grava)()) {
-    Conecta_Campo_Operador(
-        f, ctx, [this, trava] { (this->*trava)(); }, [this, grava] { (this->*grava)(); },
-        [trava_ativa] { *trava_ativa = false; });
+void VisualizerApp::Mostra_Qualidade_Todos() {
+    for (auto& t : telas_) t->Mostra_Qualidade();
 }
 
 // ---- Polling control ---------------------------------------------------------------
@@ -307,9 +184,9 @@ void VisualizerApp::Set_Scan_Play() {
     App_show->action_Pause->setEnabled(true);
     App_show->action_Stop->setEnabled(true);
     App_show->action_Play->setEnabled(false);
-    Set_Scan_Equipamento = true;
-    Qualidade_Reinicia();  // live again only once read by the new task
-    Set_Scan();
+    estado_.Set_Scan_Equipamento = true;
+    estado_.qualidade.Reinicia();  // live again only once read by the new task
+    motor_->Set_Scan();
     Mostra_Qualidade_Todos();
 }
 
@@ -318,7 +195,7 @@ void VisualizerApp::Set_Scan_Pause() {
     App_show->action_Stop->setEnabled(true);
     App_show->action_Play->setEnabled(true);
     // The task notices the cleared flag after its current slot.
-    Set_Scan_Equipamento = false;
+    estado_.Set_Scan_Equipamento = false;
     Mostra_Qualidade_Todos();
 }
 
@@ -326,12 +203,16 @@ void VisualizerApp::Set_Scan_Stop() {
     App_show->action_Pause->setEnabled(false);
     App_show->action_Stop->setEnabled(false);
     App_show->action_Play->setEnabled(true);
-    Set_Scan_Equipamento = false;
-    Configura_Valores_Iniciais(this);
-    Configura_Endereco_Equipamento(this);
-    Qualidade_Reinicia();
+    estado_.Set_Scan_Equipamento = false;
+    estado_.Configura_Valores_Iniciais();
+    estado_.Configura_Endereco_Equipamento();
+    estado_.qualidade.Reinicia();
     Mostra_Qualidade_Todos();
-    lineEdit_Status_Super->setStyleSheet(QString::fromLatin1(ESTILO_OFF_LINE_STOP));
+    Status_Off_Line(ESTILO_OFF_LINE_STOP);
+}
+
+void VisualizerApp::Status_Off_Line(const char* estilo) {
+    lineEdit_Status_Super->setStyleSheet(QString::fromLatin1(estilo));
     lineEdit_Status_Super->setText(QStringLiteral("Off Line"));
 }
 
@@ -340,50 +221,124 @@ void VisualizerApp::Supervisorio_Pause() {
     Escreve_Console("Pause!");
 }
 
+void VisualizerApp::Encerra_Polling() {
+    estado_.Set_Scan_Equipamento = false;
+    if (threadpool_) threadpool_->waitForDone();
+}
+
+int VisualizerApp::Tarefas_Scan() const {
+    return motor_->Tarefas_Scan();
+}
+
 // ---- Refresh dispatch --------------------------------------------------------------
 
 void VisualizerApp::Manipula_Tela_Apresentacao() {
     // A refresh routine needs the main panel's widgets.
-    if (App_show != nullptr) {
-        for (int i = 1; i <= TOTAL_EQUIPAMENTOS; ++i) {
-            if (Atualiza_Equipamento[i].load()) {
-                Atualiza_Equipamento[i] = false;
-                (this->*VINCULOS[i].atualiza)();
-                Mostra_Qualidade(i);
-            }
+    if (!tela_escolha_) return;
+    for (auto& t : telas_) {
+        std::atomic<bool>& flag = estado_.Atualiza_Equipamento[static_cast<std::size_t>(t->Equipamento())];
+        if (flag.load()) {
+            flag = false;
+            t->Atualiza();
+            t->Mostra_Qualidade();
         }
-        Atualiza_Qualidadede_Vida();
     }
+    for (auto& t : telas_) t->Apos_Despacho();
 }
 
-void VisualizerApp::Atualiza_Qualidadede_Vida() {
-    const QPixmap* critico = &Imagem_Led_CZ;
-    const QPixmap* ruim = &Imagem_Led_CZ;
-    const QPixmap* bom = &Imagem_Led_CZ;
-    // A trip outranks an alarm.
-    if (Read_Regitro_RS485[Read_KALDER_ST_DTA].Value.num() != 0)
-        critico = &Imagem_Led_VR;
-    else if (Read_Regitro_RS485[Read_KALDER_ST_ATA].Value.num() != 0)
-        ruim = &Imagem_Led_AM;
-    else
-        bom = &Imagem_Led_VD;
-    Mostra_Led(App_show->Imagem_Quadidade_Critico, *critico);
-    Mostra_Led(App_show->Imagem_Quadidade_Ruim, *ruim);
-    Mostra_Led(App_show->Imagem_Quadidade_Bom, *bom);
+void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
+    const Janela_Estatistica::Leitura l =
+        Janela_Estatistica::Le_Contadores(estado_.Contadores_Equipamento[static_cast<std::size_t>(eq)]);
+    estatistica_->Atualiza_Linha(eq, l);
+
+    // The status bar exists once the main panel is built.
+    if (comboBox_Status_Escolha == nullptr || eq >= static_cast<int>(campos_status_.size())) return;
+    QLineEdit* campo = campos_status_[static_cast<std::size_t>(eq)];
+    if (campo == nullptr) return;
+    QString texto;
+    switch (comboBox_Status_Escolha->currentIndex()) {
+        case 0: texto = QString::fromStdString(Texto_Inteiro(l.tx)); break;
+        case 1: texto = QString::fromStdString(Texto_Inteiro(l.rx)); break;
+        case 2: texto = QString::fromStdString(Texto_Inteiro(l.erro)); break;
+        case 3: texto = l.perc_rx; break;
+        case 4: texto = l.perc_erro; break;
+        default: return;  // no choice: the field keeps its text
+    }
+    if (campo->text() != texto) campo->setText(texto);
 }
 
-// ---- Load demand -------------------------------------------------------------------
+// ---- Message windows ---------------------------------------------------------------
 
-void VisualizerApp::AumentaCarga() {
-    Enfileira_Escrita(Write_LUMO_NIVEL, 2, EQ_LUMO);
-    Enfileira_Escrita(Write_KALDER_TEMP_S1, 1, EQ_KALDER);
-    Enfileira_Escrita(Write_TAVIX1_TAP, 2, EQ_TAVIX1);
-    Enfileira_Escrita(Write_TAVIX2_TAP, 2, EQ_TAVIX2);
+void VisualizerApp::Show_Msg_Erro_ok() {
+    // Only a gateway failure not shown yet has something to say.
+    Supervisorio_Modbus& link = motor_->supervisorio_Modbus;
+    if (link.viewError() != 1) return;
+    Set_Scan_Stop();
+    Tela_Msg_Erro_ok_->show();
+    if (!Msg_Erro_ok_conectado) {
+        QObject::connect(App_Error_ok->pushButton_ok, &QPushButton::clicked, Tela_Msg_Erro_ok_.get(),
+                         [this] { Tela_Msg_Erro_ok_->close(); });
+        Msg_Erro_ok_conectado = true;
+    }
+    link.viewError(0);
+    Escreve_Console("Pause Error!");
 }
 
-void VisualizerApp::AbaixaCarga() {
-    Enfileira_Escrita(Write_LUMO_NIVEL, 1, EQ_LUMO);
-    Enfileira_Escrita(Write_KALDER_TEMP_S1, 2, EQ_KALDER);
-    Enfileira_Escrita(Write_TAVIX1_TAP, 4, EQ_TAVIX1);
-    Enfileira_Escrita(Write_TAVIX2_TAP, 4, EQ_TAVIX2);
+void VisualizerApp::Show_Tela_Error_Comunicacao() {
+    if (!Tela_Error_conectado) {
+        QObject::connect(App_Error->pushButton_Error_No, &QPushButton::clicked, Tela_Error_.get(),
+                         [this] { Exit_Tela_Error(); });
+        QObject::connect(App_Error->pushButton_Error_Yes, &QPushButton::clicked, Tela_Error_.get(),
+                         [this] { Show_Tela_Configuracao(); });
+        Tela_Error_conectado = true;
+    }
+    Tela_Error_->show();
+}
+
+void VisualizerApp::Exit_Tela_Error() {
+    Tela_Error_->close();
+}
+
+// ---- Tool windows ------------------------------------------------------------------
+
+void VisualizerApp::Show_Tela_Configuracao() {
+    comunicacao_->Show_Tela_Configuracao();
+}
+
+void VisualizerApp::Show_Tela_Status() {
+    estatistica_->Show_Tela_Status();
+}
+
+void VisualizerApp::Show_Config_Time() {
+    tempo_->Show_Config_Time();
+}
+
+// ---- What the scan engine tells the GUI --------------------------------------------
+
+void VisualizerApp::Mostra_Status_Scan(const QString& texto, const QString& estilo) {
+    lineEdit_Status_Super->setStyleSheet(estilo);
+    lineEdit_Status_Super->setText(texto);
+}
+
+void VisualizerApp::Prepara_Mensagem_Erro(const QString& texto) {
+    App_Error_ok->label_Msg->setText(texto);
+}
+
+void VisualizerApp::Pergunta_Erro_Porta() {
+    Show_Tela_Error_Comunicacao();
+}
+
+void VisualizerApp::Para_Scan() {
+    Set_Scan_Stop();
+}
+
+// The task runner has printed the report already, and the end of the task follows.
+void VisualizerApp::Falha_Do_Scan(const QString&) {}
+
+void VisualizerApp::Fim_Do_Scan() {
+    Supervisorio_Pause();
+}
+
+void VisualizerApp::Marca_Atualizacao(int eq) {
+    estado_.Atualiza_Equipamento[static_cast<std::size_t>(eq)] = true;
 }

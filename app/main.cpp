@@ -13,11 +13,14 @@ int main(int argc, char** argv) {
     // Update check at start: runs here, before any Qt object exists. It does not
     // return when it restarts into a newer release; an unattended start asks nobody.
     Executa_Verificacao_Atualizacao(argc, argv, opcoes.play);
-    const auto publicador = Inicia_Publicacao(opcoes);
     QApplication app(argc, argv);
     VisualizerApp controller;
+    const auto publicador = Inicia_Publicacao(opcoes, controller.Estado().amostras, controller.Estado().catalogo());
     controller.show_tela_escolha();
     // As if the operator pressed Play once the main panel is up.
     if (opcoes.play) QTimer::singleShot(0, &app, [&controller] { controller.Set_Scan_Play(); });
-    return app.exec();
+    const int rc = app.exec();
+    // Polling ends before the publisher goes, so the values it leaves say that polling has ended.
+    controller.Encerra_Polling();
+    return rc;
 }

@@ -96,7 +96,7 @@ std::optional<double> Valor_Engenharia(const Valor_Catalogo& c, long bruto) {
 std::string Texto_Decimais(double v, int casas) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, casas);
-    if (res.ec != std::errc()) return texto_real(v);  // too long for the buffer: shortest form
+    if (res.ec != std::errc()) return Texto_Real(v);  // too long for the buffer: shortest form
     return std::string(buf, res.ptr);
 }
 
@@ -109,7 +109,7 @@ std::string Texto_Valor(const Valor_Catalogo& c, double valor) {
             return Texto_Inteiro(static_cast<long long>(v));
         case Forma_Texto::Curta:
         default:
-            return texto_real(v);
+            return Texto_Real(v);
     }
 }
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
-long long valor_registro(double v) {
+long long Valor_Registro(double v) {
     return static_cast<long long>(Sem_Erro_De_Arredondamento(v));  // a true fraction: toward zero
 }
 
-std::string texto_real(double d) {
+std::string Texto_Real(double d) {
     char buf[64];
     if (!std::isfinite(d)) {
         const auto res = std::to_chars(buf, buf + sizeof buf, d);
@@ -49,7 +49,7 @@ std::string texto_real(double d) {
 }
 
 std::string Numero::texto() const {
-    if (real) return texto_real(v);
+    if (real) return Texto_Real(v);
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
     return std::string(buf, res.ptr);

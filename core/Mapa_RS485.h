@@ -37,23 +37,23 @@ struct Numero {
 // Whole register value of a number being written: the fraction is dropped, except that a
 // product that lands a rounding error below a whole number (1.001 * 1000 = 1000.9999999999999)
 // counts as that whole number, so an entry of 1.001 A is sent as 1001 and not 1000.
-long long valor_registro(double v);
+long long Valor_Registro(double v);
 
 // Shortest round-trip decimal text of a double, always with a decimal point and never with an
 // exponent ("25.0", "-100.0", "0.05", "0.0005", "100000.0").
-std::string texto_real(double d);
+std::string Texto_Real(double d);
 
 // A slot value that both threads read and write: every load and store is indivisible.
-class ValorAtomico {
+class Valor_Atomico {
   public:
-    ValorAtomico() = default;
-    ValorAtomico(const ValorAtomico&) = delete;
-    ValorAtomico& operator=(const ValorAtomico&) = delete;
+    Valor_Atomico() = default;
+    Valor_Atomico(const Valor_Atomico&) = delete;
+    Valor_Atomico& operator=(const Valor_Atomico&) = delete;
 
     Numero load() const { return v_.load(std::memory_order_acquire); }
     void store(Numero n) { v_.store(n, std::memory_order_release); }
     operator Numero() const { return load(); }
-    ValorAtomico& operator=(Numero n) {
+    Valor_Atomico& operator=(Numero n) {
         store(n);
         return *this;
     }
@@ -70,7 +70,7 @@ struct Read_Registro_Dic {
     std::atomic<bool> Enable{true};
     std::atomic<int> Address{0};
     std::atomic<int> Registry{0};
-    ValorAtomico Value;
+    Valor_Atomico Value;
     std::string Msg{"str"};  // set once while the map is loaded, read-only afterwards
     std::atomic<double> Sleep{0.002};
 };
@@ -80,7 +80,7 @@ struct Write_Registro_Dic {
     std::atomic<bool> Flag{false};
     std::atomic<int> Address{0};
     std::atomic<int> Registry{0};
-    ValorAtomico Value;
+    Valor_Atomico Value;
     std::string Msg{"str"};  // set once while the map is loaded, read-only afterwards
     std::atomic<int> Retry{3};
     // Counts the operator's requests: a request queued while the previous one is on the line is

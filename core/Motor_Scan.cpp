@@ -28,9 +28,9 @@ const char* const MAGENTA = "\x1b[45m";
 const char* const NORMAL = "\x1b[0;0;0m";
 
 // Gateway image: registers 0..177 mirror the slots, read in two blocks.
+// Gateway image: registers 0 .. Total_Slots() - 1 mirror the slots, read in two blocks.
 constexpr int BLOCO_1_QUANTIDADE = 100;
 constexpr int BLOCO_2_INICIO = 100;
-constexpr int BLOCO_2_QUANTIDADE = TOTAL_SCAN_EQUIPAMENTO - BLOCO_2_INICIO;
 
 void Console(const std::string& linha) { Escreve_Console(linha); }
 
@@ -128,8 +128,10 @@ class Motor_Scan::Arquivo_Log {
 
 // ---- Start and end of a task (GUI thread) ---------------------------------------------
 
-Motor_Scan::Motor_Scan(Tela_Scan& tela, QThreadPool& pool, std::unique_ptr<Esperas> esperas)
-    : tela_(tela),
+Motor_Scan::Motor_Scan(Estado_Supervisao& estado, Tela_Scan& tela, QThreadPool& pool,
+                       std::unique_ptr<Esperas> esperas)
+    : estado_(estado),
+      tela_(tela),
       pool_(pool),
       esperas_(esperas ? std::move(esperas) : std::make_unique<Esperas_Reais>()),
       contexto_(std::make_unique<Receptor_Chamadas>()) {
@@ -138,7 +140,7 @@ Motor_Scan::Motor_Scan(Tela_Scan& tela, QThreadPool& pool, std::unique_ptr<Esper
     // pool's wait for it at the end of the run is brief and the log files get closed.
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, contexto_.get(), [this] {
-            Set_Scan_Equipamento = false;
+            estado_.Set_Scan_Equipamento = false;
             esperas_->Interrompe();
         });
 }
@@ -166,7 +168,7 @@ void Motor_Scan::Set_Scan() {
 void Motor_Scan::Inicia_Tarefa() {
     geracao_tarefa_ = geracao_scan_.load();
     // Values count as live only once this task has read them.
-    Qualidade_Reinicia();
+    estado_.qualidade.Reinicia();
     auto* worker = new Worker([this](Progress_Callback progress_callback) {
         return execute_this_fn(std::move(progress_callback));
     });
@@ -186,7 +188,7 @@ void Motor_Scan::Fim_Tarefa() {
     if (play_pendente_) {
         play_pendente_ = false;
         // Still wanted (no Pause or Stop since, no failure): poll on with a fresh task.
-        if (Set_Scan_Equipamento.load()) {
+        if (estado_.Set_Scan_Equipamento.load()) {
             Inicia_Tarefa();
             return;
         }
@@ -195,7 +197,7 @@ void Motor_Scan::Fim_Tarefa() {
 }
 
 bool Motor_Scan::Continua_Scan() const {
-    return Set_Scan_Equipamento.load() && geracao_scan_.load() == geracao_tarefa_.load();
+    return estado_.Set_Scan_Equipamento.load() && geracao_scan_.load() == geracao_tarefa_.load();
 }
 
 void Motor_Scan::Na_Tela(std::function<void()> chamada) {
@@ -209,14 +211,15 @@ QVariant Motor_Scan::execute_this_fn(std::function<void(int)> progress_callback)
     (void)progress_callback;  // the scan reports no progress
     // However the task ends, the consumers learn that what they hold is no longer being read.
     struct Fim {
-        ~Fim() { Publica_Fim_Scan(Agora_ms()); }
-    } fim;
+        Fluxo_Amostras& amostras;
+        ~Fim() { amostras.Publica_Fim_Scan(Agora_ms()); }
+    } fim{estado_.amostras};
     logs_com_falha_.clear();
-    Eddress_Show = 1;
+    estado_.Eddress_Show = 1;
     if (supervisorio_Modbus.Get_SerialEnable()) {
         supervisorio_Modbus.Open_Port_Serial();
         if (supervisorio_Modbus.Error_serial() != 0) {
-            Set_Scan_Equipamento = false;
+            estado_.Set_Scan_Equipamento = false;
             Na_Tela([this] {
                 tela_.Para_Scan();
                 tela_.Pergunta_Erro_Porta();
@@ -227,7 +230,12 @@ QVariant Motor_Scan::execute_this_fn(std::function<void(int)> progress_callback)
     } else {
         // Stopped before the task got here (Pause, or Pause then Play): nothing to connect, and
         // nothing failed.
-        if (Continua_Scan() && !supervisorio_Modbus.Open_Port_TCP(true)) Falha_Gateway();
+        if (Continua_Scan()) {
+            if (supervisorio_Modbus.Open_Port_TCP(true))
+                Publica_Gateway(Amostra::Tipo::Gateway_Conectado);
+            else
+                Falha_Gateway();
+        }
         Scan_Eddress_TCP();
         supervisorio_Modbus.Open_Port_TCP(false);
     }
@@ -249,53 +257,69 @@ void Motor_Scan::Falha_Gateway() {
         // A lost connection cost the cycle's requests, which went out; a gateway that could not
         // be reached was sent nothing, so nothing counts as sent.
         const bool enviados = supervisorio_Modbus.Conexao_Perdida();
-        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-            const Read_Registro_Dic& r = Read_Regitro_RS485[n];
+        for (int n = 0; n < Total_Slots(); ++n) {
+            const Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
             if (!r.Enable.load()) continue;
-            Qualidade_Leitura_Falha(n);
+            estado_.qualidade.Leitura_Falha(n);
             Publica_Leitura_Falha(n, agora);
             Atualiza_Msg_RX_Error(r.Address.load(), 1);
-            if (enviados) {
+            if (enviados)
                 Set_Atualiza_Tela(r.Address.load());
-                continue;
-            }
-            for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-                if (ADDRESS_EQUIPAMENTO[eq] == r.Address.load()) {
-                    tela_.Marca_Atualizacao(eq);
-                    break;
-                }
-            }
+            else if (const int eq = estado_.Equipamento_Do_Endereco(r.Address.load()); eq != 0)
+                tela_.Marca_Atualizacao(eq);
         }
     }
+    Publica_Gateway(Amostra::Tipo::Gateway_Falhou);
     const QString texto = QStringLiteral(" Erro de Comunicação \n Address: %1 \n Porta: %2 ")
                               .arg(QString::fromStdString(supervisorio_Modbus.Get_TCP_IP()))
                               .arg(supervisorio_Modbus.Get_PORT_TCP_IP());
     Na_Tela([this] { Status_Off_Line(tela_); });
     Na_Tela([this, texto] { tela_.Prepara_Mensagem_Erro(texto); });
-    Set_Scan_Equipamento = false;
+    estado_.Set_Scan_Equipamento = false;
     supervisorio_Modbus.viewError(1);
 }
 
 void Motor_Scan::Set_Atualiza_Tela(int Eddress) {
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        if (ADDRESS_EQUIPAMENTO[eq] == Eddress) {
-            tela_.Marca_Atualizacao(eq);
-            ++Contadores_Equipamento[eq].TX;
-            return;
-        }
-    }
+    const int eq = estado_.Equipamento_Do_Endereco(Eddress);
+    if (eq == 0) return;
+    tela_.Marca_Atualizacao(eq);
+    ++estado_.Contadores_Equipamento[static_cast<std::size_t>(eq)].TX;
 }
 
 void Motor_Scan::Atualiza_Msg_RX_Error(int Eddress, int Tipo) {
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        if (ADDRESS_EQUIPAMENTO[eq] == Eddress) {
-            if (Tipo == 0)
-                ++Contadores_Equipamento[eq].RX;
-            else
-                ++Contadores_Equipamento[eq].Error;
-            return;
-        }
-    }
+    const int eq = estado_.Equipamento_Do_Endereco(Eddress);
+    if (eq == 0) return;
+    Contadores_Msg& c = estado_.Contadores_Equipamento[static_cast<std::size_t>(eq)];
+    if (Tipo == 0)
+        ++c.RX;
+    else
+        ++c.Error;
+}
+
+int Motor_Scan::Total_Slots() const {
+    return estado_.catalogo().Total_Slots();
+}
+
+void Motor_Scan::Publica_Leitura_Falha(int n, std::int64_t t_ms) {
+    estado_.amostras.Publica_Leitura_Falha(n, static_cast<long>(estado_.Read_Regitro_RS485[n].Value.toInt()), t_ms);
+}
+
+void Motor_Scan::Publica_Gateway(Amostra::Tipo tipo) {
+    Amostra a;
+    a.tipo = tipo;
+    a.t_ms = Agora_ms();
+    estado_.amostras.Publica(a);
+}
+
+void Motor_Scan::Publica_Escrita(int n, Numero valor, Amostra::Resultado_Escrita resultado) {
+    Amostra a;
+    a.tipo = Amostra::Tipo::Escrita;
+    a.slot = n;
+    a.bruto = static_cast<long>(valor.toInt());
+    a.t_ms = Agora_ms();
+    a.equipamento = estado_.catalogo().Equipamento_Do_Slot(n);
+    a.escrita = resultado;
+    estado_.amostras.Publica(a);
 }
 
 // ---- Rules both links share -----------------------------------------------------------
@@ -310,14 +334,14 @@ void Motor_Scan::Repete_Ciclos(void (Motor_Scan::*ciclo)()) {
 }
 
 void Motor_Scan::Passo_Escrita(const Estilo_Link& link) {
-    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO_WRITE; ++n) {
-        Write_Registro_Dic& w = Write_Registro_RS485[n];
+    for (int n = 0; n < Total_Slots(); ++n) {
+        Write_Registro_Dic& w = estado_.Write_Registro_RS485[n];
         if (w.Flag.load()) {
             const int endereco = w.Address.load();
-            Eddress_Show = endereco;
+            estado_.Eddress_Show = endereco;
             if (link.seleciona_unidade) supervisorio_Modbus.config_Address_Write(endereco);
             if (supervisorio_Modbus.Error_serial() == 1) {
-                Set_Scan_Equipamento = false;
+                estado_.Set_Scan_Equipamento = false;
                 break;
             }
             if (esperas_->Interrompidas()) break;
@@ -330,7 +354,7 @@ void Motor_Scan::Passo_Escrita(const Estilo_Link& link) {
 // Sends the pending write of slot n as register `enviado` and settles the slot: success clears
 // it; a failure uses up one retry, or gives the write up when none is left, and waits 1 s.
 void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
-    Write_Registro_Dic& w = Write_Registro_RS485[n];
+    Write_Registro_Dic& w = estado_.Write_Registro_RS485[n];
     // Flag first, then the value: never a value older than the flag.
     const unsigned pedido = w.Pedido.load();
     const Numero valor = w.Value.load();
@@ -360,6 +384,8 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
         const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
         Console(std::string(link.cor_escrita_falha) + " " + texto + NORMAL);
         log.Linha(link.antes_falha_escrita + texto);
+        Publica_Escrita(n, valor,
+                        w.Flag.load() ? Amostra::Resultado_Escrita::Falhou : Amostra::Resultado_Escrita::Desistiu);
         esperas_->Espera_Linha(1.0);
     } else {
         const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
@@ -370,26 +396,27 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
             w.Flag = false;
             w.Retry = 0;
         });
+        Publica_Escrita(n, valor, Amostra::Resultado_Escrita::Enviada);
     }
 }
 
 // Settles the read of slot n: `valor` is what was read, or null when the read failed.
 void Motor_Scan::Registra_Leitura(int n, const long* valor, Arquivo_Log& log, const Estilo_Link& link) {
-    Read_Registro_Dic& r = Read_Regitro_RS485[n];
+    Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
     const int registro = r.Registry.load();
     if (valor != nullptr) {
         r.Value = Numero(*valor);
-        Lido_Do_Equipamento[n] = true;
+        estado_.Lido_Do_Equipamento[n] = true;
         const std::int64_t agora = Agora_ms();
-        Qualidade_Leitura_Boa(n, agora);
-        Publica_Leitura_Boa(n, *valor, agora);
+        estado_.qualidade.Leitura_Boa(n, agora);
+        estado_.amostras.Publica_Leitura_Boa(n, *valor, agora);
         const std::string linha = "Read " + num(n, 3) + ": " + num(registro, link.largura_registro) + " -> " +
                                   esquerda(r.Msg, 15) + ": " + num(*valor, 3);
         Console(linha);
         log.Linha(linha);
-        Atualiza_Msg_RX_Error(Eddress_Show.load(), 0);
+        Atualiza_Msg_RX_Error(estado_.Eddress_Show.load(), 0);
     } else {
-        Qualidade_Leitura_Falha(n);
+        estado_.qualidade.Leitura_Falha(n);
         Publica_Leitura_Falha(n, Agora_ms());
         const std::string texto = num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
         Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
@@ -398,55 +425,55 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Arquivo_Log& log, co
             esperas_->Espera_Linha(1.0);
             supervisorio_Modbus.Limpa_Buffer();
         }
-        Atualiza_Msg_RX_Error(Eddress_Show.load(), 1);
+        Atualiza_Msg_RX_Error(estado_.Eddress_Show.load(), 1);
     }
 }
 
 // ---- Serial link --------------------------------------------------------------------
 
 void Motor_Scan::Scan_Eddress_Serial() {
-    Retry_write = 3;
+    estado_.Retry_write = 3;
     if (!supervisorio_Modbus.conect_Serial()) {
         // The operator is told why and offered the settings, instead of a silent "Off Line".
         Console(std::string(VERMELHO) + " Error opening port " + supervisorio_Modbus.Get_SerialPort() + ": " +
                 supervisorio_Modbus.Ultima_Falha() + " " + NORMAL);
-        Set_Scan_Equipamento = false;
+        estado_.Set_Scan_Equipamento = false;
         Na_Tela([this] { tela_.Pergunta_Erro_Porta(); });
         return;
     }
-    if (supervisorio_Modbus.Error_serial() != 0) Set_Scan_Equipamento = false;
+    if (supervisorio_Modbus.Error_serial() != 0) estado_.Set_Scan_Equipamento = false;
     Repete_Ciclos(&Motor_Scan::Scan_Equipamentos_Serial);
 }
 
 void Motor_Scan::Scan_Equipamentos_Serial() {
     Scan_Equipamentos_Write_Serial();
     Arquivo_Log log(SERIAL.log_leitura, logs_com_falha_);
-    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-        Read_Registro_Dic& r = Read_Regitro_RS485[n];
-        Write_Registro_Dic& w = Write_Registro_RS485[n];
+    for (int n = 0; n < Total_Slots(); ++n) {
+        Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
+        Write_Registro_Dic& w = estado_.Write_Registro_RS485[n];
         if (!r.Enable.load()) {
             w.Flag = false;  // a write for a device that is not polled is dropped
             continue;
         }
         if (esperas_->Interrompidas()) break;  // the program is ending
         // A pending write with attempts left goes out before the next read (forced write pass).
-        for (int k = 0; k < TOTAL_SCAN_EQUIPAMENTO_WRITE; ++k) {
-            Write_Registro_Dic& p = Write_Registro_RS485[k];
+        for (int k = 0; k < Total_Slots(); ++k) {
+            Write_Registro_Dic& p = estado_.Write_Registro_RS485[k];
             if (p.Flag.load() && p.Retry.load() != 0) {
                 --p.Retry;
                 Scan_Equipamentos_Write_Serial();
                 esperas_->Espera_Linha(0.5);
-                Eddress_Show = 255;  // the next read selects its unit again
+                estado_.Eddress_Show = 255;  // the next read selects its unit again
                 break;
             }
         }
         if (!w.Flag.load()) {
             const int endereco = r.Address.load();
-            if (endereco != Eddress_Show.load()) {
+            if (endereco != estado_.Eddress_Show.load()) {
                 supervisorio_Modbus.config_Address_Read(endereco);
-                Eddress_Show = endereco;
+                estado_.Eddress_Show = endereco;
                 if (supervisorio_Modbus.Error_serial() == 1) {
-                    Set_Scan_Equipamento = false;
+                    estado_.Set_Scan_Equipamento = false;
                     break;
                 }
             }
@@ -464,16 +491,17 @@ void Motor_Scan::Scan_Equipamentos_Serial() {
                 // counted and logged like the marker
             }
             Registra_Leitura(n, lido ? &valor : nullptr, log, SERIAL);
-        } else if (Retry_write.load() == 0) {
+        } else if (estado_.Retry_write.load() == 0) {
             w.Flag = false;  // the read pass gives up on it
             Console(std::string(VERMELHO) + " Cancel " + w.Msg + NORMAL);
             log.Linha("Cancel " + w.Msg);
+            Publica_Escrita(n, w.Value.load(), Amostra::Resultado_Escrita::Cancelada);
         } else {
             // Start the cycle again, so the write pass comes first.
-            --Retry_write;
+            --estado_.Retry_write;
             break;
         }
-        Set_Atualiza_Tela(Eddress_Show.load());
+        Set_Atualiza_Tela(estado_.Eddress_Show.load());
         if (!Continua_Scan()) break;
     }
 }
@@ -483,14 +511,14 @@ void Motor_Scan::Scan_Equipamentos_Write_Serial() { Passo_Escrita(SERIAL); }
 // ---- Gateway link -------------------------------------------------------------------
 
 void Motor_Scan::Scan_Eddress_TCP() {
-    if (supervisorio_Modbus.Error_serial() != 0) Set_Scan_Equipamento = false;
+    if (supervisorio_Modbus.Error_serial() != 0) estado_.Set_Scan_Equipamento = false;
     if (!supervisorio_Modbus.Conectado()) {
-        Set_Scan_Equipamento = false;
+        estado_.Set_Scan_Equipamento = false;
         return;
     }
     Repete_Ciclos(&Motor_Scan::Scan_Equipamentos_TCP);
     // Ended by Pause, Stop or a failure, not by a newer Play: show the stop at once.
-    if (!Set_Scan_Equipamento.load()) {
+    if (!estado_.Set_Scan_Equipamento.load()) {
         const int geracao = geracao_tarefa_.load();
         Na_Tela([this, geracao] {
             if (geracao_scan_.load() != geracao) return;  // a newer Play owns the controls now
@@ -507,8 +535,9 @@ void Motor_Scan::Scan_Equipamentos_TCP() {
     const Leitura_Bloco bloco_1 = supervisorio_Modbus.readHoldingRegistersMultiple(0, BLOCO_1_QUANTIDADE);
     esperas_->Espera_Linha(0.5);
     if (esperas_->Interrompidas()) return;
+    const int bloco_2_quantidade = Total_Slots() - BLOCO_2_INICIO;
     const Leitura_Bloco bloco_2 =
-        supervisorio_Modbus.readHoldingRegistersMultiple(BLOCO_2_INICIO, BLOCO_2_QUANTIDADE);
+        supervisorio_Modbus.readHoldingRegistersMultiple(BLOCO_2_INICIO, bloco_2_quantidade);
 
     // The client does not reconnect: with the connection gone every further cycle would only
     // count errors, so the task ends as when the gateway could not be reached.
@@ -522,18 +551,18 @@ void Motor_Scan::Scan_Equipamentos_TCP() {
     const auto* valores_2 = std::get_if<std::vector<long>>(&bloco_2);
     if (valores_1 != nullptr && valores_1->size() != static_cast<std::size_t>(BLOCO_1_QUANTIDADE))
         valores_1 = nullptr;
-    if (valores_2 != nullptr && valores_2->size() != static_cast<std::size_t>(BLOCO_2_QUANTIDADE))
+    if (valores_2 != nullptr && valores_2->size() != static_cast<std::size_t>(bloco_2_quantidade))
         valores_2 = nullptr;
 
     Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
-    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-        Read_Registro_Dic& r = Read_Regitro_RS485[n];
+    for (int n = 0; n < Total_Slots(); ++n) {
+        Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
         if (!r.Enable.load()) {
-            Write_Registro_RS485[n].Flag = false;
+            estado_.Write_Registro_RS485[n].Flag = false;
             continue;
         }
         const int endereco = r.Address.load();
-        if (endereco != Eddress_Show.load()) Eddress_Show = endereco;  // nothing is sent
+        if (endereco != estado_.Eddress_Show.load()) estado_.Eddress_Show = endereco;  // nothing is sent
 
         Leitura_Registro resultado = std::string(MARCA_ERRO_LEITURA);
         if (n < BLOCO_2_INICIO && valores_1 != nullptr)
@@ -541,7 +570,7 @@ void Motor_Scan::Scan_Equipamentos_TCP() {
         else if (n >= BLOCO_2_INICIO && valores_2 != nullptr)
             resultado = Supervisorio_Modbus::readHoldingRegistersMax((*valores_2)[n - BLOCO_2_INICIO]);
         Registra_Leitura(n, std::get_if<long>(&resultado), log, GATEWAY);
-        Set_Atualiza_Tela(Eddress_Show.load());
+        Set_Atualiza_Tela(estado_.Eddress_Show.load());
         if (!Continua_Scan()) break;
     }
 }

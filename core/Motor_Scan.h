@@ -11,17 +11,21 @@
 #include <set>
 #include <string>
 
+#include "Defaut_Setup.h"
 #include "Esperas.h"
 #include "Tela_Scan.h"
+#include "supervisorio_Modbus.h"
 
 class QThreadPool;
 class Receptor_Chamadas;
 
 class Motor_Scan {
   public:
-    // Built on the GUI thread. Tasks run on `pool`; `esperas` paces every task (nullptr: real
-    // waits) and is handed to the link adapter for its own waits while the engine lives.
-    Motor_Scan(Tela_Scan& tela, QThreadPool& pool, std::unique_ptr<Esperas> esperas = nullptr);
+    // Built on the GUI thread. The engine polls the devices of `estado`'s catalogue and keeps
+    // `estado`'s tables, flags and counters; tasks run on `pool`; `esperas` paces every task
+    // (nullptr: real waits) and is handed to the link adapter for its own waits.
+    Motor_Scan(Estado_Supervisao& estado, Tela_Scan& tela, QThreadPool& pool,
+               std::unique_ptr<Esperas> esperas = nullptr);
     ~Motor_Scan();
     Motor_Scan(const Motor_Scan&) = delete;
     Motor_Scan& operator=(const Motor_Scan&) = delete;
@@ -32,6 +36,9 @@ class Motor_Scan {
     void Set_Scan();
     // Tasks started and not finished yet.
     int Tarefas_Scan() const { return tarefas_; }
+
+    // The one link adapter: its connection settings (the settings window's), the current client.
+    Supervisorio_Modbus supervisorio_Modbus;
 
     // ---- Scan thread -------------------------------------------------------------------
     QVariant execute_this_fn(std::function<void(int)> progress_callback);
@@ -63,7 +70,12 @@ class Motor_Scan {
     void Envia_Escrita(int n, int enviado, const Estilo_Link& link);
     void Registra_Leitura(int n, const long* valor, Arquivo_Log& log, const Estilo_Link& link);
     void Falha_Gateway();
+    int Total_Slots() const;
+    void Publica_Leitura_Falha(int n, std::int64_t t_ms);
+    void Publica_Gateway(Amostra::Tipo tipo);
+    void Publica_Escrita(int n, Numero valor, Amostra::Resultado_Escrita resultado);
 
+    Estado_Supervisao& estado_;
     Tela_Scan& tela_;
     QThreadPool& pool_;
     const std::unique_ptr<Esperas> esperas_;

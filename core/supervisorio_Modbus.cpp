@@ -363,8 +363,8 @@ bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
     if (esperas.Interrompidas()) return false;  // the program is ending: nothing more goes out
     try {
         if (!viewConfig) throw SerialPortNotOpenedException("serial port not opened");
-        // Devices take whole numbers: the fraction is dropped (see valor_registro).
-        const int valor = static_cast<int>(valor_registro(data.toDouble()));
+        // Devices take whole numbers: the fraction is dropped (see Valor_Registro).
+        const int valor = static_cast<int>(Valor_Registro(data.toDouble()));
         if (viewSerialEnable.load()) {
             viewConfig->write_single_register(register_, valor);
             esperas.Espera_Linha(0.5);

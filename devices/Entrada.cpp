@@ -5,7 +5,9 @@
 #include <iostream>
 #include <limits>
 
-#include "Defaut_Setup.h"
+
+const char* const MSG_SOMENTE_NUMERO = "somente numero";
+const char* const MSG_FORA_DA_FAIXA = "\x1b[41m Error - valor fora da faixa\x1b[0;0;0m";
 
 std::string Remove_Unidades(std::string texto, std::initializer_list<std::string_view> unidades) {
     for (std::string_view u : unidades) {
@@ -53,9 +55,11 @@ bool Cabe_No_Registro(double valor) {
     return inteiro >= 0.0 && inteiro <= MAX_VALOR_REGISTRO;
 }
 
-Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::string_view> unidades,
-                        const std::function<double(double)>& escala, std::optional<Faixa_Entrada> faixa) {
-    const auto numero = Le_Numero(Apara_Brancos(Remove_Unidades(texto, unidades)));
+namespace {
+
+Entrada_Lida Le_Numero_Sem_Unidades(const std::string& texto, const std::function<double(double)>& escala,
+                                    const std::optional<Faixa_Entrada>& faixa) {
+    const auto numero = Le_Numero(Apara_Brancos(texto));
     if (!numero) return {Situacao_Entrada::Nao_Numero, 0.0};
     const double valor = escala(*numero);
     // Written so that NaN fails every test.
@@ -63,6 +67,20 @@ Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::str
         return {Situacao_Entrada::Fora_Da_Faixa, valor};
     if (!Cabe_No_Registro(valor)) return {Situacao_Entrada::Fora_Da_Faixa, valor};
     return {Situacao_Entrada::Aceita, valor};
+}
+
+}  // namespace
+
+Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::string_view> unidades,
+                        const std::function<double(double)>& escala, std::optional<Faixa_Entrada> faixa) {
+    return Le_Numero_Sem_Unidades(Remove_Unidades(texto, unidades), escala, faixa);
+}
+
+Entrada_Lida Le_Entrada(const std::string& texto, const std::vector<std::string>& unidades,
+                        const std::function<double(double)>& escala, std::optional<Faixa_Entrada> faixa) {
+    std::string t = texto;
+    for (const std::string& u : unidades) t = Remove_Unidades(std::move(t), {u});
+    return Le_Numero_Sem_Unidades(t, escala, faixa);
 }
 
 bool Entrada_Aceita(const Entrada_Lida& entrada) {
@@ -77,4 +95,12 @@ bool Entrada_Aceita(const Entrada_Lida& entrada) {
             return false;
     }
     return false;
+}
+
+Resultado_Entrada Como_Resultado(const Entrada_Lida& e) {
+    return {e.situacao, Numero(e.valor)};
+}
+
+bool Entrada_Aceita(const Resultado_Entrada& entrada) {
+    return Entrada_Aceita(Entrada_Lida{entrada.estado, entrada.valor.toDouble()});
 }

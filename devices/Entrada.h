@@ -7,8 +7,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ferramentas_Texto.h"
+#include "Mapa_RS485.h"
+
+// Console texts shared by every operator entry field.
+extern const char* const MSG_SOMENTE_NUMERO;  // "somente numero"
+extern const char* const MSG_FORA_DA_FAIXA;   // ESC[41m Error - valor fora da faixaESC[0;0;0m
 
 // Every occurrence of each unit text removed, in the order given.
 std::string Remove_Unidades(std::string texto, std::initializer_list<std::string_view> unidades);
@@ -31,6 +37,13 @@ struct Entrada_Lida {
     double valor;  // register value (after scaling) when accepted
 };
 
+// An entry as the value to queue: whole or real, as the log lines print them.
+struct Resultado_Entrada {
+    Situacao_Entrada estado;
+    Numero valor;  // the value to queue, when accepted
+};
+Resultado_Entrada Como_Resultado(const Entrada_Lida& e);  // a real value
+
 struct Faixa_Entrada {
     double minimo;
     double maximo;
@@ -41,8 +54,12 @@ struct Faixa_Entrada {
 Entrada_Lida Le_Entrada(const std::string& texto, std::initializer_list<std::string_view> unidades,
                         const std::function<double(double)>& escala,
                         std::optional<Faixa_Entrada> faixa = std::nullopt);
+Entrada_Lida Le_Entrada(const std::string& texto, const std::vector<std::string>& unidades,
+                        const std::function<double(double)>& escala,
+                        std::optional<Faixa_Entrada> faixa = std::nullopt);
 
 
 // True when the entry was accepted; otherwise prints its console line ("somente numero" or
 // the out-of-range line) and returns false.
 bool Entrada_Aceita(const Entrada_Lida& entrada);
+bool Entrada_Aceita(const Resultado_Entrada& entrada);

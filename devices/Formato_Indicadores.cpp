@@ -4,8 +4,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "Catalogo_Valores.h"
-#include "Mapa_RS485.h"
+#include "Registro_Equipamentos.h"
+#include "Equipamentos_Do_Caso.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string Tap_Sem_P(const std::string& texto) {
 }  // namespace
 
 std::string Texto_Posicao_Tap(int slot, long long registro) {
-    return "P " + Texto_Valor(slot, static_cast<double>(registro));
+    return "P " + Texto_Valor(Slot_Do_Caso(slot), static_cast<double>(registro));
 }
 
 Entrada_Lida Le_Tap_Ostra(const std::string& texto) {
@@ -71,11 +71,11 @@ const Sensor_Zefra ZEFRA_S2{" bar", "bar", Read_ZEFRA_GRANDEZA_S2};
 const Sensor_Zefra ZEFRA_S3{" %", " %", Read_ZEFRA_GRANDEZA_S3};
 
 std::string Texto_Zefra(double registro, const Sensor_Zefra& sensor) {
-    return Texto_Valor(sensor.slot, registro) + sensor.unidade_texto;
+    return Texto_Valor(Slot_Do_Caso(sensor.slot), registro) + sensor.unidade_texto;
 }
 
 Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& sensor) {
-    const Valor_Catalogo& c = Catalogo_Slot(sensor.slot);
+    const Valor_Catalogo& c = Slot_Do_Caso(sensor.slot);
     return Le_Entrada(texto, {sensor.unidade_entrada}, [&c](double valor) {
         double r = valor * c.divisor;
         // 64.07 x 100 gives 6406.999999999999, which the link would truncate to 6406: a product
@@ -86,14 +86,14 @@ Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& senso
 }
 
 std::string Texto_Temperatura_Fiora(double registro) {
-    return Texto_Valor(Read_FIORA_TEMPERATURA, registro) + " \u00b0C";
+    return Texto_Valor(Slot_Do_Caso(Read_FIORA_TEMPERATURA), registro) + " \u00b0C";
 }
 
 std::string Texto_Corrente_Wexa(double registro) {
     // The loop current before the conversion, in thousandths of a mA.
-    return Texto_Decimais(Valor_Escalado(Read_WEXA_READ_CORRENTE_RX, registro), 3) + " mA";
+    return Texto_Decimais(Valor_Escalado(Slot_Do_Caso(Read_WEXA_READ_CORRENTE_RX), registro), 3) + " mA";
 }
 
 std::string Texto_Temperatura_Wexa(double registro) {
-    return Texto_Valor(Read_WEXA_READ_CORRENTE_RX, registro) + " \u00b0C";
+    return Texto_Valor(Slot_Do_Caso(Read_WEXA_READ_CORRENTE_RX), registro) + " \u00b0C";
 }

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "Catalogo_Valores.h"
 #include "Mapa_RS485.h"
+#include "Registro_Equipamentos.h"
+#include "Equipamentos_Do_Caso.h"
 
 std::string Texto_Temperatura(int slot, double raw) {
     return Texto_Slot(slot, raw, " \u00b0 C");
@@ -18,30 +19,30 @@ std::string Texto_Nivel(double raw) {
 }
 
 std::string Texto_Slot(int slot, double raw, const char* unidade) {
-    return Texto_Valor(slot, raw) + unidade;
+    return Texto_Valor(Slot_Do_Caso(slot), raw) + unidade;
 }
 
 std::string Texto_Escalado(double raw, double divisor, const char* unidade) {
-    return texto_real(raw / divisor) + unidade;
+    return Texto_Real(raw / divisor) + unidade;
 }
 
 double Registro_Temperatura_Kalder(double graus) {
-    const Valor_Catalogo& c = Catalogo_Slot(Read_KALDER_TEMP_S1);
+    const Valor_Catalogo& c = Slot_Do_Caso(Read_KALDER_TEMP_S1);
     const double valor = graus * c.divisor;
     // 0 goes out as it stands, not with the offset.
     return valor != 0.0 ? valor + c.deslocamento : valor;
 }
 
 double Registro_Temperatura_Sorel(double graus) {
-    return Registro_De_Valor(Read_SOREL_TEMP_S1, graus);
+    return Registro_De_Valor(Slot_Do_Caso(Read_SOREL_TEMP_S1), graus);
 }
 
 double Registro_Nivel_Lumo(double percentual) {
-    return Registro_De_Valor(Read_LUMO_NIVEL, percentual);
+    return Registro_De_Valor(Slot_Do_Caso(Read_LUMO_NIVEL), percentual);
 }
 
 std::optional<int> Barra_Vida_Kalder(int slot, double raw) {
-    const double inteiro = std::trunc(Valor_Slot(slot, raw));
+    const double inteiro = std::trunc(Valor_Slot(Slot_Do_Caso(slot), raw));
     if (!(inteiro >= 0.0 && inteiro <= 100.0)) return std::nullopt;
     return static_cast<int>(inteiro);
 }

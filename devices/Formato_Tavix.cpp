@@ -3,11 +3,12 @@
 #include <charconv>
 #include <string_view>
 
-#include "Catalogo_Valores.h"
+#include "Equipamentos_Do_Caso.h"
+#include "Registro_Equipamentos.h"
 #include "Entrada.h"
 
 std::string Texto_Quociente(double valor, double divisor) {
-    return texto_real(valor / divisor);
+    return Texto_Real(valor / divisor);
 }
 
 std::string Texto_Quociente(double valor, double divisor, const char* unidade) {
@@ -15,11 +16,11 @@ std::string Texto_Quociente(double valor, double divisor, const char* unidade) {
 }
 
 std::string Texto_Medida(int slot, double valor, const char* unidade) {
-    return Texto_Valor(slot, valor) + " " + unidade;
+    return Texto_Valor(Slot_Do_Caso(slot), valor) + " " + unidade;
 }
 
 std::string Texto_Fator_Potencia(int slot, double valor) {
-    return Texto_Valor(slot, valor);
+    return Texto_Valor(Slot_Do_Caso(slot), valor);
 }
 
 std::string Texto_Fator_Potencia(double valor) {
@@ -27,7 +28,7 @@ std::string Texto_Fator_Potencia(double valor) {
 }
 
 std::string Texto_Tap(int slot, long long tap) {
-    return "P " + Texto_Valor(slot, static_cast<double>(tap));
+    return "P " + Texto_Valor(Slot_Do_Caso(slot), static_cast<double>(tap));
 }
 
 std::string Texto_Tap(long long tap) {
@@ -134,51 +135,10 @@ std::optional<long long> Espelho_Quelt(long long tap_mestre, long long tap_quelt
     return v;
 }
 
-namespace {
-
-const std::array<const char*, 16> TEXTOS_FALHA{{
-    "Falha TAP Máximo",
-    "Falha TAP Mínimo",
-    "Falha na coroa potenciométrica",
-    "Falha de Comutação",
-    "Falha de Comunicação",
-    "Falha de Sincronismo",
-    "Manut. do OLTC \u2013 N\u00ba de Comutação",
-    "Limite de Compensação",
-    "Corrente Reversa",
-    "Falha de Regulação",
-    "Falha nos Seguidores",
-    "Manut. do OLTC \u2013 Soma Corrente",
-    "Falha de Comutação - OLTC",
-    "Seguidor Duplicado",
-    "Mestre Duplicado",
-    "",
-}};
-
-const std::array<const char*, 16> TEXTOS_ALARME{{
-    "Sub Tensão",
-    "Sobre Tensão",
-    "Sobre Corrente",
-    "Falha TAP Máximo",
-    "Falha TAP Mínimo",
-    "Manut. do OLTC \u2013 N\u00ba de Comutação",
-    "Limite de Compensação",
-    "Corrente Reversa",
-    "Falha de Sincronismo",
-    "Manut. do OLTC \u2013 Soma Corrente",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-}};
-
-}  // namespace
 
 const char* Texto_Bit_Rele(int opcao, int bit) {
     if (bit < 0 || bit > 15) return "";
-    return opcao == 1 ? TEXTOS_ALARME[bit] : TEXTOS_FALHA[bit];
+    return opcao == 1 ? tavix::TEXTOS_ALARME_RELE[bit] : tavix::TEXTOS_FALHA_RELE[bit];
 }
 
 bool Bit_Ativo(long long status, int bit) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Ferramentas_Texto.h"
+#include "Entrada.h"
+#include "Eq_Tavix.h"
 #include "Mapa_RS485.h"
 
 // ---- Number texts ----
@@ -40,11 +42,6 @@ struct Textos_Fase {
 Textos_Fase Textos_Por_Fase(long long fase, const Medidas_Fase& m);
 
 // ---- Operator entries ----
-
-struct Resultado_Entrada {
-    Situacao_Entrada estado;
-    Numero valor;  // the value to queue, when accepted
-};
 
 // Main panel tap field: "P" removed, an optionally signed whole number, + 100, range 100..150.
 Resultado_Entrada Entrada_Tap(const std::string& texto);

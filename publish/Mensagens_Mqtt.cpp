@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Catalogo_Valores.h"
-#include "Mapa_RS485.h"
 
-std::string Topico_Valor(const std::string& prefixo, const std::string& estacao, int slot) {
-    const Valor_Catalogo& c = Catalogo_Slot(slot);
-    return prefixo + "/" + estacao + "/" + EQUIPAMENTOS[c.equipamento].nome_ascii + "/" + c.grandeza_ascii;
+std::string Topico_Valor(const Catalogo& catalogo, const std::string& prefixo, const std::string& estacao, int slot) {
+    const Valor_Catalogo& c = catalogo.Slot(slot);
+    return prefixo + "/" + estacao + "/" + catalogo.Equipamento(c.equipamento).nome_ascii + "/" + c.grandeza_ascii;
 }
 
 std::string Topico_Status(const std::string& prefixo, const std::string& estacao) {
@@ -66,14 +64,13 @@ void Texto_Json(std::string& out, const char* s) {
 
 }  // namespace
 
-std::string Payload_Valor(int slot, long bruto, Qualidade q, std::int64_t t_ms) {
-    const Valor_Catalogo& c = Catalogo_Slot(slot);
+std::string Payload_Valor(const Valor_Catalogo& c, long bruto, Qualidade q, std::int64_t t_ms) {
     std::string out;
     out.reserve(128);
     out += "{\"value\": ";
     if (c.tipo == Tipo_Valor::Bits) {
         out += std::to_string(bruto);
-    } else if (const auto v = Valor_Engenharia(slot, bruto); v && std::isfinite(*v)) {
+    } else if (const auto v = Valor_Engenharia(c, bruto); v && std::isfinite(*v)) {
         out += Texto_Decimais(*v, c.casas);
     } else {
         out += "null";

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "Catalogo.h"
 #include "Qualidade.h"
 
 // "<prefix>/<station>/<device>/<quantity>", the names in plain ASCII from the catalogues.
-std::string Topico_Valor(const std::string& prefixo, const std::string& estacao, int slot);
+std::string Topico_Valor(const Catalogo& catalogo, const std::string& prefixo, const std::string& estacao, int slot);
 // "<prefix>/<station>/status": "online" while the program is connected, "offline" otherwise.
 std::string Topico_Status(const std::string& prefixo, const std::string& estacao);
 
@@ -22,4 +23,4 @@ std::string Hora_ISO8601(std::int64_t ms_epoca);
 //  "t": "<time of the read>"}. The value is the engineering value in the row's decimals; for a
 // status or alarm word it is the register value itself; null when the register holds no
 // reading (65535, the devices' "error reading"). "t" is null when there is no read time.
-std::string Payload_Valor(int slot, long bruto, Qualidade q, std::int64_t t_ms);
+std::string Payload_Valor(const Valor_Catalogo& c, long bruto, Qualidade q, std::int64_t t_ms);

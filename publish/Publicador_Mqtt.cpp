@@ -52,7 +52,10 @@ struct Publicador_Mqtt::Interno {
     Ajustes aj;
     std::string url;  // as the console names it
     std::string topico_status;
-    std::array<std::string, TOTAL_SCAN_EQUIPAMENTO> topicos;
+    const Catalogo* catalogo = nullptr;
+    Fluxo_Amostras* fluxo = nullptr;
+    int total_slots = 0;
+    std::vector<std::string> topicos;
     mosquitto* m = nullptr;
     std::shared_ptr<Fila_Amostras> fila;
 
@@ -87,8 +90,9 @@ struct Publicador_Mqtt::Interno {
         long bruto_publicado = 0;
         Qualidade qualidade_publicada = Qualidade::Sem_Leitura;
         Relogio::time_point publicado_em{};
+        bool parado = false;     // its device is switched off
     };
-    std::array<Slot, TOTAL_SCAN_EQUIPAMENTO> slots{};
+    std::vector<Slot> slots;
     int proximo_sujo = 0;
     std::uint64_t descartes_avisados = 0;
     Relogio::time_point proximo_aviso_descarte{};
@@ -127,8 +131,15 @@ struct Publicador_Mqtt::Interno {
                 }
             return;
         }
+        if (a.tipo == Amostra::Tipo::Equipamento_Desligado || a.tipo == Amostra::Tipo::Equipamento_Ligado) {
+            if (a.equipamento < 1 || a.equipamento > catalogo->Total_Equipamentos()) return;
+            const Descricao_Equipamento& d = catalogo->Equipamento(a.equipamento);
+            for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n)
+                slots[static_cast<std::size_t>(n)].parado = a.tipo == Amostra::Tipo::Equipamento_Desligado;
+            return;
+        }
         if (a.tipo != Amostra::Tipo::Leitura) return;
-        if (a.slot < 0 || a.slot >= TOTAL_SCAN_EQUIPAMENTO) return;
+        if (a.slot < 0 || a.slot >= total_slots) return;
         Slot& s = slots[a.slot];
         s.conhecido = true;
         s.bruto = a.bruto;
@@ -142,12 +153,12 @@ struct Publicador_Mqtt::Interno {
     void Publica_Sujos(bool ultima_passada = false) {
         if (!conectado.load()) return;
         // From where the last pass stopped, so a connection that stays behind still gets to every slot.
-        for (int k = 0; k < TOTAL_SCAN_EQUIPAMENTO; ++k) {
-            const int n = (proximo_sujo + k) % TOTAL_SCAN_EQUIPAMENTO;
+        for (int k = 0; k < total_slots; ++k) {
+            const int n = (proximo_sujo + k) % total_slots;
             Slot& s = slots[n];
             if (!s.sujo) continue;
             if ((!ultima_passada && atraso.load() >= static_cast<long>(aj.atraso_maximo)) ||
-                !Publica(topicos[n], Payload_Valor(n, s.bruto, s.qualidade, s.t_ms), 0)) {
+                !Publica(topicos[n], Payload_Valor(catalogo->Slot(n), s.bruto, s.qualidade, s.t_ms), 0)) {
                 proximo_sujo = n;  // the rest when it has caught up
                 return;
             }
@@ -163,9 +174,9 @@ struct Publicador_Mqtt::Interno {
     // Once a second: what is due again, and the values of a device the operator switched off,
     // which are no longer read: old from now on, like those of a polling that has ended.
     void Varre(Relogio::time_point agora) {
-        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-            Slot& s = slots[n];
-            if (s.conhecido && s.qualidade != Qualidade::Sem_Leitura && !Read_Regitro_RS485[n].Enable.load()) {
+        for (int n = 0; n < total_slots; ++n) {
+            Slot& s = slots[static_cast<std::size_t>(n)];
+            if (s.conhecido && s.qualidade != Qualidade::Sem_Leitura && s.parado) {
                 s.qualidade = Qualidade::Sem_Leitura;
                 s.sujo = true;
             }
@@ -368,9 +379,13 @@ struct Publicador_Mqtt::Interno {
 
 Publicador_Mqtt::Publicador_Mqtt(std::unique_ptr<Interno> interno) : interno_(std::move(interno)) {}
 
-std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& config) { return Inicia(config, Ajustes{}); }
+std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& config, Fluxo_Amostras& fluxo,
+                                                         const Catalogo& catalogo) {
+    return Inicia(config, fluxo, catalogo, Ajustes{});
+}
 
-std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& config, Ajustes ajustes) {
+std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& config, Fluxo_Amostras& fluxo,
+                                                         const Catalogo& catalogo, Ajustes ajustes) {
     std::call_once(biblioteca_iniciada, [] { mosquitto_lib_init(); });
     auto in = std::make_unique<Interno>();
     in->config = config;
@@ -380,8 +395,13 @@ std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& conf
     in->aj.keepalive_s = std::max(in->aj.keepalive_s, 5);  // the least the library takes
     in->url = Texto_Url(config.url);
     in->topico_status = Topico_Status(in->config.prefixo, in->config.estacao);
-    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n)
-        in->topicos[n] = Topico_Valor(in->config.prefixo, in->config.estacao, n);
+    in->catalogo = &catalogo;
+    in->fluxo = &fluxo;
+    in->total_slots = catalogo.Total_Slots();
+    in->slots.resize(static_cast<std::size_t>(in->total_slots));
+    in->topicos.resize(static_cast<std::size_t>(in->total_slots));
+    for (int n = 0; n < in->total_slots; ++n)
+        if (catalogo.Em_Uso(n)) in->topicos[static_cast<std::size_t>(n)] = Topico_Valor(catalogo, in->config.prefixo, in->config.estacao, n);
 
     auto falha = [&](const std::string& texto) {
         in->Console("MQTT: " + texto + "; publishing is off");
@@ -419,7 +439,7 @@ std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& conf
     }
 
     in->fila = std::make_shared<Fila_Amostras>(in->aj.capacidade_fila);
-    Assina_Amostras(in->fila);
+    fluxo.Assina(in->fila);
     Interno* p = in.get();
     in->escoamento = std::thread([p] { p->Escoa(); });
     in->rede = std::thread([p] { p->Rede(); });
@@ -428,7 +448,7 @@ std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& conf
 
 Publicador_Mqtt::~Publicador_Mqtt() {
     Interno& in = *interno_;
-    Cancela_Amostras(in.fila);
+    in.fluxo->Cancela(in.fila);
     // The queue thread publishes what is left (the end of polling, say), then the network
     // thread sends it, says "offline" and disconnects.
     in.fim_fila.store(true);
@@ -449,8 +469,9 @@ std::uint64_t Publicador_Mqtt::Descartadas() const { return interno_->fila->Desc
 std::uint64_t Publicador_Mqtt::Mensagens() const { return interno_->mensagens.load(); }
 std::size_t Publicador_Mqtt::Maior_Atraso() const { return interno_->maior_atraso.load(); }
 
-std::unique_ptr<Publicador_Mqtt> Inicia_Publicacao(const Opcoes_Programa& opcoes) {
+std::unique_ptr<Publicador_Mqtt> Inicia_Publicacao(const Opcoes_Programa& opcoes, Fluxo_Amostras& fluxo,
+                                                   const Catalogo& catalogo) {
     for (const std::string& linha : opcoes.mensagens) Escreve_Console(linha);
     if (!opcoes.mqtt) return nullptr;
-    return Publicador_Mqtt::Inicia(*opcoes.mqtt);
+    return Publicador_Mqtt::Inicia(*opcoes.mqtt, fluxo, catalogo);
 }

@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 
+#include "Catalogo.h"
+#include "Fluxo_Amostras.h"
 #include "Opcoes_Mqtt.h"
 
 class Publicador_Mqtt {
@@ -35,10 +37,13 @@ class Publicador_Mqtt {
         std::function<void(const std::string&)> console;  // console lines; Escreve_Console when empty
     };
 
-    // Subscribes to the samples and starts connecting; null, after a console line saying why,
-    // when the client cannot be set up.
-    static std::unique_ptr<Publicador_Mqtt> Inicia(const Config_Mqtt& config);
-    static std::unique_ptr<Publicador_Mqtt> Inicia(const Config_Mqtt& config, Ajustes ajustes);
+    // Subscribes to the samples of `fluxo` (the values of `catalogo`'s slots) and starts
+    // connecting; null, after a console line saying why, when the client cannot be set up. Both
+    // must outlive the publisher.
+    static std::unique_ptr<Publicador_Mqtt> Inicia(const Config_Mqtt& config, Fluxo_Amostras& fluxo,
+                                                   const Catalogo& catalogo);
+    static std::unique_ptr<Publicador_Mqtt> Inicia(const Config_Mqtt& config, Fluxo_Amostras& fluxo,
+                                                   const Catalogo& catalogo, Ajustes ajustes);
     // Publishes what is pending and "offline", then disconnects (a few seconds at most).
     ~Publicador_Mqtt();
     Publicador_Mqtt(const Publicador_Mqtt&) = delete;
@@ -61,4 +66,6 @@ class Publicador_Mqtt {
 
 // The program's start: prints the lines about refused options and starts publishing when it is
 // asked for and every option holds; null otherwise. Polling never depends on it.
-std::unique_ptr<Publicador_Mqtt> Inicia_Publicacao(const Opcoes_Programa& opcoes);
+// The console lines of the options, then the publisher they ask for (null when none).
+std::unique_ptr<Publicador_Mqtt> Inicia_Publicacao(const Opcoes_Programa& opcoes, Fluxo_Amostras& fluxo,
+                                                   const Catalogo& catalogo);

@@ -1,5 +1,5 @@
-// Communication settings window: handlers of the controller. The window reads and writes
-// the connection settings only through the link adapter; they are used at the next Play.
+#include "Config_Port.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -10,10 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "Defaut_Setup.h"
 #include "Ferramentas_Texto.h"
-#include "Slot_Tela.h"
-#include "application.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Config_Port.h"
 
@@ -28,38 +25,45 @@ QString Nome_Porta(const QSerialPortInfo& info) {
 #endif
 }
 
+QString Texto(const std::string& s) { return QString::fromStdString(s); }
+
 }  // namespace
 
-void VisualizerApp::Show_Tela_Configuracao() {
-    Tela_Error->close();
-    // A running scan ends its loop; the usual stop handling follows when the task ends.
-    Set_Scan_Equipamento = false;
+Janela_Comunicacao::Janela_Comunicacao(Supervisorio_Modbus& link, std::function<void()> ao_abrir,
+                                       std::function<void()> erro_porta)
+    : supervisorio_Modbus(link),
+      ao_abrir_(std::move(ao_abrir)),
+      erro_porta_(std::move(erro_porta)),
+      Tela_App_Config_(std::make_unique<QMainWindow>()) {}
+
+Janela_Comunicacao::~Janela_Comunicacao() = default;
+
+void Janela_Comunicacao::Show_Tela_Configuracao() {
+    ao_abrir_();
     Escreve_Console("Status da Porta Com:");
 
-    // A fresh form each time: nothing typed and left unapplied survives a reopening.
-    dono_config_ = std::make_unique<Ui_Configuration>();
-    Config = dono_config_.get();
-    Config->setupUi(Tela_App_Config);
-    QObject::connect(Config->pushButtonExit, &QPushButton::clicked, Tela_App_Config,
-                     [this] { Configura_Porta_Comunicacao(); });
-    QObject::connect(Config->groupBoxSerialPort, &QGroupBox::clicked, Tela_App_Config,
-                     [this] { Desabilita_Habilita_TCP_IP(); });
-    QObject::connect(Config->groupBox_TCP_IP, &QGroupBox::clicked, Tela_App_Config,
-                     [this] { Desabilita_Habilita_Serial(); });
+    // A fresh form each time: nothing typed and left unapplied survives a reopening (applying it
+    // replaces the window's central widget, and the old form's widgets with it).
+    QMainWindow* janela = Tela_App_Config_.get();
+    Config = std::make_unique<Ui_Configuration>();
+    Config->setupUi(janela);
+    QObject::connect(Config->pushButtonExit, &QPushButton::clicked, janela, [this] { Configura_Porta_Comunicacao(); });
+    QObject::connect(Config->groupBoxSerialPort, &QGroupBox::clicked, janela, [this] { Desabilita_Habilita_TCP_IP(); });
+    QObject::connect(Config->groupBox_TCP_IP, &QGroupBox::clicked, janela, [this] { Desabilita_Habilita_Serial(); });
 
     init_serial_com_port_combo_box();
 
-    Tela_App_Config->close();
-    Tela_App_Config->show();
+    janela->close();
+    janela->show();
 
     const bool serial = supervisorio_Modbus.Get_SerialEnable();
     Config->groupBoxSerialPort->setChecked(serial);
     Config->groupBox_TCP_IP->setChecked(!serial);
 }
 
-void VisualizerApp::init_serial_com_port_combo_box() {
+void Janela_Comunicacao::init_serial_com_port_combo_box() {
     // The stored port comes first, whether or not the machine has it.
-    const QString guardada = Texto(Conf_Port_Comm.PortSerial);
+    const QString guardada = Texto(supervisorio_Modbus.Conf_Port_Comm.PortSerial);
     Config->comboBoxComPort->addItem(guardada);
     // Then every port of the machine that can be opened now.
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -83,12 +87,12 @@ void VisualizerApp::init_serial_com_port_combo_box() {
         Config->comboBoxDataBits->addItems({QStringLiteral("8"), QStringLiteral("7")});
     Config->comboBoxDataBits->setCurrentIndex(0);
 
-    Config->lineEditPollTime->setText(Texto(texto_real(supervisorio_Modbus.Get_TimeOut())));
+    Config->lineEditPollTime->setText(Texto(Texto_Real(supervisorio_Modbus.Get_TimeOut())));
     Config->lineEdit_IP_Address->setText(Texto(supervisorio_Modbus.Get_TCP_IP()));
     Config->lineEdit_Port->setText(Texto(Texto_Inteiro(supervisorio_Modbus.Get_PORT_TCP_IP())));
 }
 
-void VisualizerApp::Desabilita_Habilita_TCP_IP() {
+void Janela_Comunicacao::Desabilita_Habilita_TCP_IP() {
     if (Config->groupBoxSerialPort->isChecked()) {
         Config->groupBox_TCP_IP->setChecked(false);
         supervisorio_Modbus.Set_SerialEnable(true);
@@ -98,7 +102,7 @@ void VisualizerApp::Desabilita_Habilita_TCP_IP() {
     }
 }
 
-void VisualizerApp::Desabilita_Habilita_Serial() {
+void Janela_Comunicacao::Desabilita_Habilita_Serial() {
     if (Config->groupBox_TCP_IP->isChecked()) {
         Config->groupBoxSerialPort->setChecked(false);
         supervisorio_Modbus.Set_SerialEnable(false);
@@ -108,7 +112,7 @@ void VisualizerApp::Desabilita_Habilita_Serial() {
     }
 }
 
-void VisualizerApp::Configura_Porta_Comunicacao() {
+void Janela_Comunicacao::Configura_Porta_Comunicacao() {
     // Bad timeout and port texts fall back to the adapter's defaults (1.0 s, 502).
     supervisorio_Modbus.Set_TimeOut(Config->lineEditPollTime->text().toStdString());
     supervisorio_Modbus.Set_BaudRate(Config->comboBoxBaudRate->currentText().toInt());
@@ -119,7 +123,7 @@ void VisualizerApp::Configura_Porta_Comunicacao() {
     supervisorio_Modbus.Set_TCP_IP(Config->lineEdit_IP_Address->text().toStdString());
     supervisorio_Modbus.Set_PORT_TCP_IP(Config->lineEdit_Port->text().toStdString());
 
-    if (supervisorio_Modbus.Error_serial() != 0) Show_Tela_Error_Comunicacao();
+    if (supervisorio_Modbus.Error_serial() != 0) erro_porta_();
 
-    Tela_App_Config->close();
+    Tela_App_Config_->close();
 }

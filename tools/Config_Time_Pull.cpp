@@ -1,5 +1,5 @@
-// Poll delay window: handlers of the controller. The delays live in the read slots
-// (`Sleep`, seconds); the window shows and takes them in milliseconds.
+#include "Config_Time_Pull.h"
+
 #include <QHeaderView>
 #include <QLayout>
 #include <QMainWindow>
@@ -11,12 +11,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "Defaut_Setup.h"
-#include "Equipamentos.h"
-#include "Mapa_RS485.h"
 #include "Ferramentas_Texto.h"
-#include "Slot_Tela.h"
-#include "application.h"
 #include "ui_Config_Time_Pull.h"
 
 namespace {
@@ -32,24 +27,10 @@ const char* const MSG_TEMPO_NEGATIVO = "\x1b[41m Error - tempo negativo\x1b[0;0;
 const char* const MSG_TEMPO_FORA_DA_FAIXA =
     "\x1b[41m Error - tempo fora da faixa (max. 2147483647 ms)\x1b[0;0;0m";
 
-// Row `linha` of the table is device linha + 1 of the catalogue; the form holds the case's
-// rows, and a device the form does not list gets its row when the window opens.
+// Row `linha` of the table is device linha + 1 of the catalogue.
 int Equipamento_Da_Linha(int linha) { return linha + 1; }
 
-void Completa_Linhas(QTableWidget* tabela) {
-    const QSignalBlocker bloqueio(tabela);
-    for (int linha = tabela->rowCount(); linha < TOTAL_EQUIPAMENTOS; ++linha) {
-        const Equipamento_Catalogo& e = EQUIPAMENTOS[Equipamento_Da_Linha(linha)];
-        tabela->insertRow(linha);
-        const QString textos[] = {QString::number(e.endereco).rightJustified(2, QLatin1Char('0')),
-                                  QString::fromUtf8(e.descricao), QStringLiteral("1000"), QString()};
-        for (int c = 0; c < 4; ++c) {
-            auto* item = new QTableWidgetItem(textos[c]);
-            item->setTextAlignment(c == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-            tabela->setItem(linha, c, item);
-        }
-    }
-}
+QString Texto(const std::string& s) { return QString::fromStdString(s); }
 
 // Whole milliseconds of a delay in seconds, truncated. A delay typed as a whole number
 // must read back as that number: 1.001 s times 1000 gives 999.99..., not 1001.
@@ -57,14 +38,9 @@ long long Milissegundos(double segundos) {
     return static_cast<long long>(std::trunc(Sem_Erro_De_Arredondamento(segundos * 1000.0)));
 }
 
-QString Texto_Delay_Atual(int linha) {
-    const int slot = EQUIPAMENTOS[Equipamento_Da_Linha(linha)].faixa.primeiro;
-    return Texto(Texto_Inteiro(Milissegundos(Read_Regitro_RS485[slot].Sleep.load())));
-}
-
 // Columns take at least their set widths and grow to their texts, whatever the font; the
 // table and the window grow with them so that no column is cut and every row shows.
-void Ajusta_Ao_Conteudo(QMainWindow* janela, QTableWidget* tabela) {
+void Ajusta(QMainWindow* janela, QTableWidget* tabela) {
     static const int larguras[] = {65, 260, 70, 70};
     tabela->resizeColumnsToContents();
     int largura = tabela->verticalHeader()->sizeHint().width() + 2 * tabela->frameWidth();
@@ -94,14 +70,46 @@ void Reescreve(QTableWidget* tabela, QTableWidgetItem* item, const QString& text
 
 }  // namespace
 
-void VisualizerApp::Show_Config_Time() {
-    QTableWidget* tabela = App_Time->Tabela_Time;
+Janela_Tempo::Janela_Tempo(Estado_Supervisao& estado)
+    : estado_(estado), Config_Time_(std::make_unique<QMainWindow>()), App_Time(std::make_unique<Ui_Config_Time>()) {
+    App_Time->setupUi(Config_Time_.get());
+    Completa_Linhas();
+}
 
-    Completa_Linhas(tabela);
+Janela_Tempo::~Janela_Tempo() = default;
+
+// The form holds the case's rows; a device the form does not list gets its row.
+void Janela_Tempo::Completa_Linhas() {
+    QTableWidget* tabela = App_Time->Tabela_Time;
+    const QSignalBlocker bloqueio(tabela);
+    for (int linha = tabela->rowCount(); linha < estado_.Total_Equipamentos(); ++linha) {
+        const Descricao_Equipamento& d = estado_.catalogo().Equipamento(Equipamento_Da_Linha(linha));
+        tabela->insertRow(linha);
+        const QString textos[] = {QString::number(d.endereco).rightJustified(2, QLatin1Char('0')),
+                                  QString::fromUtf8(d.descricao), QStringLiteral("1000"), QString()};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(textos[c]);
+            item->setTextAlignment(c == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            tabela->setItem(linha, c, item);
+        }
+    }
+}
+
+QString Janela_Tempo::Texto_Delay_Atual(int linha) const {
+    const int slot = estado_.catalogo().Equipamento(Equipamento_Da_Linha(linha)).primeiro_slot;
+    return Texto(Texto_Inteiro(Milissegundos(estado_.Read_Regitro_RS485[slot].Sleep.load())));
+}
+
+void Janela_Tempo::Ajusta_Ao_Conteudo() {
+    Ajusta(Config_Time_.get(), App_Time->Tabela_Time);
+}
+
+void Janela_Tempo::Show_Config_Time() {
+    QTableWidget* tabela = App_Time->Tabela_Time;
     // Showing the real delays applies nothing.
     {
         const QSignalBlocker bloqueio(tabela);
-        for (int linha = 0; linha < TOTAL_EQUIPAMENTOS; ++linha) {
+        for (int linha = 0; linha < estado_.Total_Equipamentos(); ++linha) {
             QTableWidgetItem* item = tabela->item(linha, COLUNA_POLLTIME);
             if (item == nullptr) {
                 item = new QTableWidgetItem;
@@ -111,20 +119,19 @@ void VisualizerApp::Show_Config_Time() {
             item->setText(Texto_Delay_Atual(linha));
         }
     }
-    Ajusta_Ao_Conteudo(Config_Time, tabela);
+    Ajusta_Ao_Conteudo();
 
-    Config_Time->close();
-    Config_Time->show();
+    Config_Time_->close();
+    Config_Time_->show();
 
-    if (!Config_Time_conectado) {
-        Config_Time_conectado = true;
-        QObject::connect(
-            tabela, &QTableWidget::itemChanged, Config_Time,
-            [this, tabela](QTableWidgetItem* item) { Configura_TimeOut_PollTime(tabela, item); });
+    if (!conectado_) {
+        conectado_ = true;
+        QObject::connect(tabela, &QTableWidget::itemChanged, Config_Time_.get(),
+                         [this, tabela](QTableWidgetItem* item) { Configura_TimeOut_PollTime(tabela, item); });
     }
 }
 
-void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWidgetItem* item) {
+void Janela_Tempo::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWidgetItem* item) {
     QTableWidget* tabela = treeItem;
     if (tabela == nullptr) return;
     // The cell that changed: the editor may be committed after the current cell has moved on.
@@ -132,7 +139,7 @@ void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWid
     if (item == nullptr) return;
     const int linha = item->row();
     const int coluna = item->column();
-    if (linha < 0 || linha >= TOTAL_EQUIPAMENTOS) return;
+    if (linha < 0 || linha >= estado_.Total_Equipamentos()) return;
     if (coluna != COLUNA_TIMEOUT && coluna != COLUNA_POLLTIME) return;
 
     bool ok = false;
@@ -161,9 +168,9 @@ void VisualizerApp::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWid
     const double Valor = ms / 1000.0;
     Reescreve(tabela, item, Texto(Texto_Inteiro(static_cast<long long>(std::trunc(ms)))));
     Escreve_Console("linha: " + std::to_string(linha) + ", Coluna: " + std::to_string(coluna) +
-                    ", Valor: " + texto_real(Valor));
-    Ajusta_Ao_Conteudo(Config_Time, tabela);
+                    ", Valor: " + Texto_Real(Valor));
+    Ajusta_Ao_Conteudo();
 
     // The TimeOut column is shown and normalised only.
-    if (coluna == COLUNA_POLLTIME) ROTINAS_EQUIPAMENTO[Equipamento_Da_Linha(linha)].sleep(Valor);
+    if (coluna == COLUNA_POLLTIME) estado_.Configura_Sleep(Equipamento_Da_Linha(linha), Valor);
 }

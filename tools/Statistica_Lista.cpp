@@ -1,34 +1,26 @@
-// Statistics window: handlers of the controller, and the statistics refresh of one device
-// that every device refresh routine runs first.
+#include "Statistica_Lista.h"
+
 #include <QAction>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <iostream>
 #include <string>
 
-#include "Defaut_Setup.h"
-#include "Equipamentos.h"
-#include "Mapa_RS485.h"
 #include "Ferramentas_Texto.h"
-#include "Slot_Tela.h"
-#include "application.h"
 #include "ui_Statistica_Lista.h"
 
 namespace {
 
-
 // A counter right-aligned in a field of 10 characters.
 QString Texto_Contador(long n) {
-    return Texto(Texto_Inteiro(n)).rightJustified(10, QLatin1Char(' '));
+    return QString::fromStdString(Texto_Inteiro(n)).rightJustified(10, QLatin1Char(' '));
 }
 
 // A share with exactly one decimal and the percent sign ("97.5%").
@@ -51,24 +43,43 @@ constexpr int COLUNA_ERRO = 5;
 constexpr int COLUNA_PERC_RX = 6;
 constexpr int COLUNA_PERC_ERRO = 7;
 
-// The form holds the case's rows; a device of the catalogue the form does not list gets its
-// row, polled and counted like the others.
-void Completa_Linhas(QTreeWidget* tabela) {
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        const Equipamento_Catalogo& e = EQUIPAMENTOS[eq];
-        if (tabela->topLevelItem(e.linha_estatistica) != nullptr) continue;
-        const QSignalBlocker bloqueio(tabela);
+}  // namespace
+
+Janela_Estatistica::Janela_Estatistica(Estado_Supervisao& estado)
+    : estado_(estado), Tela_Status_(std::make_unique<QMainWindow>()), App_Status(std::make_unique<Ui_Estatistica>()) {
+    App_Status->setupUi(Tela_Status_.get());
+    Completa_Linhas();
+}
+
+Janela_Estatistica::~Janela_Estatistica() = default;
+
+// The form holds the case's rows and reset entries; a device of the catalogue the form does not
+// list gets its row and its entry, polled, counted and reset like the others.
+void Janela_Estatistica::Completa_Linhas() {
+    QTreeWidget* tabela = App_Status->Tabela_RX_TX;
+    const QSignalBlocker bloqueio(tabela);
+    for (const Descricao_Equipamento* d : estado_.catalogo().Equipamentos()) {
+        if (tabela->topLevelItem(d->linha_estatistica) != nullptr) continue;
         auto* item = new QTreeWidgetItem;
-        item->setText(0, QString::number(eq).rightJustified(2, QLatin1Char('0')));
-        item->setCheckState(0, Read_Regitro_RS485[e.faixa.primeiro].Enable.load() ? Qt::Checked : Qt::Unchecked);
-        item->setText(COLUNA_EQUIPAMENTO, QString::fromUtf8(e.descricao));
-        tabela->insertTopLevelItem(std::min(e.linha_estatistica, tabela->topLevelItemCount()), item);
+        item->setText(0, QString::number(d->numero).rightJustified(2, QLatin1Char('0')));
+        item->setCheckState(0, estado_.Leitura_Habilitada(d->numero) ? Qt::Checked : Qt::Unchecked);
+        item->setText(COLUNA_EQUIPAMENTO, QString::fromUtf8(d->descricao));
+        tabela->insertTopLevelItem(std::min(d->linha_estatistica, tabela->topLevelItemCount()), item);
+        const QString nome = QStringLiteral("actionReset_") + QString::fromLatin1(d->sufixo_status);
+        if (Tela_Status_->findChild<QAction*>(nome) == nullptr) {
+            auto* sub = new QMenu(item->text(0) + QStringLiteral(" - ") + QString::fromUtf8(d->descricao),
+                                  App_Status->menuReset_Statistica);
+            sub->addAction(QStringLiteral("Reset"))->setObjectName(nome);
+            App_Status->menuReset_Statistica->insertMenu(App_Status->menu_All->menuAction(), sub);
+        }
     }
 }
 
 // Columns take at least their set widths and grow to their headers and texts, whatever the font,
 // so no device name or caption is cut; the window grows with them (up to the screen).
-void Ajusta_Colunas(QMainWindow* janela, QTreeWidget* tabela) {
+void Janela_Estatistica::Ajusta_Colunas() {
+    QTreeWidget* tabela = App_Status->Tabela_RX_TX;
+    QMainWindow* janela = Tela_Status_.get();
     static const int larguras[] = {65, 65, 275, 75, 75, 75, 90, 90};
     int total = 2 * tabela->frameWidth();
     for (int c = 0; c < 8; ++c) {
@@ -82,179 +93,89 @@ void Ajusta_Colunas(QMainWindow* janela, QTreeWidget* tabela) {
     if (largura > janela->width()) janela->resize(largura, janela->height());
 }
 
-}  // namespace
-
-void VisualizerApp::Show_Tela_Status() {
+void Janela_Estatistica::Show_Tela_Status() {
     QTreeWidget* tabela = App_Status->Tabela_RX_TX;
-    Completa_Linhas(tabela);
-    Tela_Status->close();
-    Tela_Status->show();
+    Tela_Status_->close();
+    Tela_Status_->show();
 
     Atualiza_Tele_Status();
-    Ajusta_Colunas(Tela_Status, tabela);
+    Ajusta_Colunas();
 
-    if (!Status_conectado) {
-        Status_conectado = true;
-        QObject::connect(
-            tabela, &QTreeWidget::itemChanged, Tela_Status,
-            [this](QTreeWidgetItem* item, int column) { Habilita_Desabilita_Eqipamento(item, column); });
-        for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-            const Vinculo_Equipamento& v = VINCULOS[eq];
-            if (v.acao_reset == nullptr) continue;
-            auto reset = v.reset_estatistica;
-            QObject::connect(App_Status->*v.acao_reset, &QAction::triggered, Tela_Status,
-                             [this, reset] { (this->*reset)(); });
-        }
-        QObject::connect(App_Status->actionReset_All, &QAction::triggered, Tela_Status,
-                         [this] { Reset_Statisca_All(); });
+    if (conectado_) return;
+    conectado_ = true;
+    QMainWindow* janela = Tela_Status_.get();
+    QObject::connect(tabela, &QTreeWidget::itemChanged, janela,
+                     [this](QTreeWidgetItem* item, int column) { Habilita_Desabilita_Eqipamento(item, column); });
+    for (const Descricao_Equipamento* d : estado_.catalogo().Equipamentos()) {
+        const QString nome = QStringLiteral("actionReset_") + QString::fromLatin1(d->sufixo_status);
+        if (QAction* reset = janela->findChild<QAction*>(nome))
+            QObject::connect(reset, &QAction::triggered, janela, [this, eq = d->numero] { Reset_Statisca(eq); });
     }
+    QObject::connect(App_Status->actionReset_All, &QAction::triggered, janela, [this] { Reset_Statisca_All(); });
 }
 
-void VisualizerApp::Atualiza_Tele_Status() {
+void Janela_Estatistica::Atualiza_Tele_Status() {
     QTreeWidget* tabela = App_Status->Tabela_RX_TX;
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        QTreeWidgetItem* item = tabela->topLevelItem(EQUIPAMENTOS[eq].linha_estatistica);
+    for (const Descricao_Equipamento* d : estado_.catalogo().Equipamentos()) {
+        QTreeWidgetItem* item = tabela->topLevelItem(d->linha_estatistica);
         if (item == nullptr) continue;
-        for (int c : {COLUNA_ENDERECO, COLUNA_PERC_RX, COLUNA_PERC_ERRO})
-            item->setTextAlignment(c, Qt::AlignCenter);
-        const Contadores_Msg& cont = Contadores_Equipamento[eq];
-        item->setText(COLUNA_ENDERECO, Texto(Texto_Inteiro(EQUIPAMENTOS[eq].endereco)));
+        for (int c : {COLUNA_ENDERECO, COLUNA_PERC_RX, COLUNA_PERC_ERRO}) item->setTextAlignment(c, Qt::AlignCenter);
+        const Contadores_Msg& cont = estado_.Contadores_Equipamento[static_cast<std::size_t>(d->numero)];
+        item->setText(COLUNA_ENDERECO, QString::fromStdString(Texto_Inteiro(d->endereco)));
         item->setText(COLUNA_TX, Texto_Contador(cont.TX.load()));
         item->setText(COLUNA_RX, Texto_Contador(cont.RX.load()));
         item->setText(COLUNA_ERRO, Texto_Contador(cont.Error.load()));
     }
 }
 
-void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
-    if (eq < 1 || eq > TOTAL_EQUIPAMENTOS) return;
-    const Equipamento_Catalogo& l = EQUIPAMENTOS[eq];
-    const Contadores_Msg& cont = Contadores_Equipamento[eq];
-    // One reading of each counter, so the row and the status field agree.
-    const long tx = cont.TX.load();
-    const long rx = cont.RX.load();
-    const long erro = cont.Error.load();
-    const QString perc_rx = Texto_Percentual(Percentual(rx, tx));
-    const QString perc_erro = Texto_Percentual(Percentual(erro, tx));
-
-    if (App_Status != nullptr) {
-        if (QTreeWidgetItem* item = App_Status->Tabela_RX_TX->topLevelItem(l.linha_estatistica)) {
-            item->setText(COLUNA_ENDERECO, Texto(Texto_Inteiro(l.endereco)));
-            item->setText(COLUNA_TX, Texto_Contador(tx));
-            item->setText(COLUNA_RX, Texto_Contador(rx));
-            item->setText(COLUNA_ERRO, Texto_Contador(erro));
-            item->setText(COLUNA_PERC_RX, perc_rx);
-            item->setText(COLUNA_PERC_ERRO, perc_erro);
-        }
-    }
-
-    // The status bar exists once the main panel is built.
-    QLineEdit* campo = this->*VINCULOS[eq].campo_status;
-    if (campo == nullptr || comboBox_Status_Escolha == nullptr) return;
-    switch (comboBox_Status_Escolha->currentIndex()) {
-        case 0:
-            campo->setText(Texto(Texto_Inteiro(tx)));
-            break;
-        case 1:
-            campo->setText(Texto(Texto_Inteiro(rx)));
-            break;
-        case 2:
-            campo->setText(Texto(Texto_Inteiro(erro)));
-            break;
-        case 3:
-            campo->setText(perc_rx);
-            break;
-        case 4:
-            campo->setText(perc_erro);
-            break;
-        default:  // no choice: the field keeps its text
-            break;
-    }
+Janela_Estatistica::Leitura Janela_Estatistica::Le_Contadores(const Contadores_Msg& contadores) {
+    Leitura l{contadores.TX.load(), contadores.RX.load(), contadores.Error.load(), {}, {}};
+    l.perc_rx = Texto_Percentual(Percentual(l.rx, l.tx));
+    l.perc_erro = Texto_Percentual(Percentual(l.erro, l.tx));
+    return l;
 }
 
-void VisualizerApp::Habilita_Desabilita_Eqipamento(QTreeWidgetItem* item, int column) {
+void Janela_Estatistica::Atualiza_Linha(int eq, const Leitura& l) {
+    const Descricao_Equipamento& d = estado_.catalogo().Equipamento(eq);
+    QTreeWidgetItem* item = App_Status->Tabela_RX_TX->topLevelItem(d.linha_estatistica);
+    if (item == nullptr) return;
+    auto escreve = [item](int coluna, const QString& texto) {
+        if (item->text(coluna) != texto) item->setText(coluna, texto);
+    };
+    escreve(COLUNA_ENDERECO, QString::fromStdString(Texto_Inteiro(d.endereco)));
+    escreve(COLUNA_TX, Texto_Contador(l.tx));
+    escreve(COLUNA_RX, Texto_Contador(l.rx));
+    escreve(COLUNA_ERRO, Texto_Contador(l.erro));
+    escreve(COLUNA_PERC_RX, l.perc_rx);
+    escreve(COLUNA_PERC_ERRO, l.perc_erro);
+}
+
+void Janela_Estatistica::Habilita_Desabilita_Eqipamento(QTreeWidgetItem* item, int column) {
     // Text changes of the other columns raise the same signal.
     if (item == nullptr || column != 0) return;
     bool ok = false;
     const int Indice = item->text(0).trimmed().toInt(&ok);
-    if (!ok || Indice < 1 || Indice > TOTAL_EQUIPAMENTOS) return;
-    const Qt::CheckState estado = item->checkState(0);
-    if (estado != Qt::Checked && estado != Qt::Unchecked) return;
-    const bool habilita = estado == Qt::Checked;
+    if (!ok || Indice < 1 || Indice > estado_.Total_Equipamentos()) return;
+    const Qt::CheckState marcado = item->checkState(0);
+    if (marcado != Qt::Checked && marcado != Qt::Unchecked) return;
+    const bool habilita = marcado == Qt::Checked;
     Escreve_Console("Item " + std::to_string(Indice) + (habilita ? " Checked" : " Unchecked"));
-    ROTINAS_EQUIPAMENTO[Indice].desabilita_leitura(habilita);
+    estado_.Desabilita_leitura(Indice, habilita);
 }
 
-namespace {
-
-// Zeroes the counters of one device and marks its shares as reset.
-void Zera_Estatistica(Ui_Estatistica* ui, int eq) {
-    Contadores_Msg& cont = Contadores_Equipamento[eq];
+void Janela_Estatistica::Reset_Statisca(int eq) {
+    Contadores_Msg& cont = estado_.Contadores_Equipamento[static_cast<std::size_t>(eq)];
     cont.TX.store(0);
     cont.RX.store(0);
     cont.Error.store(0);
-    if (QTreeWidgetItem* item = ui->Tabela_RX_TX->topLevelItem(EQUIPAMENTOS[eq].linha_estatistica)) {
+    const int linha = estado_.catalogo().Equipamento(eq).linha_estatistica;
+    if (QTreeWidgetItem* item = App_Status->Tabela_RX_TX->topLevelItem(linha)) {
         item->setText(COLUNA_PERC_RX, QStringLiteral("0.0 %"));
         item->setText(COLUNA_PERC_ERRO, QStringLiteral("0.0 %"));
     }
-}
-
-}  // namespace
-
-void VisualizerApp::Reset_Statisca_Kalder() {
-    Zera_Estatistica(App_Status, EQ_KALDER);
     Atualiza_Tele_Status();
 }
 
-void VisualizerApp::Reset_Statisca_TAVIX1() {
-    Zera_Estatistica(App_Status, EQ_TAVIX1);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_TAVIX2() {
-    Zera_Estatistica(App_Status, EQ_TAVIX2);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_Sorel() {
-    Zera_Estatistica(App_Status, EQ_SOREL);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_LUMO() {
-    Zera_Estatistica(App_Status, EQ_LUMO);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_OSTRA() {
-    Zera_Estatistica(App_Status, EQ_OSTRA);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_QUELT() {
-    Zera_Estatistica(App_Status, EQ_QUELT);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_Zefra() {
-    Zera_Estatistica(App_Status, EQ_ZEFRA);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_HYLO() {
-    Zera_Estatistica(App_Status, EQ_HYLO);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_FIORA() {
-    Zera_Estatistica(App_Status, EQ_FIORA);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_WEXA() {
-    Zera_Estatistica(App_Status, EQ_WEXA);
-    Atualiza_Tele_Status();
-}
-
-void VisualizerApp::Reset_Statisca_All() {
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) (this->*VINCULOS[eq].reset_estatistica)();
+void Janela_Estatistica::Reset_Statisca_All() {
+    for (int eq = 1; eq <= estado_.Total_Equipamentos(); ++eq) Reset_Statisca(eq);
 }

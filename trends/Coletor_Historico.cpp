@@ -2,17 +2,18 @@
 
 #include <chrono>
 
-#include "Mapa_RS485.h"
+#include <algorithm>
 #include <vector>
 
-Coletor_Historico::Coletor_Historico(Historico& historico, std::size_t capacidade)
-    : historico_(historico), fila_(std::make_shared<Fila_Amostras>(capacidade)) {
-    Assina_Amostras(fila_);
+Coletor_Historico::Coletor_Historico(Historico& historico, Fluxo_Amostras& fluxo, const Catalogo& catalogo,
+                                     std::size_t capacidade)
+    : historico_(historico), fluxo_(fluxo), catalogo_(catalogo), fila_(std::make_shared<Fila_Amostras>(capacidade)) {
+    fluxo_.Assina(fila_);
     thread_ = std::thread([this] { Executa(); });
 }
 
 Coletor_Historico::~Coletor_Historico() {
-    Cancela_Amostras(fila_);
+    fluxo_.Cancela(fila_);
     parar_ = true;
     fila_->Acorda();
     thread_.join();
@@ -20,22 +21,40 @@ Coletor_Historico::~Coletor_Historico() {
 
 void Coletor_Historico::Executa() {
     std::vector<Amostra> lote;
-    std::vector<int> parados;
     while (!parar_) {
         fila_->Espera(100);
         lote.clear();
-        if (fila_->Retira(lote) > 0) historico_.Acrescenta(lote);
-        // A device switched off in the statistics window is not read any more: its curves end
-        // at their last read instead of running on to its next read, whenever that comes.
-        parados.clear();
-        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n)
-            if (!Read_Regitro_RS485[static_cast<std::size_t>(n)].Enable.load(std::memory_order_relaxed))
-                parados.push_back(n);
-        if (!parados.empty()) historico_.Sem_Polling(parados);
+        if (fila_->Retira(lote) > 0) Aplica(lote);
         rodadas_.fetch_add(1, std::memory_order_release);
     }
     lote.clear();
-    if (fila_->Retira(lote) > 0) historico_.Acrescenta(lote);
+    if (fila_->Retira(lote) > 0) Aplica(lote);
+}
+
+void Coletor_Historico::Aplica(const std::vector<Amostra>& lote) {
+    // A device switched off in the statistics window is not read any more: its curves end at
+    // their last read instead of running on to its next read, whenever that comes (a read already
+    // on its way when it was switched off included).
+    std::vector<Amostra> leituras;
+    auto descarrega = [&] {
+        if (!leituras.empty()) historico_.Acrescenta(leituras);
+        leituras.clear();
+        if (!parados_.empty()) historico_.Sem_Polling(parados_);
+    };
+    for (const Amostra& a : lote) {
+        if (a.tipo != Amostra::Tipo::Equipamento_Desligado && a.tipo != Amostra::Tipo::Equipamento_Ligado) {
+            leituras.push_back(a);
+            continue;
+        }
+        descarrega();
+        if (a.equipamento < 1 || a.equipamento > catalogo_.Total_Equipamentos()) continue;
+        const Descricao_Equipamento& d = catalogo_.Equipamento(a.equipamento);
+        for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) {
+            parados_.erase(std::remove(parados_.begin(), parados_.end(), n), parados_.end());
+            if (a.tipo == Amostra::Tipo::Equipamento_Desligado) parados_.push_back(n);
+        }
+    }
+    descarrega();
 }
 
 void Coletor_Historico::Sincroniza() {

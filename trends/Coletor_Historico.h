@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "Catalogo.h"
 #include "Fluxo_Amostras.h"
 #include "Historico.h"
 
@@ -15,7 +16,9 @@ class Coletor_Historico {
     // Room for a few minutes of gateway polling: the thread drains it several times a second.
     static constexpr std::size_t CAPACIDADE_FILA = 32768;
 
-    explicit Coletor_Historico(Historico& historico, std::size_t capacidade = CAPACIDADE_FILA);
+    // Records the samples of `fluxo`; the catalogue tells which slots a device switched off has.
+    Coletor_Historico(Historico& historico, Fluxo_Amostras& fluxo, const Catalogo& catalogo,
+                      std::size_t capacidade = CAPACIDADE_FILA);
     ~Coletor_Historico();
     Coletor_Historico(const Coletor_Historico&) = delete;
     Coletor_Historico& operator=(const Coletor_Historico&) = delete;
@@ -28,8 +31,12 @@ class Coletor_Historico {
 
   private:
     void Executa();
+    void Aplica(const std::vector<Amostra>& lote);
 
     Historico& historico_;
+    Fluxo_Amostras& fluxo_;
+    const Catalogo& catalogo_;
+    std::vector<int> parados_;  // the slots of the devices switched off (queue thread)
     std::shared_ptr<Fila_Amostras> fila_;
     std::atomic<bool> parar_{false};
     std::atomic<std::uint64_t> rodadas_{0};

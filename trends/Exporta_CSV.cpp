@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "Catalogo_Valores.h"
 #include "Ferramentas_Texto.h"
-#include "Mapa_RS485.h"
 
 namespace {
 
@@ -23,9 +21,9 @@ QString Tempo_ISO(std::int64_t t_ms) { return QString::fromStdString(Texto_Tempo
 
 }  // namespace
 
-QString Titulo_Valor(int slot) {
-    const Valor_Catalogo& c = Catalogo_Slot(slot);
-    QString t = QString::fromUtf8(EQUIPAMENTOS[static_cast<std::size_t>(c.equipamento)].nome) +
+QString Titulo_Valor(const Catalogo& catalogo, int slot) {
+    const Valor_Catalogo& c = catalogo.Slot(slot);
+    QString t = QString::fromUtf8(catalogo.Equipamento(c.equipamento).nome) +
                 QStringLiteral(" - ") + QString::fromUtf8(c.grandeza);
     if (c.unidade && *c.unidade) t += QStringLiteral(" (") + QString::fromUtf8(c.unidade) + QLatin1Char(')');
     return t;
@@ -43,7 +41,7 @@ QString Texto_Qualidade_Csv(Qualidade q) {
     }
 }
 
-QString Exporta_CSV(const Historico& historico, const std::vector<int>& escolhidos, std::int64_t t0_ms,
+QString Exporta_CSV(const Catalogo& catalogo, const Historico& historico, const std::vector<int>& escolhidos, std::int64_t t0_ms,
                     std::int64_t t1_ms, const QString& arquivo) {
     if (escolhidos.empty()) return QStringLiteral("Nenhum valor escolhido para exportar.");
     if (arquivo.isEmpty()) return QStringLiteral("Nenhum arquivo indicado.");
@@ -66,7 +64,7 @@ QString Exporta_CSV(const Historico& historico, const std::vector<int>& escolhid
     QTextStream texto(&saida);
     texto.setCodec("UTF-8");
     texto << "tempo";
-    for (int slot : escolhidos) texto << ',' << Campo(Titulo_Valor(slot)) << ',' << Campo(Titulo_Valor(slot) + QStringLiteral(" qualidade"));
+    for (int slot : escolhidos) texto << ',' << Campo(Titulo_Valor(catalogo, slot)) << ',' << Campo(Titulo_Valor(catalogo, slot) + QStringLiteral(" qualidade"));
     texto << '\n';
 
     std::vector<std::size_t> proximo(escolhidos.size(), 0);
@@ -80,8 +78,8 @@ QString Exporta_CSV(const Historico& historico, const std::vector<int>& escolhid
             if (k > 0) {
                 const Ponto_Historico& p = s[k - 1];
                 qualidade = Texto_Qualidade_Csv(p.qualidade);
-                if (p.qualidade == Qualidade::Boa && Valor_Engenharia(escolhidos[i], p.bruto))
-                    valor = QString::fromStdString(Texto_Valor(escolhidos[i], static_cast<double>(p.bruto)));
+                if (p.qualidade == Qualidade::Boa && Valor_Engenharia(catalogo.Slot(escolhidos[i]), p.bruto))
+                    valor = QString::fromStdString(Texto_Valor(catalogo.Slot(escolhidos[i]), static_cast<double>(p.bruto)));
             }
             texto << ',' << valor << ',' << qualidade;
         }

@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "Catalogo.h"
 #include "Historico.h"
 
 // Column title of a value: "Kalder - Temp. Óleo (°C)" (no unit, no parentheses).
-QString Titulo_Valor(int slot);
+QString Titulo_Valor(const Catalogo& catalogo, int slot);
 // Quality as the export writes it: "Boa", "Falha", "Sem leitura".
 QString Texto_Qualidade_Csv(Qualidade q);
 
 // Writes the values of `escolhidos` over [t0_ms, t1_ms] to `arquivo`. Empty on success, else why not
 // (in words for the operator).
-QString Exporta_CSV(const Historico& historico, const std::vector<int>& escolhidos, std::int64_t t0_ms,
+QString Exporta_CSV(const Catalogo& catalogo, const Historico& historico, const std::vector<int>& escolhidos, std::int64_t t0_ms,
                     std::int64_t t1_ms, const QString& arquivo);

@@ -7,7 +7,7 @@ Historico::Historico(std::size_t limite_bytes, std::size_t pontos_por_bloco)
     : pontos_por_bloco_(std::max<std::size_t>(pontos_por_bloco, 2)),
       bytes_por_bloco_(sizeof(Bloco) + pontos_por_bloco_ * sizeof(Registro)),
       max_blocos_(std::max<std::size_t>(limite_bytes / bytes_por_bloco_, 1)),
-      series_(TOTAL_SCAN_EQUIPAMENTO) {}
+      series_(DEFAULT_MAX_REGISTRE) {}
 
 Ponto_Historico Historico::Ponto_De(std::int64_t t, std::int32_t bruto) {
     Ponto_Historico p;

@@ -14,9 +14,7 @@
 #include <limits>
 #include <qcustomplot.h>
 
-#include "Catalogo_Valores.h"
 #include "Exporta_CSV.h"
-#include "Mapa_RS485.h"
 #include "Qualidade.h"
 #include "Rarefacao.h"
 #include "ui_Janela_Tendencias.h"
@@ -34,29 +32,30 @@ const QColor CORES[] = {
     QColor(188, 189, 34),  QColor(127, 127, 127),
 };
 
-QString Unidade(int slot) {
-    const char* u = Catalogo_Slot(slot).unidade;
+QString Unidade(const Catalogo& catalogo, int slot) {
+    const char* u = catalogo.Slot(slot).unidade;
     return u ? QString::fromUtf8(u) : QString();
 }
 
-QString Texto_Engenharia(int slot, const std::optional<Ponto_Historico>& p) {
-    if (!p || p->qualidade != Qualidade::Boa || !Valor_Engenharia(slot, p->bruto)) return QStringLiteral("—");
-    QString t = QString::fromStdString(Texto_Valor(slot, static_cast<double>(p->bruto)));
-    const QString u = Unidade(slot);
+QString Texto_Engenharia(const Catalogo& catalogo, int slot, const std::optional<Ponto_Historico>& p) {
+    const Valor_Catalogo& c = catalogo.Slot(slot);
+    if (!p || p->qualidade != Qualidade::Boa || !Valor_Engenharia(c, p->bruto)) return QStringLiteral("—");
+    QString t = QString::fromStdString(Texto_Valor(c, static_cast<double>(p->bruto)));
+    const QString u = Unidade(catalogo, slot);
     if (!u.isEmpty()) t += QLatin1Char(' ') + u;
     return t;
 }
 
-QString Nome_Curto(int slot) {
-    const Valor_Catalogo& c = Catalogo_Slot(slot);
-    return QString::fromUtf8(EQUIPAMENTOS[static_cast<std::size_t>(c.equipamento)].nome) + QStringLiteral(" · ") +
+QString Nome_Curto(const Catalogo& catalogo, int slot) {
+    const Valor_Catalogo& c = catalogo.Slot(slot);
+    return QString::fromUtf8(catalogo.Equipamento(c.equipamento).nome) + QStringLiteral(" · ") +
            QString::fromUtf8(c.grandeza);
 }
 
 }  // namespace
 
-Janela_Tendencias::Janela_Tendencias(const Historico& historico, QWidget* parent)
-    : QMainWindow(parent), historico_(historico), ui_(std::make_unique<Ui_Janela_Tendencias>()) {
+Janela_Tendencias::Janela_Tendencias(const Catalogo& catalogo, const Historico& historico, QWidget* parent)
+    : QMainWindow(parent), catalogo_(catalogo), historico_(historico), ui_(std::make_unique<Ui_Janela_Tendencias>()) {
     ui_->setupUi(this);
     ui_->divisor->setStretchFactor(0, 0);
     ui_->divisor->setStretchFactor(1, 1);
@@ -94,18 +93,16 @@ void Janela_Tendencias::Monta_Arvore() {
     QTreeWidget* arvore = ui_->arvoreValores;
     const QSignalBlocker bloqueio(arvore);
     arvore->setHeaderHidden(true);
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        const Equipamento_Catalogo& e = EQUIPAMENTOS[static_cast<std::size_t>(eq)];
-        auto* aparelho = new QTreeWidgetItem(arvore, {QString::fromUtf8(e.nome)});
-        aparelho->setToolTip(0, QString::fromUtf8(e.descricao));
+    for (const Descricao_Equipamento* e : catalogo_.Equipamentos()) {
+        auto* aparelho = new QTreeWidgetItem(arvore, {QString::fromUtf8(e->nome)});
+        aparelho->setToolTip(0, QString::fromUtf8(e->descricao));
         aparelho->setFlags(Qt::ItemIsEnabled);
-        for (int k = 0; k < e.faixa.quantidade; ++k) {
-            const int slot = e.faixa.primeiro + k;
-            const Valor_Catalogo& c = Catalogo_Slot(slot);
+        for (int slot = e->primeiro_slot; slot < Fim_Slots(*e); ++slot) {
+            const Valor_Catalogo& c = catalogo_.Slot(slot);
             // Status words are bit sets, not numbers on a scale: they are not plotted.
             if (c.tipo == Tipo_Valor::Bits) continue;
             QString texto = QString::fromUtf8(c.grandeza);
-            const QString u = Unidade(slot);
+            const QString u = Unidade(catalogo_, slot);
             if (!u.isEmpty()) texto += QStringLiteral(" (") + u + QLatin1Char(')');
             auto* item = new QTreeWidgetItem(aparelho, {texto});
             item->setToolTip(0, texto);
@@ -235,7 +232,7 @@ void Janela_Tendencias::Refaz_Curvas() {
     // One vertical axis per unit: the first on the left, the second on the right, then
     // alternating outwards.
     for (int slot : Selecionados()) {
-        const QString u = Unidade(slot);
+        const QString u = Unidade(catalogo_, slot);
         const QString rotulo = u.isEmpty() ? QStringLiteral("(sem unidade)") : u;
         QCPAxis*& eixo = eixos_[rotulo];
         if (!eixo) {
@@ -365,7 +362,7 @@ void Janela_Tendencias::Redesenha() {
         QVector<double> chaves(static_cast<int>(x.size())), valores(static_cast<int>(y.size()));
         for (std::size_t i = 0; i < x.size(); ++i) {
             chaves[static_cast<int>(i)] = x[i];
-            const auto v = std::isnan(y[i]) ? std::nullopt : Valor_Engenharia(c.slot, static_cast<long>(y[i]));
+            const auto v = std::isnan(y[i]) ? std::nullopt : Valor_Engenharia(catalogo_.Slot(c.slot), static_cast<long>(y[i]));
             valores[static_cast<int>(i)] = v ? *v : std::numeric_limits<double>::quiet_NaN();
         }
         c.grafico->setData(chaves, valores, true);
@@ -406,7 +403,7 @@ void Janela_Tendencias::Ajusta_Eixos_Y() {
 
 void Janela_Tendencias::Atualiza_Legenda() {
     for (const Curva_Mostrada& c : curvas_)
-        c.grafico->setName(Nome_Curto(c.slot) + QStringLiteral(":  ") + Texto_Engenharia(c.slot, historico_.Ultimo(c.slot)));
+        c.grafico->setName(Nome_Curto(catalogo_, c.slot) + QStringLiteral(":  ") + Texto_Engenharia(catalogo_, c.slot, historico_.Ultimo(c.slot)));
 }
 
 std::optional<Ponto_Historico> Janela_Tendencias::Ponto_Em(int slot, std::int64_t t_ms) const {
@@ -440,8 +437,8 @@ void Janela_Tendencias::Atualiza_Cursor() {
                         .arg(QDateTime::fromMSecsSinceEpoch(t_cursor_).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     for (const Curva_Mostrada& c : curvas_)
         texto += QStringLiteral(" &nbsp; <span style=\"color:%1\">■</span> %2: <b>%3</b>")
-                     .arg(c.cor.name(), Nome_Curto(c.slot).toHtmlEscaped(),
-                          Texto_Engenharia(c.slot, Ponto_Em(c.slot, t_cursor_)).toHtmlEscaped());
+                     .arg(c.cor.name(), Nome_Curto(catalogo_, c.slot).toHtmlEscaped(),
+                          Texto_Engenharia(catalogo_, c.slot, Ponto_Em(c.slot, t_cursor_)).toHtmlEscaped());
     ui_->labelCursor->setText(texto);
 }
 
@@ -463,7 +460,7 @@ void Janela_Tendencias::Atualiza_Barra() {
 
 QString Janela_Tendencias::Exporta_CSV(const QString& arquivo) const {
     const auto [t0, t1] = Intervalo();
-    return ::Exporta_CSV(historico_, Selecionados(), t0, t1, arquivo);
+    return ::Exporta_CSV(catalogo_, historico_, Selecionados(), t0, t1, arquivo);
 }
 
 QString Janela_Tendencias::Exporta_PNG(const QString& arquivo) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "Catalogo.h"
 #include "Historico.h"
 
 class QCustomPlot;
@@ -34,7 +35,7 @@ class Janela_Tendencias : public QMainWindow {
     enum Periodo { Cinco_Minutos = 0, Uma_Hora = 1, Oito_Horas = 2, Tudo = 3 };
     static constexpr int ATUALIZACAO_MS = 1000;
 
-    explicit Janela_Tendencias(const Historico& historico, QWidget* parent = nullptr);
+    Janela_Tendencias(const Catalogo& catalogo, const Historico& historico, QWidget* parent = nullptr);
     ~Janela_Tendencias() override;
 
     // Checks or clears a value in the tree (as the operator's click does).
@@ -94,6 +95,7 @@ class Janela_Tendencias : public QMainWindow {
     // The value of a slot at t as the history knows it: the latest point at or before t.
     std::optional<Ponto_Historico> Ponto_Em(int slot, std::int64_t t_ms) const;
 
+    const Catalogo& catalogo_;
     const Historico& historico_;
     std::unique_ptr<Ui_Janela_Tendencias> ui_;
     QTimer relogio_;

@@ -5,13 +5,15 @@
 #include <memory>
 
 #include "Coletor_Historico.h"
+#include "Defaut_Setup.h"
 #include "Historico.h"
 
 class Janela_Tendencias;
 
 class Tendencias {
   public:
-    Tendencias();
+    // Records the samples of `estado`'s stream, for the devices of its catalogue.
+    explicit Tendencias(Estado_Supervisao& estado);
     ~Tendencias();
     Tendencias(const Tendencias&) = delete;
     Tendencias& operator=(const Tendencias&) = delete;
@@ -25,6 +27,7 @@ class Tendencias {
     Janela_Tendencias* Janela() const { return janela_.get(); }
 
   private:
+    const Catalogo& catalogo_;
     Historico historico_;
     std::unique_ptr<Coletor_Historico> coletor_;
     std::unique_ptr<Janela_Tendencias> janela_;

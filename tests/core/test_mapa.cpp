@@ -168,7 +168,7 @@ TEST(ValorRegistro, FracaoCaiMasErroDeArredondamentoNao) {
         {1000.9999, 1000},       {0.0, 0},               {65535.0, 65535},    {-0.5, 0},
         {2.3 * 100 + 1000, 1230},
     };
-    for (const auto& c : casos) EXPECT_EQ(valor_registro(c.v), c.esperado) << c.v;
+    for (const auto& c : casos) EXPECT_EQ(Valor_Registro(c.v), c.esperado) << c.v;
 }
 }  // namespace
 

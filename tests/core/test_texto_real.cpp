@@ -37,7 +37,7 @@ TEST(TextoReal, ValoresPequenosEGrandesSemExpoente) {
         {9007199254740993.0, "9007199254740992.0"},  // 2^53 + 1 is not a double: it rounds down
     };
     for (const auto& c : casos) {
-        EXPECT_EQ(texto_real(c.v), c.esperado) << c.esperado;
+        EXPECT_EQ(Texto_Real(c.v), c.esperado) << c.esperado;
         EXPECT_EQ(Numero(c.v).texto(), c.esperado);
     }
 }
@@ -69,7 +69,7 @@ TEST(TextoReal, IdaEVoltaExataComOsDigitosMaisCurtos) {
         if (std::isfinite(v)) valores.push_back(v);
     }
     for (double v : valores) {
-        const std::string s = texto_real(v);
+        const std::string s = Texto_Real(v);
         SCOPED_TRACE(s);
         EXPECT_EQ(s.find_first_of("eE"), std::string::npos);
         const auto ponto = s.find('.');
@@ -84,9 +84,9 @@ TEST(TextoReal, IdaEVoltaExataComOsDigitosMaisCurtos) {
 }
 
 TEST(TextoReal, NaoFinitosComoEstao) {
-    EXPECT_EQ(texto_real(INFINITY), "inf");
-    EXPECT_EQ(texto_real(-INFINITY), "-inf");
-    EXPECT_EQ(texto_real(NAN), "nan");
+    EXPECT_EQ(Texto_Real(INFINITY), "inf");
+    EXPECT_EQ(Texto_Real(-INFINITY), "-inf");
+    EXPECT_EQ(Texto_Real(NAN), "nan");
 }
 
 }  // namespace

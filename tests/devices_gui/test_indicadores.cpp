@@ -154,8 +154,8 @@ TEST(EntradaIndicadores, ZefraSensorsScaledWithOffsetExceptOneAndTwo) {
 // reaches it as that exact step.
 TEST(EntradaIndicadores, ZefraEveryStepReachesTheRegisterExactly) {
     for (int passo = 3; passo <= 64535; ++passo) {
-        const std::string a = texto_real(passo / 1000.0);
-        const std::string p = texto_real(passo / 100.0);
+        const std::string a = Texto_Real(passo / 1000.0);
+        const std::string p = Texto_Real(passo / 100.0);
         const auto ea = Le_Sensor_Zefra(a, ZEFRA_S1);
         const auto ep = Le_Sensor_Zefra(p, ZEFRA_S3);
         ASSERT_EQ(ea.situacao, ACEITA) << a;

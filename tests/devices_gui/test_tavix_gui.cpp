@@ -576,7 +576,7 @@ TEST_F(TavixGui, LowMestreTapStillRefreshesTheRest) {
         EXPECT_FALSE(quelt_w.Flag.load());
         EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1003));
         EXPECT_EQ(tr1()->lineEdit_Tavix1_Frequencia->text().toStdString(),
-                  texto_real((6000 + tap) / 100.0) + " Hz");
+                  Texto_Real((6000 + tap) / 100.0) + " Hz");
         EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text().toStdString(), "P " + std::to_string(tap - 100));
         EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL02), app->Imagem_Led_ON.cacheKey());
         EXPECT_TRUE(painel()->pushButton_Tavix1_Up->isEnabled());
