@@ -293,8 +293,6 @@ void Modelo_Alarmes::Desliga(int numero, std::int64_t t) {
     Equipamento& e = equipamentos_[static_cast<std::size_t>(ie)];
     e.em_servico = false;
     Reinicia_Slots(e);
-    for (int s = e.desc.primeiro_slot; s < e.desc.primeiro_slot + e.desc.quantidade; ++s)
-        valor_conhecido_[static_cast<std::size_t>(s)] = 0;
     for (std::uint32_t i : e.alarmes) {
         Alarme& a = alarmes_[i];
         if (a.sit.estado == Estado_Alarme::Fora_De_Servico) continue;
