@@ -13,9 +13,14 @@ inline bool Em_Aba_Oculta(const QWidget* w) {
     return !w->isVisible() && w->window()->isVisible();
 }
 
+// An unchanged text is not written again, but the field shows a value all the same: what the
+// operator typed before it no longer counts as typed (setText would have cleared that too).
 inline void Escreve_Campo(QLineEdit* campo, const QString& texto) {
     if (campo == nullptr || Em_Aba_Oculta(campo)) return;
-    if (campo->text() != texto) campo->setText(texto);
+    if (campo->text() != texto)
+        campo->setText(texto);
+    else
+        campo->setModified(false);
 }
 
 // Shows `imagem` in an LED label unless it already shows it: the health LEDs are set 100 times a
