@@ -293,8 +293,6 @@ void Modelo_Alarmes::Desliga(int numero, std::int64_t t) {
     Equipamento& e = equipamentos_[static_cast<std::size_t>(ie)];
     e.em_servico = false;
     Reinicia_Slots(e);
-    for (int s = e.desc.primeiro_slot; s < e.desc.primeiro_slot + e.desc.quantidade; ++s)
-        valor_conhecido_[static_cast<std::size_t>(s)] = 0;
     for (std::uint32_t i : e.alarmes) {
         Alarme& a = alarmes_[i];
         if (a.sit.estado == Estado_Alarme::Fora_De_Servico) continue;
@@ -401,11 +399,18 @@ void Modelo_Alarmes::Muda(std::uint32_t i, Estado_Alarme novo, std::int64_t t, E
 }
 
 void Modelo_Alarmes::Ativacao(std::uint32_t i, std::int64_t t) {
+    // Chattering is kept as it happens, so the figures never walk through every activation.
     Alarme& a = alarmes_[i];
-    a.ativacoes.push_back(t);
-    while (!a.ativacoes.empty() && a.ativacoes.front() <= t - JANELA_AVALANCHE_MS) a.ativacoes.pop_front();
-    ativacoes_.push_back(t);
-    while (!ativacoes_.empty() && ativacoes_.front() <= t - JANELA_AVALANCHE_MS) ativacoes_.pop_front();
+    if (a.contadas == 2) {
+        if (t - a.ultimas[0] <= JANELA_OSCILACAO_MS) a.oscilou_ms = a.ultimas[0];
+        a.ultimas[0] = a.ultimas[1];
+        a.ultimas[1] = t;
+    } else {
+        a.ultimas[a.contadas++] = t;
+    }
+    // Kept in order even if a tick's clock and a read's disagree by a little: counted by search.
+    ativacoes_.push_back(ativacoes_.empty() ? t : std::max(t, ativacoes_.back()));
+    while (ativacoes_.front() <= ativacoes_.back() - JANELA_AVALANCHE_MS) ativacoes_.pop_front();
 }
 
 void Modelo_Alarmes::Condicao(std::uint32_t i, bool ativo, std::int64_t t) {
@@ -580,20 +585,14 @@ void Modelo_Alarmes::Restaura(const std::vector<Situacao_Alarme>& situacoes, std
 // ---- Views -------------------------------------------------------------------------
 
 bool Modelo_Alarmes::Oscilante(const Alarme& a, std::int64_t agora) const {
-    const auto& v = a.ativacoes;
-    if (v.size() < static_cast<std::size_t>(ATIVACOES_OSCILACAO)) return false;
-    constexpr std::size_t PASSO = ATIVACOES_OSCILACAO - 1;
-    for (std::size_t k = 0; k + PASSO < v.size(); ++k) {
-        if (v[k] <= agora - JANELA_AVALANCHE_MS) continue;
-        if (v[k + PASSO] - v[k] <= JANELA_OSCILACAO_MS) return true;
-    }
-    return false;
+    static_assert(ATIVACOES_OSCILACAO == 3, "the last two activations and the new one make three");
+    return a.oscilou_ms != 0 && a.oscilou_ms > agora - JANELA_AVALANCHE_MS;
 }
 
 Figuras_Alarmes Modelo_Alarmes::Figuras_Em(std::int64_t agora_ms) const {
     Figuras_Alarmes f;
-    for (auto it = ativacoes_.rbegin(); it != ativacoes_.rend() && *it > agora_ms - JANELA_AVALANCHE_MS; ++it)
-        ++f.novos_10_min;
+    f.novos_10_min = static_cast<int>(
+        ativacoes_.end() - std::upper_bound(ativacoes_.begin(), ativacoes_.end(), agora_ms - JANELA_AVALANCHE_MS));
     f.avalanche = f.novos_10_min > LIMITE_AVALANCHE;
     for (const Alarme& a : alarmes_)
         if (Oscilante(a, agora_ms)) ++f.oscilantes;

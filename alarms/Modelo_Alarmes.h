@@ -133,7 +133,9 @@ class Modelo_Alarmes {
         Definicao_Alarme def;
         Situacao_Alarme sit;
         int equipamento = -1;             // index in equipamentos_; -1 for the gateway
-        std::deque<std::int64_t> ativacoes;  // within the last JANELA_AVALANCHE_MS
+        std::int64_t ultimas[2] = {0, 0};  // its last two activations, older first
+        int contadas = 0;                  // of those two, how many there were
+        std::int64_t oscilou_ms = 0;       // first of its latest 3 activations within a minute; 0: none
         bool alterado = false;            // waiting in alterados_
     };
     // One alarm fed by a slot, packed for the read path.
@@ -192,7 +194,7 @@ class Modelo_Alarmes {
     bool polling_ = false;
     int suspensos_ = 0;
     std::int64_t agora_ms_ = 0;
-    std::deque<std::int64_t> ativacoes_;  // every activation within the last JANELA_AVALANCHE_MS
+    std::deque<std::int64_t> ativacoes_;  // every activation within the last JANELA_AVALANCHE_MS, in order
     Figuras_Alarmes figuras_;
     std::unordered_map<int, std::string> usuario_escrita_;  // slot -> who queued its pending write
 

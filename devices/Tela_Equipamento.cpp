@@ -105,9 +105,14 @@ bool Em_Aba_Oculta(const QWidget* w) {
     return !w->isVisible() && w->window()->isVisible();
 }
 
+// An unchanged text is not written again, but the field shows a value all the same: what the
+// operator typed before it no longer counts as typed (setText would have cleared that too).
 void Escreve_Campo(QLineEdit* campo, const QString& texto) {
     if (campo == nullptr || Em_Aba_Oculta(campo)) return;
-    if (campo->text() != texto) campo->setText(texto);
+    if (campo->text() != texto)
+        campo->setText(texto);
+    else
+        campo->setModified(false);
 }
 
 // Copies of one picture share its cache key; empty pictures all have key 0.

@@ -62,6 +62,16 @@ void Ajusta(QMainWindow* janela, QTableWidget* tabela) {
     janela->resize(std::max(janela->width(), largura_janela), std::max(janela->height(), altura_janela));
 }
 
+// A finite number of milliseconds as a whole number, truncated toward zero. Beyond what a
+// long long holds (a TimeOut has no range) its shortest digits are written out with zeros.
+QString Texto_Milissegundos_Inteiros(double ms) {
+    const double inteiro = std::trunc(ms);
+    if (std::fabs(inteiro) < 9.0e18) return Texto(Texto_Inteiro(static_cast<long long>(inteiro)));
+    std::string texto = texto_real(inteiro);  // "100000000000000000000.0"
+    texto.erase(texto.size() - 2);
+    return Texto(texto);
+}
+
 // Writes a cell without raising the table's change signal again.
 void Reescreve(QTableWidget* tabela, QTableWidgetItem* item, const QString& texto) {
     const QSignalBlocker bloqueio(tabela);
@@ -144,29 +154,30 @@ void Janela_Tempo::Configura_TimeOut_PollTime(QTableWidget* treeItem, QTableWidg
 
     bool ok = false;
     const double ms = item->text().trimmed().toDouble(&ok);
-    // A number too large for a double parses as infinite but not ok: it is refused below as
-    // too long, not taken for letters.
-    const bool excede = !ok && std::isinf(ms);
+    // A number too large for a double parses as infinite but not ok: a delay cell refuses it
+    // below as too long, not taken for letters.
+    const bool excede = !ok && std::isinf(ms) && coluna == COLUNA_POLLTIME;
     if (!excede && (!ok || !std::isfinite(ms))) {
         // Not a number: a delay cell shows the delay in force again; a TimeOut cell keeps the text.
         if (coluna == COLUNA_POLLTIME) Reescreve(tabela, item, Texto_Delay_Atual(linha));
         return;
     }
     // The scan cannot wait a negative time, and a time beyond the maximum does not fit in whole
-    // milliseconds: the console says why; a delay cell shows the delay in force again.
+    // milliseconds: the console says why; a delay cell shows the delay in force again. A TimeOut
+    // is applied nowhere, so it has no range.
     const char* recusa = nullptr;
     if (coluna == COLUNA_POLLTIME && ms < 0)
         recusa = MSG_TEMPO_NEGATIVO;
-    else if (excede || std::fabs(ms) >= TEMPO_MAXIMO_MS + 1.0)
+    else if (coluna == COLUNA_POLLTIME && (excede || std::fabs(ms) >= TEMPO_MAXIMO_MS + 1.0))
         recusa = MSG_TEMPO_FORA_DA_FAIXA;
     if (recusa != nullptr) {
         Escreve_Console(recusa);
-        if (coluna == COLUNA_POLLTIME) Reescreve(tabela, item, Texto_Delay_Atual(linha));
+        Reescreve(tabela, item, Texto_Delay_Atual(linha));
         return;
     }
 
     const double Valor = ms / 1000.0;
-    Reescreve(tabela, item, Texto(Texto_Inteiro(static_cast<long long>(std::trunc(ms)))));
+    Reescreve(tabela, item, Texto_Milissegundos_Inteiros(ms));
     Escreve_Console("linha: " + std::to_string(linha) + ", Coluna: " + std::to_string(coluna) +
                     ", Valor: " + Texto_Real(Valor));
     Ajusta_Ao_Conteudo();

@@ -26,11 +26,43 @@ Ponto_Historico Historico::Ponto_De(std::int64_t t, std::int32_t bruto) {
 void Historico::Acrescenta(const Amostra& a) {
     std::lock_guard<std::mutex> trava(mutex_);
     Acrescenta_Travado(a);
+    Entrega();
 }
 
 void Historico::Acrescenta(const std::vector<Amostra>& lote) {
     std::lock_guard<std::mutex> trava(mutex_);
     for (const Amostra& a : lote) Acrescenta_Travado(a);
+    Entrega();
+}
+
+void Historico::Define_Destino(Destino_Historico* destino) {
+    std::lock_guard<std::mutex> trava(mutex_);
+    destino_ = destino;
+    saida_.clear();
+}
+
+void Historico::Entrega() {
+    if (saida_.empty()) return;
+    if (destino_) destino_->Recebe(saida_.data(), saida_.size());
+    saida_.clear();
+}
+
+void Historico::Restaura(int slot, std::int64_t base_ms, const Registro* r, std::size_t n) {
+    std::lock_guard<std::mutex> trava(mutex_);
+    if (slot < 0 || slot >= static_cast<int>(series_.size()) || n == 0) return;
+    Serie& s = series_[static_cast<std::size_t>(slot)];
+    Descarrega_Pendente(s);
+    std::int64_t ultimo = s.lida ? s.t_ultima : std::numeric_limits<std::int64_t>::min();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t t = std::max(base_ms + r[i].dt_ms, ultimo);
+        Anexa(s, t, r[i].bruto);
+        ultimo = t;
+    }
+    // The restored points are the slot's past: a read that comes now follows them as any read
+    // would (held at their last time, a gap after a long silence).
+    s.lida = true;
+    s.t_ultima = ultimo;
+    Entrega();  // a read kept aside before is a read like any other
 }
 
 void Historico::Sem_Polling(const std::vector<int>& slots_parados) {
@@ -40,6 +72,7 @@ void Historico::Sem_Polling(const std::vector<int>& slots_parados) {
         Serie& s = series_[static_cast<std::size_t>(n)];
         if (s.lida) Marca_Lacuna(s, s.t_ultima, MARCA_SEM_LEITURA);
     }
+    Entrega();
 }
 
 void Historico::Acrescenta_Travado(const Amostra& a) {
@@ -71,6 +104,7 @@ void Historico::Leitura(Serie& s, std::int64_t t, std::int32_t bruto) {
         s.tem_pendente = true;
         s.t_pendente = t;
         s.bruto_pendente = bruto;
+        if (destino_) saida_.push_back(Registro_Historico{t, bruto, Slot_De(s), true});
         return;
     }
     // A new value: the last read of the old one closes its flat stretch. A value held a minute
@@ -95,6 +129,11 @@ void Historico::Descarrega_Pendente(Serie& s) {
 }
 
 void Historico::Guarda(Serie& s, std::int64_t t, std::int32_t bruto) {
+    Anexa(s, t, bruto);
+    if (destino_) saida_.push_back(Registro_Historico{t, bruto, Slot_De(s), false});
+}
+
+void Historico::Anexa(Serie& s, std::int64_t t, std::int32_t bruto) {
     constexpr std::int64_t MAX_DT = std::numeric_limits<std::uint32_t>::max();
     if (s.blocos.empty() || s.blocos.back().n == pontos_por_bloco_ || t - s.blocos.back().base_ms > MAX_DT) {
         if (blocos_ >= max_blocos_) Libera_Mais_Antigo();
@@ -165,4 +204,5 @@ void Historico::Limpa() {
     std::lock_guard<std::mutex> trava(mutex_);
     for (Serie& s : series_) s = Serie{};
     blocos_ = 0;
+    saida_.clear();
 }

@@ -6,6 +6,9 @@
 // mark). A read whose value equals the last one kept is not stored unless a minute has passed
 // since; the last such read is kept aside and stored just before the next change or gap, so the
 // curve read back is exactly the curve of every read.
+//
+// What it stores can also go, as it is stored, to a destination (the store on disk), and records
+// stored before can be put back (a restart).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +22,24 @@
 #include "Fluxo_Amostras.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
+
+// One record as the history stores it, handed to a copy elsewhere (the store on disk).
+struct Registro_Historico {
+    std::int64_t t_ms = 0;
+    std::int32_t bruto = 0;  // register value, or Historico::MARCA_FALHA / MARCA_SEM_LEITURA
+    std::int16_t slot = 0;
+    // The newest read of an unchanged run, kept aside: the next one of the slot replaces it, unless
+    // a stored record comes first (a record at or after its time).
+    bool provisorio = false;
+};
+
+// Receives what the history stores, as it stores it. Called with the history locked, once per
+// call that stored anything, in the order stored: copy and return, never call back into it.
+class Destino_Historico {
+  public:
+    virtual ~Destino_Historico() = default;
+    virtual void Recebe(const Registro_Historico* r, std::size_t n) = 0;
+};
 
 // One point of a slot's history as read back: a reading (Boa, with its register value), or the
 // start of a gap (Falha: a read failed; Sem_Leitura: polling ended or the slot went unread).
@@ -38,6 +59,17 @@ class Historico {
     // (a serial cycle with many silent devices takes a few minutes at most).
     static constexpr std::int64_t SILENCIO_MS = 600'000;
 
+    // Gap marks in a record's value (no register holds them).
+    static constexpr std::int32_t MARCA_FALHA = INT32_MIN;
+    static constexpr std::int32_t MARCA_SEM_LEITURA = INT32_MIN + 1;
+    static bool Lacuna(std::int32_t bruto) { return bruto == MARCA_FALHA || bruto == MARCA_SEM_LEITURA; }
+
+    // A stored sample: ms since its block's base, register value or gap mark.
+    struct Registro {
+        std::uint32_t dt_ms;
+        std::int32_t bruto;
+    };
+
     explicit Historico(std::size_t limite_bytes = LIMITE_PADRAO_BYTES,
                        std::size_t pontos_por_bloco = PONTOS_POR_BLOCO_PADRAO);
     Historico(const Historico&) = delete;
@@ -50,6 +82,15 @@ class Historico {
     // These slots are no longer polled (their device was switched off): a gap after the last
     // read of each, unless one is there already.
     void Sem_Polling(const std::vector<int>& slots_parados);
+
+    // Everything stored from now on is also handed to `destino` (nullptr: to nobody). The
+    // destination must outlive its attachment.
+    void Define_Destino(Destino_Historico* destino);
+
+    // Puts back records stored before (by an earlier run, from the disk) as they were: no rule
+    // applies and nothing goes to the destination. `base_ms` is the time the records' dt_ms count
+    // from. A slot's times never go back (held at its last time). The bound holds as for any feed.
+    void Restaura(int slot, std::int64_t base_ms, const Registro* r, std::size_t n);
 
     // Calls f(const Ponto_Historico&) for the slot's points in time order, from the last point at
     // or before t0 through the first point at or after t1, the newest read included. The history
@@ -73,13 +114,7 @@ class Historico {
     void Limpa();
 
   private:
-    struct Registro {
-        std::uint32_t dt_ms;  // since the block's base
-        std::int32_t bruto;   // register value, or a gap mark
-    };
     static_assert(sizeof(Registro) == 8, "eight bytes a sample");
-    static constexpr std::int32_t MARCA_FALHA = INT32_MIN;
-    static constexpr std::int32_t MARCA_SEM_LEITURA = INT32_MIN + 1;
 
     struct Bloco {
         std::int64_t base_ms = 0;
@@ -100,13 +135,15 @@ class Historico {
     };
 
     static Ponto_Historico Ponto_De(std::int64_t t, std::int32_t bruto);
-    static bool Lacuna(std::int32_t bruto) { return bruto == MARCA_FALHA || bruto == MARCA_SEM_LEITURA; }
     void Acrescenta_Travado(const Amostra& a);
     void Leitura(Serie& s, std::int64_t t, std::int32_t bruto);
     void Marca_Lacuna(Serie& s, std::int64_t t, std::int32_t marca);
     void Descarrega_Pendente(Serie& s);
     void Guarda(Serie& s, std::int64_t t, std::int32_t bruto);
+    void Anexa(Serie& s, std::int64_t t, std::int32_t bruto);
     void Libera_Mais_Antigo();
+    std::int16_t Slot_De(const Serie& s) const { return static_cast<std::int16_t>(&s - series_.data()); }
+    void Entrega();
 
     const std::size_t pontos_por_bloco_;
     const std::size_t bytes_por_bloco_;
@@ -115,6 +152,8 @@ class Historico {
     std::vector<Serie> series_;
     std::size_t blocos_ = 0;
     std::uint64_t descartados_ = 0;
+    Destino_Historico* destino_ = nullptr;
+    std::vector<Registro_Historico> saida_;  // stored during the running call, for the destination
 };
 
 template <typename F>

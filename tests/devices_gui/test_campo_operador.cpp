@@ -132,6 +132,32 @@ TEST_P(CampoOperador, ReturnOnTheShownTextSendsItAsBefore) {
     EXPECT_TRUE(Enfileirou());
 }
 
+// Typed into without a selection (no lock, so refreshes go on), then put back to the shown text:
+// a refresh that shows the field's value, even the same text, ends "typed since it last showed a
+// value", so leaving the field sends nothing.
+TEST_P(CampoOperador, RefreshShowingTheSameTextEndsTheTyping) {
+    auto Atualiza = [this] {
+        for (auto& a : Atualiza_Equipamento) a = true;
+        app->Manipula_Tela_Apresentacao();
+    };
+    campo_->setText(QStringLiteral("?"));
+    Atualiza();
+    // The Kalder's panel temperatures keep their text while the value is under the panel's
+    // threshold, and a field on a hidden tab of an open window is left alone: no value shown.
+    if (campo_->text() == QStringLiteral("?")) GTEST_SKIP() << "the refresh shows no value in this field here";
+    const QString mostrado = campo_->text();
+    Entra();
+    QTest::keyClicks(campo_, "5");
+    QTest::keyClick(campo_, Qt::Key_Backspace);
+    ASSERT_EQ(campo_->text(), mostrado);
+    ASSERT_FALSE(*GetParam().trava);
+    ASSERT_TRUE(campo_->isModified());
+    Atualiza();
+    ASSERT_EQ(campo_->text(), mostrado);
+    Sai();
+    EXPECT_FALSE(Enfileirou());
+}
+
 INSTANTIATE_TEST_SUITE_P(Campos, CampoOperador, ::testing::ValuesIn(CASOS),
                          [](const ::testing::TestParamInfo<Caso_Campo>& i) { return std::string(i.param.nome); });
 

@@ -210,8 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
         // the TimeOut column is normalised and applies nothing
         CasoEdicao{4, 2, "250.9", "250", 0.002, "linha: 4, Coluna: 2, Valor: 0.2509\n"},
         CasoEdicao{4, 2, "-5", "-5", 0.002, "linha: 4, Coluna: 2, Valor: -0.005\n"},
-        CasoEdicao{4, 2, "xyz", "xyz", 0.002, ""}, CasoEdicao{4, 2, "1e20", "1e20", 0.002, FORA_DA_FAIXA},
-        CasoEdicao{4, 2, "-1e20", "-1e20", 0.002, FORA_DA_FAIXA}));
+        CasoEdicao{4, 2, "xyz", "xyz", 0.002, ""},
+        // and has no range: a large number is normalised like any other; one too large for a
+        // double is not a finite number and stays as typed, with nothing printed
+        CasoEdicao{4, 2, "2147483648", "2147483648", 0.002, "linha: 4, Coluna: 2, Valor: 2147483.648\n"},
+        CasoEdicao{4, 2, "1e20", "100000000000000000000", 0.002,
+                   "linha: 4, Coluna: 2, Valor: 100000000000000000.0\n"},
+        CasoEdicao{4, 2, "-1e20", "-100000000000000000000", 0.002,
+                   "linha: 4, Coluna: 2, Valor: -100000000000000000.0\n"},
+        CasoEdicao{4, 2, "1e400", "1e400", 0.002, ""}, CasoEdicao{4, 2, "-1e400", "-1e400", 0.002, ""}));
 
 TEST_F(PollDelayTest, ReopeningShowsTheDelaysEnteredAndAddsNoSecondConnection) {
     app->Show_Config_Time();

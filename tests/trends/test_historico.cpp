@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -118,6 +119,79 @@ TEST_P(Feed, ReadsBackTheCurveOfEveryRead) {
     }
 }
 
+// What a destination receives rebuilds the same curve: the stored records in order, and the
+// newest read kept aside when it is newer than the last of them.
+class Copia : public Destino_Historico {
+  public:
+    void Recebe(const Registro_Historico* r, std::size_t n) override {
+        for (std::size_t i = 0; i < n; ++i) {
+            auto& s = slots_[r[i].slot];
+            if (r[i].provisorio) {
+                s.provisorio = r[i];
+                s.tem_provisorio = true;
+            } else {
+                s.reais.push_back(r[i]);
+            }
+        }
+        ++chamadas_;
+    }
+    std::vector<Ponto_Historico> Curva(int slot) const {
+        std::vector<Ponto_Historico> v;
+        const auto it = slots_.find(slot);
+        if (it == slots_.end()) return v;
+        auto ponto = [](const Registro_Historico& r) {
+            Ponto_Historico p;
+            p.t_ms = r.t_ms;
+            if (r.bruto == Historico::MARCA_FALHA)
+                p.qualidade = Qualidade::Falha;
+            else if (r.bruto == Historico::MARCA_SEM_LEITURA)
+                p.qualidade = Qualidade::Sem_Leitura;
+            else
+                p.bruto = r.bruto;
+            return p;
+        };
+        for (const auto& r : it->second.reais) v.push_back(ponto(r));
+        const auto& s = it->second;
+        if (s.tem_provisorio && (s.reais.empty() || s.provisorio.t_ms > s.reais.back().t_ms))
+            v.push_back(ponto(s.provisorio));
+        return v;
+    }
+    int Chamadas() const { return chamadas_; }
+
+  private:
+    struct Slot {
+        std::vector<Registro_Historico> reais;
+        Registro_Historico provisorio;
+        bool tem_provisorio = false;
+    };
+    std::map<int, Slot> slots_;
+    int chamadas_ = 0;
+};
+
+TEST_P(Feed, DestinationGetsWhatIsStoredAndRestoringGivesItBack) {
+    Historico h(Historico::LIMITE_PADRAO_BYTES, 3);
+    Copia copia;
+    h.Define_Destino(&copia);
+    Alimenta(h, SLOT, GetParam().feed);
+    EXPECT_EQ(Texto(copia.Curva(SLOT)), GetParam().guardado);
+    EXPECT_TRUE(copia.Curva(OUTRO).empty());
+
+    // Put back into another history, the curve is the same point for point, and nothing echoes.
+    Historico outra(Historico::LIMITE_PADRAO_BYTES, 2);
+    Copia eco;
+    outra.Define_Destino(&eco);
+    const auto curva = Tudo(h, SLOT);
+    for (const auto& p : curva) {
+        const std::int32_t bruto = p.qualidade == Qualidade::Boa       ? static_cast<std::int32_t>(p.bruto)
+                                   : p.qualidade == Qualidade::Falha ? Historico::MARCA_FALHA
+                                                                     : Historico::MARCA_SEM_LEITURA;
+        const Historico::Registro r{0, bruto};
+        outra.Restaura(SLOT, p.t_ms, &r, 1);
+    }
+    EXPECT_EQ(Texto(Tudo(outra, SLOT)), GetParam().guardado);
+    EXPECT_EQ(eco.Chamadas(), 0) << "restored records went back to the destination";
+}
+
 INSTANTIATE_TEST_SUITE_P(Historico, Feed, ::testing::ValuesIn(CASOS), [](const auto& i) {
     std::string n = i.param.nome;
     for (char& c : n)
@@ -139,6 +213,65 @@ TEST(Historico, EndOfPollingBreaksEverySlotThatHasData) {
     EXPECT_EQ(h.Ultimo(SLOT)->qualidade, Qualidade::Sem_Leitura);
     EXPECT_FALSE(h.Ultimo(Read_WEXA_READ_CORRENTE_RX));
     EXPECT_EQ(h.Inicio(), 1000);
+}
+
+// A long random feed over several slots (changes, flat runs, failures, ends of polling, slots
+// switched off, long silences): the destination's copy is the curve of every slot, batch or not.
+TEST(Historico, DestinationCopyFollowsARandomFeed) {
+    Historico h(Historico::LIMITE_PADRAO_BYTES, 16);
+    Copia copia;
+    h.Define_Destino(&copia);
+    std::mt19937 rng(11);
+    const int slots[] = {SLOT, OUTRO, Read_KALDER_TEMP_S2};
+    std::vector<long> valor = {100, 200, 300};
+    std::int64_t t = 1'000'000;
+    std::vector<Amostra> lote;
+    for (int i = 0; i < 20'000; ++i) {
+        t += 1 + static_cast<std::int64_t>(rng() % 1500);
+        if (rng() % 5000 == 0) t += Historico::SILENCIO_MS + 1;
+        const std::size_t k = rng() % 3;
+        const unsigned sorte = rng() % 100;
+        if (sorte < 40) valor[k] += static_cast<long>(rng() % 3) - 1;
+        if (sorte < 2)
+            lote.push_back(Falha(slots[k], t));
+        else if (sorte == 2)
+            lote.push_back(Fim(t));
+        else
+            lote.push_back(Boa(slots[k], t, valor[k]));
+        if (rng() % 7 == 0) {
+            h.Acrescenta(lote);
+            lote.clear();
+        }
+        if (sorte == 3) h.Sem_Polling({slots[k]});
+    }
+    h.Acrescenta(lote);
+    for (int s : slots) EXPECT_EQ(Texto(copia.Curva(s)), Texto(Tudo(h, s))) << "slot " << s;
+
+    // Detached: nothing more arrives.
+    h.Define_Destino(nullptr);
+    const int antes = copia.Chamadas();
+    h.Acrescenta(Boa(SLOT, t + 10, 99'999));
+    EXPECT_EQ(copia.Chamadas(), antes);
+}
+
+// Restored records are the slot's past: a read after them is held at their last time, the gap
+// they end with stays one gap, and the bound holds while restoring.
+TEST(Historico, RestoredRecordsAreThePastOfNewReads) {
+    Historico h(Historico::LIMITE_PADRAO_BYTES, 2);
+    const Historico::Registro r[] = {{0, 5}, {1000, 6}, {1000, Historico::MARCA_SEM_LEITURA}};
+    h.Restaura(SLOT, 10'000, r, 3);
+    h.Acrescenta(Boa(SLOT, 9'000, 6));  // a clock that stepped back across the restart
+    h.Acrescenta(Falha(SLOT, 12'000));  // after a gap: no second gap
+    h.Acrescenta(Boa(SLOT, 13'000, 7));
+    EXPECT_EQ(Texto(Tudo(h, SLOT)), "10000:5 11000:6 11000:- 11000:6 12000:F 13000:7");
+
+    Historico pequeno(4 * 1024, 16);
+    std::vector<Historico::Registro> muitos(5000);
+    for (std::size_t i = 0; i < muitos.size(); ++i) muitos[i] = {static_cast<std::uint32_t>(i * 10), static_cast<std::int32_t>(i)};
+    pequeno.Restaura(OUTRO, 0, muitos.data(), muitos.size());
+    EXPECT_LE(pequeno.Bytes(), pequeno.Limite());
+    ASSERT_TRUE(pequeno.Ultimo(OUTRO));
+    EXPECT_EQ(pequeno.Ultimo(OUTRO)->t_ms, 49'990) << "the newest restored record must stay";
 }
 
 // A span reads from the last point at or before its start through the first at or after its

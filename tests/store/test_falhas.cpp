@@ -1,0 +1,521 @@
+// The store when its file fails: locked by another process, corrupt, read-only, on a full disk,
+// and a writer killed with SIGKILL in the middle of a flood. Each gives one console line and a
+// state the alarm window shows; nothing already committed is lost; writing resumes when the fault
+// clears; a corrupt file is moved aside, never overwritten.
+//
+// Read-only and full disks are real: a small tmpfs mounted in a mount namespace of this test
+// process only (root ignores file modes, so chmod would prove nothing). Without the privilege to
+// mount, those cases are skipped and say why.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "Banco_Dados.h"
+#include "store_teste.h"
+
+extern char** environ;
+
+using namespace store_teste;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// Polls `f` until it holds or `ms` pass (a state another thread reaches).
+template <typename F>
+bool Ate(F&& f, int ms = 10'000) {
+    const auto limite = Relogio::now() + std::chrono::milliseconds(ms);
+    while (!f()) {
+        if (Relogio::now() > limite) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The helper program in another process, its standard input and output on pipes.
+class Filho {
+  public:
+    explicit Filho(const std::vector<std::string>& argumentos) {
+        int entrada[2], saida[2];
+        if (::pipe2(entrada, O_CLOEXEC) != 0 || ::pipe2(saida, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t acoes;
+        posix_spawn_file_actions_init(&acoes);
+        posix_spawn_file_actions_adddup2(&acoes, entrada[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&acoes, saida[1], STDOUT_FILENO);
+        std::vector<std::string> args = argumentos;
+        args.insert(args.begin(), STORE_FILHO);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, STORE_FILHO, &acoes, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("posix_spawn " STORE_FILHO);
+        posix_spawn_file_actions_destroy(&acoes);
+        ::close(entrada[0]);
+        ::close(saida[1]);
+        escreve_ = entrada[1];
+        le_ = saida[0];
+    }
+    ~Filho() {
+        Fecha_Entrada();
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (le_ >= 0) ::close(le_);
+    }
+    // The next line of its output; empty when none came within `ms` or it ended.
+    std::string Linha(int ms = 10'000) {
+        const auto limite = Relogio::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const auto fim = buffer_.find('\n');
+            if (fim != std::string::npos) {
+                std::string l = buffer_.substr(0, fim);
+                buffer_.erase(0, fim + 1);
+                return l;
+            }
+            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Relogio::now()).count();
+            if (resta <= 0) return std::string();
+            pollfd p{le_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(resta)) <= 0) return std::string();
+            char buf[4096];
+            const ssize_t n = ::read(le_, buf, sizeof buf);
+            if (n <= 0) return std::string();
+            buffer_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    void Fecha_Entrada() {
+        if (escreve_ >= 0) ::close(escreve_);
+        escreve_ = -1;
+    }
+    // Ends it the hard way; true when it died of that signal.
+    bool Mata() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    // Waits for it to end; its exit code.
+    int Espera() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int escreve_ = -1, le_ = -1;
+    std::string buffer_;
+};
+
+std::string Conteudo(const std::string& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Files in the folder whose names start with `prefixo`.
+std::vector<std::string> Arquivos(const std::string& pasta, const std::string& prefixo) {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(pasta))
+        if (e.path().filename().string().rfind(prefixo, 0) == 0) v.push_back(e.path().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+bool Tem_Texto(const Banco_Dados& banco, const std::string& pedaco) {
+    for (const auto& e : banco.Consulta_Eventos(Todos()).eventos)
+        if (e.texto.find(pedaco) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<Evento> Muitos(int n, int de = 0, std::size_t detalhe = 0) {
+    std::vector<Evento> v;
+    for (int i = de; i < de + n; ++i)
+        v.push_back(Evento_De(i % 11, 1'000 + i, "evento " + std::to_string(i), "", std::string(detalhe, 'x')));
+    return v;
+}
+
+class Falhas : public ::testing::Test {
+  protected:
+    Pasta_Temporaria pasta;
+    Console_Teste console;
+    Config_Banco Config() { return Config_Rapida(pasta.Caminho(), console); }
+    std::string Arquivo() const { return pasta.Caminho() + "/norvex.db"; }
+};
+
+// ---- Locked by another process ----
+
+class Travado : public Falhas, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Travado, KeepsEverythingQueuedUntilTheLockGoes) {
+    const bool antes_de_abrir = GetParam();
+    {
+        Banco_Dados banco(Config());
+        banco.Acrescenta_Eventos(Muitos(10));
+        ASSERT_TRUE(banco.Sincroniza());
+    }
+    std::unique_ptr<Filho> trava;
+    auto trava_arquivo = [&] {
+        trava = std::make_unique<Filho>(std::vector<std::string>{"trava", Arquivo()});
+        ASSERT_EQ(trava->Linha(), "travado");
+    };
+    if (antes_de_abrir) trava_arquivo();
+    Banco_Dados banco(Config());
+    if (!antes_de_abrir) trava_arquivo();
+    banco.Acrescenta_Eventos(Muitos(20, 10));
+    ASSERT_TRUE(Ate([&] { return !banco.Estado().gravando; }));
+    EXPECT_EQ(banco.Estado().falha, "Banco de dados bloqueado por outro processo");
+    EXPECT_FALSE(banco.Sincroniza(300));
+    // What was committed is still read while the lock is held.
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), 10u);
+
+    trava->Fecha_Entrada();
+    EXPECT_EQ(trava->Espera(), 0);
+    ASSERT_TRUE(banco.Sincroniza());
+    EXPECT_TRUE(banco.Estado().gravando);
+    EXPECT_TRUE(banco.Estado().falha.empty());
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(Tem_Texto(banco, "evento " + std::to_string(i) + "")) << i;
+    EXPECT_TRUE(Tem_Texto(banco, "Banco de dados voltou a gravar"));
+    EXPECT_EQ(console.Conta("bloqueado por outro processo"), 1) << console.Tudo();
+    EXPECT_EQ(console.Conta("gravando de novo"), 1) << console.Tudo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, Travado, ::testing::Bool(), [](const auto& i) {
+    return i.param ? std::string("BeforeItOpens") : std::string("WhileItWrites");
+});
+
+// ---- Corrupt ----
+
+enum class Corrupcao { Nao_E_Banco, Paginas_Antes, Achada_Na_Consulta, Achada_Na_Escrita };
+
+class Corrompido : public Falhas, public ::testing::WithParamInterface<Corrupcao> {
+  protected:
+    // Garbage over every page but the first (the schema stays readable, the tables do not).
+    void Estraga_Paginas() {
+        const auto tamanho = fs::file_size(Arquivo());
+        ASSERT_GT(tamanho, 8 * 4096u);
+        std::fstream f(Arquivo(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096);
+        std::string lixo(tamanho - 4096, '\0');
+        for (std::size_t i = 0; i < lixo.size(); ++i) lixo[i] = static_cast<char>((i * 131 + 7) % 251);
+        f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+    }
+    // Everything in the WAL goes into the file, so the next read comes from the file.
+    void Esvazia_Wal() {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Arquivo().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+};
+
+TEST_P(Corrompido, IsMovedAsideAndANewFileTakesOver) {
+    const Corrupcao caso = GetParam();
+    std::unique_ptr<Banco_Dados> banco;
+    if (caso == Corrupcao::Nao_E_Banco) {
+        std::ofstream(Arquivo()) << "isto não é um banco de dados\n";
+    } else {
+        banco = std::make_unique<Banco_Dados>(Config());
+        banco->Acrescenta_Eventos(Muitos(3000, 0, 40));
+        ASSERT_TRUE(banco->Sincroniza());
+        if (caso == Corrupcao::Paginas_Antes) banco.reset();
+        Esvazia_Wal();
+        Estraga_Paginas();
+    }
+    const std::string estragado = Conteudo(Arquivo());
+
+    if (!banco) banco = std::make_unique<Banco_Dados>(Config());
+    if (caso == Corrupcao::Achada_Na_Consulta) {
+        const auto r = banco->Consulta_Eventos(Todos());
+        EXPECT_EQ(r.erro.rfind("Banco de dados corrompido", 0), 0u) << r.erro;
+        EXPECT_TRUE(r.eventos.empty());
+    }
+    const std::uint64_t n = banco->Acrescenta_Evento(Evento_De(1, 5'000, "depois da corrupção"));
+    ASSERT_TRUE(banco->Espera_Evento(n, 10'000));
+    ASSERT_TRUE(banco->Sincroniza());
+
+    // Moved aside, byte for byte as it was; a new file beside it.
+    const auto movidos = Arquivos(pasta.Caminho(), "norvex.db.corrompido-");
+    ASSERT_FALSE(movidos.empty()) << console.Tudo();
+    EXPECT_EQ(Conteudo(movidos.front()), estragado);
+    EXPECT_EQ(Integridade(Arquivo()), "ok");
+    EXPECT_TRUE(Tem_Texto(*banco, "depois da corrupção"));
+    EXPECT_TRUE(Tem_Texto(*banco, "Banco de dados corrompido movido para " + movidos.front()));
+    EXPECT_TRUE(banco->Estado().gravando);
+    EXPECT_NE(banco->Estado().aviso.find(movidos.front()), std::string::npos) << banco->Estado().aviso;
+    EXPECT_EQ(console.Conta("corrompido"), 1) << console.Tudo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, Corrompido,
+                         ::testing::Values(Corrupcao::Nao_E_Banco, Corrupcao::Paginas_Antes,
+                                           Corrupcao::Achada_Na_Consulta, Corrupcao::Achada_Na_Escrita),
+                         [](const auto& i) {
+                             switch (i.param) {
+                                 case Corrupcao::Nao_E_Banco: return std::string("NotADatabase");
+                                 case Corrupcao::Paginas_Antes: return std::string("PagesBeforeItOpens");
+                                 case Corrupcao::Achada_Na_Consulta: return std::string("FoundByAQuery");
+                                 case Corrupcao::Achada_Na_Escrita: return std::string("FoundByAWrite");
+                             }
+                             return std::string();
+                         });
+
+// ---- Read-only and full disks ----
+
+// A tmpfs of the test's own, in a mount namespace only this process (and its threads) sees.
+class Disco_Pequeno {
+  public:
+    // Empty when small disks can be made here, else why not.
+    static const std::string& Indisponivel() {
+        static const std::string motivo = [] {
+            if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return std::string("mount --make-rprivate /: ") + std::strerror(errno);
+            return std::string();
+        }();
+        return motivo;
+    }
+    explicit Disco_Pequeno(std::size_t bytes) : opcoes_("size=" + std::to_string(bytes) + ",mode=0755") {
+        std::string modelo = (fs::temp_directory_path() / "norvex-disco-XXXXXX").string();
+        if (!::mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp");
+        caminho_ = modelo;
+        if (::mount("tmpfs", caminho_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, opcoes_.c_str()) != 0)
+            throw std::runtime_error(std::string("mount tmpfs: ") + std::strerror(errno));
+    }
+    ~Disco_Pequeno() {
+        ::umount2(caminho_.c_str(), MNT_DETACH);
+        ::rmdir(caminho_.c_str());
+    }
+    const std::string& Caminho() const { return caminho_; }
+    bool Somente_Leitura(bool sim) {
+        return ::mount("tmpfs", caminho_.c_str(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV | (sim ? MS_RDONLY : 0),
+                       opcoes_.c_str()) == 0;
+    }
+    // Fills what is free with a file; true when the disk is full.
+    bool Enche() {
+        const int fd = ::open((caminho_ + "/enchimento").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd < 0) return false;
+        const std::string bloco(64 * 1024, 'z');
+        bool cheio = false;
+        for (std::size_t n = bloco.size(); n >= 1;) {
+            if (::write(fd, bloco.data(), n) < 0) {
+                if (errno != ENOSPC) break;
+                if (n == 1) cheio = true;
+                n /= 2;
+            }
+        }
+        ::close(fd);
+        return cheio;
+    }
+    void Esvazia() { ::unlink((caminho_ + "/enchimento").c_str()); }
+
+  private:
+    std::string opcoes_;
+    std::string caminho_;
+};
+
+class Disco : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!Disco_Pequeno::Indisponivel().empty())
+            GTEST_SKIP() << "cannot mount a small disk here: " << Disco_Pequeno::Indisponivel();
+    }
+    Console_Teste console;
+};
+
+TEST_F(Disco, ReadOnlyStillShowsWhatWasCommittedAndWritesOnceWritable) {
+    Disco_Pequeno disco(16 * 1024 * 1024);
+    Config_Banco c = Config_Rapida(disco.Caminho() + "/dados", console);
+    Historico h;
+    {
+        Banco_Dados banco(c);
+        banco.Acrescenta_Eventos(Muitos(10));
+        Situacao_Alarme s;
+        s.id = "lumo/trip";
+        s.estado = Estado_Alarme::Retornou_Nao_Reconhecido;
+        banco.Grava_Situacao(s);
+        banco.Liga_Historico(h);
+        h.Acrescenta(Leitura(5, 1'000, 40));
+        h.Acrescenta(Leitura(5, 2'000, 41));
+        ASSERT_TRUE(banco.Sincroniza());
+    }
+    ASSERT_TRUE(disco.Somente_Leitura(true)) << std::strerror(errno);
+    const std::string arquivo_antes = Conteudo(c.pasta + "/norvex.db");
+
+    Banco_Dados banco(c);
+    EXPECT_FALSE(banco.Estado().gravando);
+    EXPECT_EQ(banco.Estado().falha, "Banco de dados somente para leitura") << console.Tudo();
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), 10u) << banco.Consulta_Eventos(Todos()).erro;
+    ASSERT_EQ(banco.Carrega_Situacoes().size(), 1u);
+    EXPECT_EQ(banco.Carrega_Situacoes()[0].estado, Estado_Alarme::Retornou_Nao_Reconhecido);
+    Historico lido;
+    EXPECT_EQ(banco.Carrega_Historico(lido, 0), 2);
+    EXPECT_EQ(Texto(Curva(lido, 5)), "1000:40 2000:41 2000:-");
+    banco.Acrescenta_Evento(Evento_De(3, 9'000, "durante a falha"));
+    EXPECT_FALSE(banco.Sincroniza(300));
+    EXPECT_EQ(Conteudo(c.pasta + "/norvex.db"), arquivo_antes);
+
+    ASSERT_TRUE(disco.Somente_Leitura(false)) << std::strerror(errno);
+    ASSERT_TRUE(banco.Sincroniza()) << console.Tudo();
+    EXPECT_TRUE(banco.Estado().gravando);
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), 12u) << "10, the one queued, and the journal's note";
+    EXPECT_TRUE(Tem_Texto(banco, "durante a falha"));
+    EXPECT_TRUE(Tem_Texto(banco, "Banco de dados voltou a gravar"));
+    EXPECT_EQ(console.Conta("somente para leitura"), 1) << console.Tudo();
+}
+
+TEST_F(Disco, FullDiskKeepsEventsInMemoryAndSaysWhatTheQueueDropped) {
+    Disco_Pequeno disco(1024 * 1024);
+    Config_Banco c = Config_Rapida(disco.Caminho(), console);
+    c.capacidade_eventos = 300;
+    Banco_Dados banco(c);
+    banco.Acrescenta_Eventos(Muitos(50));
+    ASSERT_TRUE(banco.Sincroniza());
+    ASSERT_TRUE(disco.Enche());
+
+    std::vector<int> guardados;
+    int perdidos = 0;
+    for (const Evento& e : Muitos(1000, 50, 300)) {
+        if (banco.Acrescenta_Evento(e))
+            guardados.push_back(std::stoi(e.texto.substr(7)));
+        else
+            ++perdidos;
+    }
+    ASSERT_GT(perdidos, 0);
+    ASSERT_TRUE(Ate([&] { return !banco.Estado().gravando; })) << console.Tudo();
+    EXPECT_EQ(banco.Estado().falha, "Disco cheio: o banco de dados não grava");
+    EXPECT_GE(banco.Consulta_Eventos(Todos()).eventos.size(), 50u) << "committed events must still be read";
+    EXPECT_EQ(banco.Numeros().eventos_perdidos, static_cast<std::uint64_t>(perdidos));
+
+    disco.Esvazia();
+    ASSERT_TRUE(banco.Sincroniza(10'000)) << console.Tudo();
+    EXPECT_TRUE(banco.Estado().gravando);
+    std::set<std::string> textos;
+    for (const auto& e : banco.Consulta_Eventos(Todos()).eventos) textos.insert(e.texto);
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(textos.count("evento " + std::to_string(i))) << i;
+    for (int i : guardados) EXPECT_TRUE(textos.count("evento " + std::to_string(i))) << i;
+    EXPECT_TRUE(textos.count("Diário: " + std::to_string(perdidos) + " eventos não gravados")) << perdidos;
+    EXPECT_TRUE(textos.count("Banco de dados voltou a gravar"));
+    EXPECT_EQ(console.Conta("Disco cheio"), 1) << console.Tudo();
+    EXPECT_EQ(Integridade(disco.Caminho() + "/norvex.db"), "ok");
+}
+
+// History records that found the queue full are a gap on disk, never a line across them.
+TEST_F(Disco, HistoryLostOnAFullDiskIsAGap) {
+    Disco_Pequeno disco(1024 * 1024);
+    Config_Banco c = Config_Rapida(disco.Caminho(), console);
+    c.capacidade_historico = 100;
+    const int s = 12;
+    std::string esperado;
+    auto le = [&](Historico& h, std::int64_t t, long v) {
+        h.Acrescenta(Leitura(s, t, v));
+        esperado += (esperado.empty() ? "" : " ") + std::to_string(t) + ":" + std::to_string(v);
+    };
+    {
+        Banco_Dados banco(c);
+        Historico h;
+        banco.Liga_Historico(h);
+        for (int i = 0; i < 20; ++i) le(h, 1'000 * i, i);
+        ASSERT_TRUE(banco.Sincroniza());
+        ASSERT_TRUE(disco.Enche());
+        banco.Acrescenta_Eventos(Muitos(200, 0, 1000));  // more than the journal's free pages
+        ASSERT_TRUE(Ate([&] { return !banco.Estado().gravando; })) << console.Tudo();
+        // Kept while the queue has room; from the first read it drops, a gap at that read.
+        std::string depois;
+        for (int i = 20; i < 500; ++i) {
+            const std::uint64_t antes = banco.Numeros().registros_perdidos;
+            h.Acrescenta(Leitura(s, 1'000 * i, i));
+            const bool perdida = banco.Numeros().registros_perdidos != antes;
+            if (!perdida && depois.empty())
+                esperado += " " + std::to_string(1'000 * i) + ":" + std::to_string(i);
+            else if (perdida && depois.empty())
+                depois = std::to_string(1'000 * i) + ":-";
+        }
+        ASSERT_GT(banco.Numeros().registros_perdidos, 0u);
+        disco.Esvazia();
+        ASSERT_TRUE(banco.Sincroniza(10'000)) << console.Tudo();
+        esperado += " " + depois;
+        for (int i = 600; i < 603; ++i) le(h, 1'000 * i, i);
+        ASSERT_TRUE(banco.Sincroniza());
+    }
+    Banco_Dados banco(c);
+    Historico h;
+    banco.Carrega_Historico(h, 0);
+    EXPECT_EQ(Texto(Curva(h, s)), esperado + " 602000:-");
+}
+
+// ---- Killed in the middle of a flood ----
+
+TEST_F(Falhas, SigkillInAFloodLosesNothingCommittedAndLeavesAnIntactFile) {
+    const std::int64_t t0 = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count() -
+                            3'600'000;
+    Filho filho({"enche", pasta.Caminho(), std::to_string(t0)});
+    std::uint64_t eventos = 0;
+    std::int64_t historico = 0;
+    int marcas_historico = 0;
+    while (eventos < 30'000 || marcas_historico < 3) {
+        const std::string l = filho.Linha(60'000);
+        ASSERT_FALSE(l.empty()) << "the child stopped reporting";
+        if (l[0] == 'E') eventos = std::stoull(l.substr(2));
+        if (l[0] == 'H') {
+            historico = std::stoll(l.substr(2));
+            ++marcas_historico;
+        }
+    }
+    ASSERT_TRUE(filho.Mata());
+    // What it reported after killing is not counted: only what it said before.
+
+    EXPECT_EQ(Integridade(Arquivo()), "ok");
+
+    Banco_Dados banco(Config());
+    const auto r = banco.Consulta_Eventos(Todos());
+    ASSERT_TRUE(r.erro.empty()) << r.erro;
+    std::set<std::string> textos;
+    for (const auto& e : r.eventos) textos.insert(e.texto);
+    std::uint64_t faltam = 0;
+    for (std::uint64_t i = 1; i <= eventos; ++i) faltam += !textos.count("evento " + std::to_string(i));
+    EXPECT_EQ(faltam, 0u) << "of " << eventos << " events reported committed";
+    EXPECT_EQ(banco.Carrega_Situacoes().size(), 50u);
+
+    // The history: every slot's records up to the last time reported are there, in order, and
+    // the series end with a gap (the restart).
+    Historico lido;
+    ASSERT_GT(banco.Carrega_Historico(lido, 0), 0);
+    Historico referencia;
+    for (std::int64_t i = 0; t0 + i <= historico; ++i) referencia.Acrescenta(Amostra_Do_Filho(i, t0));
+    for (int s = 0; s < SLOTS_FILHO; ++s) {
+        const auto ref = Curva(referencia, s);
+        const auto v = Curva(lido, s);
+        const std::size_t guardados = referencia.Pontos(s);
+        ASSERT_GE(v.size(), guardados) << "slot " << s;
+        EXPECT_EQ(Texto(std::vector<Ponto_Historico>(v.begin(), v.begin() + static_cast<long>(guardados))),
+                  Texto(std::vector<Ponto_Historico>(ref.begin(), ref.begin() + static_cast<long>(guardados))))
+            << "slot " << s;
+        ASSERT_FALSE(v.empty());
+        EXPECT_NE(v.back().qualidade, Qualidade::Boa) << "slot " << s << ": no gap at the restart";
+        EXPECT_GE(v.back().t_ms, ref.back().t_ms) << "slot " << s << ": history reported committed is missing";
+    }
+}
+
+}  // namespace
