@@ -67,7 +67,7 @@ void Ajusta(QMainWindow* janela, QTableWidget* tabela) {
 QString Texto_Milissegundos_Inteiros(double ms) {
     const double inteiro = std::trunc(ms);
     if (std::fabs(inteiro) < 9.0e18) return Texto(Texto_Inteiro(static_cast<long long>(inteiro)));
-    std::string texto = texto_real(inteiro);  // "100000000000000000000.0"
+    std::string texto = Texto_Real(inteiro);  // "100000000000000000000.0"
     texto.erase(texto.size() - 2);
     return Texto(texto);
 }

@@ -48,7 +48,7 @@ class Caso_Servido {
     }
     bool ok() const { return ok_; }
     // Points the program's link at this case: its serial line, or its gateway.
-    void Liga_Link(bool serial) const {
+    void Liga_Link(Supervisorio_Modbus& supervisorio_Modbus, bool serial) const {
         if (serial) {
             supervisorio_Modbus.Set_SerialEnable(true);
             supervisorio_Modbus.Set_SerialPort(pty());

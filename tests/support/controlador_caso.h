@@ -1,16 +1,14 @@
 // The controller against the case served in the test, on the serial line (parameter true) or
 // through the gateway (false), with only the Quelt and the Lumo polled and the scan task's waits
-// a hundred times shorter. TearDown ends polling and puts the link settings back.
+// a hundred times shorter. TearDown ends polling.
 #pragma once
 
 #include <QTest>
 
-#include "Defaut_Setup.h"
-#include "Mapa_RS485.h"
 #include "caso_servido.h"
 #include "controlador_teste.h"
+#include "Equipamentos_Do_Caso.h"
 #include "so_habilita.h"
-#include "supervisorio_Modbus.h"
 
 class Controlador_No_Caso : public Controlador_Teste_P<bool> {
   protected:
@@ -18,16 +16,13 @@ class Controlador_No_Caso : public Controlador_Teste_P<bool> {
         ASSERT_TRUE(caso_.ok());
         escala_esperas = 0.01;
         Controlador_Teste_P<bool>::SetUp();
-        So_Habilita({EQ_QUELT, EQ_LUMO});
-        caso_.Liga_Link(GetParam());
+        So_Habilita(estado(), {EQ_QUELT, EQ_LUMO});
+        caso_.Liga_Link(app->Link(), GetParam());
     }
     void TearDown() override {
-        Set_Scan_Equipamento = false;
+        estado().Set_Scan_Equipamento = false;
         EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
         Controlador_Teste_P<bool>::TearDown();
-        supervisorio_Modbus.Set_SerialEnable(true);
-        supervisorio_Modbus.Set_TimeOut(DEFAULT_TIMEOUT);
-        supervisorio_Modbus.Set_SerialPort(Porta_Serial_Padrao());
     }
 
     Caso_Servido caso_;

@@ -1,40 +1,49 @@
-// The controller as the GUI tests start it: fresh shared state, the main panel built and the
-// refresh timer stopped (each test drives the refreshes it needs), pictures found from the
-// source folder. One fixture for plain tests, one for parameterised ones. A test that sets
-// escala_esperas before SetUp runs the scan task's waits that much shorter.
+// The controller as the GUI tests start it: a fresh controller (its own state, nothing shared
+// with the case before it), the main panel built and the refresh timer stopped (each test drives
+// the refreshes it needs), pictures found from the source folder. One fixture for plain tests, one
+// for parameterised ones. A test that sets escala_esperas before SetUp runs the scan task's waits
+// that much shorter.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMainWindow>
 #include <QTimer>
 #include <memory>
 
-#include "Defaut_Setup.h"
 #include "application.h"
 #include "esperas_teste.h"
-#include "estado_teste.h"
+#include "widgets_teste.h"
 
 template <typename Base>
 class Controlador_Base : public Base {
-  public:  // case tables outside the fixture reach the forms through it
+  public:  // case tables outside the fixture reach the windows through it
     void SetUp() override {
         const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
         if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));  // Imagem/ is there
-        Reinicia_Estado_Para_Teste();
-        app = std::make_unique<VisualizerApp>(std::make_unique<Esperas_Escaladas>(escala_esperas));
-        app->timer->stop();
+        app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), std::make_unique<Esperas_Escaladas>(escala_esperas));
+        app->Relogio().stop();
         app->show_tela_escolha();
-        ui = app->App_show;
+        painel = app->Janela_Principal();
     }
-    void TearDown() override {
-        app.reset();
-        Reinicia_Estado_Para_Teste();
-    }
+    void TearDown() override { app.reset(); }
+
+    // The supervision state and its tables.
+    Estado_Supervisao& estado() { return app->Estado(); }
+    Read_Registro_Dic& leitura(int slot) { return app->Estado().Read_Regitro_RS485[slot]; }
+    Write_Registro_Dic& escrita(int slot) { return app->Estado().Write_Registro_RS485[slot]; }
+    // A widget of the main panel, or of device eq's detail window, by object name.
+    template <typename W>
+    W* do_painel(const char* nome) { return Widget<W>(painel, nome); }
+    template <typename W>
+    W* da_janela(int eq, const char* nome) { return Widget<W>(app->Tela(eq).Janela(), nome); }
+    // Runs device eq's refresh routine, as the 10 ms tick does when its flag is raised.
+    void atualiza(int eq) { app->Tela(eq).Atualiza(); }
 
     double escala_esperas = 1.0;
     std::unique_ptr<VisualizerApp> app;
-    Ui_Quiral_Apresentacao* ui = nullptr;
+    QMainWindow* painel = nullptr;
 };
 
 using Controlador_Teste = Controlador_Base<::testing::Test>;

@@ -1,13 +1,12 @@
-// Only these devices are polled: every other read slot is switched off.
+// Only these devices are polled: every other device is switched off.
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 
-#include "Mapa_RS485.h"
+#include "Defaut_Setup.h"
 
-inline void So_Habilita(std::initializer_list<int> equipamentos) {
-    for (auto& r : Read_Regitro_RS485) r.Enable = false;
-    for (int eq : equipamentos)
-        for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k)
-            Read_Regitro_RS485[SLOTS_EQUIPAMENTO[eq].primeiro + k].Enable = true;
+inline void So_Habilita(Estado_Supervisao& estado, std::initializer_list<int> equipamentos) {
+    for (int eq = 1; eq <= estado.Total_Equipamentos(); ++eq)
+        estado.Desabilita_leitura(eq, std::find(equipamentos.begin(), equipamentos.end(), eq) != equipamentos.end());
 }
