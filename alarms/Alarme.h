@@ -31,6 +31,7 @@ enum class Estado_Alarme : std::uint8_t {
 enum class Condicao_Alarme : std::uint8_t {
     Bit,              // bit `bit` of the register is set
     Valor_Igual,      // the register holds `valor`
+    Acima_De,         // the register holds more than `valor`
     Diferente_De_Zero,
     Comunicacao,      // the device has not been live for 10 s while polling runs (no slot)
     Gateway,          // the gateway could not be reached or the connection was lost (no slot, no device)

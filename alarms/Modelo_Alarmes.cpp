@@ -126,6 +126,7 @@ Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vecto
         switch (d.condicao) {
             case Condicao_Alarme::Bit:
             case Condicao_Alarme::Valor_Igual:
+            case Condicao_Alarme::Acima_De:
             case Condicao_Alarme::Diferente_De_Zero:
                 if (d.slot < 0 || d.slot >= slots || equipamento_do_slot_[static_cast<std::size_t>(d.slot)] < 0) {
                     erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " fora dos equipamentos");
@@ -265,6 +266,7 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
         switch (regra.condicao) {
             case Condicao_Alarme::Bit: ativo = ((static_cast<unsigned long>(a.bruto) >> regra.bit) & 1u) != 0; break;
             case Condicao_Alarme::Valor_Igual: ativo = a.bruto == regra.valor; break;
+            case Condicao_Alarme::Acima_De: ativo = a.bruto > regra.valor; break;
             default: ativo = a.bruto != 0; break;
         }
         Condicao(regra.alarme, ativo, a.t_ms);

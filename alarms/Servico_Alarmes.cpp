@@ -28,8 +28,12 @@ Servico_Alarmes::~Servico_Alarmes() {
 
 void Servico_Alarmes::Adiciona_Destino(Destino_Alarmes* destino) {
     if (!destino) return;
+    // A sink that comes later starts from every alarm's state as it stands; changes follow.
+    std::lock_guard<std::mutex> modelo(mutex_modelo_);
     std::lock_guard<std::mutex> trava(mutex_destinos_);
-    if (std::find(destinos_.begin(), destinos_.end(), destino) == destinos_.end()) destinos_.push_back(destino);
+    if (std::find(destinos_.begin(), destinos_.end(), destino) != destinos_.end()) return;
+    destinos_.push_back(destino);
+    destino->Recebe_Situacoes(modelo_.Situacoes());
 }
 
 void Servico_Alarmes::Remove_Destino(Destino_Alarmes* destino) {

@@ -41,6 +41,7 @@ class Servico_Alarmes {
     Servico_Alarmes(const Servico_Alarmes&) = delete;
     Servico_Alarmes& operator=(const Servico_Alarmes&) = delete;
 
+    // The new sink is handed every alarm's state as it stands, then the changes.
     void Adiciona_Destino(Destino_Alarmes* destino);
     // After it returns the sink is never called again.
     void Remove_Destino(Destino_Alarmes* destino);

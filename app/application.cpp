@@ -6,17 +6,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 
+#include "Alarmes_Do_Catalogo.h"
+#include "Banco_Dados.h"
 #include "Config_Port.h"
 #include "Config_Time_Pull.h"
+#include "Destino_Banco.h"
+#include "Diario_Recente.h"
 #include "Ferramentas_Texto.h"
+#include "Janela_Alarmes.h"
+#include "Publicador_Mqtt.h"
+#include "Servico_Alarmes.h"
 #include "Statistica_Lista.h"
 #include "Tendencias.h"
+#include "Usuario.h"
 #include "ui_Menssagem_error.h"
 #include "ui_Msg_Error_ok.h"
 #include "ui_Tela_Inic_V03.h"
@@ -31,12 +40,14 @@ const char* const ESTILO_OFF_LINE_STOP = "color: rgb(255, 255, 255);\nbackground
 
 VisualizerApp::VisualizerApp(std::unique_ptr<Esperas> esperas) : VisualizerApp(Registro_Do_Caso(), std::move(esperas)) {}
 
-VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_ptr<Esperas> esperas)
+VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_ptr<Esperas> esperas,
+                             Opcoes_Controlador opcoes)
     : catalogo_(Descricoes(registro)),
       // Registers and labels of every slot, initial values and unit addresses; the Wexa is polled
       // only once the operator enables it.
       estado_(catalogo_),
-      contexto_{estado_, leds_, [this](int eq) { Atualiza_Linha_Estatistica(eq); }} {
+      contexto_{estado_, leds_, [this](int eq) { Atualiza_Linha_Estatistica(eq); }},
+      usuario_(Nome_Usuario_Login()) {
     // Every window is built hidden; closing one only hides it.
     for (const Registro_Equipamento& r : registro) telas_.push_back(r.cria_tela(contexto_));
     Tela_Error_ = std::make_unique<QMainWindow>();
@@ -61,8 +72,38 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
     estatistica_ = std::make_unique<Janela_Estatistica>(estado_);
     tempo_ = std::make_unique<Janela_Tempo>(estado_);
 
-    // The history of every value, fed by the scan engine's samples on a thread of its own.
+    // The history of every value, fed by the scan engine's samples on a thread of its own; with a
+    // data folder, the hours before a restart come back from the store, and what it stores goes
+    // there too.
     tendencias_ = std::make_unique<Tendencias>(estado_);
+    std::vector<Situacao_Alarme> situacoes;
+    if (!opcoes.pasta_dados.empty()) {
+        Config_Banco config;
+        config.pasta = opcoes.pasta_dados;
+        banco_ = std::make_unique<Banco_Dados>(std::move(config));
+        banco_->Carrega_Historico(tendencias_->Historia(), Agora_ms() - Config_Banco::DIA_MS);
+        banco_->Liga_Historico(tendencias_->Historia());
+        situacoes = banco_->Carrega_Situacoes();
+        destino_banco_ = std::make_unique<Destino_Banco>(*banco_);
+    }
+
+    // The alarms of the devices' descriptions, evaluated on the scan's samples on a thread of
+    // their own; as the program left them, until the first read says otherwise.
+    std::vector<bool> polling(static_cast<std::size_t>(catalogo_.Total_Equipamentos()) + 1, false);
+    for (int eq = 1; eq <= catalogo_.Total_Equipamentos(); ++eq)
+        polling[static_cast<std::size_t>(eq)] = estado_.Leitura_Habilitada(eq);
+    Alarmes_Do_Catalogo definicoes = Monta_Alarmes(catalogo_, polling);
+    diario_recente_ = std::make_unique<Diario_Recente>();
+    fila_alarmes_ = std::make_shared<Fila_Amostras>(Servico_Alarmes::CAPACIDADE_FILA);
+    estado_.amostras.Assina(fila_alarmes_);
+    std::vector<Destino_Alarmes*> destinos{diario_recente_.get()};
+    if (destino_banco_) destinos.push_back(destino_banco_.get());
+    alarmes_ = std::make_unique<Servico_Alarmes>(std::move(definicoes.alarmes), std::move(definicoes.equipamentos),
+                                                 fila_alarmes_, situacoes, destinos);
+    alarmes_->Registra_Sistema("Programa iniciado");
+    janela_alarmes_ = std::make_unique<Janela_Alarmes>(*alarmes_, banco_.get(), *diario_recente_, catalogo_, usuario_);
+    // Every write an operator queues goes to the journal with the operator's name.
+    estado_.ao_pedir_escrita = [this](int slot, Numero valor, int eq) { Registra_Escrita(slot, valor, eq); };
 
     // Refresh dispatch every 10 ms on the GUI thread.
     timer_ = std::make_unique<QTimer>();
@@ -73,11 +114,22 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
 
 VisualizerApp::~VisualizerApp() {
     timer_->stop();
+    estado_.ao_pedir_escrita = nullptr;
     // The scan task ends after its current slot; the pool waits for it so the task never outlives
-    // the windows and tables it uses.
+    // the windows and tables it uses. Its end tells every consumer that polling has ended.
     estado_.Set_Scan_Equipamento = false;
     threadpool_.reset();
     motor_.reset();
+    // Then the consumers, each after what it feeds: the alarms hand their last changes to the
+    // publisher and the store; the history's collector stores its last samples before the store
+    // lets go of the history.
+    janela_alarmes_.reset();
+    alarmes_->Registra_Sistema("Programa encerrado");
+    alarmes_.reset();
+    estado_.amostras.Cancela(fila_alarmes_);
+    publicador_.reset();
+    tendencias_->Encerra_Coleta();
+    banco_.reset();
     // Closing a window ends the edit of the field that has its focus: every window is silenced
     // first, so no handler runs on a controller that is going.
     auto silencia = [](QObject* janela) {
@@ -114,6 +166,16 @@ void VisualizerApp::show_tela_escolha() {
 }
 
 void VisualizerApp::Monta_Barra_Status() {
+    // The compact alarm indicator, in the menu bar's free corner: it moves no widget of the panel.
+    indicador_alarmes_ = new QPushButton;
+    indicador_alarmes_->setObjectName(QStringLiteral("botao_Indicador_Alarmes"));
+    indicador_alarmes_->setFlat(true);
+    indicador_alarmes_->setCursor(Qt::PointingHandCursor);
+    indicador_alarmes_->setToolTip(QStringLiteral("Abre a janela de alarmes"));
+    QObject::connect(indicador_alarmes_, &QPushButton::clicked, tela_escolha_.get(), [this] { Show_Alarmes(); });
+    tela_escolha_->menuBar()->setCornerWidget(indicador_alarmes_, Qt::TopRightCorner);
+    Mostra_Indicador_Alarmes();
+
     // Which counter the device status fields show.
     comboBox_Status_Escolha = new QComboBox;
     comboBox_Status_Escolha->setObjectName(QStringLiteral("comboBox_Status_Escolha"));
@@ -164,6 +226,7 @@ void VisualizerApp::Conecta_Tela_Apresentacao() {
     acao(ui->action_Config, [this] { Show_Tela_Configuracao(); });
     acao(ui->action_Status, [this] { Show_Tela_Status(); });
     acao(ui->action_Tendencias, [this] { tendencias_->Abre(); });
+    acao(ui->action_Alarmes, [this] { Show_Alarmes(); });
     acao(ui->actionTime, [this] { Show_Config_Time(); });
     // Each device: its menu entry and picture button open its window; its own section's buttons
     // and fields; the quality marks of its sections. Nothing polls yet: none is live.
@@ -221,11 +284,6 @@ void VisualizerApp::Supervisorio_Pause() {
     Escreve_Console("Pause!");
 }
 
-void VisualizerApp::Encerra_Polling() {
-    estado_.Set_Scan_Equipamento = false;
-    if (threadpool_) threadpool_->waitForDone();
-}
-
 int VisualizerApp::Tarefas_Scan() const {
     return motor_->Tarefas_Scan();
 }
@@ -244,6 +302,50 @@ void VisualizerApp::Manipula_Tela_Apresentacao() {
         }
     }
     for (auto& t : telas_) t->Apos_Despacho();
+    Mostra_Indicador_Alarmes();
+}
+
+// The count of unacknowledged alarms and the newest one's text; redrawn only when the alarms changed.
+void VisualizerApp::Mostra_Indicador_Alarmes() {
+    if (indicador_alarmes_ == nullptr) return;
+    const std::uint64_t versao = alarmes_->Versao();
+    if (versao == versao_indicador_) return;
+    versao_indicador_ = versao;
+    const Contagem_Alarmes c = alarmes_->Contagem();
+    QString texto;
+    QString estilo;
+    if (c.nao_reconhecidos == 0) {
+        texto = c.ativos == 0 ? QStringLiteral("Alarmes: nenhum") : QStringLiteral("Alarmes: %1 ativos, reconhecidos").arg(c.ativos);
+        estilo = QStringLiteral("QPushButton { padding: 2px 8px; }");
+    } else {
+        texto = QStringLiteral("Alarmes: %1 não reconhecido%2 · %3")
+                    .arg(c.nao_reconhecidos)
+                    .arg(c.nao_reconhecidos == 1 ? "" : "s")
+                    .arg(QString::fromStdString(c.mais_novo_texto));
+        estilo = QStringLiteral(
+            "QPushButton { color: white; background-color: rgb(200, 0, 0); font-weight: bold; padding: 2px 8px; }");
+    }
+    if (indicador_alarmes_->text() != texto) indicador_alarmes_->setText(texto);
+    if (indicador_alarmes_->styleSheet() != estilo) indicador_alarmes_->setStyleSheet(estilo);
+}
+
+void VisualizerApp::Registra_Escrita(int slot, Numero valor, int eq) {
+    const Valor_Catalogo& linha = catalogo_.Slot(slot);
+    if (linha.registro == nullptr) return;
+    const Descricao_Registro& r = *linha.registro;
+    // A write names what it writes: its own label, else the quantity read at its slot; the value as
+    // the panels show it where the register is a measurement or a setting, else as sent.
+    const std::string texto = r.escrita.rotulo != nullptr ? r.escrita.rotulo : r.grandeza;
+    std::string valor_texto;
+    if ((linha.tipo == Tipo_Valor::Medicao || linha.tipo == Tipo_Valor::Ajuste) && linha.regra == nullptr &&
+        r.escrita.rotulo == nullptr) {
+        valor_texto = Texto_Valor(linha, valor.toDouble());
+        if (linha.unidade != nullptr && *linha.unidade != '\0') valor_texto += std::string(" ") + linha.unidade;
+        valor_texto += " (registro " + std::to_string(Valor_Registro(valor.toDouble())) + ")";
+    } else {
+        valor_texto = std::to_string(Valor_Registro(valor.toDouble()));
+    }
+    alarmes_->Registra_Escrita(eq, texto, valor_texto, usuario_, slot);
 }
 
 void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
@@ -311,6 +413,17 @@ void VisualizerApp::Show_Tela_Status() {
 
 void VisualizerApp::Show_Config_Time() {
     tempo_->Show_Config_Time();
+}
+
+void VisualizerApp::Show_Alarmes() {
+    janela_alarmes_->Abre();
+}
+
+void VisualizerApp::Inicia_Publicacao(const Opcoes_Programa& opcoes) {
+    publicador_ = ::Inicia_Publicacao(opcoes, estado_.amostras, catalogo_);
+    if (!publicador_) return;
+    publicador_->Define_Alarmes(Monta_Alarmes(catalogo_, {}).alarmes);
+    alarmes_->Adiciona_Destino(publicador_.get());
 }
 
 // ---- What the scan engine tells the GUI --------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Defaut_Setup.h"
@@ -13,8 +14,16 @@
 #include "Registro_Equipamentos.h"
 #include "Tela_Equipamento.h"
 
+class Banco_Dados;
+class Destino_Banco;
+class Diario_Recente;
+class Janela_Alarmes;
+class Publicador_Mqtt;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
+class Servico_Alarmes;
+struct Opcoes_Programa;
 class QMainWindow;
 class QThreadPool;
 class QTimer;
@@ -26,12 +35,18 @@ class Ui_Mesg_erro_ok;
 class Ui_Messagem_error;
 class Ui_Quiral_Apresentacao;
 
+struct Opcoes_Controlador {
+    // The data folder, where the store keeps the alarm journal, the alarms' states and the trends
+    // history across restarts. Empty: no store (the alarms and the journal live in memory only).
+    std::string pasta_dados;
+};
+
 class VisualizerApp : private Tela_Scan {
   public:
     // The devices of `registro` (the case's by default); `esperas`: the waits of the scan task
     // (nullptr: real ones).
     explicit VisualizerApp(const Registro_Equipamentos& registro = Registro_Do_Caso(),
-                           std::unique_ptr<Esperas> esperas = nullptr);
+                           std::unique_ptr<Esperas> esperas = nullptr, Opcoes_Controlador opcoes = {});
     explicit VisualizerApp(std::unique_ptr<Esperas> esperas);
     ~VisualizerApp() override;
     VisualizerApp(const VisualizerApp&) = delete;
@@ -48,9 +63,6 @@ class VisualizerApp : private Tela_Scan {
     void Supervisorio_Pause();
     // Tasks started and not finished yet: 0 once the last task has ended and the GUI was told.
     int Tarefas_Scan() const;
-    // The program is ending: polling stops and this waits for the task, which tells the consumers
-    // of the samples that polling has ended.
-    void Encerra_Polling();
 
     // ---- Refresh dispatch: every 10 ms tick -----------------------------------------------
     void Manipula_Tela_Apresentacao();
@@ -66,7 +78,11 @@ class VisualizerApp : private Tela_Scan {
     void Show_Tela_Configuracao();
     void Show_Tela_Status();
     void Show_Config_Time();
+    void Show_Alarmes();
 
+    // Publishing to an MQTT broker, as the options ask (nothing when they do not): every value,
+    // and the alarms' states and the journal.
+    void Inicia_Publicacao(const Opcoes_Programa& opcoes);
     // ---- What it holds ----------------------------------------------------------------------
     QMainWindow* Janela_Principal() const { return tela_escolha_.get(); }  // null before show_tela_escolha
     Tela_Equipamento& Tela(int eq) const { return *telas_.at(static_cast<std::size_t>(eq - 1)); }
@@ -79,6 +95,10 @@ class VisualizerApp : private Tela_Scan {
     QMainWindow* Janela_Erro_Ok() const { return Tela_Msg_Erro_ok_.get(); }
     QMainWindow* Janela_Erro_Porta() const { return Tela_Error_.get(); }
     Tendencias& Trends() { return *tendencias_; }
+    Servico_Alarmes& Alarmes() { return *alarmes_; }
+    Janela_Alarmes& Tela_Alarmes() { return *janela_alarmes_; }
+    Banco_Dados* Banco() { return banco_.get(); }  // null without a data folder
+    Publicador_Mqtt* Publicador() { return publicador_.get(); }
     QTimer& Relogio() { return *timer_; }
     const Imagens_Led& Leds() const { return leds_; }
 
@@ -89,6 +109,8 @@ class VisualizerApp : private Tela_Scan {
     void Monta_Barra_Status();
     void Conecta_Tela_Apresentacao();
     void Mostra_Qualidade_Todos();
+    void Mostra_Indicador_Alarmes();
+    void Registra_Escrita(int slot, Numero valor, int eq);
     void Status_Off_Line(const char* estilo);
 
     // What the scan engine tells the GUI.
@@ -125,5 +147,15 @@ class VisualizerApp : private Tela_Scan {
     std::unique_ptr<Janela_Estatistica> estatistica_;
     std::unique_ptr<Janela_Tempo> tempo_;
     std::unique_ptr<Tendencias> tendencias_;
+    std::unique_ptr<Banco_Dados> banco_;
+    std::unique_ptr<Destino_Banco> destino_banco_;
+    std::unique_ptr<Diario_Recente> diario_recente_;
+    std::shared_ptr<Fila_Amostras> fila_alarmes_;
+    std::unique_ptr<Servico_Alarmes> alarmes_;
+    std::unique_ptr<Janela_Alarmes> janela_alarmes_;
+    std::unique_ptr<Publicador_Mqtt> publicador_;
+    QPushButton* indicador_alarmes_ = nullptr;  // the main panel's compact alarm indicator
+    std::uint64_t versao_indicador_ = ~0ull;
+    const std::string usuario_;
     std::unique_ptr<QTimer> timer_;
 };

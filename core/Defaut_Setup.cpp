@@ -26,6 +26,16 @@ Estado_Supervisao::Estado_Supervisao(const Catalogo& catalogo)
 }
 
 void Estado_Supervisao::Enfileira_Escrita(int slot_write, Numero valor, int eq) {
+    Enfileira(slot_write, valor, eq);
+    if (ao_pedir_escrita) ao_pedir_escrita(slot_write, valor, eq);
+}
+
+void Estado_Supervisao::Enfileira_Escrita_Automatica(int slot_write, Numero valor, int eq, Numero mostrar) {
+    Enfileira(slot_write, valor, eq);
+    Read_Regitro_RS485[slot_write].Value = mostrar;
+}
+
+void Estado_Supervisao::Enfileira(int slot_write, Numero valor, int eq) {
     auto& w = Write_Registro_RS485[slot_write];
     // The scan thread reads Flag, then Pedido, then Value: each is stored before the one read
     // ahead of it.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,10 @@ class Estado_Supervisao {
     // shows it until the device is read again.
     void Enfileira_Escrita(int slot_write, Numero valor, int eq);
     void Enfileira_Escrita(int slot_write, Numero valor, int eq, Numero mostrar);
+    // The same for a write the program makes by itself (the tap mirror), which is no operator's.
+    void Enfileira_Escrita_Automatica(int slot_write, Numero valor, int eq, Numero mostrar);
+    // Called (GUI thread) for every write an operator queues: the journal records it.
+    std::function<void(int slot_write, Numero valor, int eq)> ao_pedir_escrita;
 
     // Every device's initial values (and the pause before each read where its description sets
     // one), then every device's unit address: at start and at every stop of polling.
@@ -84,6 +89,8 @@ class Estado_Supervisao {
     int Total_Equipamentos() const { return catalogo_.Total_Equipamentos(); }
 
   private:
+    void Enfileira(int slot_write, Numero valor, int eq);
+
     const Catalogo& catalogo_;
 };
 

@@ -192,7 +192,7 @@ void Tela_Tavix::Espelha_Tap_Quelt() {
     const auto v = Espelho_Quelt(Bits(tap), Bits(Read_QUELT_TAP_ATUAL),
                                  e.Read_Regitro_RS485[tap].Enable.load() && e.Lido_Do_Equipamento[tap].load(),
                                  e.Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable.load());
-    if (v) estado().Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
+    if (v) estado().Enfileira_Escrita_Automatica(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
 }
 
 void Tela_Tavix::Atualiza_Rele() {

@@ -92,3 +92,74 @@ std::string Payload_Valor(const Valor_Catalogo& c, long bruto, Qualidade q, std:
     out += '}';
     return out;
 }
+
+std::string Topico_Alarme(const std::string& prefixo, const std::string& estacao, const std::string& id_alarme) {
+    return prefixo + "/" + estacao + "/alarms/" + id_alarme;
+}
+
+std::string Topico_Eventos(const std::string& prefixo, const std::string& estacao) {
+    return prefixo + "/" + estacao + "/events";
+}
+
+namespace {
+
+void Campo_Texto(std::string& out, const char* nome, const std::string& valor, bool nulo_se_vazio = true) {
+    out += ", \"";
+    out += nome;
+    out += "\": ";
+    if (nulo_se_vazio && valor.empty())
+        out += "null";
+    else
+        Texto_Json(out, valor.c_str());
+}
+
+void Campo_Hora(std::string& out, const char* nome, std::int64_t ms) {
+    out += ", \"";
+    out += nome;
+    out += "\": ";
+    if (ms > 0) {
+        out += '"';
+        out += Hora_ISO8601(ms);
+        out += '"';
+    } else {
+        out += "null";
+    }
+}
+
+}  // namespace
+
+std::string Payload_Alarme(const Definicao_Alarme& d, const Situacao_Alarme& s) {
+    std::string out = "{\"state\": ";
+    Texto_Json(out, Id_Estado(s.estado));
+    Campo_Texto(out, "severity", Id_Severidade(d.severidade));
+    Campo_Texto(out, "text", d.texto, false);
+    Campo_Texto(out, "device", d.equipamento_nome, false);
+    out += ", \"active\": ";
+    out += s.ativo ? "true" : "false";
+    Campo_Hora(out, "active_since", s.ativo_desde_ms);
+    Campo_Hora(out, "returned", s.retornou_ms);
+    Campo_Texto(out, "acknowledged_by", s.reconhecido_por);
+    Campo_Hora(out, "acknowledged_at", s.reconhecido_ms);
+    Campo_Hora(out, "shelved_until", s.estado == Estado_Alarme::Suspenso ? s.suspenso_ate_ms : 0);
+    Campo_Texto(out, "shelve_reason", s.estado == Estado_Alarme::Suspenso ? s.motivo_suspensao : std::string());
+    out += '}';
+    return out;
+}
+
+std::string Payload_Evento(const Evento& e) {
+    std::string out = "{\"t\": ";
+    out += '"';
+    out += Hora_ISO8601(e.t_ms);
+    out += '"';
+    Campo_Texto(out, "type", Id_Tipo_Evento(e.tipo));
+    Campo_Texto(out, "device", e.equipamento_nome);
+    Campo_Texto(out, "alarm", e.alarme_id);
+    Campo_Texto(out, "text", e.texto, false);
+    const bool de_alarme = !e.alarme_id.empty();
+    Campo_Texto(out, "state", de_alarme ? std::string(Id_Estado(e.estado)) : std::string());
+    Campo_Texto(out, "severity", de_alarme ? std::string(Id_Severidade(e.severidade)) : std::string());
+    Campo_Texto(out, "user", e.usuario);
+    Campo_Texto(out, "detail", e.detalhe);
+    out += '}';
+    return out;
+}

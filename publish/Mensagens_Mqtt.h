@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Alarme.h"
 #include "Catalogo.h"
 #include "Qualidade.h"
 
@@ -24,3 +25,15 @@ std::string Hora_ISO8601(std::int64_t ms_epoca);
 // status or alarm word it is the register value itself; null when the register holds no
 // reading (65535, the devices' "error reading"). "t" is null when there is no read time.
 std::string Payload_Valor(const Valor_Catalogo& c, long bruto, Qualidade q, std::int64_t t_ms);
+
+// "<prefix>/<station>/alarms/<device>/<alarm>": an alarm's state, retained.
+std::string Topico_Alarme(const std::string& prefixo, const std::string& estacao, const std::string& id_alarme);
+// "<prefix>/<station>/events": every journal line, not retained.
+std::string Topico_Eventos(const std::string& prefixo, const std::string& estacao);
+// {"state": "active_unacknowledged", "severity": "trip", "text": "...", "device": "...",
+//  "active_since": "<time>"|null, "returned": ..., "acknowledged_by": "..."|null,
+//  "acknowledged_at": ..., "shelved_until": ..., "shelve_reason": ...|null}
+std::string Payload_Alarme(const Definicao_Alarme& d, const Situacao_Alarme& s);
+// {"t": "<time>", "type": "transition", "device": "...", "alarm": "<id>"|null, "text": "...",
+//  "state": "..."|null, "severity": "..."|null, "user": "..."|null, "detail": "..."|null}
+std::string Payload_Evento(const Evento& e);

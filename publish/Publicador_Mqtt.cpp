@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <deque>
+#include <set>
+#include <unordered_map>
 #include <cerrno>
 #include <cstdio>
 #include <condition_variable>
@@ -52,6 +55,7 @@ struct Publicador_Mqtt::Interno {
     Ajustes aj;
     std::string url;  // as the console names it
     std::string topico_status;
+    std::string topico_eventos;
     const Catalogo* catalogo = nullptr;
     Fluxo_Amostras* fluxo = nullptr;
     int total_slots = 0;
@@ -78,6 +82,18 @@ struct Publicador_Mqtt::Interno {
     bool falhas_caladas = false;    // an outage already has its console line
     int mid_offline = -1;
     bool offline_confirmado = false;
+
+    // Alarms: handed over by the alarm thread, published by the queue thread.
+    static constexpr std::size_t MAX_EVENTOS_PENDENTES = 10'000;
+    std::mutex mutex_alarmes;
+    std::unordered_map<std::string, Definicao_Alarme> definicoes;
+    std::vector<Situacao_Alarme> situacoes_recebidas;
+    std::deque<Evento> eventos_recebidos;
+    std::uint64_t eventos_descartados = 0;
+    // Queue thread only: every alarm's latest state, the ones still to go out, the lines to go out.
+    std::unordered_map<std::string, Situacao_Alarme> situacoes;
+    std::set<std::string> situacoes_sujas;
+    std::deque<Evento> eventos;
 
     // Queue thread only.
     struct Slot {
@@ -107,13 +123,14 @@ struct Publicador_Mqtt::Interno {
 
     // ---- Queue thread -------------------------------------------------------------------
 
-    bool Publica(const std::string& topico, const std::string& payload, int qos, int* mid = nullptr) {
+    bool Publica(const std::string& topico, const std::string& payload, int qos, int* mid = nullptr,
+                 bool retido = true) {
         const long a = ++atraso;
         std::size_t maior = maior_atraso.load();
         while (static_cast<std::size_t>(a) > maior && !maior_atraso.compare_exchange_weak(maior, a)) {
         }
         const int rc = mosquitto_publish(m, mid, topico.c_str(), static_cast<int>(payload.size()), payload.data(), qos,
-                                         true);
+                                         retido);
         if (rc != MOSQ_ERR_SUCCESS) {
             --atraso;
             return false;
@@ -185,6 +202,48 @@ struct Publicador_Mqtt::Interno {
         Avisa_Descartes(agora);
     }
 
+    // What the alarm thread handed over: the newest state of each alarm, the journal lines in order.
+    void Recolhe_Alarmes() {
+        std::vector<Situacao_Alarme> novas;
+        std::deque<Evento> novos;
+        {
+            std::lock_guard<std::mutex> trava(mutex_alarmes);
+            novas.swap(situacoes_recebidas);
+            novos.swap(eventos_recebidos);
+        }
+        for (Situacao_Alarme& s : novas) {
+            situacoes_sujas.insert(s.id);
+            situacoes[s.id] = std::move(s);
+        }
+        for (Evento& e : novos) eventos.push_back(std::move(e));
+        while (eventos.size() > MAX_EVENTOS_PENDENTES) {
+            eventos.pop_front();
+            ++eventos_descartados;
+        }
+    }
+
+    // Alarm states (retained, QoS 1) and journal lines (QoS 1), while connected and not behind;
+    // the last pass hands over whatever is pending.
+    void Publica_Alarmes(bool ultima_passada) {
+        if (!conectado.load()) return;
+        auto atrasado = [&] { return !ultima_passada && atraso.load() >= static_cast<long>(aj.atraso_maximo); };
+        for (auto it = situacoes_sujas.begin(); it != situacoes_sujas.end() && !atrasado();) {
+            const auto s = situacoes.find(*it);
+            std::string payload;
+            {
+                std::lock_guard<std::mutex> trava(mutex_alarmes);
+                const auto d = definicoes.find(*it);
+                if (s != situacoes.end() && d != definicoes.end()) payload = Payload_Alarme(d->second, s->second);
+            }
+            if (!payload.empty() && !Publica(Topico_Alarme(config.prefixo, config.estacao, *it), payload, 1)) return;
+            it = situacoes_sujas.erase(it);
+        }
+        while (!eventos.empty() && !atrasado()) {
+            if (!Publica(topico_eventos, Payload_Evento(eventos.front()), 1, nullptr, false)) return;
+            eventos.pop_front();
+        }
+    }
+
     // A console line when the queue has dropped samples since the last one (one every 10 s at most).
     void Avisa_Descartes(Relogio::time_point agora) {
         const std::uint64_t d = fila->Descartadas();
@@ -219,14 +278,18 @@ struct Publicador_Mqtt::Interno {
             lote.clear();
             fila->Retira(lote);
             for (const Amostra& a : lote) Aplica(a);
-            if (republica.exchange(false))
+            Recolhe_Alarmes();
+            if (republica.exchange(false)) {
                 for (Slot& s : slots)
                     if (s.conhecido) s.sujo = true;
+                for (const auto& par : situacoes) situacoes_sujas.insert(par.first);
+            }
             const auto agora = Relogio::now();
             if (agora >= proxima_varredura) {
                 Varre(agora);
                 proxima_varredura = agora + std::chrono::seconds(1);
             }
+            Publica_Alarmes(fim);
             Publica_Sujos(fim);
             if (fim) return;
         }
@@ -395,6 +458,7 @@ std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& conf
     in->aj.keepalive_s = std::max(in->aj.keepalive_s, 5);  // the least the library takes
     in->url = Texto_Url(config.url);
     in->topico_status = Topico_Status(in->config.prefixo, in->config.estacao);
+    in->topico_eventos = Topico_Eventos(in->config.prefixo, in->config.estacao);
     in->catalogo = &catalogo;
     in->fluxo = &fluxo;
     in->total_slots = catalogo.Total_Slots();
@@ -462,6 +526,33 @@ Publicador_Mqtt::~Publicador_Mqtt() {
     in.sinal.notify_all();
     in.rede.join();
     mosquitto_destroy(in.m);
+}
+
+void Publicador_Mqtt::Define_Alarmes(const std::vector<Definicao_Alarme>& alarmes) {
+    std::lock_guard<std::mutex> trava(interno_->mutex_alarmes);
+    for (const Definicao_Alarme& d : alarmes) interno_->definicoes[d.id] = d;
+}
+
+void Publicador_Mqtt::Recebe_Eventos(const std::vector<Evento>& eventos) {
+    {
+        std::lock_guard<std::mutex> trava(interno_->mutex_alarmes);
+        for (const Evento& e : eventos) {
+            interno_->eventos_recebidos.push_back(e);
+            if (interno_->eventos_recebidos.size() > Interno::MAX_EVENTOS_PENDENTES) {
+                interno_->eventos_recebidos.pop_front();
+                ++interno_->eventos_descartados;
+            }
+        }
+    }
+    interno_->fila->Acorda();
+}
+
+void Publicador_Mqtt::Recebe_Situacoes(const std::vector<Situacao_Alarme>& situacoes) {
+    {
+        std::lock_guard<std::mutex> trava(interno_->mutex_alarmes);
+        for (const Situacao_Alarme& s : situacoes) interno_->situacoes_recebidas.push_back(s);
+    }
+    interno_->fila->Acorda();
 }
 
 bool Publicador_Mqtt::Conectado() const { return interno_->conectado.load(); }

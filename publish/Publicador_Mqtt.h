@@ -22,10 +22,14 @@
 #include <string>
 
 #include "Catalogo.h"
+#include "Servico_Alarmes.h"
 #include "Fluxo_Amostras.h"
 #include "Opcoes_Mqtt.h"
 
-class Publicador_Mqtt {
+// Also a sink of the alarm service: each alarm's state retained on
+// "<prefix>/<station>/alarms/<device>/<alarm>", each journal line on "<prefix>/<station>/events"
+// (QoS 1, not retained). It receives nothing: acknowledging stays in the program.
+class Publicador_Mqtt : public Destino_Alarmes {
   public:
     struct Ajustes {
         std::size_t capacidade_fila = 8192;               // samples waiting for the queue thread
@@ -45,7 +49,13 @@ class Publicador_Mqtt {
     static std::unique_ptr<Publicador_Mqtt> Inicia(const Config_Mqtt& config, Fluxo_Amostras& fluxo,
                                                    const Catalogo& catalogo, Ajustes ajustes);
     // Publishes what is pending and "offline", then disconnects (a few seconds at most).
-    ~Publicador_Mqtt();
+    ~Publicador_Mqtt() override;
+
+    // The alarms whose states it publishes (their texts, severities and devices).
+    void Define_Alarmes(const std::vector<Definicao_Alarme>& alarmes);
+    // Alarm thread: only queued here; the queue thread publishes them.
+    void Recebe_Eventos(const std::vector<Evento>& eventos) override;
+    void Recebe_Situacoes(const std::vector<Situacao_Alarme>& situacoes) override;
     Publicador_Mqtt(const Publicador_Mqtt&) = delete;
     Publicador_Mqtt& operator=(const Publicador_Mqtt&) = delete;
 

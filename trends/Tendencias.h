@@ -20,6 +20,8 @@ class Tendencias {
 
     // Shows the window (builds it the first time) and brings it to the front.
     void Abre();
+    // The program is ending: the collector stores what is queued and stops.
+    void Encerra_Coleta() { coletor_.reset(); }
 
     Historico& Historia() { return historico_; }
     Coletor_Historico& Coletor() { return *coletor_; }

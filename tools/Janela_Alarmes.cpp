@@ -1,0 +1,417 @@
+#include "Janela_Alarmes.h"
+
+#include <QAbstractTableModel>
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+
+#include "Banco_Dados.h"
+#include "Diario_Recente.h"
+#include "Qualidade.h"
+#include "ui_Janela_Alarmes.h"
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString Hora(std::int64_t ms) {
+    if (ms <= 0) return {};
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+bool Nao_Reconhecido(Estado_Alarme e) {
+    return e == Estado_Alarme::Ativo_Nao_Reconhecido || e == Estado_Alarme::Retornou_Nao_Reconhecido;
+}
+
+// The colours of the list: an unacknowledged alarm stands out on its severity's colour; an
+// acknowledged active one keeps the colour in its text; the rest is plain or greyed.
+QColor Cor_Severidade(Severidade s) {
+    switch (s) {
+        case Severidade::Trip: return QColor(200, 0, 0);
+        case Severidade::Alarme: return QColor(230, 120, 0);
+        case Severidade::Falha:
+        default: return QColor(190, 160, 0);
+    }
+}
+
+}  // namespace
+
+// ---- The alarm list ----------------------------------------------------------------------
+
+class Modelo_Lista_Alarmes : public QAbstractTableModel {
+  public:
+    enum Coluna { ESTADO, SEVERIDADE, EQUIPAMENTO, ALARME, ATIVO_DESDE, RETORNOU, RECONHECIDO, COLUNAS };
+
+    void Mostra(std::vector<Alarme_Na_Lista> lista) {
+        beginResetModel();
+        lista_ = std::move(lista);
+        endResetModel();
+    }
+    const Alarme_Na_Lista& Linha(int r) const { return lista_[static_cast<std::size_t>(r)]; }
+
+    int rowCount(const QModelIndex& pai = {}) const override {
+        return pai.isValid() ? 0 : static_cast<int>(lista_.size());
+    }
+    int columnCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : COLUNAS; }
+
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override {
+        if (o != Qt::Horizontal || papel != Qt::DisplayRole) return {};
+        static const char* const titulos[COLUNAS] = {"Estado",      "Severidade", "Equipamento",  "Alarme",
+                                                     "Ativo desde", "Retornou",   "Reconhecimento"};
+        return QString::fromUtf8(titulos[secao]);
+    }
+
+    QVariant data(const QModelIndex& i, int papel) const override {
+        if (!i.isValid() || i.row() >= rowCount()) return {};
+        const Alarme_Na_Lista& a = Linha(i.row());
+        const Situacao_Alarme& s = a.situacao;
+        const Definicao_Alarme& d = a.definicao;
+        if (papel == Qt::DisplayRole) {
+            switch (i.column()) {
+                case ESTADO: {
+                    QString t = QString::fromUtf8(Texto_Estado(s.estado));
+                    if (s.estado == Estado_Alarme::Suspenso)
+                        t += QStringLiteral(" até ") + Hora(s.suspenso_ate_ms) + QStringLiteral(" (") +
+                             Q(s.motivo_suspensao) + QStringLiteral(")");
+                    if (a.oscilante) t += QStringLiteral(" · oscilante");
+                    return t;
+                }
+                case SEVERIDADE: return QString::fromUtf8(Texto_Severidade(d.severidade));
+                case EQUIPAMENTO: return Q(d.equipamento_nome);
+                case ALARME: return Q(d.texto);
+                case ATIVO_DESDE: return Hora(s.ativo_desde_ms);
+                case RETORNOU: return s.ativo ? QString() : Hora(s.retornou_ms);
+                case RECONHECIDO:
+                    return s.reconhecido_por.empty() ? QString()
+                                                     : Q(s.reconhecido_por) + QStringLiteral(" ") + Hora(s.reconhecido_ms);
+            }
+            return {};
+        }
+        if (papel == Qt::BackgroundRole && Nao_Reconhecido(s.estado)) {
+            QColor c = Cor_Severidade(d.severidade);
+            // Returned to normal and still unacknowledged: the same colour, paler.
+            if (s.estado == Estado_Alarme::Retornou_Nao_Reconhecido) c = c.lighter(175);
+            return QBrush(c);
+        }
+        if (papel == Qt::ForegroundRole) {
+            if (s.estado == Estado_Alarme::Ativo_Nao_Reconhecido) return QBrush(Qt::white);
+            if (s.estado == Estado_Alarme::Ativo_Reconhecido) return QBrush(Cor_Severidade(d.severidade));
+            if (s.estado == Estado_Alarme::Normal || s.estado == Estado_Alarme::Fora_De_Servico)
+                return QBrush(QColor(120, 120, 120));
+        }
+        if (papel == Qt::FontRole && Nao_Reconhecido(s.estado)) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    }
+
+  private:
+    std::vector<Alarme_Na_Lista> lista_;
+};
+
+// ---- The journal -------------------------------------------------------------------------
+
+class Modelo_Eventos : public QAbstractTableModel {
+  public:
+    enum Coluna { HORA, EQUIPAMENTO, TIPO, TEXTO, ESTADO, USUARIO, DETALHE, COLUNAS };
+
+    void Mostra(std::vector<Evento> eventos) {
+        beginResetModel();
+        eventos_ = std::move(eventos);
+        endResetModel();
+    }
+    const std::vector<Evento>& Eventos() const { return eventos_; }
+
+    int rowCount(const QModelIndex& pai = {}) const override {
+        return pai.isValid() ? 0 : static_cast<int>(eventos_.size());
+    }
+    int columnCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : COLUNAS; }
+
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override {
+        if (o != Qt::Horizontal || papel != Qt::DisplayRole) return {};
+        static const char* const titulos[COLUNAS] = {"Hora",   "Equipamento", "Tipo",   "Texto",
+                                                     "Estado", "Usuário",     "Detalhe"};
+        return QString::fromUtf8(titulos[secao]);
+    }
+
+    QVariant data(const QModelIndex& i, int papel) const override {
+        if (!i.isValid() || i.row() >= rowCount() || papel != Qt::DisplayRole) return {};
+        const Evento& e = eventos_[static_cast<std::size_t>(i.row())];
+        switch (i.column()) {
+            case HORA: return Hora(e.t_ms);
+            case EQUIPAMENTO: return Q(e.equipamento_nome);
+            case TIPO: return QString::fromUtf8(Texto_Tipo_Evento(e.tipo));
+            case TEXTO: return Q(e.texto);
+            case ESTADO:
+                return e.tipo == Evento::Tipo::Transicao || e.tipo == Evento::Tipo::Acao
+                           ? QString::fromUtf8(Texto_Estado(e.estado))
+                           : QString();
+            case USUARIO: return Q(e.usuario);
+            case DETALHE: return Q(e.detalhe);
+        }
+        return {};
+    }
+
+  private:
+    std::vector<Evento> eventos_;
+};
+
+// ---- The window --------------------------------------------------------------------------
+
+const std::vector<std::pair<QString, std::int64_t>>& Janela_Alarmes::Duracoes() {
+    static const std::vector<std::pair<QString, std::int64_t>> d{
+        {QStringLiteral("15 min"), 15 * 60'000},      {QStringLiteral("1 h"), 60 * 60'000},
+        {QStringLiteral("4 h"), 4 * 60 * 60'000},      {QStringLiteral("8 h"), 8 * 60 * 60'000},
+        {QStringLiteral("24 h"), 24 * 60 * 60'000},
+    };
+    return d;
+}
+
+Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, const Diario_Recente& recentes,
+                               const Catalogo& catalogo, std::string usuario)
+    : alarmes_(alarmes),
+      banco_(banco),
+      recentes_(recentes),
+      catalogo_(catalogo),
+      usuario_(std::move(usuario)),
+      janela_(std::make_unique<QMainWindow>()),
+      ui_(std::make_unique<Ui_Janela_Alarmes>()),
+      lista_(std::make_unique<Modelo_Lista_Alarmes>()),
+      eventos_(std::make_unique<Modelo_Eventos>()),
+      relogio_(std::make_unique<QTimer>()) {
+    ui_->setupUi(janela_.get());
+    ui_->tabela_Alarmes->setModel(lista_.get());
+    ui_->tabela_Eventos->setModel(eventos_.get());
+    for (QTableView* t : {ui_->tabela_Alarmes, ui_->tabela_Eventos}) {
+        t->verticalHeader()->setVisible(false);
+        t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+        t->horizontalHeader()->setStretchLastSection(true);
+    }
+    const int largura_alarmes[] = {230, 75, 90, 260, 135, 135};
+    for (int c = 0; c < 6; ++c) ui_->tabela_Alarmes->setColumnWidth(c, largura_alarmes[c]);
+    const int largura_eventos[] = {135, 90, 70, 300, 170, 90};
+    for (int c = 0; c < 6; ++c) ui_->tabela_Eventos->setColumnWidth(c, largura_eventos[c]);
+
+    for (const auto& [texto, ms] : Duracoes()) ui_->combo_Duracao->addItem(texto, QVariant::fromValue<qlonglong>(ms));
+    ui_->combo_Duracao->setCurrentIndex(1);
+    ui_->combo_Equipamento->addItem(QStringLiteral("Todos"), -1);
+    for (const Descricao_Equipamento* d : catalogo_.Equipamentos())
+        ui_->combo_Equipamento->addItem(QString::fromUtf8(d->nome), d->numero);
+    ui_->combo_Equipamento->addItem(QStringLiteral("Gateway"), 0);
+    const QDateTime agora = QDateTime::currentDateTime();
+    ui_->data_De->setDateTime(agora.addDays(-1));
+    ui_->data_Ate->setDateTime(agora.addSecs(24 * 3600));
+
+    QMainWindow* j = janela_.get();
+    QObject::connect(ui_->botao_Reconhecer, &QPushButton::clicked, j, [this] { Reconhece_Selecionados(); });
+    QObject::connect(ui_->botao_Reconhecer_Todos, &QPushButton::clicked, j, [this] { Reconhece_Todos(); });
+    QObject::connect(ui_->botao_Suspender, &QPushButton::clicked, j, [this] { Suspende_Selecionados(); });
+    QObject::connect(ui_->botao_Retirar_Suspensao, &QPushButton::clicked, j,
+                     [this] { Retira_Suspensao_Selecionados(); });
+    QObject::connect(ui_->botao_Filtrar, &QPushButton::clicked, j, [this] { Filtra_Eventos(); });
+    QObject::connect(ui_->campo_Texto, &QLineEdit::returnPressed, j, [this] { Filtra_Eventos(); });
+    QObject::connect(ui_->botao_Exportar, &QPushButton::clicked, j, [this] {
+        const QString arquivo = QFileDialog::getSaveFileName(janela_.get(), QStringLiteral("Exportar eventos"),
+                                                             QStringLiteral("eventos.csv"),
+                                                             QStringLiteral("CSV (*.csv)"));
+        if (arquivo.isEmpty()) return;
+        const QString erro = Exporta_Eventos(arquivo);
+        if (!erro.isEmpty()) QMessageBox::warning(janela_.get(), QStringLiteral("Exportar eventos"), erro);
+    });
+    QObject::connect(ui_->abas, &QTabWidget::currentChanged, j, [this] {
+        eventos_sujos_ = true;
+        Atualiza();
+    });
+    // Only while the window is open: a closed window costs nothing.
+    relogio_->setInterval(250);
+    QObject::connect(relogio_.get(), &QTimer::timeout, j, [this] {
+        if (!janela_->isVisible()) {
+            relogio_->stop();
+            return;
+        }
+        Atualiza();
+    });
+}
+
+Janela_Alarmes::~Janela_Alarmes() {
+    relogio_->stop();
+    janela_->blockSignals(true);
+    for (QObject* o : janela_->findChildren<QObject*>()) o->blockSignals(true);
+}
+
+QMainWindow* Janela_Alarmes::Janela() const {
+    return janela_.get();
+}
+
+void Janela_Alarmes::Abre() {
+    versao_mostrada_ = ~0ull;
+    eventos_sujos_ = true;
+    Atualiza();
+    janela_->show();
+    janela_->raise();
+    janela_->activateWindow();
+    relogio_->start();
+}
+
+void Janela_Alarmes::Atualiza() {
+    const std::uint64_t versao = alarmes_.Versao();
+    if (versao != versao_mostrada_) {
+        // The selection follows the alarms, not the rows, which move as their states change.
+        const std::vector<std::string> selecionados = Selecionados();
+        lista_->Mostra(alarmes_.Lista());
+        for (int r = 0; r < lista_->rowCount(); ++r)
+            if (std::find(selecionados.begin(), selecionados.end(), lista_->Linha(r).definicao.id) != selecionados.end())
+                ui_->tabela_Alarmes->selectionModel()->select(
+                    lista_->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        versao_mostrada_ = versao;
+        eventos_sujos_ = true;
+    }
+    Mostra_Figuras();
+    const std::int64_t agora = Agora_ms();
+    if (ui_->abas->currentWidget() == ui_->aba_Eventos && eventos_sujos_ && agora - eventos_consultados_ms_ >= 1000)
+        Filtra_Eventos();
+}
+
+void Janela_Alarmes::Mostra_Figuras() {
+    const Contagem_Alarmes c = alarmes_.Contagem();
+    const Figuras_Alarmes f = alarmes_.Figuras();
+    QString t = QStringLiteral("Não reconhecidos: %1   Ativos: %2   Suspensos: %3   Fora de serviço: %4   "
+                               "Novos em 10 min: %5")
+                    .arg(c.nao_reconhecidos)
+                    .arg(c.ativos)
+                    .arg(c.suspensos)
+                    .arg(c.fora_de_servico)
+                    .arg(f.novos_10_min);
+    if (f.avalanche) t += QStringLiteral("   AVALANCHE DE ALARMES");
+    if (f.oscilantes > 0) t += QStringLiteral("   Oscilantes: %1").arg(f.oscilantes);
+    if (ui_->label_Figuras->text() != t) {
+        ui_->label_Figuras->setText(t);
+        ui_->label_Figuras->setStyleSheet(f.avalanche ? QStringLiteral("color: rgb(200, 0, 0); font-weight: bold;")
+                                                      : QString());
+    }
+    // The store's mark: nothing while it writes; why not while it cannot (alarms go on in memory).
+    QString banco;
+    QString estilo;
+    if (banco_ == nullptr) {
+        banco = QStringLiteral("Registro em disco desligado: os eventos ficam só na memória");
+        estilo = QStringLiteral("color: rgb(120, 120, 120);");
+    } else {
+        const Estado_Banco e = banco_->Estado();
+        if (!e.gravando) {
+            banco = QStringLiteral("Registro em disco com falha: ") + Q(e.falha) +
+                    QStringLiteral(" (alarmes seguem na memória)");
+            estilo = QStringLiteral("color: white; background-color: rgb(200, 0, 0); padding: 2px;");
+        } else if (!e.aviso.empty()) {
+            banco = Q(e.aviso);
+            estilo = QStringLiteral("color: rgb(160, 90, 0);");
+        }
+    }
+    if (ui_->label_Banco->text() != banco) {
+        ui_->label_Banco->setText(banco);
+        ui_->label_Banco->setStyleSheet(estilo);
+    }
+}
+
+std::vector<std::string> Janela_Alarmes::Selecionados() const {
+    std::vector<std::string> ids;
+    if (ui_->tabela_Alarmes->selectionModel() == nullptr) return ids;
+    for (const QModelIndex& i : ui_->tabela_Alarmes->selectionModel()->selectedRows())
+        if (i.row() < lista_->rowCount()) ids.push_back(lista_->Linha(i.row()).definicao.id);
+    return ids;
+}
+
+void Janela_Alarmes::Reconhece_Selecionados() {
+    for (const std::string& id : Selecionados()) alarmes_.Reconhece(id, usuario_);
+    Atualiza();
+}
+
+void Janela_Alarmes::Reconhece_Todos() {
+    alarmes_.Reconhece_Todos(usuario_);
+    Atualiza();
+}
+
+void Janela_Alarmes::Suspende_Selecionados() {
+    const std::string motivo = ui_->campo_Motivo->text().trimmed().toStdString();
+    if (motivo.empty()) {
+        ui_->statusbar->showMessage(QStringLiteral("Diga o motivo da suspensão."), 5000);
+        ui_->campo_Motivo->setFocus();
+        return;
+    }
+    const std::int64_t duracao = ui_->combo_Duracao->currentData().toLongLong();
+    int suspensos = 0;
+    for (const std::string& id : Selecionados()) suspensos += alarmes_.Suspende(id, duracao, motivo, usuario_) ? 1 : 0;
+    if (suspensos > 0) ui_->campo_Motivo->clear();
+    Atualiza();
+}
+
+void Janela_Alarmes::Retira_Suspensao_Selecionados() {
+    for (const std::string& id : Selecionados()) alarmes_.Retira_Suspensao(id, usuario_);
+    Atualiza();
+}
+
+Filtro_Eventos Janela_Alarmes::Filtro() const {
+    Filtro_Eventos f;
+    f.equipamento = ui_->combo_Equipamento->currentData().toInt();
+    f.desde_ms = ui_->data_De->dateTime().toMSecsSinceEpoch();
+    f.ate_ms = ui_->data_Ate->dateTime().toMSecsSinceEpoch();
+    f.texto = ui_->campo_Texto->text().trimmed().toStdString();
+    return f;
+}
+
+void Janela_Alarmes::Filtra_Eventos() {
+    const Filtro_Eventos f = Filtro();
+    eventos_consultados_ms_ = Agora_ms();
+    eventos_sujos_ = false;
+    std::vector<Evento> eventos;
+    if (banco_ != nullptr && banco_->Estado().gravando) {
+        Resultado_Eventos r = banco_->Consulta_Eventos(f);
+        if (r.erro.empty()) {
+            eventos_->Mostra(std::move(r.eventos));
+            ui_->statusbar->showMessage(QStringLiteral("%1 eventos").arg(eventos_->rowCount()));
+            return;
+        }
+        ui_->statusbar->showMessage(Q(r.erro));
+    }
+    // No store, or one that cannot be read now: the newest lines kept in memory.
+    const QString texto = QString::fromStdString(f.texto);
+    for (const Evento& e : recentes_.Eventos()) {
+        if (f.equipamento >= 0 && e.equipamento != f.equipamento) continue;
+        if (e.t_ms < f.desde_ms || e.t_ms > f.ate_ms) continue;
+        if (!texto.isEmpty()) {
+            const QString tudo = Q(e.texto) + QLatin1Char(' ') + Q(e.detalhe) + QLatin1Char(' ') +
+                                 Q(e.equipamento_nome) + QLatin1Char(' ') + Q(e.usuario);
+            if (!tudo.contains(texto, Qt::CaseInsensitive)) continue;
+        }
+        eventos.push_back(e);
+        if (f.limite != 0 && eventos.size() >= f.limite) break;
+    }
+    eventos_->Mostra(std::move(eventos));
+    if (banco_ == nullptr || !banco_->Estado().gravando)
+        ui_->statusbar->showMessage(QStringLiteral("%1 eventos (na memória)").arg(eventos_->rowCount()));
+}
+
+QString Janela_Alarmes::Exporta_Eventos(const QString& arquivo) {
+    if (banco_ == nullptr) return QStringLiteral("Sem registro em disco: não há diário para exportar.");
+    Filtro_Eventos f = Filtro();
+    f.limite = 0;
+    return Q(banco_->Exporta_Eventos_CSV(f, arquivo.toStdString()));
+}

@@ -1,0 +1,72 @@
+// The alarm window: the alarm list (active alarms first by severity then time, unacknowledged
+// ones marked so they stand out; acknowledge one or all, shelve for a while with a reason) with the
+// alarm flood figures, and the event journal (filtered by device, period and text, exported to
+// CSV). Reads snapshots of the alarm service; acts through it with the operator's login name.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Catalogo.h"
+#include "Servico_Alarmes.h"
+
+class Banco_Dados;
+class Diario_Recente;
+class QMainWindow;
+class QTimer;
+class Ui_Janela_Alarmes;
+class Modelo_Lista_Alarmes;
+class Modelo_Eventos;
+struct Filtro_Eventos;
+
+class Janela_Alarmes {
+  public:
+    // `banco` may be null (no store: the journal shows the lines kept in memory).
+    Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, const Diario_Recente& recentes,
+                   const Catalogo& catalogo, std::string usuario);
+    ~Janela_Alarmes();
+    Janela_Alarmes(const Janela_Alarmes&) = delete;
+    Janela_Alarmes& operator=(const Janela_Alarmes&) = delete;
+
+    QMainWindow* Janela() const;
+    // Shows the window (in front), the list and the journal as they stand now.
+    void Abre();
+    // The list, the figures and the store's mark, when anything changed; the journal too, at most
+    // once a second, when it is in front. Runs on its own timer while the window is open.
+    void Atualiza();
+
+    // The operator's actions, on the rows selected in the list.
+    void Reconhece_Selecionados();
+    void Reconhece_Todos();
+    void Suspende_Selecionados();  // for the chosen duration, with the typed reason
+    void Retira_Suspensao_Selecionados();
+    // The journal with the filter's device, period and text.
+    void Filtra_Eventos();
+    // Writes the filtered journal as CSV; empty on success, else why not.
+    QString Exporta_Eventos(const QString& arquivo);
+
+    // Durations the operator may shelve an alarm for.
+    static const std::vector<std::pair<QString, std::int64_t>>& Duracoes();
+
+  private:
+    std::vector<std::string> Selecionados() const;
+    Filtro_Eventos Filtro() const;
+    void Mostra_Figuras();
+
+    Servico_Alarmes& alarmes_;
+    Banco_Dados* banco_;
+    const Diario_Recente& recentes_;
+    const Catalogo& catalogo_;
+    const std::string usuario_;
+    std::unique_ptr<QMainWindow> janela_;
+    std::unique_ptr<Ui_Janela_Alarmes> ui_;
+    std::unique_ptr<Modelo_Lista_Alarmes> lista_;
+    std::unique_ptr<Modelo_Eventos> eventos_;
+    std::unique_ptr<QTimer> relogio_;
+    std::uint64_t versao_mostrada_ = ~0ull;
+    std::int64_t eventos_consultados_ms_ = 0;
+    bool eventos_sujos_ = true;
+};
