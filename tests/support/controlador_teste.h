@@ -22,7 +22,8 @@ class Controlador_Base : public Base {
     void SetUp() override {
         const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
         if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));  // Imagem/ is there
-        app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), std::make_unique<Esperas_Escaladas>(escala_esperas));
+        app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), std::make_unique<Esperas_Escaladas>(escala_esperas),
+                                              opcoes);
         app->Relogio().stop();
         app->show_tela_escolha();
         painel = app->Janela_Principal();
@@ -42,6 +43,7 @@ class Controlador_Base : public Base {
     void atualiza(int eq) { app->Tela(eq).Atualiza(); }
 
     double escala_esperas = 1.0;
+    Opcoes_Controlador opcoes;  // no data folder: the store stays off unless a test gives one
     std::unique_ptr<VisualizerApp> app;
     QMainWindow* painel = nullptr;
 };
