@@ -1,15 +1,20 @@
-// The value catalogue on its own: a row for every read slot, consistent with the map, and the
-// engineering values of register readings worked out by hand from the device encodings.
+// The value catalogue built from the case's device descriptions: a row for every read slot, of
+// the device whose range holds it, and the engineering values of register readings worked out by
+// hand from the device encodings.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "Catalogo_Valores.h"
+#include "Catalogo.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Registro_Equipamentos.h"
 
 namespace {
 
@@ -20,14 +25,28 @@ bool Ascii_Identificador(const std::string& s) {
     return true;
 }
 
+// The device whose slot range holds `slot`, and its register there, read from the descriptions
+// the catalogue was built from.
+std::pair<int, const Descricao_Registro*> Dono(int slot) {
+    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().Equipamentos())
+        if (slot >= d->primeiro_slot && slot < Fim_Slots(*d))
+            return {d->numero, &d->registros[slot - d->primeiro_slot]};
+    return {0, nullptr};
+}
+
 TEST(CatalogoValores, EverySlotHasItsOwnRowOfItsDevice) {
     std::set<std::pair<int, std::string>> ascii;
     std::set<std::pair<int, std::string>> grandezas;
     for (int slot = 0; slot < TOTAL_SCAN_EQUIPAMENTO; ++slot) {
         SCOPED_TRACE("slot " + std::to_string(slot));
-        const Valor_Catalogo& c = Catalogo_Slot(slot);
+        const Valor_Catalogo& c = Slot_Do_Caso(slot);
+        const auto [dono, registro] = Dono(slot);
         EXPECT_EQ(c.slot, slot);
-        EXPECT_EQ(c.equipamento, Equipamento_Do_Slot(slot));
+        EXPECT_NE(dono, 0);
+        EXPECT_EQ(c.equipamento, dono);
+        EXPECT_EQ(Catalogo_Do_Caso().Equipamento_Do_Slot(slot), dono);
+        EXPECT_EQ(c.registro, registro);
+        EXPECT_TRUE(Catalogo_Do_Caso().Em_Uso(slot));
         ASSERT_NE(c.grandeza, nullptr);
         ASSERT_NE(c.grandeza_ascii, nullptr);
         ASSERT_NE(c.unidade, nullptr);
@@ -52,9 +71,10 @@ TEST(CatalogoValores, EverySlotHasItsOwnRowOfItsDevice) {
 }
 
 TEST(CatalogoValores, BothRelaysDescribeTheirSlotsAlike) {
-    for (int off = 0; off < SLOTS_EQUIPAMENTO[EQ_TAVIX1].quantidade; ++off) {
-        const Valor_Catalogo& a = Catalogo_Slot(Read_TAVIX1 + off);
-        const Valor_Catalogo& b = Catalogo_Slot(Read_TAVIX2 + off);
+    ASSERT_EQ(Quantidade_Slots(DESCRICAO_TAVIX1), Quantidade_Slots(DESCRICAO_TAVIX2));
+    for (int off = 0; off < Quantidade_Slots(DESCRICAO_TAVIX1); ++off) {
+        const Valor_Catalogo& a = Slot_Do_Caso(Read_TAVIX1 + off);
+        const Valor_Catalogo& b = Slot_Do_Caso(Read_TAVIX2 + off);
         SCOPED_TRACE(a.grandeza_ascii);
         EXPECT_STREQ(a.grandeza, b.grandeza);
         EXPECT_STREQ(a.grandeza_ascii, b.grandeza_ascii);
@@ -79,7 +99,7 @@ class ValorEngenharia : public ::testing::TestWithParam<CasoValor> {};
 
 TEST_P(ValorEngenharia, FromTheRegister) {
     const CasoValor& c = GetParam();
-    const std::optional<double> v = Valor_Engenharia(c.slot, c.bruto);
+    const std::optional<double> v = Valor_Engenharia(Slot_Do_Caso(c.slot), c.bruto);
     ASSERT_EQ(v.has_value(), c.esperado.has_value()) << c.nome;
     if (c.esperado) {
         EXPECT_DOUBLE_EQ(*v, *c.esperado) << c.nome;
@@ -160,8 +180,8 @@ TEST(CatalogoValores, TextsInTheRowsForm) {
         {Read_WEXA_READ_CORRENTE_RX, 12000, "100.00"},  // fixed decimals
         {Read_WEXA_READ_CORRENTE_RX, 0, "0.00"},        //
     };
-    for (const auto& c : casos) EXPECT_EQ(Texto_Valor(c.slot, c.valor), c.texto) << c.slot << " " << c.valor;
-    EXPECT_EQ(Texto_Decimais(Valor_Escalado(Read_WEXA_READ_CORRENTE_RX, 3999), 3), "3.999");
+    for (const auto& c : casos) EXPECT_EQ(Texto_Valor(Slot_Do_Caso(c.slot), c.valor), c.texto) << c.slot << " " << c.valor;
+    EXPECT_EQ(Texto_Decimais(Valor_Escalado(Slot_Do_Caso(Read_WEXA_READ_CORRENTE_RX), 3999), 3), "3.999");
 }
 
 TEST(CatalogoValores, MainPanelThresholds) {
@@ -169,27 +189,91 @@ TEST(CatalogoValores, MainPanelThresholds) {
     for (int slot = 0; slot < TOTAL_SCAN_EQUIPAMENTO; ++slot) {
         const bool com_limiar = slot == Read_KALDER_TEMP_S1 || slot == Read_KALDER_TEMP_S2 ||
                                 slot == Read_LUMO_NIVEL || slot == Read_TAVIX1_TAP || slot == Read_TAVIX2_TAP;
-        EXPECT_EQ(Catalogo_Slot(slot).limiar_painel.has_value(), com_limiar) << "slot " << slot;
+        EXPECT_EQ(Slot_Do_Caso(slot).limiar_painel.has_value(), com_limiar) << "slot " << slot;
     }
-    EXPECT_FALSE(Mostra_No_Painel(Read_KALDER_TEMP_S2, 1000));
-    EXPECT_TRUE(Mostra_No_Painel(Read_KALDER_TEMP_S2, 1000.5));
-    EXPECT_FALSE(Mostra_No_Painel(Read_LUMO_NIVEL, 0));
-    EXPECT_TRUE(Mostra_No_Painel(Read_LUMO_NIVEL, 1001));
-    EXPECT_FALSE(Mostra_No_Painel(Read_TAVIX2_TAP, 100));
-    EXPECT_TRUE(Mostra_No_Painel(Read_TAVIX2_TAP, 101));
-    EXPECT_TRUE(Mostra_No_Painel(Read_KALDER_TEMP_ENR1, 0));
+    EXPECT_FALSE(Mostra_No_Painel(Slot_Do_Caso(Read_KALDER_TEMP_S2), 1000));
+    EXPECT_TRUE(Mostra_No_Painel(Slot_Do_Caso(Read_KALDER_TEMP_S2), 1000.5));
+    EXPECT_FALSE(Mostra_No_Painel(Slot_Do_Caso(Read_LUMO_NIVEL), 0));
+    EXPECT_TRUE(Mostra_No_Painel(Slot_Do_Caso(Read_LUMO_NIVEL), 1001));
+    EXPECT_FALSE(Mostra_No_Painel(Slot_Do_Caso(Read_TAVIX2_TAP), 100));
+    EXPECT_TRUE(Mostra_No_Painel(Slot_Do_Caso(Read_TAVIX2_TAP), 101));
+    EXPECT_TRUE(Mostra_No_Painel(Slot_Do_Caso(Read_KALDER_TEMP_ENR1), 0));
 }
 
 // An operator's entry goes back through the same row: every scaled slot gets its register back.
 TEST(CatalogoValores, EntryIsTheWayBack) {
     for (int slot = 0; slot < TOTAL_SCAN_EQUIPAMENTO; ++slot) {
-        const Valor_Catalogo& c = Catalogo_Slot(slot);
+        const Valor_Catalogo& c = Slot_Do_Caso(slot);
         if (c.tipo == Tipo_Valor::Bits || c.regra != nullptr) continue;
         for (const double bruto : {0.0, 1.0, 999.0, 1253.0, 2950.0, 65534.0})
-            EXPECT_NEAR(Registro_De_Valor(slot, Valor_Slot(slot, bruto)), bruto, 1e-9) << c.grandeza_ascii;
+            EXPECT_NEAR(Registro_De_Valor(c, Valor_Slot(c, bruto)), bruto, 1e-9) << c.grandeza_ascii;
     }
-    EXPECT_EQ(Registro_De_Valor(Read_LUMO_NIVEL, 75.3), 1753.0);
-    EXPECT_EQ(Registro_De_Valor(Read_ZEFRA_GRANDEZA_S2, 0.45), 1450.0);
+    EXPECT_EQ(Registro_De_Valor(Slot_Do_Caso(Read_LUMO_NIVEL), 75.3), 1753.0);
+    EXPECT_EQ(Registro_De_Valor(Slot_Do_Caso(Read_ZEFRA_GRANDEZA_S2), 0.45), 1450.0);
+}
+
+// ---- A catalogue of other descriptions ----
+
+constexpr Descricao_Registro DOIS[] = {
+    {"A", 10, "A", 0, "Grandeza A", "grandeza_a", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Medicao},
+    {"B", 11, "B", 0, "Grandeza B", "grandeza_b", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits},
+};
+
+Descricao_Equipamento Dispositivo(int numero, int endereco, int primeiro_slot) {
+    return {numero, "X", "Dispositivo X", "x", "X: ", "X", numero, numero - 1, endereco, primeiro_slot, true, -1,
+            "", "Read X - ", "Write X - ", 20, 20, DOIS, Tamanho(DOIS)};
+}
+
+struct Caso_Recusa {
+    const char* nome;
+    std::vector<Descricao_Equipamento> dispositivos;
+    const char* motivo;  // part of the error's text
+};
+
+class CatalogoRecusa : public ::testing::TestWithParam<Caso_Recusa> {};
+
+TEST_P(CatalogoRecusa, SaysWhy) {
+    std::vector<const Descricao_Equipamento*> d;
+    for (const Descricao_Equipamento& e : GetParam().dispositivos) d.push_back(&e);
+    try {
+        Catalogo c(d);
+        FAIL() << "accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().motivo), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CatalogoRecusa,
+    ::testing::Values(
+        Caso_Recusa{"NumberOutOfOrder", {Dispositivo(2, 20, 0)}, "listed as number 1"},
+        Caso_Recusa{"SharedAddress", {Dispositivo(1, 20, 0), Dispositivo(2, 20, 5)}, "share unit address 20"},
+        Caso_Recusa{"SharedSlot", {Dispositivo(1, 20, 3), Dispositivo(2, 21, 4)}, "share slot 4"},
+        Caso_Recusa{"PastTheTables", {Dispositivo(1, 20, DEFAULT_MAX_REGISTRE - 1)}, "outside the slot tables"},
+        Caso_Recusa{"BeforeTheTables", {Dispositivo(1, 20, -1)}, "outside the slot tables"}),
+    [](const ::testing::TestParamInfo<Caso_Recusa>& i) { return std::string(i.param.nome); });
+
+// Devices in any slot order, with room between them: the lookups follow the descriptions and a
+// slot no device uses has an empty row.
+TEST(CatalogoValores, OtherDescriptionsGiveTheirOwnCatalogue) {
+    const Descricao_Equipamento a = Dispositivo(1, 20, 10), b = Dispositivo(2, 21, 0);
+    const Catalogo c({&a, &b});
+    EXPECT_EQ(c.Total_Equipamentos(), 2);
+    EXPECT_EQ(c.Total_Slots(), 12);
+    EXPECT_EQ(c.Equipamento_Do_Endereco(21), 2);
+    EXPECT_EQ(c.Equipamento_Do_Endereco(3), 0);
+    EXPECT_EQ(c.Equipamento_Do_Slot(0), 2);
+    EXPECT_EQ(c.Equipamento_Do_Slot(11), 1);
+    EXPECT_EQ(c.Equipamento_Do_Slot(5), 0);
+    EXPECT_FALSE(c.Em_Uso(5));
+    EXPECT_EQ(c.Slot(5).slot, -1);
+    EXPECT_FALSE(Valor_Engenharia(c.Slot(5), 10).has_value());
+    EXPECT_EQ(c.Slot(11).registro, &DOIS[1]);
+    EXPECT_STREQ(c.Slot(10).grandeza_ascii, "grandeza_a");
+    EXPECT_EQ(Valor_Engenharia(c.Slot(10), 7), 7.0);
+    EXPECT_FALSE(Valor_Engenharia(c.Slot(11), 7).has_value());  // bits
+    EXPECT_EQ(c.Slot(-1).slot, -1);
+    EXPECT_EQ(c.Slot(DEFAULT_MAX_REGISTRE).slot, -1);
 }
 
 TEST(CatalogoValores, LoopWithAnEmptyRangeGivesZero) {

@@ -5,18 +5,23 @@
 #include <string>
 #include <vector>
 
+#include <memory>
 #include <thread>
 
 #include "Defaut_Setup.h"
+#include "Entrada.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
-#include "estado_teste.h"
+#include "Registro_Equipamentos.h"
 
 namespace {
 
+// The slot tables of a supervision state made for the test, as the program starts them.
 class MapaTest : public ::testing::Test {
   protected:
-    void SetUp() override { Reinicia_Estado_Para_Teste(); }
-    void TearDown() override { Reinicia_Estado_Para_Teste(); }
+    std::unique_ptr<Estado_Supervisao> estado = std::make_unique<Estado_Supervisao>(Catalogo_Do_Caso());
+    std::array<Read_Registro_Dic, DEFAULT_MAX_REGISTRE>& Read_Regitro_RS485 = estado->Read_Regitro_RS485;
+    std::array<Write_Registro_Dic, DEFAULT_MAX_REGISTRE>& Write_Registro_RS485 = estado->Write_Registro_RS485;
 };
 
 struct SlotConst {
@@ -51,11 +56,14 @@ TEST(SlotConstantes, IndicesDoMapa) {
 }
 
 TEST(SlotConstantes, DispositivosCobremOMapaSemSobreposicao) {
-    int dono[TOTAL_SCAN_EQUIPAMENTO];
-    std::fill(std::begin(dono), std::end(dono), 0);
+    ASSERT_EQ(TOTAL_EQUIPAMENTOS, 11);
+    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO, 178);
+    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO_WRITE, 178);
+    std::vector<int> dono(TOTAL_SCAN_EQUIPAMENTO, 0);
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        for (int k = 0; k < SLOTS_EQUIPAMENTO[eq].quantidade; ++k) {
-            const int s = SLOTS_EQUIPAMENTO[eq].primeiro + k;
+        const Descricao_Equipamento& d = Catalogo_Do_Caso().Equipamento(eq);
+        for (int k = 0; k < Quantidade_Slots(d); ++k) {
+            const int s = d.primeiro_slot + k;
             ASSERT_LT(s, TOTAL_SCAN_EQUIPAMENTO);
             EXPECT_EQ(dono[s], 0) << "slot " << s << " claimed twice";
             dono[s] = eq;
@@ -84,34 +92,47 @@ TEST_F(MapaTest, SlotsForaDoMapaGuardamOModelo) {
 }
 
 TEST_F(MapaTest, UmSlotNaoCompartilhaRegistroComOutro) {
+    std::vector<Numero> valores;
+    std::vector<bool> habilitados;
+    for (const auto& r : Read_Regitro_RS485) {
+        valores.push_back(r.Value.load());
+        habilitados.push_back(r.Enable.load());
+    }
+    ASSERT_NE(valores[40], Numero(1234));
+    ASSERT_TRUE(habilitados[40]);
     Read_Regitro_RS485[40].Value = Numero(1234);
     Read_Regitro_RS485[40].Enable = false;
     Write_Registro_RS485[40].Retry = 1;
     for (int s = 0; s < DEFAULT_MAX_REGISTRE; ++s) {
         if (s == 40) continue;
-        EXPECT_EQ(Read_Regitro_RS485[s].Value.load(), Numero(0)) << s;
-        EXPECT_TRUE(Read_Regitro_RS485[s].Enable.load()) << s;
+        EXPECT_EQ(Read_Regitro_RS485[s].Value.load(), valores[s]) << s;
+        EXPECT_EQ(Read_Regitro_RS485[s].Enable.load(), habilitados[s]) << s;
         EXPECT_EQ(Write_Registro_RS485[s].Retry.load(), 3) << s;
     }
+    // Another state shares nothing with this one.
+    Estado_Supervisao outro(Catalogo_Do_Caso());
+    EXPECT_EQ(outro.Read_Regitro_RS485[40].Value.load(), valores[40]);
+    EXPECT_TRUE(outro.Read_Regitro_RS485[40].Enable.load());
+    EXPECT_EQ(outro.Write_Registro_RS485[40].Retry.load(), 3);
 }
 
 TEST_F(MapaTest, EnfileirarDuasVezesSubstituiOValorERenovaTentativas) {
-    Atualiza_Equipamento[EQ_KALDER] = false;
-    Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1300), EQ_KALDER);
+    estado->Atualiza_Equipamento[EQ_KALDER] = false;
+    estado->Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1300), EQ_KALDER);
     Write_Registro_RS485[Write_KALDER_TEMP_S1].Retry = 1;  // as if one attempt had failed
-    Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1450), EQ_KALDER, Numero(45.0));
+    estado->Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1450), EQ_KALDER, Numero(45.0));
     const auto& w = Write_Registro_RS485[Write_KALDER_TEMP_S1];
     EXPECT_TRUE(w.Flag.load());
     EXPECT_EQ(w.Value.load(), Numero(1450));
     EXPECT_EQ(w.Retry.load(), 3);
-    EXPECT_TRUE(Atualiza_Equipamento[EQ_KALDER].load());
+    EXPECT_TRUE(estado->Atualiza_Equipamento[EQ_KALDER].load());
     EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_TEMP_S1].Value.load(), Numero(45.0));
 }
 
 TEST_F(MapaTest, OFlagVemDepoisDoValor) {
     // A reader that sees the flag must see the value queued with it.
     constexpr int kRodadas = 20000;
-    std::thread leitor([] {
+    std::thread leitor([this] {
         for (int i = 0; i < kRodadas;) {
             auto& w = Write_Registro_RS485[Write_LUMO_NIVEL];
             if (w.Flag.load()) {
@@ -124,7 +145,7 @@ TEST_F(MapaTest, OFlagVemDepoisDoValor) {
     });
     for (int i = 1; i <= kRodadas; ++i) {
         while (Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load()) std::this_thread::yield();
-        Enfileira_Escrita(Write_LUMO_NIVEL, Numero(i), EQ_LUMO);
+        estado->Enfileira_Escrita(Write_LUMO_NIVEL, Numero(i), EQ_LUMO);
     }
     leitor.join();
 }
@@ -177,28 +198,36 @@ namespace {
 // The device catalogue: its rows tile the 178 slots in order, each device has its own unit
 // address, statistics row and identifier, and the lookups by address and by slot agree with it.
 TEST(CatalogoEquipamentos, RowsTileTheSlotsAndNameEveryDeviceOnce) {
+    const Catalogo& catalogo = Catalogo_Do_Caso();
+    ASSERT_EQ(catalogo.Total_Equipamentos(), 11);
+    ASSERT_EQ(catalogo.Total_Slots(), 178);
+    ASSERT_EQ(catalogo.Equipamentos().size(), 11u);
     std::vector<int> dono(TOTAL_SCAN_EQUIPAMENTO, 0);
     std::set<int> enderecos, linhas;
     std::set<std::string> nomes;
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        const Equipamento_Catalogo& e = EQUIPAMENTOS[eq];
+        const Descricao_Equipamento& e = catalogo.Equipamento(eq);
+        EXPECT_EQ(catalogo.Equipamentos()[eq - 1], &e);
+        EXPECT_EQ(Registro_Do_Caso()[eq - 1].descricao, &e);
         EXPECT_EQ(e.numero, eq);
         EXPECT_TRUE(enderecos.insert(e.endereco).second) << eq;
         EXPECT_TRUE(linhas.insert(e.linha_estatistica).second) << eq;
         EXPECT_TRUE(nomes.insert(e.nome_ascii).second) << eq;
         for (char c : std::string(e.nome_ascii)) EXPECT_TRUE(std::islower(c) || std::isdigit(c) || c == '_') << e.nome_ascii;
         EXPECT_EQ(std::string(e.rotulo_status), std::string(e.nome) + ": ");
-        EXPECT_EQ(Equipamento_Do_Endereco(e.endereco), eq);
-        for (int n = e.faixa.primeiro; n < e.faixa.primeiro + e.faixa.quantidade; ++n) {
+        EXPECT_EQ(catalogo.Equipamento_Do_Endereco(e.endereco), eq);
+        for (int n = e.primeiro_slot; n < Fim_Slots(e); ++n) {
             ASSERT_TRUE(n >= 0 && n < TOTAL_SCAN_EQUIPAMENTO) << eq;
             EXPECT_EQ(dono[n], 0) << "slot " << n << " in two devices";
             dono[n] = eq;
-            EXPECT_EQ(Equipamento_Do_Slot(n), eq);
+            EXPECT_EQ(catalogo.Equipamento_Do_Slot(n), eq);
         }
     }
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) EXPECT_NE(dono[n], 0) << "slot " << n << " in no device";
-    EXPECT_EQ(Equipamento_Do_Endereco(1), 0);
-    EXPECT_EQ(Equipamento_Do_Slot(TOTAL_SCAN_EQUIPAMENTO), 0);
+    EXPECT_EQ(catalogo.Equipamento_Do_Endereco(1), 0);
+    EXPECT_EQ(catalogo.Equipamento_Do_Slot(TOTAL_SCAN_EQUIPAMENTO), 0);
+    EXPECT_FALSE(catalogo.Em_Uso(TOTAL_SCAN_EQUIPAMENTO));
+    EXPECT_EQ(catalogo.Slot(TOTAL_SCAN_EQUIPAMENTO).slot, -1);
     EXPECT_EQ(linhas, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 

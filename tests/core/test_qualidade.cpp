@@ -3,103 +3,128 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
-#include "estado_teste.h"
+#include "Registro_Equipamentos.h"
 
 namespace {
 
-const FaixaSlots QUELT = SLOTS_EQUIPAMENTO[EQ_QUELT];  // two slots
-const int Q0 = QUELT.primeiro, Q1 = QUELT.primeiro + 1;
+static_assert(Quantidade_Slots(DESCRICAO_QUELT) == 2, "the cases below use the Quelt's two slots");
+const int Q0 = DESCRICAO_QUELT.primeiro_slot, Q1 = DESCRICAO_QUELT.primeiro_slot + 1;
 
 struct Caso_Qualidade {
     const char* nome;
-    std::function<void()> prepara;  // from: polling running, every slot enabled and never read
+    // From: polling running, every slot enabled and never read.
+    std::function<void(Estado_Supervisao&)> prepara;
     bool vivo;
 };
 
 const Caso_Qualidade CASOS[] = {
-    {"NeverReadInThisTask", [] {}, false},
-    {"EverySlotReadWell", [] { Qualidade_Leitura_Boa(Q0, 1); Qualidade_Leitura_Boa(Q1, 2); }, true},
-    {"OneSlotNotReadYet", [] { Qualidade_Leitura_Boa(Q0, 1); }, false},
+    {"NeverReadInThisTask", [](Estado_Supervisao&) {}, false},
+    {"EverySlotReadWell",
+     [](Estado_Supervisao& e) {
+         e.qualidade.Leitura_Boa(Q0, 1);
+         e.qualidade.Leitura_Boa(Q1, 2);
+     },
+     true},
+    {"OneSlotNotReadYet", [](Estado_Supervisao& e) { e.qualidade.Leitura_Boa(Q0, 1); }, false},
     {"LatestReadOfOneSlotFailed",
-     [] {
-         Qualidade_Leitura_Boa(Q0, 1);
-         Qualidade_Leitura_Boa(Q1, 2);
-         Qualidade_Leitura_Falha(Q1);
+     [](Estado_Supervisao& e) {
+         e.qualidade.Leitura_Boa(Q0, 1);
+         e.qualidade.Leitura_Boa(Q1, 2);
+         e.qualidade.Leitura_Falha(Q1);
      },
      false},
     {"GoodAgainAfterAFailure",
-     [] {
-         Qualidade_Leitura_Boa(Q0, 1);
-         Qualidade_Leitura_Falha(Q1);
-         Qualidade_Leitura_Boa(Q1, 3);
+     [](Estado_Supervisao& e) {
+         e.qualidade.Leitura_Boa(Q0, 1);
+         e.qualidade.Leitura_Falha(Q1);
+         e.qualidade.Leitura_Boa(Q1, 3);
      },
      true},
     {"ADisabledSlotDoesNotCount",
-     [] {
-         Read_Regitro_RS485[Q1].Enable = false;
-         Qualidade_Leitura_Boa(Q0, 1);
+     [](Estado_Supervisao& e) {
+         e.Read_Regitro_RS485[Q1].Enable = false;
+         e.qualidade.Leitura_Boa(Q0, 1);
      },
      true},
     {"NoSlotEnabled",
-     [] {
-         Read_Regitro_RS485[Q0].Enable = false;
-         Read_Regitro_RS485[Q1].Enable = false;
+     [](Estado_Supervisao& e) {
+         e.Read_Regitro_RS485[Q0].Enable = false;
+         e.Read_Regitro_RS485[Q1].Enable = false;
      },
      false},
     {"PollingNotRunning",
-     [] {
-         Qualidade_Leitura_Boa(Q0, 1);
-         Qualidade_Leitura_Boa(Q1, 2);
-         Set_Scan_Equipamento = false;
+     [](Estado_Supervisao& e) {
+         e.qualidade.Leitura_Boa(Q0, 1);
+         e.qualidade.Leitura_Boa(Q1, 2);
+         e.Set_Scan_Equipamento = false;
      },
      false},
     {"ANewTaskForgetsTheOldReads",
-     [] {
-         Qualidade_Leitura_Boa(Q0, 1);
-         Qualidade_Leitura_Boa(Q1, 2);
-         Qualidade_Reinicia();
+     [](Estado_Supervisao& e) {
+         e.qualidade.Leitura_Boa(Q0, 1);
+         e.qualidade.Leitura_Boa(Q1, 2);
+         e.qualidade.Reinicia();
      },
      false},
 };
 
 class QualidadeRegra : public ::testing::TestWithParam<Caso_Qualidade> {
   protected:
-    void SetUp() override {
-        Reinicia_Estado_Para_Teste();
-        Set_Scan_Equipamento = true;
-    }
-    void TearDown() override { Reinicia_Estado_Para_Teste(); }
+    void SetUp() override { estado->Set_Scan_Equipamento = true; }
+    std::unique_ptr<Estado_Supervisao> estado = std::make_unique<Estado_Supervisao>(Catalogo_Do_Caso());
 };
 
 TEST_P(QualidadeRegra, LiveOnlyWhileTheLatestReadsSucceeded) {
-    GetParam().prepara();
-    EXPECT_EQ(Equipamento_Vivo(EQ_QUELT), GetParam().vivo);
+    GetParam().prepara(*estado);
+    EXPECT_EQ(estado->Equipamento_Vivo(EQ_QUELT), GetParam().vivo);
     // Another device's slots are never touched by the Quelt's reads.
-    EXPECT_FALSE(Equipamento_Vivo(EQ_LUMO));
+    EXPECT_FALSE(estado->Equipamento_Vivo(EQ_LUMO));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, QualidadeRegra, ::testing::ValuesIn(CASOS),
                          [](const ::testing::TestParamInfo<Caso_Qualidade>& i) { return std::string(i.param.nome); });
 
 TEST(Qualidade, LastGoodReadIsKeptThroughFailuresAndNewTasks) {
-    Reinicia_Estado_Para_Teste();
-    Qualidade_Leitura_Boa(Q0, 1000);
-    Qualidade_Leitura_Boa(Q1, 2500);
-    Qualidade_Leitura_Falha(Q1);
-    Qualidade_Reinicia();
-    EXPECT_EQ(Ultima_Leitura_Boa(Q1), 2500);
-    EXPECT_EQ(Ultima_Leitura_Boa_Equipamento(EQ_QUELT), 2500);
-    EXPECT_EQ(Qualidade_Slot(Q1), Qualidade::Sem_Leitura);
+    auto estado = std::make_unique<Estado_Supervisao>(Catalogo_Do_Caso());
+    Qualidade_Valores& q = estado->qualidade;
+    EXPECT_EQ(estado->Ultima_Leitura_Boa_Equipamento(EQ_QUELT), 0);  // none yet
+    q.Leitura_Boa(Q0, 1000);
+    q.Leitura_Boa(Q1, 2500);
+    q.Leitura_Falha(Q1);
+    q.Reinicia();
+    EXPECT_EQ(q.Ultima_Leitura_Boa(Q1), 2500);
+    EXPECT_EQ(estado->Ultima_Leitura_Boa_Equipamento(EQ_QUELT), 2500);
+    EXPECT_EQ(estado->Ultima_Leitura_Boa_Equipamento(EQ_LUMO), 0);
+    EXPECT_EQ(q.Do_Slot(Q1), Qualidade::Sem_Leitura);
     // Outside the table: no quality, no crash.
-    EXPECT_EQ(Qualidade_Slot(-1), Qualidade::Sem_Leitura);
-    EXPECT_EQ(Qualidade_Slot(TOTAL_SCAN_EQUIPAMENTO), Qualidade::Sem_Leitura);
-    EXPECT_FALSE(Equipamento_Vivo(0));
-    EXPECT_FALSE(Equipamento_Vivo(TOTAL_EQUIPAMENTOS + 1));
+    EXPECT_EQ(q.Do_Slot(-1), Qualidade::Sem_Leitura);
+    EXPECT_EQ(q.Do_Slot(TOTAL_SCAN_EQUIPAMENTO), Qualidade::Sem_Leitura);
+    EXPECT_EQ(q.Do_Slot(DEFAULT_MAX_REGISTRE), Qualidade::Sem_Leitura);
+    q.Leitura_Boa(-1, 5);
+    q.Leitura_Falha(DEFAULT_MAX_REGISTRE);
+    EXPECT_EQ(q.Ultima_Leitura_Boa(-1), 0);
+    estado->Set_Scan_Equipamento = true;
+    EXPECT_FALSE(estado->Equipamento_Vivo(0));
+    EXPECT_FALSE(estado->Equipamento_Vivo(TOTAL_EQUIPAMENTOS + 1));
+}
+
+// Two states share nothing: reads counted in one are not seen by the other.
+TEST(Qualidade, EachStateKeepsItsOwnQuality) {
+    Estado_Supervisao a(Catalogo_Do_Caso()), b(Catalogo_Do_Caso());
+    a.Set_Scan_Equipamento = true;
+    b.Set_Scan_Equipamento = true;
+    a.qualidade.Leitura_Boa(Q0, 1);
+    a.qualidade.Leitura_Boa(Q1, 2);
+    EXPECT_TRUE(a.Equipamento_Vivo(EQ_QUELT));
+    EXPECT_FALSE(b.Equipamento_Vivo(EQ_QUELT));
+    EXPECT_EQ(b.qualidade.Do_Slot(Q0), Qualidade::Sem_Leitura);
 }
 
 }  // namespace

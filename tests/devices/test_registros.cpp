@@ -1,41 +1,40 @@
-// Register map as the eleven device components fill it: registers, unit addresses, labels,
-// initial values, and what the start-up dispatchers and the per-device routines may touch.
+// Register map as the supervision state fills it from the eleven device descriptions: registers,
+// unit addresses, labels, initial values, and what the start-up routines and the per-device
+// routines may touch.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Eq_Comum.h"
-#include "Equipamentos.h"
-#include "estado_teste.h"
+#include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
+#include "Ferramentas_Texto.h"
+#include "Registro_Equipamentos.h"
 
 namespace {
 
 const std::string FIM = "\x1b[0m";
 
-void Estado_Inicial() {
-    Carrega_Mapa_RS485();
-    Reinicia_Estado_Para_Teste();
-    for (auto& t : TimeOut_Leitura) t.store(0.0);
-    Configura_Valores_Iniciais(nullptr);
-    Configura_Endereco_Equipamento(nullptr);
-}
+// The unit address of every device of the case, by EQ_ number, as the register maps give them.
+const int ADDRESS_EQUIPAMENTO[] = {0, 3, 4, 5, 6, 7, 8, 9, 13, 11, 12, 16};
 
+// A supervision state of the case's devices, as the program makes it at start.
 class Registros : public ::testing::Test {
   protected:
-    void SetUp() override { Estado_Inicial(); }
-    void TearDown() override { Estado_Inicial(); }
+    std::unique_ptr<Estado_Supervisao> estado = std::make_unique<Estado_Supervisao>(Catalogo_Do_Caso());
+    std::array<Read_Registro_Dic, DEFAULT_MAX_REGISTRE>& Read_Regitro_RS485 = estado->Read_Regitro_RS485;
+    std::array<Write_Registro_Dic, DEFAULT_MAX_REGISTRE>& Write_Registro_RS485 = estado->Write_Registro_RS485;
 };
 
-// Device (EQ_ number) that owns a slot 0..177, or 0.
+// Device (EQ_ number) whose description holds a slot 0..177, or 0.
 int Dono(int slot) {
     int dono = 0;
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        const auto f = SLOTS_EQUIPAMENTO[eq];
-        if (slot >= f.primeiro && slot < f.primeiro + f.quantidade) {
-            EXPECT_EQ(dono, 0) << "slot " << slot << " belongs to devices " << dono << " and " << eq;
-            dono = eq;
+    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().Equipamentos()) {
+        if (slot >= d->primeiro_slot && slot < Fim_Slots(*d)) {
+            EXPECT_EQ(dono, 0) << "slot " << slot << " belongs to devices " << dono << " and " << d->numero;
+            dono = d->numero;
         }
     }
     return dono;
@@ -169,6 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The whole table.
 
 TEST_F(Registros, CadaSlotPertenceAUmDispositivoETemSeuEndereco) {
+    ASSERT_EQ(TOTAL_EQUIPAMENTOS, 11);
+    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO, 178);
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq)
+        EXPECT_EQ(Catalogo_Do_Caso().Equipamento(eq).endereco, ADDRESS_EQUIPAMENTO[eq]) << eq;
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
         const int eq = Dono(n);
         ASSERT_NE(eq, 0) << "slot " << n << " belongs to no device";
@@ -349,13 +352,13 @@ TEST_F(Registros, ParadaRestauraValoresEEnderecosEGuardaOResto) {
         r.Sleep.store(0.05);
         Write_Registro_RS485[n].Address.store(99);
     }
-    Enfileira_Escrita(Write_KALDER_RESF, Numero(5), EQ_KALDER);
-    Enfileira_Escrita(Write_TAVIX2_TAP, Numero(105.0), EQ_TAVIX2);
-    Enfileira_Escrita(Write_WEXA_Write_CORRENTE_RX, Numero(7), EQ_WEXA);
+    estado->Enfileira_Escrita(Write_KALDER_RESF, Numero(5), EQ_KALDER);
+    estado->Enfileira_Escrita(Write_TAVIX2_TAP, Numero(105.0), EQ_TAVIX2);
+    estado->Enfileira_Escrita(Write_WEXA_Write_CORRENTE_RX, Numero(7), EQ_WEXA);
     Write_Registro_RS485[Write_TAVIX2_TAP].Retry.store(1);
 
-    Configura_Valores_Iniciais(nullptr);
-    Configura_Endereco_Equipamento(nullptr);
+    estado->Configura_Valores_Iniciais();
+    estado->Configura_Endereco_Equipamento();
 
     std::vector<long long> esperado(TOTAL_SCAN_EQUIPAMENTO, 0);
     for (auto [slot, valor] : Valores_Nao_Nulos()) esperado[slot] = valor;
@@ -389,16 +392,24 @@ TEST_F(Registros, ParadaRestauraValoresEEnderecosEGuardaOResto) {
     EXPECT_EQ(Write_Registro_RS485[Write_WEXA_Write_CORRENTE_RX].Address.load(), ADDRESS_WEXA);
 }
 
-// Loading the map twice changes nothing: labels and registers are assigned once.
+// Labels and registers are assigned once, when the state is made: the routines a stop of polling
+// runs again leave them alone.
 TEST_F(Registros, MapaCarregadoUmaSoVez) {
-    const std::string original = Read_Regitro_RS485[Read_KALDER_RESF].Msg;
     Read_Regitro_RS485[Read_KALDER_RESF].Msg = "alterado";
     Read_Regitro_RS485[Read_KALDER_RESF].Registry.store(1);
-    Carrega_Mapa_RS485();
+    Write_Registro_RS485[Write_KALDER_RESF].Msg = "alterada";
+    Write_Registro_RS485[Write_KALDER_RESF].Registry.store(2);
+    estado->Configura_Valores_Iniciais();
+    estado->Configura_Endereco_Equipamento();
     EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_RESF].Msg, "alterado");
     EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_RESF].Registry.load(), 1);
-    Read_Regitro_RS485[Read_KALDER_RESF].Msg = original;
-    Read_Regitro_RS485[Read_KALDER_RESF].Registry.store(Address_KALDER_RESF);
+    EXPECT_EQ(Write_Registro_RS485[Write_KALDER_RESF].Msg, "alterada");
+    EXPECT_EQ(Write_Registro_RS485[Write_KALDER_RESF].Registry.load(), 2);
+    // A state made afterwards loads them again from the description.
+    Estado_Supervisao outro(Catalogo_Do_Caso());
+    EXPECT_EQ(outro.Read_Regitro_RS485[Read_KALDER_RESF].Registry.load(), Address_KALDER_RESF);
+    EXPECT_EQ(outro.Read_Regitro_RS485[Read_KALDER_RESF].Msg,
+              Rotulo("\x1b[36m", " Read Kalder - Ventilação Forçada", 8));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -407,9 +418,6 @@ TEST_F(Registros, MapaCarregadoUmaSoVez) {
 struct RotinasDispositivo {
     const char* nome;
     int eq;
-    void (*desabilita)(bool);
-    void (*sleep)(double);
-    void (*timeout)(double);
 };
 
 std::ostream& operator<<(std::ostream& os, const RotinasDispositivo& d) {
@@ -418,71 +426,81 @@ std::ostream& operator<<(std::ostream& os, const RotinasDispositivo& d) {
 
 class RotinasPorDispositivo : public Registros, public ::testing::WithParamInterface<RotinasDispositivo> {
   protected:
-    bool Do_Dispositivo(int n) const {
-        const auto f = SLOTS_EQUIPAMENTO[GetParam().eq];
-        return n >= f.primeiro && n < f.primeiro + f.quantidade;
-    }
+    bool Do_Dispositivo(int n) const { return Dono(n) == GetParam().eq; }
     void Escritas_Intactas() const {
         for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n) {
             EXPECT_FALSE(Write_Registro_RS485[n].Flag.load());
             EXPECT_EQ(Write_Registro_RS485[n].Retry.load(), 3);
         }
     }
+    std::vector<bool> Habilitados() const {
+        std::vector<bool> v;
+        for (const auto& r : Read_Regitro_RS485) v.push_back(r.Enable.load());
+        return v;
+    }
 };
 
+// Only the Wexa waits for the operator: its reads start switched off, every other slot's are on.
+TEST_F(Registros, SoAWexaComecaDesligada) {
+    for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n)
+        EXPECT_EQ(Read_Regitro_RS485[n].Enable.load(), n != Read_WEXA_READ_CORRENTE_RX) << "slot " << n;
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) EXPECT_EQ(estado->Leitura_Habilitada(eq), eq != EQ_WEXA) << eq;
+}
+
+// Switching a device off and on changes its own slots only, and the consumers of the samples
+// are told which device, in order.
 TEST_P(RotinasPorDispositivo, DesabilitaSoOsSeus) {
-    GetParam().desabilita(false);
+    const int eq = GetParam().eq;
+    auto fila = std::make_shared<Fila_Amostras>(16);
+    estado->amostras.Assina(fila);
+    const std::vector<bool> antes = Habilitados();
+    estado->Desabilita_leitura(eq, false);
+    EXPECT_FALSE(estado->Leitura_Habilitada(eq));
     for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n)
-        EXPECT_EQ(Read_Regitro_RS485[n].Enable.load(), !Do_Dispositivo(n)) << "slot " << n;
-    GetParam().desabilita(true);
+        EXPECT_EQ(Read_Regitro_RS485[n].Enable.load(), Do_Dispositivo(n) ? false : static_cast<bool>(antes[n]))
+            << "slot " << n;
+    estado->Desabilita_leitura(eq, true);
+    EXPECT_TRUE(estado->Leitura_Habilitada(eq));
     for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n)
-        EXPECT_TRUE(Read_Regitro_RS485[n].Enable.load()) << "slot " << n;
+        EXPECT_EQ(Read_Regitro_RS485[n].Enable.load(), Do_Dispositivo(n) ? true : static_cast<bool>(antes[n]))
+            << "slot " << n;
+    for (int outro = 1; outro <= TOTAL_EQUIPAMENTOS; ++outro)
+        if (outro != eq) EXPECT_EQ(estado->Leitura_Habilitada(outro), outro != EQ_WEXA) << outro;
     Escritas_Intactas();
+
+    std::vector<Amostra> avisos;
+    ASSERT_EQ(fila->Retira(avisos), 2u);
+    EXPECT_EQ(avisos[0].tipo, Amostra::Tipo::Equipamento_Desligado);
+    EXPECT_EQ(avisos[0].equipamento, eq);
+    EXPECT_GT(avisos[0].t_ms, 0);
+    EXPECT_EQ(avisos[1].tipo, Amostra::Tipo::Equipamento_Ligado);
+    EXPECT_EQ(avisos[1].equipamento, eq);
+    estado->amostras.Cancela(fila);
 }
 
 TEST_P(RotinasPorDispositivo, SleepSoOsSeus) {
     std::vector<double> antes(DEFAULT_MAX_REGISTRE);
+    const std::vector<bool> habilitados = Habilitados();
     for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n) antes[n] = Read_Regitro_RS485[n].Sleep.load();
-    GetParam().sleep(0.25);
-    for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n)
-        EXPECT_EQ(Read_Regitro_RS485[n].Sleep.load(), Do_Dispositivo(n) ? 0.25 : antes[n]) << "slot " << n;
-    Escritas_Intactas();
-}
-
-TEST_P(RotinasPorDispositivo, TimeOutSoOsSeusENaoMexeNoRegistro) {
-    GetParam().timeout(1.5);
+    estado->Configura_Sleep(GetParam().eq, 0.25);
     for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n) {
-        EXPECT_EQ(TimeOut_Leitura[n].load(), Do_Dispositivo(n) ? 1.5 : 0.0) << "slot " << n;
-        EXPECT_TRUE(Read_Regitro_RS485[n].Enable.load());
+        EXPECT_EQ(Read_Regitro_RS485[n].Sleep.load(), Do_Dispositivo(n) ? 0.25 : antes[n]) << "slot " << n;
+        EXPECT_EQ(Read_Regitro_RS485[n].Enable.load(), static_cast<bool>(habilitados[n])) << "slot " << n;
     }
     Escritas_Intactas();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dispositivos, RotinasPorDispositivo,
-    ::testing::Values(RotinasDispositivo{"Kalder", EQ_KALDER, Desabilita_leitura_Kalder,
-                                         Configura_Sleep_Kalder, Configura_TimeOut_Kalder},
-                      RotinasDispositivo{"TAVIX1", EQ_TAVIX1, Desabilita_leitura_TAVIX1,
-                                         Configura_Sleep_TAVIX1, Configura_TimeOut_TAVIX1},
-                      RotinasDispositivo{"TAVIX2", EQ_TAVIX2, Desabilita_leitura_TAVIX2,
-                                         Configura_Sleep_TAVIX2, Configura_TimeOut_TAVIX2},
-                      RotinasDispositivo{"Sorel", EQ_SOREL, Desabilita_leitura_Sorel, Configura_Sleep_Sorel,
-                                         Configura_TimeOut_Sorel},
-                      RotinasDispositivo{"LUMO", EQ_LUMO, Desabilita_leitura_LUMO, Configura_Sleep_LUMO,
-                                         Configura_TimeOut_LUMO},
-                      RotinasDispositivo{"OSTRA", EQ_OSTRA, Desabilita_leitura_OSTRA, Configura_Sleep_OSTRA,
-                                         Configura_TimeOut_OSTRA},
-                      RotinasDispositivo{"QUELT", EQ_QUELT, Desabilita_leitura_QUELT, Configura_Sleep_QUELT,
-                                         Configura_TimeOut_QUELT},
-                      RotinasDispositivo{"Zefra", EQ_ZEFRA, Desabilita_leitura_Zefra, Configura_Sleep_Zefra,
-                                         Configura_TimeOut_Zefra},
-                      RotinasDispositivo{"HYLO", EQ_HYLO, Desabilita_leitura_HYLO, Configura_Sleep_HYLO,
-                                         Configura_TimeOut_HYLO},
-                      RotinasDispositivo{"FIORA", EQ_FIORA, Desabilita_leitura_FIORA, Configura_Sleep_FIORA,
-                                         Configura_TimeOut_FIORA},
-                      RotinasDispositivo{"WEXA", EQ_WEXA, Desabilita_leitura_WEXA, Configura_Sleep_WEXA,
-                                         Configura_TimeOut_WEXA}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Dispositivos, RotinasPorDispositivo,
+                         ::testing::Values(RotinasDispositivo{"Kalder", EQ_KALDER},
+                                           RotinasDispositivo{"TAVIX1", EQ_TAVIX1},
+                                           RotinasDispositivo{"TAVIX2", EQ_TAVIX2},
+                                           RotinasDispositivo{"Sorel", EQ_SOREL}, RotinasDispositivo{"LUMO", EQ_LUMO},
+                                           RotinasDispositivo{"OSTRA", EQ_OSTRA},
+                                           RotinasDispositivo{"QUELT", EQ_QUELT},
+                                           RotinasDispositivo{"Zefra", EQ_ZEFRA}, RotinasDispositivo{"HYLO", EQ_HYLO},
+                                           RotinasDispositivo{"FIORA", EQ_FIORA},
+                                           RotinasDispositivo{"WEXA", EQ_WEXA}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------------------------------------
 // Wexa loop conversion: 4 mA is 0.0 °C, 20 mA is 200.0 °C, no upper limit, 0 below the loop.
