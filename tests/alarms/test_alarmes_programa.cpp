@@ -1,0 +1,198 @@
+// Alarms in the program: against the case served in the test, on the serial line and through the
+// gateway. A Kalder alarm bit shows in the alarm window and the indicator within a cycle, is
+// acknowledged from the window, clears, and every step is in the journal with the user; a shelved
+// alarm comes back when its time ends; a silent device raises its communication alarm; a restart
+// shows the same journal, the same unacknowledged alarms and the hours of history before it.
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Banco_Dados.h"
+#include "Equipamentos_Do_Caso.h"
+#include "Janela_Alarmes.h"
+#include "Servico_Alarmes.h"
+#include "Tendencias.h"
+#include "Usuario.h"
+#include "controlador_caso.h"
+
+namespace {
+
+const std::string ALARME_S1 = "kalder/alarme_sensor_1";
+
+// The controller on the case with only the Kalder and the Quelt polled, and a store in a folder of
+// the test's own.
+class Alarmes_No_Caso : public Controlador_Teste_P<bool> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(caso_.ok());
+        ASSERT_TRUE(pasta_.isValid());
+        escala_esperas = 0.01;
+        opcoes.pasta_dados = pasta_.path().toStdString();
+        Controlador_Teste_P<bool>::SetUp();
+        So_Habilita(estado(), {EQ_KALDER, EQ_QUELT});
+        caso_.Liga_Link(app->Link(), GetParam());
+    }
+    void TearDown() override {
+        Para();
+        Controlador_Teste_P<bool>::TearDown();
+    }
+    void Para() {
+        if (!app) return;
+        estado().Set_Scan_Equipamento = false;
+        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
+    }
+
+    const Situacao_Alarme* Situacao(const std::string& id) {
+        situacoes_ = app->Alarmes().Situacoes();
+        for (const Situacao_Alarme& s : situacoes_)
+            if (s.id == id) return &s;
+        return nullptr;
+    }
+    bool Espera_Estado(const std::string& id, Estado_Alarme e, int ms = 20000) {
+        return QTest::qWaitFor(
+            [&] {
+                app->Manipula_Tela_Apresentacao();
+                const Situacao_Alarme* s = Situacao(id);
+                return s != nullptr && s->estado == e;
+            },
+            ms);
+    }
+    // The journal lines of one alarm, oldest first, as the store has them.
+    std::vector<Evento> Diario(const std::string& id) {
+        app->Banco()->Sincroniza();
+        Filtro_Eventos f;
+        f.limite = 0;
+        std::vector<Evento> v;
+        for (const Evento& e : app->Banco()->Consulta_Eventos(f).eventos)
+            if (e.alarme_id == id) v.insert(v.begin(), e);
+        return v;
+    }
+    QTableView* Tabela() { return Widget<QTableView>(app->Tela_Alarmes().Janela(), "tabela_Alarmes"); }
+    // Selects the row of alarm `id` in the window's list, as the operator clicks it.
+    bool Seleciona(const std::string& id) {
+        QTableView* t = Tabela();
+        for (int r = 0; r < t->model()->rowCount(); ++r) {
+            const QString texto = t->model()->index(r, 3).data().toString();
+            const QString equipamento = t->model()->index(r, 2).data().toString();
+            if (equipamento == "Kalder" && texto == "Alarme Sensor1 PT100" && id == ALARME_S1) {
+                t->selectionModel()->select(t->model()->index(r, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Caso_Servido caso_;
+    QTemporaryDir pasta_;
+    std::vector<Situacao_Alarme> situacoes_;
+};
+
+TEST_P(Alarmes_No_Caso, KalderAlarmShowsIsAcknowledgedClearsAndEveryStepIsJournalled) {
+    ASSERT_TRUE(caso_.Muda(ADDRESS_KALDER, Read_KALDER_ST_ATA, 1));  // sensor 1 in alarm
+    app->Set_Scan_Play();
+    ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Ativo_Nao_Reconhecido));
+
+    // The window lists it first, marked; the indicator counts it and names it.
+    app->Show_Alarmes();
+    app->Tela_Alarmes().Atualiza();
+    QTableView* t = Tabela();
+    ASSERT_GE(t->model()->rowCount(), 1);
+    EXPECT_EQ(t->model()->index(0, 3).data().toString(), "Alarme Sensor1 PT100");
+    EXPECT_EQ(t->model()->index(0, 0).data().toString(), "Ativo não reconhecido");
+    EXPECT_TRUE(t->model()->index(0, 0).data(Qt::BackgroundRole).isValid()) << "an unacknowledged alarm stands out";
+    EXPECT_TRUE(t->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    QPushButton* indicador = Widget<QPushButton>(painel, "botao_Indicador_Alarmes");
+    ASSERT_NE(indicador, nullptr);
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_TRUE(indicador->text().contains("1 não reconhecido")) << indicador->text().toStdString();
+    EXPECT_TRUE(indicador->text().contains("Alarme Sensor1 PT100")) << indicador->text().toStdString();
+    EXPECT_EQ(painel->menuBar()->cornerWidget(Qt::TopRightCorner), indicador) << "beside the menus, moving nothing";
+
+    // The operator acknowledges it from the window.
+    ASSERT_TRUE(Seleciona(ALARME_S1));
+    QTest::mouseClick(Widget<QPushButton>(app->Tela_Alarmes().Janela(), "botao_Reconhecer"), Qt::LeftButton);
+    ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Ativo_Reconhecido));
+    EXPECT_EQ(Situacao(ALARME_S1)->reconhecido_por, Nome_Usuario_Login());
+
+    // The device clears it.
+    ASSERT_TRUE(caso_.Muda(ADDRESS_KALDER, Read_KALDER_ST_ATA, 0));
+    ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Normal));
+
+    const std::vector<Evento> diario = Diario(ALARME_S1);
+    ASSERT_EQ(diario.size(), 3u);
+    EXPECT_EQ(diario[0].estado, Estado_Alarme::Ativo_Nao_Reconhecido);
+    EXPECT_EQ(diario[0].tipo, Evento::Tipo::Transicao);
+    EXPECT_EQ(diario[1].estado, Estado_Alarme::Ativo_Reconhecido);
+    EXPECT_EQ(diario[1].tipo, Evento::Tipo::Acao);
+    EXPECT_EQ(diario[1].usuario, Nome_Usuario_Login());
+    EXPECT_EQ(diario[2].estado, Estado_Alarme::Normal);
+    for (const Evento& e : diario) EXPECT_EQ(e.equipamento_nome, "Kalder");
+}
+
+TEST_P(Alarmes_No_Caso, AShelvedAlarmComesBackWhenItsTimeEnds) {
+    ASSERT_TRUE(caso_.Muda(ADDRESS_KALDER, Read_KALDER_ST_ATA, 1));
+    app->Set_Scan_Play();
+    ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Ativo_Nao_Reconhecido));
+    ASSERT_TRUE(app->Alarmes().Suspende(ALARME_S1, 1500, "sensor em manutenção", Nome_Usuario_Login()));
+    ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Suspenso, 2000));
+    EXPECT_EQ(Situacao(ALARME_S1)->motivo_suspensao, "sensor em manutenção");
+    // Its condition is still active: back as a new, unacknowledged alarm.
+    ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Ativo_Nao_Reconhecido, 10000));
+}
+
+TEST_P(Alarmes_No_Caso, ASilentDeviceRaisesItsCommunicationAlarm) {
+    caso_.Silencia(ADDRESS_QUELT, true);
+    app->Set_Scan_Play();
+    // Ten seconds after its first failed read, while polling runs.
+    ASSERT_TRUE(Espera_Estado("quelt/comunicacao", Estado_Alarme::Ativo_Nao_Reconhecido, 40000));
+    const Situacao_Alarme* kalder = Situacao("kalder/comunicacao");
+    ASSERT_NE(kalder, nullptr);
+    EXPECT_EQ(kalder->estado, Estado_Alarme::Normal) << "the Kalder answers";
+    caso_.Silencia(ADDRESS_QUELT, false);
+    ASSERT_TRUE(Espera_Estado("quelt/comunicacao", Estado_Alarme::Retornou_Nao_Reconhecido, 40000));
+}
+
+TEST_P(Alarmes_No_Caso, ARestartShowsTheJournalTheUnacknowledgedAlarmsAndTheHistoryBeforeIt) {
+    ASSERT_TRUE(caso_.Muda(ADDRESS_KALDER, Read_KALDER_ST_ATA, 1));
+    // A stretch of yesterday in the history: a value read every minute for an hour, 20 h ago.
+    const std::int64_t ontem = Agora_ms() - 20 * 3600 * 1000LL;
+    for (int m = 0; m <= 60; ++m)
+        estado().amostras.Publica_Leitura_Boa(Read_KALDER_TEMP_S2, 1200 + m, ontem + m * 60'000);
+    app->Set_Scan_Play();
+    ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Ativo_Nao_Reconhecido));
+    Para();
+    const std::vector<Evento> antes = Diario(ALARME_S1);
+    ASSERT_FALSE(antes.empty());
+    app.reset();
+
+    // The same folder, a new program: the alarm is shown as it was until a read says otherwise.
+    Controlador_Teste_P<bool>::SetUp();
+    const Situacao_Alarme* s = Situacao(ALARME_S1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->estado, Estado_Alarme::Ativo_Nao_Reconhecido);
+    const std::vector<Evento> depois = Diario(ALARME_S1);
+    ASSERT_GE(depois.size(), antes.size());
+    for (std::size_t i = 0; i < antes.size(); ++i) {
+        EXPECT_EQ(depois[i].id, antes[i].id);
+        EXPECT_EQ(depois[i].estado, antes[i].estado);
+    }
+    // Yesterday's curve is there again.
+    std::vector<Ponto_Historico> pontos;
+    app->Trends().Historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
+                                [&](const Ponto_Historico& p) { pontos.push_back(p); });
+    ASSERT_GE(pontos.size(), 2u);
+    EXPECT_EQ(pontos.front().bruto, 1200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, Alarmes_No_Caso, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "serial" : "gateway"; });
+
+}  // namespace
