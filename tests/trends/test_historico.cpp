@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "Catalogo_Valores.h"
 #include "Coletor_Historico.h"
+#include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Fluxo_Amostras.h"
 #include "Historico.h"
 #include "Rarefacao.h"
+#include "Registro_Equipamentos.h"
 
 namespace {
 
@@ -418,34 +420,41 @@ TEST(Rarefacao, FewPointsPassUnchanged) {
 
 TEST(Coletor_Historico, RecordsWhatTheEnginePublishesUntilItEnds) {
     Historico h;
+    Estado_Supervisao estado(Catalogo_Do_Caso());
+    Fluxo_Amostras& fluxo = estado.amostras;
     {
-        Coletor_Historico coletor(h);
-        Publica_Leitura_Boa(SLOT, 1200, 1'000);
-        Publica_Leitura_Boa(SLOT, 1300, 2'000);
-        Publica_Leitura_Falha(OUTRO, 2'500);
-        Publica_Leitura_Boa(OUTRO, 1012, 3'000);
-        Publica_Fim_Scan(4'000);
+        Coletor_Historico coletor(h, fluxo, estado.catalogo());
+        fluxo.Publica_Leitura_Boa(SLOT, 1200, 1'000);
+        fluxo.Publica_Leitura_Boa(SLOT, 1300, 2'000);
+        fluxo.Publica_Leitura_Falha(OUTRO, 1012, 2'500);
+        fluxo.Publica_Leitura_Boa(OUTRO, 1012, 3'000);
+        fluxo.Publica_Fim_Scan(4'000);
         coletor.Sincroniza();
         EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:-");
         EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:-");
         EXPECT_EQ(coletor.Perdidas(), 0u);
 
         // A device switched off: its curves end at their last read, and go on when it is back.
-        Publica_Leitura_Boa(SLOT, 1300, 5'000);
-        Publica_Leitura_Boa(OUTRO, 1012, 5'000);
+        fluxo.Publica_Leitura_Boa(SLOT, 1300, 5'000);
+        fluxo.Publica_Leitura_Boa(OUTRO, 1012, 5'000);
         coletor.Sincroniza();
-        Read_Regitro_RS485[SLOT].Enable = false;
+        estado.Desabilita_leitura(EQ_LUMO, false);
         coletor.Sincroniza();
-        Read_Regitro_RS485[SLOT].Enable = true;
         EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:-");
-        EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:- 5000:1012") << "a slot still polled was cut";
-        Publica_Leitura_Boa(SLOT, 1300, 9'000);
+        // A read already on its way when the device was switched off ends in a gap too.
+        fluxo.Publica_Leitura_Boa(SLOT, 1300, 6'000);
         coletor.Sincroniza();
-        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 9000:1300");
+        estado.Desabilita_leitura(EQ_LUMO, true);
+        coletor.Sincroniza();
+        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:-");
+        EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:- 5000:1012") << "a slot still polled was cut";
+        fluxo.Publica_Leitura_Boa(SLOT, 1300, 9'000);
+        coletor.Sincroniza();
+        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:- 9000:1300");
     }
     // Gone with its collector: no more samples reach the history.
-    Publica_Leitura_Boa(SLOT, 1400, 10'000);
-    EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 9000:1300");
+    fluxo.Publica_Leitura_Boa(SLOT, 1400, 10'000);
+    EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:- 9000:1300");
 }
 
 }  // namespace
