@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -13,15 +15,13 @@ using namespace scan_test;
 
 namespace {
 
+// Each test makes its own adapter, at its start-up settings.
 class AdapterTest : public ::testing::Test {
   protected:
-    void SetUp() override { Restaura_Adaptador(); }
-    void TearDown() override {
-        supervisorio_Modbus.Open_Port_Serial();  // release whatever the test opened
-        Restaura_Adaptador();
-    }
-    Supervisorio_Modbus& m = supervisorio_Modbus;
+    void TearDown() override { m.Open_Port_Serial(); }  // release whatever the test opened
     Esperas_Escaladas curtas{0.01};
+    std::unique_ptr<Supervisorio_Modbus> adaptador = std::make_unique<Supervisorio_Modbus>();
+    Supervisorio_Modbus& m = *adaptador;
 };
 
 bool marca(const Leitura_Registro& r) {
@@ -40,7 +40,15 @@ TEST_F(AdapterTest, StartsWithTheBuiltInSettings) {
     EXPECT_EQ(m.Get_Address(), 1);
     EXPECT_EQ(m.viewError(), 0);
     EXPECT_EQ(m.Error_serial(), 0);
-    EXPECT_EQ(Conf_Port_Comm.BaudRate, 57600);
+    EXPECT_EQ(m.Conf_Port_Comm.BaudRate, 57600);
+    EXPECT_EQ(m.Get_SerialPort(), Porta_Serial_Padrao());
+    EXPECT_EQ(m.Conf_Port_Comm.PortSerial, Porta_Serial_Padrao());
+    // Another adapter keeps its own settings.
+    Supervisorio_Modbus outro;
+    outro.Set_BaudRate(9600);
+    outro.Set_PORT_TCP_IP(1502);
+    EXPECT_EQ(m.Conf_Port_Comm.BaudRate, 57600);
+    EXPECT_EQ(m.Get_PORT_TCP_IP(), 502);
 }
 
 struct Taxa {
@@ -51,7 +59,7 @@ class BaudRateTest : public AdapterTest, public ::testing::WithParamInterface<Ta
 
 TEST_P(BaudRateTest, StoresTheRateAndGivesItsListIndex) {
     m.Set_BaudRate(GetParam().bits_por_segundo);
-    EXPECT_EQ(Conf_Port_Comm.BaudRate, GetParam().bits_por_segundo);
+    EXPECT_EQ(m.Conf_Port_Comm.BaudRate, GetParam().bits_por_segundo);
     EXPECT_EQ(m.viewBaudrate.load(), GetParam().bits_por_segundo);
     EXPECT_EQ(m.Get_BaudRate(), GetParam().indice);
 }
@@ -69,7 +77,7 @@ TEST_P(TimeOutTextTest, ConvertsOrFallsBackToOneSecond) {
     m.Set_TimeOut(std::string("7"));  // something else first, so the fallback shows
     m.Set_TimeOut(std::string(GetParam().entrada));
     EXPECT_EQ(m.Get_TimeOut(), GetParam().esperado);
-    EXPECT_EQ(Conf_Port_Comm.TimeOut, GetParam().esperado);
+    EXPECT_EQ(m.Conf_Port_Comm.TimeOut, GetParam().esperado);
 }
 INSTANTIATE_TEST_SUITE_P(Textos, TimeOutTextTest,
                          ::testing::Values(Texto{"2.5", 2.5}, Texto{" 0.2 ", 0.2}, Texto{"3", 3.0},
@@ -86,7 +94,7 @@ TEST_P(PortTextTest, ConvertsOrFallsBackTo502) {
     m.Set_PORT_TCP_IP(7000);
     m.Set_PORT_TCP_IP(std::string(GetParam().entrada));
     EXPECT_EQ(m.Get_PORT_TCP_IP(), GetParam().esperado);
-    EXPECT_EQ(Conf_Port_Comm.PortTCP, GetParam().esperado);
+    EXPECT_EQ(m.Conf_Port_Comm.PortTCP, GetParam().esperado);
 }
 INSTANTIATE_TEST_SUITE_P(Portas, PortTextTest,
                          ::testing::Values(Porta{"1502", 1502}, Porta{" 503 ", 503}, Porta{"abc", 502},
@@ -101,18 +109,18 @@ TEST_F(AdapterTest, SettersKeepRecordAndMirrorEqual) {
     m.Set_Address(13);
     EXPECT_FALSE(m.Set_SerialEnable(false));
     EXPECT_EQ(m.Get_SerialPort(), "/dev/ttyS7");
-    EXPECT_EQ(Conf_Port_Comm.PortSerial, "/dev/ttyS7");
+    EXPECT_EQ(m.Conf_Port_Comm.PortSerial, "/dev/ttyS7");
     EXPECT_EQ(m.Get_TCP_IP(), " 10.0.0.1 ");
-    EXPECT_EQ(Conf_Port_Comm.TCPAddress, " 10.0.0.1 ");
+    EXPECT_EQ(m.Conf_Port_Comm.TCPAddress, " 10.0.0.1 ");
     EXPECT_EQ(m.Get_Parity(), 0);
-    EXPECT_EQ(Conf_Port_Comm.Paridade, 0);
+    EXPECT_EQ(m.Conf_Port_Comm.Paridade, 0);
     EXPECT_EQ(m.Get_StopBits(), 0);
-    EXPECT_EQ(Conf_Port_Comm.StopBits, 0);
+    EXPECT_EQ(m.Conf_Port_Comm.StopBits, 0);
     EXPECT_EQ(m.Get_DataBits(), 7);
-    EXPECT_EQ(Conf_Port_Comm.ByteZize, 7);
+    EXPECT_EQ(m.Conf_Port_Comm.ByteZize, 7);
     EXPECT_EQ(m.Get_Address(), 13);
     EXPECT_FALSE(m.Get_SerialEnable());
-    EXPECT_FALSE(Conf_Port_Comm.SerialEnable);
+    EXPECT_FALSE(m.Conf_Port_Comm.SerialEnable);
     m.viewError(1);
     EXPECT_EQ(m.viewError(), 1);
 }
@@ -264,6 +272,53 @@ TEST_F(AdapterTest, OpenFailuresBecomeFalseWithTheReasonKept) {
     EXPECT_FALSE(m.Conectado());
     EXPECT_TRUE(std::holds_alternative<std::string>(m.readHoldingRegistersMultiple(0, 100)));
     EXPECT_FALSE(m.WriteSingleRegister(0, Numero(1)));
+}
+
+// A serial port that could not be opened is remembered (the settings window offers the settings
+// again) until a new client is made or a line setting changes; the other settings leave it.
+struct Caso_Erro_Porta {
+    const char* nome;
+    std::function<void(Supervisorio_Modbus&)> acao;
+    int erro_depois;
+};
+
+class SerialErrorTest : public AdapterTest, public ::testing::WithParamInterface<Caso_Erro_Porta> {};
+
+TEST_P(SerialErrorTest, AFailedOpenIsKeptUntilTheLineChanges) {
+    m.Set_SerialPort("/dev/norvex-no-such-port");
+    ASSERT_EQ(m.Error_serial(), 0);
+    ASSERT_FALSE(m.conect_Serial());
+    ASSERT_EQ(m.Error_serial(), 1);
+    GetParam().acao(m);
+    EXPECT_EQ(m.Error_serial(), GetParam().erro_depois);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acoes, SerialErrorTest,
+    ::testing::Values(
+        Caso_Erro_Porta{"NewClient", [](Supervisorio_Modbus& a) { a.Open_Port_Serial(); }, 0},
+        Caso_Erro_Porta{"OtherPort", [](Supervisorio_Modbus& a) { a.Set_SerialPort("/dev/norvex-other"); }, 0},
+        Caso_Erro_Porta{"SamePort", [](Supervisorio_Modbus& a) { a.Set_SerialPort("/dev/norvex-no-such-port"); }, 1},
+        Caso_Erro_Porta{"OtherRate", [](Supervisorio_Modbus& a) { a.Set_BaudRate(9600); }, 0},
+        Caso_Erro_Porta{"SameRate", [](Supervisorio_Modbus& a) { a.Set_BaudRate(57600); }, 1},
+        Caso_Erro_Porta{"OtherParity", [](Supervisorio_Modbus& a) { a.Set_Parity(0); }, 0},
+        Caso_Erro_Porta{"OtherStopBits", [](Supervisorio_Modbus& a) { a.Set_StopBits(0); }, 0},
+        Caso_Erro_Porta{"Gateway", [](Supervisorio_Modbus& a) { a.Set_SerialEnable(false); }, 0},
+        Caso_Erro_Porta{"TimeOut", [](Supervisorio_Modbus& a) { a.Set_TimeOut(0.5); }, 1},
+        Caso_Erro_Porta{"GatewayAddress", [](Supervisorio_Modbus& a) { a.Set_TCP_IP("127.0.0.1"); }, 1},
+        Caso_Erro_Porta{"FailsAgain", [](Supervisorio_Modbus& a) { a.conect_Serial(); }, 1}),
+    [](const ::testing::TestParamInfo<Caso_Erro_Porta>& i) { return std::string(i.param.nome); });
+
+TEST_F(AdapterTest, APortThatOpensClearsTheError) {
+    Simulador sim;
+    ASSERT_TRUE(sim.ok()) << sim.erro();
+    m.Set_SerialPort("/dev/norvex-no-such-port");
+    ASSERT_FALSE(m.conect_Serial());
+    ASSERT_EQ(m.Error_serial(), 1);
+    m.Set_SerialPort(sim.pty());
+    m.Set_TimeOut(0.2);
+    ASSERT_TRUE(m.conect_Serial());
+    EXPECT_EQ(m.Error_serial(), 0);
 }
 
 TEST_F(AdapterTest, TestPortOpensAndReleasesAPseudoTerminal) {
