@@ -169,7 +169,6 @@ void VisualizerApp::Monta_Barra_Status() {
     // The compact alarm indicator, in the menu bar's free corner: it moves no widget of the panel.
     indicador_alarmes_ = new QPushButton;
     indicador_alarmes_->setObjectName(QStringLiteral("botao_Indicador_Alarmes"));
-    indicador_alarmes_->setFlat(true);
     indicador_alarmes_->setCursor(Qt::PointingHandCursor);
     indicador_alarmes_->setToolTip(QStringLiteral("Abre a janela de alarmes"));
     QObject::connect(indicador_alarmes_, &QPushButton::clicked, tela_escolha_.get(), [this] { Show_Alarmes(); });
@@ -315,15 +314,17 @@ void VisualizerApp::Mostra_Indicador_Alarmes() {
     QString texto;
     QString estilo;
     if (c.nao_reconhecidos == 0) {
-        texto = c.ativos == 0 ? QStringLiteral("Alarmes: nenhum") : QStringLiteral("Alarmes: %1 ativos, reconhecidos").arg(c.ativos);
-        estilo = QStringLiteral("QPushButton { padding: 2px 8px; }");
+        texto = c.ativos == 0 ? QStringLiteral("Alarmes: nenhum")
+                              : QStringLiteral("Alarmes: %1 ativo%2, reconhecido%2").arg(c.ativos).arg(c.ativos == 1 ? "" : "s");
+        estilo = QStringLiteral("QPushButton { padding: 1px 8px; }");
     } else {
         texto = QStringLiteral("Alarmes: %1 não reconhecido%2 · %3")
                     .arg(c.nao_reconhecidos)
                     .arg(c.nao_reconhecidos == 1 ? "" : "s")
                     .arg(QString::fromStdString(c.mais_novo_texto));
         estilo = QStringLiteral(
-            "QPushButton { color: white; background-color: rgb(200, 0, 0); font-weight: bold; padding: 2px 8px; }");
+            "QPushButton { color: white; background-color: rgb(200, 0, 0); border: 1px solid rgb(140, 0, 0);"
+            " border-radius: 3px; font-weight: bold; padding: 1px 8px; }");
     }
     if (indicador_alarmes_->text() != texto) indicador_alarmes_->setText(texto);
     if (indicador_alarmes_->styleSheet() != estilo) indicador_alarmes_->setStyleSheet(estilo);

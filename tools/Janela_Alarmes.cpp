@@ -36,6 +36,12 @@ QString Hora(std::int64_t ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+// The list shows day, month and time; the year is in the tooltip.
+QString Hora_Curta(std::int64_t ms) {
+    if (ms <= 0) return {};
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("dd/MM HH:mm:ss"));
+}
+
 bool Nao_Reconhecido(Estado_Alarme e) {
     return e == Estado_Alarme::Ativo_Nao_Reconhecido || e == Estado_Alarme::Retornou_Nao_Reconhecido;
 }
@@ -88,7 +94,7 @@ class Modelo_Lista_Alarmes : public QAbstractTableModel {
                 case ESTADO: {
                     QString t = QString::fromUtf8(Texto_Estado(s.estado));
                     if (s.estado == Estado_Alarme::Suspenso)
-                        t += QStringLiteral(" até ") + Hora(s.suspenso_ate_ms) + QStringLiteral(" (") +
+                        t += QStringLiteral(" até ") + Hora_Curta(s.suspenso_ate_ms) + QStringLiteral(" (") +
                              Q(s.motivo_suspensao) + QStringLiteral(")");
                     if (a.oscilante) t += QStringLiteral(" · oscilante");
                     return t;
@@ -96,13 +102,22 @@ class Modelo_Lista_Alarmes : public QAbstractTableModel {
                 case SEVERIDADE: return QString::fromUtf8(Texto_Severidade(d.severidade));
                 case EQUIPAMENTO: return Q(d.equipamento_nome);
                 case ALARME: return Q(d.texto);
-                case ATIVO_DESDE: return Hora(s.ativo_desde_ms);
-                case RETORNOU: return s.ativo ? QString() : Hora(s.retornou_ms);
+                case ATIVO_DESDE: return Hora_Curta(s.ativo_desde_ms);
+                case RETORNOU: return s.ativo ? QString() : Hora_Curta(s.retornou_ms);
                 case RECONHECIDO:
-                    return s.reconhecido_por.empty() ? QString()
-                                                     : Q(s.reconhecido_por) + QStringLiteral(" ") + Hora(s.reconhecido_ms);
+                    return s.reconhecido_por.empty()
+                               ? QString()
+                               : Q(s.reconhecido_por) + QStringLiteral(" ") + Hora_Curta(s.reconhecido_ms);
             }
             return {};
+        }
+        if (papel == Qt::ToolTipRole) {
+            switch (i.column()) {
+                case ATIVO_DESDE: return Hora(s.ativo_desde_ms);
+                case RETORNOU: return s.ativo ? QString() : Hora(s.retornou_ms);
+                case RECONHECIDO: return s.reconhecido_por.empty() ? QString() : Hora(s.reconhecido_ms);
+                default: return data(i, Qt::DisplayRole);
+            }
         }
         if (papel == Qt::BackgroundRole && Nao_Reconhecido(s.estado)) {
             QColor c = Cor_Severidade(d.severidade);
@@ -154,7 +169,9 @@ class Modelo_Eventos : public QAbstractTableModel {
     }
 
     QVariant data(const QModelIndex& i, int papel) const override {
-        if (!i.isValid() || i.row() >= rowCount() || papel != Qt::DisplayRole) return {};
+        if (!i.isValid() || i.row() >= rowCount()) return {};
+        if (papel == Qt::ToolTipRole && i.column() != HORA) return data(i, Qt::DisplayRole);
+        if (papel != Qt::DisplayRole) return {};
         const Evento& e = eventos_[static_cast<std::size_t>(i.row())];
         switch (i.column()) {
             case HORA: return Hora(e.t_ms);
@@ -206,10 +223,18 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
         t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
         t->horizontalHeader()->setStretchLastSection(true);
     }
-    const int largura_alarmes[] = {230, 75, 90, 260, 135, 135};
-    for (int c = 0; c < 6; ++c) ui_->tabela_Alarmes->setColumnWidth(c, largura_alarmes[c]);
-    const int largura_eventos[] = {135, 90, 70, 300, 170, 90};
-    for (int c = 0; c < 6; ++c) ui_->tabela_Eventos->setColumnWidth(c, largura_eventos[c]);
+    // Columns as wide as the widest text they usually hold, whatever the font.
+    auto largura = [](QTableView* t, const char* amostra) {
+        return t->fontMetrics().horizontalAdvance(QString::fromUtf8(amostra)) + 24;
+    };
+    QTableView* a = ui_->tabela_Alarmes;
+    const char* const amostras_alarmes[] = {"Retornou não reconhecido", "Severidade", "Equipamento",
+                                            "Manut. do OLTC – Soma Corrente", "00/00 00:00:00", "00/00 00:00:00"};
+    for (int c = 0; c < 6; ++c) a->setColumnWidth(c, largura(a, amostras_alarmes[c]));
+    QTableView* e = ui_->tabela_Eventos;
+    const char* const amostras_eventos[] = {"00/00/0000 00:00:00", "Equipamento", "Transição",
+                                            "Manut. do OLTC – Soma Corrente", "Retornou não reconhecido", "Usuário"};
+    for (int c = 0; c < 6; ++c) e->setColumnWidth(c, largura(e, amostras_eventos[c]));
 
     for (const auto& [texto, ms] : Duracoes()) ui_->combo_Duracao->addItem(texto, QVariant::fromValue<qlonglong>(ms));
     ui_->combo_Duracao->setCurrentIndex(1);

@@ -196,3 +196,4 @@ INSTANTIATE_TEST_SUITE_P(Links, Alarmes_No_Caso, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "serial" : "gateway"; });
 
 }  // namespace
+
