@@ -192,7 +192,17 @@ void Tela_Tavix::Espelha_Tap_Quelt() {
     const auto v = Espelho_Quelt(Bits(tap), Bits(Read_QUELT_TAP_ATUAL),
                                  e.Read_Regitro_RS485[tap].Enable.load() && e.Lido_Do_Equipamento[tap].load(),
                                  e.Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable.load());
-    if (v) estado().Enfileira_Escrita_Automatica(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
+    if (!v) return;
+    // That value is already waiting or on the line, and the Quelt has not been read back since:
+    // queued again it would go out a second time. The panel shows it, as a new request would.
+    Estado_Supervisao& es = estado();
+    const Write_Registro_Dic& w = es.Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
+    if (w.Flag.load() && w.Value.load() == Numero(*v)) {
+        es.Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value = Numero(*v);
+        es.Atualiza_Equipamento[EQ_QUELT] = true;
+        return;
+    }
+    es.Enfileira_Escrita_Automatica(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
 }
 
 void Tela_Tavix::Atualiza_Rele() {
