@@ -20,21 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "Catalogo_Valores.h"
 #include "Defaut_Setup.h"
-#include "Eq_11_Wexa.h"
-#include "Equipamentos.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Fluxo_Amostras.h"
 #include "Mapa_RS485.h"
 #include "Mensagens_Mqtt.h"
 #include "Motor_Scan.h"
 #include "Publicador_Mqtt.h"
+#include "Registro_Equipamentos.h"
 #include "Tela_Scan.h"
 #include "esperas_teste.h"
 #include "mqtt_teste.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
-#include "estado_teste.h"
 #include "so_habilita.h"
 
 using namespace mqtt_teste;
@@ -91,24 +89,8 @@ Publicador_Mqtt::Ajustes ajustes(Console_Gravada& console) {
     return a;
 }
 
-std::string topico(int slot) { return Topico_Valor("norvex", "st", slot); }
+std::string topico(int slot) { return Topico_Valor(Catalogo_Do_Caso(), "norvex", "st", slot); }
 const std::string STATUS = "norvex/st/status";
-
-void Le(int slot, long bruto, std::int64_t t_ms, Qualidade q = Qualidade::Boa) {
-    Amostra a;
-    a.slot = slot;
-    a.bruto = bruto;
-    a.qualidade = q;
-    a.t_ms = t_ms;
-    Publica_Amostra(a);
-}
-
-void Fim_Scan() {
-    Amostra a;
-    a.tipo = Amostra::Tipo::Fim_Scan;
-    a.t_ms = Agora_ms();
-    Publica_Amostra(a);
-}
 
 // The subscriber's last message on `topico` reads `bruto` with quality `q`.
 bool tem(const Assinante& s, int slot, long bruto, const char* q) {
@@ -124,7 +106,26 @@ const int ALARME = Read_SOREL_ST_ATA;
 
 // ---- The publisher alone, fed as the scan engine feeds it ------------------------------------
 
-TEST(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhenPollingEnds) {
+// A supervision state of its own per test: its stream is what the publisher subscribes to.
+class PublicadorMqtt : public ::testing::Test {
+  protected:
+    std::unique_ptr<Publicador_Mqtt> Inicia(const Config_Mqtt& config, Publicador_Mqtt::Ajustes a) {
+        return Publicador_Mqtt::Inicia(config, estado.amostras, estado.catalogo(), std::move(a));
+    }
+    void Le(int slot, long bruto, std::int64_t t_ms, Qualidade q = Qualidade::Boa) {
+        Amostra a;
+        a.slot = slot;
+        a.bruto = bruto;
+        a.qualidade = q;
+        a.t_ms = t_ms;
+        estado.amostras.Publica(a);
+    }
+    void Fim_Scan() { estado.amostras.Publica_Fim_Scan(Agora_ms()); }
+
+    Estado_Supervisao estado{Catalogo_Do_Caso()};
+};
+
+TEST_F(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhenPollingEnds) {
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
@@ -132,7 +133,7 @@ TEST(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhenP
     Console_Gravada console;
     auto a = ajustes(console);
     a.repeticao = milliseconds(3000);
-    auto pub = Publicador_Mqtt::Inicia(config_de(broker), a);
+    auto pub = Inicia(config_de(broker), a);
     ASSERT_TRUE(pub);
     ASSERT_TRUE(ate([&] { return sub.ultima(STATUS) == std::string("online"); })) << console.texto();
     EXPECT_EQ(console.linhas(), std::vector<std::string>{"MQTT: connected to mqtt://127.0.0.1:" +
@@ -184,13 +185,13 @@ TEST(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhenP
     EXPECT_EQ(pub->Descartadas(), 0u);
 }
 
-TEST(PublicadorMqtt, ProgramEndSendsWhatIsPendingThenOfflineAndDisconnectsCleanly) {
+TEST_F(PublicadorMqtt, ProgramEndSendsWhatIsPendingThenOfflineAndDisconnectsCleanly) {
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
     ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
-    auto pub = Publicador_Mqtt::Inicia(config_de(broker), ajustes(console));
+    auto pub = Inicia(config_de(broker), ajustes(console));
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
     Le(TEMP, 1300, Agora_ms());
     ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1300, "good"); }));
@@ -205,7 +206,7 @@ TEST(PublicadorMqtt, ProgramEndSendsWhatIsPendingThenOfflineAndDisconnectsCleanl
               1u);
 }
 
-TEST(PublicadorMqtt, ProgramEndMarksEveryValueStaleEvenWithTheConnectionBehind) {
+TEST_F(PublicadorMqtt, ProgramEndMarksEveryValueStaleEvenWithTheConnectionBehind) {
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
@@ -213,7 +214,7 @@ TEST(PublicadorMqtt, ProgramEndMarksEveryValueStaleEvenWithTheConnectionBehind) 
     Console_Gravada console;
     auto a = ajustes(console);
     a.atraso_maximo = 8;  // a few messages not yet written hold the others back
-    auto pub = Publicador_Mqtt::Inicia(config_de(broker), a);
+    auto pub = Inicia(config_de(broker), a);
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
     const std::int64_t t = Agora_ms();
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Le(n, 100 + n, t);
@@ -230,40 +231,37 @@ TEST(PublicadorMqtt, ProgramEndMarksEveryValueStaleEvenWithTheConnectionBehind) 
 }
 
 // The operator switches a device off while polling runs: its values are read no more.
-TEST(PublicadorMqtt, ValuesOfADeviceSwitchedOffGoStaleAndGoodAgainOnceItIsRead) {
-    struct Religa {
-        ~Religa() { for (auto& r : Read_Regitro_RS485) r.Enable = true; }
-    } religa;
+TEST_F(PublicadorMqtt, ValuesOfADeviceSwitchedOffGoStaleAndGoodAgainOnceItIsRead) {
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
     ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
-    auto pub = Publicador_Mqtt::Inicia(config_de(broker), ajustes(console));
+    auto pub = Inicia(config_de(broker), ajustes(console));
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
-    So_Habilita({EQ_SOREL, EQ_LUMO});
+    So_Habilita(estado, {EQ_SOREL, EQ_LUMO});
     Le(TEMP, 1253, Agora_ms());
     Le(NIVEL, 1753, Agora_ms());
     ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "good") && tem(sub, NIVEL, 1753, "good"); }));
 
-    So_Habilita({EQ_LUMO});  // the Sorel switched off
+    So_Habilita(estado, {EQ_LUMO});  // the Sorel switched off
     ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "stale"); }, 5000));
     EXPECT_TRUE(tem(sub, NIVEL, 1753, "good"));
 
-    So_Habilita({EQ_SOREL, EQ_LUMO});  // and on again: its next read is live
+    So_Habilita(estado, {EQ_SOREL, EQ_LUMO});  // and on again: its next read is live
     Le(TEMP, 1255, Agora_ms());
     ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1255, "good"); }));
-    std::this_thread::sleep_for(milliseconds(1500));  // a few checks of the switches: it stays live
+    std::this_thread::sleep_for(milliseconds(1500));  // a while later: it stays live
     EXPECT_TRUE(tem(sub, TEMP, 1255, "good"));
 }
 
-TEST(PublicadorMqtt, BrokerAbsentAtStartIsReportedOnceAndJoinedWhenItComes) {
+TEST_F(PublicadorMqtt, BrokerAbsentAtStartIsReportedOnceAndJoinedWhenItComes) {
     const int porta = Porta_Livre();
     Console_Gravada console;
     Config_Mqtt c;
     c.url = Url_Mqtt{false, "127.0.0.1", porta};
     c.estacao = "st";
-    auto pub = Publicador_Mqtt::Inicia(c, ajustes(console));
+    auto pub = Inicia(c, ajustes(console));
     ASSERT_TRUE(pub);
     const std::string url = "mqtt://127.0.0.1:" + std::to_string(porta);
     ASSERT_TRUE(ate([&] { return console.conta("cannot connect") > 0; }));
@@ -280,11 +278,11 @@ TEST(PublicadorMqtt, BrokerAbsentAtStartIsReportedOnceAndJoinedWhenItComes) {
     EXPECT_EQ(console.conta("MQTT: connected to " + url), 1u);
 }
 
-TEST(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublishedAgain) {
+TEST_F(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublishedAgain) {
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Console_Gravada console;
-    auto pub = Publicador_Mqtt::Inicia(config_de(broker), ajustes(console));
+    auto pub = Inicia(config_de(broker), ajustes(console));
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
     Le(TEMP, 1253, Agora_ms());
     Le(NIVEL, 1753, Agora_ms());
@@ -314,7 +312,7 @@ TEST(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublished
     EXPECT_EQ(linhas[2], linhas[0]);
 }
 
-TEST(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) {
+TEST_F(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) {
     Console_Gravada console;
     auto a = ajustes(console);
     a.keepalive_s = 5;
@@ -331,7 +329,7 @@ TEST(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) {
     c.url = Url_Mqtt{false, "127.0.0.1", ntohs(end.sin_port)};
     c.estacao = "st";
     {
-        auto pub = Publicador_Mqtt::Inicia(c, a);
+        auto pub = Inicia(c, a);
         ASSERT_TRUE(ate([&] { return console.linhas().size() == 1; }, 15000));
         EXPECT_EQ(console.linhas()[0], "MQTT: cannot connect to mqtt://127.0.0.1:" + std::to_string(ntohs(end.sin_port)) +
                                            ": no answer from the broker for 5 s; retrying");
@@ -345,7 +343,7 @@ TEST(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) {
     Console_Gravada console2;
     auto a2 = ajustes(console2);
     a2.keepalive_s = 5;
-    auto pub = Publicador_Mqtt::Inicia(config_de(broker), a2);
+    auto pub = Inicia(config_de(broker), a2);
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
     broker.congela();
     ASSERT_TRUE(ate([&] { return !pub->Conectado(); }, 15000));
@@ -358,14 +356,14 @@ TEST(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) {
     ASSERT_TRUE(ate([&] { return tem(sub, NIVEL, 1777, "good"); })) << console2.texto();
 }
 
-TEST(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhenItThaws) {
+TEST_F(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhenItThaws) {
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Console_Gravada console;
     auto a = ajustes(console);
     a.capacidade_fila = 1000;
     a.atraso_maximo = 64;
-    auto pub = Publicador_Mqtt::Inicia(config_de(broker), a);
+    auto pub = Inicia(config_de(broker), a);
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
 
     broker.congela();  // it reads nothing more: the connection's buffers fill, then the queue
@@ -398,7 +396,7 @@ TEST(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhenI
 
 // ---- TLS with a password file ----------------------------------------------------------------
 
-TEST(PublicadorMqtt, TlsBrokerWithPasswordFileAcceptsTheRightLoginOnlyAndNothingPrintsIt) {
+TEST_F(PublicadorMqtt, TlsBrokerWithPasswordFileAcceptsTheRightLoginOnlyAndNothingPrintsIt) {
     Broker broker(true);
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, true, "norvex/#");
@@ -428,9 +426,9 @@ TEST(PublicadorMqtt, TlsBrokerWithPasswordFileAcceptsTheRightLoginOnlyAndNothing
         config.estacao = "tls" + std::to_string(++estacao);
         config.arquivo_ca = c.ca;
         config.credenciais = c.credenciais;
-        auto pub = Publicador_Mqtt::Inicia(config, ajustes(console));
+        auto pub = Inicia(config, ajustes(console));
         ASSERT_TRUE(pub);
-        const std::string t = Topico_Valor("norvex", config.estacao, TEMP);
+        const std::string t = Topico_Valor(estado.catalogo(), "norvex", config.estacao, TEMP);
         Le(TEMP, 1111 + estacao, Agora_ms());
         ASSERT_TRUE(ate([&] { return console.linhas().size() >= 1; })) << console.texto();
         if (c.credenciais && c.ca == broker.ca() && c.credenciais->senha == Broker::SENHA) {
@@ -453,7 +451,7 @@ TEST(PublicadorMqtt, TlsBrokerWithPasswordFileAcceptsTheRightLoginOnlyAndNothing
     }
 }
 
-TEST(PublicadorMqtt, ClientCertificateAndKeyAreShownToABrokerThatAsksForThem) {
+TEST_F(PublicadorMqtt, ClientCertificateAndKeyAreShownToABrokerThatAsksForThem) {
     Broker broker(true, 0, true);
     ASSERT_TRUE(broker.ok()) << broker.erro();
     for (const bool com_certificado : {true, false}) {
@@ -464,7 +462,7 @@ TEST(PublicadorMqtt, ClientCertificateAndKeyAreShownToABrokerThatAsksForThem) {
             config.certificado = broker.certificado_cliente();
             config.chave = broker.chave_cliente();
         }
-        auto pub = Publicador_Mqtt::Inicia(config, ajustes(console));
+        auto pub = Inicia(config, ajustes(console));
         ASSERT_TRUE(pub);
         ASSERT_TRUE(ate([&] { return console.linhas().size() >= 1; })) << console.texto();
         const std::string url = "mqtts://127.0.0.1:" + std::to_string(broker.porta());
@@ -492,9 +490,9 @@ class Tela_Nula : public Tela_Scan {
     int fins = 0;
 };
 
-long erros_de_leitura() {
+long erros_de_leitura(const Estado_Supervisao& estado) {
     long n = 0;
-    for (const auto& c : Contadores_Equipamento) n += c.Error.load();
+    for (const auto& c : estado.Contadores_Equipamento) n += c.Error.load();
     return n;
 }
 
@@ -510,45 +508,39 @@ class PublicacaoDoScan : public ::testing::Test {
   protected:
     void SetUp() override {
         cout_antes = std::cout.rdbuf(&descarte);  // no engine runs yet
-        scan_test::Restaura_Adaptador();
-        Reinicia_Estado_Para_Teste();
-        Carrega_Mapa_RS485();
-        Desabilita_leitura_WEXA(false);
-        Configura_Valores_Iniciais(nullptr);
-        Configura_Endereco_Equipamento(nullptr);
+        // The state as the program starts it (tables, initial values, addresses, the Wexa off),
+        // then every device polled, the Wexa too.
         pasta = std::make_unique<scan_test::Pasta_Trabalho>();
-        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) iniciais[n] = Read_Regitro_RS485[n].Value.load().toInt();
-        So_Habilita({EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO,
-                                EQ_FIORA, EQ_WEXA});
+        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) iniciais.push_back(estado.Read_Regitro_RS485[n].Value.load().toInt());
+        So_Habilita(estado, {EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO,
+                             EQ_FIORA, EQ_WEXA});
     }
     void TearDown() override {
-        Set_Scan_Equipamento = false;
+        estado.Set_Scan_Equipamento = false;
         pool.waitForDone();
         QCoreApplication::processEvents();
         motor.reset();
         pasta.reset();
-        scan_test::Restaura_Adaptador();
-        Reinicia_Estado_Para_Teste();
         std::cout.rdbuf(cout_antes);  // the engine's task has ended
     }
     void Play(int porta, double escala) {
-        supervisorio_Modbus.Set_SerialEnable(false);
-        supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
-        supervisorio_Modbus.Set_PORT_TCP_IP(porta);
-        motor = std::make_unique<Motor_Scan>(tela, pool, std::make_unique<Esperas_Escaladas>(escala));
-        Set_Scan_Equipamento = true;
+        motor = std::make_unique<Motor_Scan>(estado, tela, pool, std::make_unique<Esperas_Escaladas>(escala));
+        motor->supervisorio_Modbus.Set_SerialEnable(false);
+        motor->supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
+        motor->supervisorio_Modbus.Set_PORT_TCP_IP(porta);
+        estado.Set_Scan_Equipamento = true;
         motor->Set_Scan();
     }
     void Pause() {
-        Set_Scan_Equipamento = false;
+        estado.Set_Scan_Equipamento = false;
         ASSERT_TRUE(scan_test::Ate([&] { return motor->Tarefas_Scan() == 0 && tela.fins > 0; }));
     }
     // Every slot's retained message agrees with `esperado` (raw value) and `qualidade`.
-    static bool todos(const Assinante& sub, const std::string& estacao, const std::vector<long>& esperado,
+    bool todos(const Assinante& sub, const std::string& estacao, const std::vector<long>& esperado,
                       const char* qualidade) {
         const auto ultimas = sub.ultimas();
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-            const auto it = ultimas.find(Topico_Valor("norvex", estacao, n));
+            const auto it = ultimas.find(Topico_Valor(estado.catalogo(), "norvex", estacao, n));
             if (it == ultimas.end()) return false;
             const Valor_Recebido v = le_valor(it->second);
             if (!v.ok || v.bruto != esperado[n] || v.qualidade != qualidade) return false;
@@ -558,11 +550,12 @@ class PublicacaoDoScan : public ::testing::Test {
 
     Descarte descarte;
     std::streambuf* cout_antes = nullptr;
+    Estado_Supervisao estado{Catalogo_Do_Caso()};
     Tela_Nula tela;
     QThreadPool pool;
     std::unique_ptr<Motor_Scan> motor;
     std::unique_ptr<scan_test::Pasta_Trabalho> pasta;
-    long iniciais[TOTAL_SCAN_EQUIPAMENTO];
+    std::vector<long> iniciais;
 };
 
 TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits) {
@@ -580,7 +573,7 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
     Console_Gravada console;
     Config_Mqtt c = config_de(broker);
     c.estacao = "gw";
-    auto pub = Publicador_Mqtt::Inicia(c, ajustes(console));
+    auto pub = Publicador_Mqtt::Inicia(c, estado.amostras, estado.catalogo(), ajustes(console));
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
 
     const std::int64_t inicio = Agora_ms();
@@ -588,7 +581,7 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
     ASSERT_TRUE(scan_test::Ate([&] {
         const auto u = sub.ultimas();
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-            const auto it = u.find(Topico_Valor("norvex", "gw", n));
+            const auto it = u.find(Topico_Valor(estado.catalogo(), "norvex", "gw", n));
             if (it == u.end()) return false;
             const Valor_Recebido v = le_valor(it->second);
             if (!v.ok || v.bruto != esperado[n] || v.qualidade != (n == Read_QUELT_TAP_ATUAL ? "bad" : "good")) return false;
@@ -599,8 +592,8 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
 
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
         SCOPED_TRACE(topico(n));
-        const Valor_Catalogo& cat = Catalogo_Slot(n);
-        const Valor_Recebido v = le_valor(*sub.ultima(Topico_Valor("norvex", "gw", n)));
+        const Valor_Catalogo& cat = estado.catalogo().Slot(n);
+        const Valor_Recebido v = le_valor(*sub.ultima(Topico_Valor(estado.catalogo(), "norvex", "gw", n)));
         EXPECT_EQ(v.unidade, cat.unidade);
         ASSERT_TRUE(v.t.has_value());
         const long long t = ms_de_iso(*v.t);
@@ -609,7 +602,7 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
         if (cat.tipo == Tipo_Valor::Bits) {
             EXPECT_EQ(v.valor, std::optional<double>(static_cast<double>(esperado[n])));
         } else {
-            const auto e = Valor_Engenharia(n, esperado[n]);
+            const auto e = Valor_Engenharia(cat, esperado[n]);
             ASSERT_EQ(v.valor.has_value(), e.has_value());
             if (e) {
                 EXPECT_NEAR(*v.valor, *e, 0.5 * std::pow(10.0, -cat.casas) + 1e-9);
@@ -622,15 +615,15 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
 
     // Whatever other clients publish under the station's topics (values, commands) reaches no
     // device: the program subscribes to nothing.
-    const long tx_antes = Contadores_Equipamento[EQ_SOREL].TX.load();
+    const long tx_antes = estado.Contadores_Equipamento[EQ_SOREL].TX.load();
     for (const std::string& t : {std::string("norvex/gw/sorel1/temperatura_oleo"), std::string("norvex/gw/sorel1/set"),
                                  std::string("norvex/gw/quelt/posicao_tap/set"), std::string("norvex/gw")})
         ASSERT_TRUE(publica_externo(broker, t, "{\"value\": 99, \"raw\": 1099}", false)) << t;
     ASSERT_TRUE(publica_externo(broker, "norvex/gw/quelt/posicao_tap", "{\"value\": 9, \"raw\": 1009}", true));
-    ASSERT_TRUE(scan_test::Ate([&] { return Contadores_Equipamento[EQ_SOREL].TX.load() >= tx_antes + 2 * 13; }));
+    ASSERT_TRUE(scan_test::Ate([&] { return estado.Contadores_Equipamento[EQ_SOREL].TX.load() >= tx_antes + 2 * 13; }));
     EXPECT_TRUE(sim.pedidos("tcp", -1, 6).empty());
     EXPECT_TRUE(sim.pedidos("tcp", -1, 16).empty());
-    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO_WRITE; ++n) EXPECT_FALSE(Write_Registro_RS485[n].Flag.load()) << n;
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO_WRITE; ++n) EXPECT_FALSE(estado.Write_Registro_RS485[n].Flag.load()) << n;
 
     // Polling ends: the whole case is stale, values unchanged.
     Pause();
@@ -647,11 +640,11 @@ TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
     Console_Gravada console;
     Config_Mqtt c = config_de(broker);
     c.estacao = "gw";
-    auto pub = Publicador_Mqtt::Inicia(c, ajustes(console));
+    auto pub = Publicador_Mqtt::Inicia(c, estado.amostras, estado.catalogo(), ajustes(console));
     ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
     // The test's own view of the reads: when each one was made and its verdict.
     auto leituras = std::make_shared<Fila_Amostras>(1000000);
-    Assina_Amostras(leituras);
+    estado.amostras.Assina(leituras);
 
     Play(sim.porta_tcp(), 0.1);
     {
@@ -676,13 +669,13 @@ TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
         return std::make_pair(n * 1000.0 / static_cast<double>(ate_ - de), falhas);
     };
     const auto antes = janela(2000);
-    const long erros_antes = erros_de_leitura();
+    const long erros_antes = erros_de_leitura(estado);
 
     broker.para();
     ASSERT_TRUE(scan_test::Ate([&] { return !pub->Conectado(); }));
     const auto durante = janela(2000);
     EXPECT_EQ(durante.second, 0);
-    EXPECT_EQ(erros_de_leitura(), erros_antes);
+    EXPECT_EQ(erros_de_leitura(estado), erros_antes);
     // Reads go on at the same pace (a wide margin: the machine is shared).
     EXPECT_GT(antes.first, 100.0);
     EXPECT_GT(durante.first, 0.5 * antes.first) << "before " << antes.first << "/s, during " << durante.first << "/s";
@@ -693,7 +686,7 @@ TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
     ASSERT_TRUE(scan_test::Ate([&] { return todos(sub, "gw", esperado, "good") && sub.ultima("norvex/gw/status") == std::string("online"); }))
         << console.texto();
     Pause();
-    Cancela_Amostras(leituras);
+    estado.amostras.Cancela(leituras);
     EXPECT_EQ(console.conta("MQTT: disconnected from"), 1u) << console.texto();
     EXPECT_EQ(console.conta("MQTT: connected to"), 2u) << console.texto();
 }

@@ -12,11 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "Catalogo_Valores.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Ferramentas_Texto.h"
 #include "Mapa_RS485.h"
 #include "Mensagens_Mqtt.h"
 #include "Opcoes_Mqtt.h"
+#include "Registro_Equipamentos.h"
 #include "mqtt_teste.h"
 
 using namespace mqtt_teste;
@@ -274,12 +275,13 @@ TEST(MqttOptions, DefaultStationIsTheHostNameAsATopicLevel) {
 // ---- Topics and payloads --------------------------------------------------------------------
 
 TEST(MqttMessages, EverySlotHasItsOwnFourLevelAsciiTopic) {
+    const Catalogo& catalogo = Catalogo_Do_Caso();
     std::set<std::string> vistos;
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-        const std::string t = Topico_Valor("plant/north", "tr-01", n);
-        const Valor_Catalogo& c = Catalogo_Slot(n);
-        EXPECT_EQ(t, std::string("plant/north/tr-01/") + EQUIPAMENTOS[Equipamento_Do_Slot(n)].nome_ascii + "/" +
-                         c.grandeza_ascii);
+        const std::string t = Topico_Valor(catalogo, "plant/north", "tr-01", n);
+        const Valor_Catalogo& c = catalogo.Slot(n);
+        EXPECT_EQ(t, std::string("plant/north/tr-01/") + catalogo.Equipamento(catalogo.Equipamento_Do_Slot(n)).nome_ascii +
+                         "/" + c.grandeza_ascii);
         const std::string resto = t.substr(std::string("plant/north/tr-01/").size());
         EXPECT_EQ(std::count(resto.begin(), resto.end(), '/'), 1) << t;
         for (char ch : resto) EXPECT_TRUE((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '/') << t;
@@ -322,7 +324,7 @@ TEST(MqttMessages, PayloadCarriesEngineeringValueUnitRawQualityAndReadTime) {
     };
     for (const Caso_Payload& c : casos) {
         SCOPED_TRACE(c.descricao);
-        const std::string p = Payload_Valor(c.slot, c.bruto, c.qualidade, c.t_ms);
+        const std::string p = Payload_Valor(Slot_Do_Caso(c.slot), c.bruto, c.qualidade, c.t_ms);
         EXPECT_EQ(p, c.texto);
         EXPECT_TRUE(le_valor(p).ok) << p;
     }
@@ -330,10 +332,10 @@ TEST(MqttMessages, PayloadCarriesEngineeringValueUnitRawQualityAndReadTime) {
 
 TEST(MqttMessages, EverySlotsPayloadIsValidJsonWithTheCatalogueValueAndUnit) {
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-        const Valor_Catalogo& c = Catalogo_Slot(n);
+        const Valor_Catalogo& c = Slot_Do_Caso(n);
         for (long bruto : {0L, 1L, 1234L, 4321L, 20000L, 65534L, 65535L}) {
             SCOPED_TRACE(std::to_string(n) + " raw " + std::to_string(bruto));
-            const Valor_Recebido v = le_valor(Payload_Valor(n, bruto, Qualidade::Boa, 1));
+            const Valor_Recebido v = le_valor(Payload_Valor(c, bruto, Qualidade::Boa, 1));
             ASSERT_TRUE(v.ok);
             EXPECT_EQ(v.bruto, bruto);
             EXPECT_EQ(v.unidade, c.unidade);
@@ -341,7 +343,7 @@ TEST(MqttMessages, EverySlotsPayloadIsValidJsonWithTheCatalogueValueAndUnit) {
             if (c.tipo == Tipo_Valor::Bits) {
                 ASSERT_TRUE(v.valor.has_value());
                 EXPECT_EQ(*v.valor, static_cast<double>(bruto));
-            } else if (const auto e = Valor_Engenharia(n, bruto)) {
+            } else if (const auto e = Valor_Engenharia(c, bruto)) {
                 ASSERT_TRUE(v.valor.has_value());
                 EXPECT_NEAR(*v.valor, *e, 0.5 * std::pow(10.0, -c.casas) + 1e-9);
             } else {

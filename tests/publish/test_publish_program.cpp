@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "Catalogo_Valores.h"
-#include "Mapa_RS485.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mensagens_Mqtt.h"
+#include "Registro_Equipamentos.h"
 #include "mqtt_teste.h"
 #include "sim_process.h"
 
@@ -144,7 +144,7 @@ TEST_F(ProgramaTest, PlayPublishesOverTlsWithAPasswordAndTheLastWillMarksAKilled
     ASSERT_TRUE(ate(
         [&] {
             for (int n = 0; n < ate_slot; ++n) {
-                const auto m = sub.ultima(Topico_Valor("norvex", "e2e", n));
+                const auto m = sub.ultima(Topico_Valor(Catalogo_Do_Caso(), "norvex", "e2e", n));
                 if (!m) return false;
                 const Valor_Recebido v = le_valor(*m);
                 if (!v.ok || v.bruto != imagem[n] || v.qualidade != "good") return false;
