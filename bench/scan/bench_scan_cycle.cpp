@@ -11,13 +11,11 @@
 #include <memory>
 
 #include "Defaut_Setup.h"
-#include "Eq_11_Wexa.h"
-#include "Equipamentos.h"
 #include "Mapa_RS485.h"
 #include "Motor_Scan.h"
+#include "Registro_Equipamentos.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
-#include "estado_teste.h"
 
 using namespace scan_test;
 
@@ -37,23 +35,28 @@ struct Piso {
 
 // The engine runs no task here: nothing is shown.
 class Sem_Tela : public Tela_Scan {
+  public:
+    explicit Sem_Tela(Estado_Supervisao& estado) : estado_(estado) {}
+
+  private:
     void Mostra_Status_Scan(const QString&, const QString&) override {}
     void Prepara_Mensagem_Erro(const QString&) override {}
     void Pergunta_Erro_Porta() override {}
     void Para_Scan() override {}
     void Falha_Do_Scan(const QString&) override {}
     void Fim_Do_Scan() override {}
-    void Marca_Atualizacao(int eq) override { Atualiza_Equipamento[eq] = true; }
+    void Marca_Atualizacao(int eq) override { estado_.Atualiza_Equipamento[eq] = true; }
+    Estado_Supervisao& estado_;
 };
 
 // The floor of the cycle as measured here: the reads of one pass plus the address change and
 // the Sleep that come before the first read of the next pass.
-Piso Calcula_Piso() {
+Piso Calcula_Piso(const Estado_Supervisao& estado) {
     Piso p;
     int ultimo = -1;
     int primeiro = -1;
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
-        const auto& r = Read_Regitro_RS485[n];
+        const auto& r = estado.Read_Regitro_RS485[n];
         if (!r.Enable.load()) continue;
         if (primeiro < 0) primeiro = n;
         if (r.Address.load() != ultimo) {
@@ -71,8 +74,6 @@ Piso Calcula_Piso() {
 }
 
 void BM_SerialCycle(benchmark::State& state) {
-    Reinicia_Estado_Para_Teste();
-    Restaura_Adaptador();
     Simulador sim;
     if (!sim.ok()) {
         state.SkipWithError(sim.erro().c_str());
@@ -80,28 +81,25 @@ void BM_SerialCycle(benchmark::State& state) {
     }
     Pasta_Trabalho pasta;
     // The tables as the program starts them: every device but the Wexa.
-    Carrega_Mapa_RS485();
-    Desabilita_leitura_WEXA(false);
-    Configura_Valores_Iniciais(nullptr);
-    Configura_Endereco_Equipamento(nullptr);
-    Sem_Tela tela;
+    Estado_Supervisao estado(Catalogo_Do_Caso());
+    Sem_Tela tela(estado);
     QThreadPool pool;
-    Motor_Scan motor(tela, pool);
-    supervisorio_Modbus.Set_SerialPort(sim.pty());
-    if (!supervisorio_Modbus.conect_Serial()) {
+    Motor_Scan motor(estado, tela, pool);
+    motor.supervisorio_Modbus.Set_SerialPort(sim.pty());
+    if (!motor.supervisorio_Modbus.conect_Serial()) {
         state.SkipWithError("cannot open the pty");
         return;
     }
-    const Piso piso = Calcula_Piso();
-    const int primeiro_registro = Read_Regitro_RS485[0].Registry.load();
-    const int primeira_unidade = Read_Regitro_RS485[0].Address.load();
+    const Piso piso = Calcula_Piso(estado);
+    const int primeiro_registro = estado.Read_Regitro_RS485[0].Registry.load();
+    const int primeira_unidade = estado.Read_Regitro_RS485[0].Address.load();
 
     double soma = 0;
     int ciclos = 0;
     for (auto _ : state) {
         const std::size_t antes = sim.journal().size();
-        Set_Scan_Equipamento = true;
-        Eddress_Show = 1;
+        estado.Set_Scan_Equipamento = true;
+        estado.Eddress_Show = 1;
         motor.Scan_Equipamentos_Serial();
         motor.Scan_Equipamentos_Serial();  // its first request closes the cycle measured
         const auto journal = sim.journal();
@@ -121,7 +119,7 @@ void BM_SerialCycle(benchmark::State& state) {
         soma += ciclo;
         ++ciclos;
     }
-    Set_Scan_Equipamento = false;
+    estado.Set_Scan_Equipamento = false;
     const double medio = soma / ciclos;
     const double chao = piso.esperas + piso.fio;
     state.counters["reads"] = piso.leituras;

@@ -17,9 +17,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Defaut_Setup.h"
-#include "Mapa_RS485.h"
-#include "supervisorio_Modbus.h"
 
 namespace scan_test {
 
@@ -65,22 +62,6 @@ std::vector<std::string> Pasta_Trabalho::linhas(const char* nome) const {
     QFile f(caminho(nome));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return linhas_de(f.readAll().toStdString());
-}
-
-void Restaura_Adaptador() {
-    Supervisorio_Modbus& m = supervisorio_Modbus;
-    m.Set_SerialEnable(true);
-    m.Set_TimeOut(DEFAULT_TIMEOUT);
-    m.Set_BaudRate(57600);
-    m.Set_Parity(2);
-    m.Set_StopBits(1);
-    m.Set_DataBits(8);
-    m.Set_Address(1);
-    m.Set_SerialPort(Porta_Serial_Padrao());
-    m.Set_TCP_IP(DEFAULT_ADDRESS_TCP);
-    m.Set_PORT_TCP_IP(DEFAULT_PORT_TCP);
-    m.viewError(0);
-    m.Usa_Esperas(nullptr);
 }
 
 std::vector<std::string> linhas_de(const std::string& texto) {

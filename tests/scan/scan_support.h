@@ -1,5 +1,5 @@
-// Shared pieces of the scan tests: the simulator with its journal, a scratch working directory
-// for the log files, and the adapter put back to its start-up settings.
+// Shared pieces of the scan tests: the simulator with its journal and a scratch working directory
+// for the log files.
 #pragma once
 
 #include <QJsonObject>
@@ -52,9 +52,6 @@ class Pasta_Trabalho {
     QTemporaryDir dir_;
     QString anterior_;
 };
-
-// The adapter as the program starts it.
-void Restaura_Adaptador();
 
 // Lines of a captured output.
 std::vector<std::string> linhas_de(const std::string& texto);

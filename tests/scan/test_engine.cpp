@@ -23,17 +23,16 @@
 #include <thread>
 
 #include "Defaut_Setup.h"
-#include "Eq_11_Wexa.h"
-#include "Equipamentos.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Fluxo_Amostras.h"
 #include "Mapa_RS485.h"
 #include "Motor_Scan.h"
 #include "Qualidade.h"
+#include "Registro_Equipamentos.h"
 #include "esperas_teste.h"
 #include "console_capturada.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
-#include "estado_teste.h"
 
 using namespace scan_test;
 
@@ -57,25 +56,30 @@ std::string e15(const std::string& s) {
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
     return n >= 15 ? s : s + std::string(15 - n, ' ');
 }
+// The tables of the state under test (one per test, made by the fixture).
+const Estado_Supervisao* estado_em_teste = nullptr;
+const Read_Registro_Dic& leitura_de(int n) { return estado_em_teste->Read_Regitro_RS485[n]; }
+const Write_Registro_Dic& escrita_de(int n) { return estado_em_teste->Write_Registro_RS485[n]; }
+
 std::string linha_leitura_serial(int n, long valor) {
-    const auto& r = Read_Regitro_RS485[n];
+    const auto& r = leitura_de(n);
     return "Read " + d(n, 3) + ": " + std::to_string(r.Registry.load()) + " -> " + e15(r.Msg) + ": " + d(valor, 3);
 }
 std::string linha_leitura_gateway(int n, long valor) {
-    const auto& r = Read_Regitro_RS485[n];
+    const auto& r = leitura_de(n);
     return "Read " + d(n, 3) + ": " + d(r.Registry.load(), 3) + " -> " + e15(r.Msg) + ": " + d(valor, 3);
 }
 std::string falha_leitura(int n) {
-    const auto& r = Read_Regitro_RS485[n];
+    const auto& r = leitura_de(n);
     return d(n, 3) + " - " + std::to_string(r.Registry.load()) + ": Error " + e15(r.Msg);
 }
 std::string escrita_ok(int n, const std::string& valor) {
-    const auto& w = Write_Registro_RS485[n];
+    const auto& w = escrita_de(n);
     std::string v = valor.size() >= 4 ? valor : std::string(4 - valor.size(), ' ') + valor;
     return d(n, 3) + " write ok -" + w.Msg + " Registro: " + d(w.Registry.load(), 3) + " - valor:" + v;
 }
 std::string falha_escrita(int n) {
-    const auto& w = Write_Registro_RS485[n];
+    const auto& w = escrita_de(n);
     return d(n, 3) + " Error write - " + d(w.Registry.load(), 3) + " :" + w.Msg;
 }
 
@@ -103,7 +107,7 @@ class Tela_Gravada : public Tela_Scan {
 
     std::vector<Chamada> chamadas;  // GUI thread
     int fora_da_thread_gui = 0;
-    std::array<std::atomic<int>, TOTAL_EQUIPAMENTOS + 1> atualizacoes{};
+    std::vector<std::atomic<int>> atualizacoes = std::vector<std::atomic<int>>(TOTAL_EQUIPAMENTOS + 1);
 
     long vezes(const std::string& nome) const {
         return std::count_if(chamadas.begin(), chamadas.end(), [&](const Chamada& c) { return c.nome == nome; });
@@ -132,11 +136,12 @@ class Esperas_Gravadas : public Esperas_Reais {
         double segundos;
         int eddress;
     };
+    explicit Esperas_Gravadas(const Estado_Supervisao& estado) : estado_(estado) {}
     void Espera_Linha(double s) override {
         std::function<void()> acao;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            registros_.push_back({s, Eddress_Show.load()});
+            registros_.push_back({s, estado_.Eddress_Show.load()});
             if (s == marcada_ && acao_) acao.swap(acao_);
         }
         if (acao) acao();
@@ -153,6 +158,7 @@ class Esperas_Gravadas : public Esperas_Reais {
     }
 
   private:
+    const Estado_Supervisao& estado_;
     mutable std::mutex mutex_;
     std::vector<Registro> registros_;
     double marcada_ = -1;
@@ -180,30 +186,35 @@ class Esperas_Contando : public Esperas_Escaladas {
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Restaura_Adaptador();
-        Reinicia_Estado_Para_Teste();
-        // The tables as the program starts them: map, initial values, unit addresses.
-        Carrega_Mapa_RS485();
-        Desabilita_leitura_WEXA(false);
-        Configura_Valores_Iniciais(nullptr);
-        Configura_Endereco_Equipamento(nullptr);
+        // The tables as the program starts them: map, initial values, unit addresses, the Wexa off.
+        estado_em_teste = estado.get();
         pasta = std::make_unique<Pasta_Trabalho>();
-        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) iniciais[n] = Read_Regitro_RS485[n].Value.load();
+        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) iniciais.push_back(Read_Regitro_RS485[n].Value.load());
     }
     void TearDown() override {
         Set_Scan_Equipamento = false;
         pool.waitForDone();
         QCoreApplication::processEvents();
         EXPECT_EQ(tela.fora_da_thread_gui, 0);
+        if (motor) link().Open_Port_Serial();  // releases whatever the test left open
         motor.reset();
-        supervisorio_Modbus.Open_Port_Serial();  // releases whatever the test left open
         pasta.reset();
-        Restaura_Adaptador();
-        Reinicia_Estado_Para_Teste();
+        estado_em_teste = nullptr;
     }
 
+    // The engine, with its link adapter set as the test asked so far.
     void Cria_Motor(std::unique_ptr<Esperas> esperas = std::make_unique<Esperas_Escaladas>(0.01)) {
-        motor = std::make_unique<Motor_Scan>(tela, pool, std::move(esperas));
+        motor = std::make_unique<Motor_Scan>(*estado, tela, pool, std::move(esperas));
+        for (const auto& ajuste : ajustes_) ajuste(link());
+        ajustes_.clear();
+    }
+    Supervisorio_Modbus& link() { return motor->supervisorio_Modbus; }
+    // A setting of the link adapter: now, or as soon as the engine (which owns the adapter) exists.
+    void Ajusta(std::function<void(Supervisorio_Modbus&)> ajuste) {
+        if (motor)
+            ajuste(link());
+        else
+            ajustes_.push_back(std::move(ajuste));
     }
     // What Play, Pause and Stop do to the engine.
     void Play() {
@@ -212,28 +223,81 @@ class EngineTest : public ::testing::Test {
     }
     void Pause() { Set_Scan_Equipamento = false; }
 
-    // Only these devices are polled.
     void Serial(const Simulador& sim, double timeout = 0.3) {
-        supervisorio_Modbus.Set_SerialEnable(true);
-        supervisorio_Modbus.Set_SerialPort(sim.pty());
-        supervisorio_Modbus.Set_TimeOut(timeout);
+        const std::string pty = sim.pty();
+        Ajusta([pty, timeout](Supervisorio_Modbus& m) {
+            m.Set_SerialEnable(true);
+            m.Set_SerialPort(pty);
+            m.Set_TimeOut(timeout);
+        });
     }
     void Gateway(int porta) {
-        supervisorio_Modbus.Set_SerialEnable(false);
-        supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
-        supervisorio_Modbus.Set_PORT_TCP_IP(porta);
+        Ajusta([porta](Supervisorio_Modbus& m) {
+            m.Set_SerialEnable(false);
+            m.Set_TCP_IP("127.0.0.1");
+            m.Set_PORT_TCP_IP(porta);
+        });
+    }
+    // Only these devices are polled.
+    void So_Habilita(std::initializer_list<int> equipamentos) { ::So_Habilita(*estado, equipamentos); }
+    void Enfileira_Escrita(int slot, Numero valor, int eq) { estado->Enfileira_Escrita(slot, valor, eq); }
+    Contadores_Msg& contador(int eq) { return estado->Contadores_Equipamento[eq]; }
+    Qualidade Qualidade_Slot(int n) const { return estado->qualidade.Do_Slot(n); }
+    int primeiro(int eq) const { return estado->catalogo().Equipamento(eq).primeiro_slot; }
+    int quantidade(int eq) const { return Quantidade_Slots(estado->catalogo().Equipamento(eq)); }
+    // A queue of the sample stream, as another consumer subscribes it.
+    std::shared_ptr<Fila_Amostras> Assina() {
+        auto fila = std::make_shared<Fila_Amostras>(100000);
+        estado->amostras.Assina(fila);
+        return fila;
+    }
+    static std::vector<Amostra> Tudo(Fila_Amostras& fila) {
+        std::vector<Amostra> v;
+        fila.Retira(v);
+        return v;
     }
     // Every task has ended and the GUI has been told.
     bool Fim_Da_Tarefa() {
         return Ate([&] { return motor->Tarefas_Scan() == 0 && tela.vezes("fim") > 0; });
     }
 
+    std::unique_ptr<Estado_Supervisao> estado = std::make_unique<Estado_Supervisao>(Catalogo_Do_Caso());
+    std::array<Read_Registro_Dic, DEFAULT_MAX_REGISTRE>& Read_Regitro_RS485 = estado->Read_Regitro_RS485;
+    std::array<Write_Registro_Dic, DEFAULT_MAX_REGISTRE>& Write_Registro_RS485 = estado->Write_Registro_RS485;
+    std::atomic<bool>& Set_Scan_Equipamento = estado->Set_Scan_Equipamento;
+    std::atomic<int>& Eddress_Show = estado->Eddress_Show;
+    std::atomic<int>& Retry_write = estado->Retry_write;
     Tela_Gravada tela;
     QThreadPool pool;
     std::unique_ptr<Motor_Scan> motor;
     std::unique_ptr<Pasta_Trabalho> pasta;
-    Numero iniciais[TOTAL_SCAN_EQUIPAMENTO];
+    std::vector<Numero> iniciais;
+
+  private:
+    std::vector<std::function<void(Supervisorio_Modbus&)>> ajustes_;
 };
+
+// What the other consumers are told besides the reads: the kinds in order, and how the writes of
+// one slot settled.
+std::vector<Amostra::Tipo> avisos_de(const std::vector<Amostra>& v) {
+    std::vector<Amostra::Tipo> t;
+    for (const Amostra& a : v)
+        if (a.tipo != Amostra::Tipo::Leitura && a.tipo != Amostra::Tipo::Escrita) t.push_back(a.tipo);
+    return t;
+}
+std::vector<Amostra::Resultado_Escrita> escritas_de(const std::vector<Amostra>& v, int slot, long bruto, int eq) {
+    std::vector<Amostra::Resultado_Escrita> r;
+    for (const Amostra& a : v) {
+        if (a.tipo != Amostra::Tipo::Escrita || a.slot != slot) continue;
+        EXPECT_EQ(a.bruto, bruto);
+        EXPECT_EQ(a.equipamento, eq);
+        EXPECT_GT(a.t_ms, 0);
+        r.push_back(a.escrita);
+    }
+    return r;
+}
+using RE = Amostra::Resultado_Escrita;
+using TA = Amostra::Tipo;
 
 std::vector<int> slots_de(const std::vector<Amostra>& v, std::size_t quantos) {
     std::vector<int> s;
@@ -250,15 +314,15 @@ TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
     Serial(sim);
     So_Habilita({EQ_QUELT, EQ_LUMO});
     ASSERT_NE(iniciais[0], Numero(1017));
-    const int kalder = SLOTS_EQUIPAMENTO[EQ_KALDER].primeiro;
-    Qualidade_Leitura_Boa(kalder, 1);  // from an earlier task: not live in the new one
+    const int kalder = primeiro(EQ_KALDER);
+    estado->qualidade.Leitura_Boa(kalder, 1);  // from an earlier task: not live in the new one
     Cria_Motor();
 
     Console_Capturada saida;
     Play();
     EXPECT_EQ(tela.chamadas, std::vector<Tela_Gravada::Chamada>{ST_ON});  // at once, on Play
     EXPECT_EQ(Qualidade_Slot(kalder), Qualidade::Sem_Leitura);
-    ASSERT_TRUE(Ate([] { return Msg_LUMO_RX.load() >= 4; }));
+    ASSERT_TRUE(Ate([&] { return contador(EQ_LUMO).RX.load() >= 4; }));
     std::vector<Numero> lidos;
     for (int n = 0; n < 6; ++n) lidos.push_back(Read_Regitro_RS485[n].Value.load());
     Pause();
@@ -270,7 +334,7 @@ TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
         esperado.push_back(linha_leitura_serial(n, imagem[n]));
         EXPECT_EQ(lidos[n], Numero(imagem[n])) << n;
         EXPECT_EQ(Qualidade_Slot(n), Qualidade::Boa) << n;
-        EXPECT_TRUE(Lido_Do_Equipamento[n].load()) << n;
+        EXPECT_TRUE(estado->Lido_Do_Equipamento[n].load()) << n;
     }
     ASSERT_GE(console.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(console.begin(), console.begin() + 6), esperado);
@@ -283,12 +347,12 @@ TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
         const int unit = o.value("unit").toInt();
         EXPECT_TRUE(unit == 9 || unit == 7) << unit;
     }
-    EXPECT_EQ(Msg_QUELT_Error.load(), 0);
-    EXPECT_GE(Msg_QUELT_TX.load(), 2);
-    EXPECT_EQ(Msg_Kalder_TX.load(), 0);
+    EXPECT_EQ(contador(EQ_QUELT).Error.load(), 0);
+    EXPECT_GE(contador(EQ_QUELT).TX.load(), 2);
+    EXPECT_EQ(contador(EQ_KALDER).TX.load(), 0);
     // One refresh flag per finished slot, for the polled devices only.
-    EXPECT_EQ(tela.atualizacoes[EQ_QUELT].load(), Msg_QUELT_TX.load());
-    EXPECT_EQ(tela.atualizacoes[EQ_LUMO].load(), Msg_LUMO_TX.load());
+    EXPECT_EQ(tela.atualizacoes[EQ_QUELT].load(), contador(EQ_QUELT).TX.load());
+    EXPECT_EQ(tela.atualizacoes[EQ_LUMO].load(), contador(EQ_LUMO).TX.load());
     EXPECT_EQ(tela.atualizacoes[EQ_KALDER].load(), 0);
     // The serial loop leaves the stop to the end of the task.
     EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, FIM}));
@@ -302,15 +366,15 @@ TEST_F(EngineTest, FailedReadsAndValue65535AreCountedLoggedMarkedAndNeverStored)
     So_Habilita({EQ_QUELT, EQ_LUMO});
     Cria_Motor();
     auto fluxo = std::make_shared<Fila_Amostras>(10000);
-    Assina_Amostras(fluxo);
+    estado->amostras.Assina(fluxo);
     Console_Capturada saida;
     Play();
-    ASSERT_TRUE(Ate([] { return Msg_LUMO_Error.load() >= 4; }));
+    ASSERT_TRUE(Ate([&] { return contador(EQ_LUMO).Error.load() >= 4; }));
     const Numero quelt = Read_Regitro_RS485[0].Value.load();
     const Numero lumo = Read_Regitro_RS485[2].Value.load();
     Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    Cancela_Amostras(fluxo);
+    estado->amostras.Cancela(fluxo);
     const auto console = saida.linhas();
 
     // The other consumers are told each read with its verdict, then that polling ended.
@@ -334,9 +398,9 @@ TEST_F(EngineTest, FailedReadsAndValue65535AreCountedLoggedMarkedAndNeverStored)
     EXPECT_EQ(Qualidade_Slot(0), Qualidade::Falha);
     EXPECT_EQ(Qualidade_Slot(1), Qualidade::Boa);  // its other register reads fine
     for (int n = 2; n < 6; ++n) EXPECT_EQ(Qualidade_Slot(n), Qualidade::Falha) << n;
-    EXPECT_GE(Msg_QUELT_Error.load(), 1);
-    EXPECT_GE(Msg_QUELT_RX.load(), 1);
-    EXPECT_EQ(Msg_LUMO_RX.load(), 0);
+    EXPECT_GE(contador(EQ_QUELT).Error.load(), 1);
+    EXPECT_GE(contador(EQ_QUELT).RX.load(), 1);
+    EXPECT_EQ(contador(EQ_LUMO).RX.load(), 0);
     ASSERT_GE(console.size(), 6u);
     EXPECT_EQ(console[0], VERMELHO + " " + falha_leitura(0) + " " + NORMAL);
     for (int n = 2; n < 6; ++n) EXPECT_EQ(console[n], VERMELHO + " " + falha_leitura(n) + " " + NORMAL);
@@ -355,9 +419,10 @@ TEST_F(EngineTest, QueuedSerialWriteIsSentPrintedAndLogged) {
     So_Habilita({EQ_QUELT, EQ_LUMO});
     Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800.0), EQ_LUMO);  // a real value prints with its point
     Cria_Motor();
+    auto fluxo = Assina();
     Console_Capturada saida;
     Play();
-    ASSERT_TRUE(Ate([] { return !Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load() && Msg_LUMO_RX.load() >= 4; }));
+    ASSERT_TRUE(Ate([&] { return !Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load() && contador(EQ_LUMO).RX.load() >= 4; }));
     Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
     const auto console = saida.linhas();
@@ -371,6 +436,10 @@ TEST_F(EngineTest, QueuedSerialWriteIsSentPrintedAndLogged) {
     ASSERT_EQ(escritas.size(), 1u);
     EXPECT_EQ(escritas[0].value("register").toInt(), Write_Registro_RS485[Write_LUMO_NIVEL].Registry.load());
     EXPECT_EQ(escritas[0].value("value").toInt(), 1800);
+    // The other consumers learn that it went out; a serial task says nothing of a gateway.
+    const auto amostras = Tudo(*fluxo);
+    EXPECT_EQ(escritas_de(amostras, Write_LUMO_NIVEL, 1800, EQ_LUMO), std::vector<RE>{RE::Enviada});
+    EXPECT_EQ(avisos_de(amostras), std::vector<TA>{TA::Fim_Scan});
 }
 
 TEST_F(EngineTest, WriteToASilentUnitIsTriedThreeTimesThenGivenUp) {
@@ -380,10 +449,11 @@ TEST_F(EngineTest, WriteToASilentUnitIsTriedThreeTimesThenGivenUp) {
     So_Habilita({EQ_QUELT, EQ_LUMO});
     Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO);
     Cria_Motor();
+    auto fluxo = Assina();
     Console_Capturada saida;
     Play();
-    ASSERT_TRUE(Ate([] { return !Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load(); }));
-    ASSERT_TRUE(Ate([] { return Msg_LUMO_Error.load() >= 4; }));  // reads go on afterwards
+    ASSERT_TRUE(Ate([&] { return !Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load(); }));
+    ASSERT_TRUE(Ate([&] { return contador(EQ_LUMO).Error.load() >= 4; }));  // reads go on afterwards
     Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
     const auto console = saida.linhas();
@@ -393,6 +463,9 @@ TEST_F(EngineTest, WriteToASilentUnitIsTriedThreeTimesThenGivenUp) {
     EXPECT_EQ(conta(pasta->linhas("Log_Write_Serial.txt"), falha), 3);
     EXPECT_EQ(sim.pedidos("rtu", 7, 6).size(), 3u);
     EXPECT_EQ(conta(console, VERMELHO + " Cancel " + Write_Registro_RS485[Write_LUMO_NIVEL].Msg + NORMAL), 0);
+    // Each attempt is told as it settles: two that will be tried again, then the one given up.
+    EXPECT_EQ(escritas_de(Tudo(*fluxo), Write_LUMO_NIVEL, 1800, EQ_LUMO),
+              (std::vector<RE>{RE::Falhou, RE::Falhou, RE::Desistiu}));
 }
 
 TEST_F(EngineTest, LogFileThatCannotBeOpenedGivesOneConsoleErrorAndPollingGoesOn) {
@@ -404,7 +477,7 @@ TEST_F(EngineTest, LogFileThatCannotBeOpenedGivesOneConsoleErrorAndPollingGoesOn
     Cria_Motor();
     Console_Capturada saida;
     Play();
-    ASSERT_TRUE(Ate([] { return Msg_QUELT_RX.load() >= 6; }));
+    ASSERT_TRUE(Ate([&] { return contador(EQ_QUELT).RX.load() >= 6; }));
     Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
     const auto console = saida.linhas();
@@ -415,8 +488,8 @@ TEST_F(EngineTest, LogFileThatCannotBeOpenedGivesOneConsoleErrorAndPollingGoesOn
 }
 
 TEST_F(EngineTest, PortThatCannotBeOpenedEndsTheTaskAndAsksAboutReconfiguring) {
-    supervisorio_Modbus.Set_SerialPort("/dev/norvex-no-such-port");
     Cria_Motor();
+    link().Set_SerialPort("/dev/norvex-no-such-port");
     Console_Capturada saida;
     Play();
     ASSERT_TRUE(Fim_Da_Tarefa());
@@ -438,12 +511,12 @@ TEST_F(EngineTest, PlayWhileTheTaskIsEndingNeverRunsTwoLoops) {
     Cria_Motor(std::move(esperas));
     Console_Capturada saida;
     Play();
-    ASSERT_TRUE(Ate([] { return Msg_QUELT_RX.load() >= 1; }));
+    ASSERT_TRUE(Ate([&] { return contador(EQ_QUELT).RX.load() >= 1; }));
     Pause();
     Play();  // the first task is still in its slot
     EXPECT_EQ(motor->Tarefas_Scan(), 1);
-    const long rx = Msg_QUELT_RX.load();
-    ASSERT_TRUE(Ate([&] { return Msg_QUELT_RX.load() >= rx + 4; }));
+    const long rx = contador(EQ_QUELT).RX.load();
+    ASSERT_TRUE(Ate([&] { return contador(EQ_QUELT).RX.load() >= rx + 4; }));
     EXPECT_EQ(motor->Tarefas_Scan(), 1);
     EXPECT_EQ(tela.vezes("fim"), 0);  // the first task's end started the second, silently
     Pause();
@@ -463,14 +536,14 @@ TEST_F(EngineTest, QuitWhilePollingCutsTheWaitsShortAndNothingMoreGoesOut) {
     Esperas_Reais* esperas = reais.get();
     Cria_Motor(std::move(reais));
     Play();
-    ASSERT_TRUE(Ate([] { return Eddress_Show.load() == DEFAULT_ADDRESS_QUELT; }));  // now in the long wait
+    ASSERT_TRUE(Ate([&] { return Eddress_Show.load() == DEFAULT_ADDRESS_QUELT; }));  // now in the long wait
     QMetaObject::invokeMethod(qApp, "aboutToQuit");
     EXPECT_FALSE(Set_Scan_Equipamento.load());
     EXPECT_TRUE(esperas->Interrompidas());
-    EXPECT_TRUE(supervisorio_Modbus.Esperas_Link().Interrompidas());  // the adapter waits with it
+    EXPECT_TRUE(link().Esperas_Link().Interrompidas());  // the adapter waits with it
     EXPECT_TRUE(Ate([&] { return motor->Tarefas_Scan() == 0; }, 60000));
     // It was waiting before its read: the read never goes out.
-    EXPECT_EQ(Msg_QUELT_RX.load() + Msg_QUELT_Error.load(), 0);
+    EXPECT_EQ(contador(EQ_QUELT).RX.load() + contador(EQ_QUELT).Error.load(), 0);
     EXPECT_TRUE(sim.pedidos("rtu", DEFAULT_ADDRESS_QUELT, 3).empty());
 }
 
@@ -503,10 +576,10 @@ class EngineLogicTest : public EngineTest {
         EngineTest::SetUp();
         ASSERT_TRUE(sim.ok()) << sim.erro();
         Serial(sim, 0.2);
-        auto e = std::make_unique<Esperas_Gravadas>();
+        auto e = std::make_unique<Esperas_Gravadas>(*estado);
         esperas = e.get();
         Cria_Motor(std::move(e));
-        ASSERT_TRUE(supervisorio_Modbus.conect_Serial());
+        ASSERT_TRUE(link().conect_Serial());
         Set_Scan_Equipamento = true;
     }
     Simulador sim{{"--silent", "7"}};
@@ -517,6 +590,7 @@ TEST_F(EngineLogicTest, ReadPassRestartsUsedUpGiveACancelLineInsteadOfTheThirdAt
     So_Habilita({EQ_QUELT, EQ_LUMO});
     Retry_write = 0;
     Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO);
+    auto fluxo = Assina();
     Console_Capturada saida;
     motor->Scan_Equipamentos_Serial();
     const auto console = saida.linhas();
@@ -526,6 +600,8 @@ TEST_F(EngineLogicTest, ReadPassRestartsUsedUpGiveACancelLineInsteadOfTheThirdAt
     EXPECT_EQ(conta(console, VERMELHO + " Cancel " + msg + NORMAL), 1);
     EXPECT_EQ(conta(pasta->linhas("Log_Read_Serial.txt"), "Cancel " + msg), 1);
     EXPECT_FALSE(Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load());
+    EXPECT_EQ(escritas_de(Tudo(*fluxo), Write_LUMO_NIVEL, 1800, EQ_LUMO),
+              (std::vector<RE>{RE::Falhou, RE::Falhou, RE::Cancelada}));
 }
 
 // The operator queues a new value while the previous one is on the line: both go out, the new one
@@ -535,7 +611,7 @@ TEST_F(EngineLogicTest, AWriteQueuedWhileThePreviousIsOnTheLineGoesOutNext) {
     Write_Registro_Dic& w = Write_Registro_RS485[Write_KALDER_TEMP_S1];
     Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1250), EQ_KALDER);
     // The wait right before the request goes out: the value to send has been taken.
-    esperas->Marca(1.0, [] { Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1300), EQ_KALDER); });
+    esperas->Marca(1.0, [this] { Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1300), EQ_KALDER); });
     motor->Scan_Equipamentos_Write_Serial();
     EXPECT_TRUE(w.Flag.load());
     EXPECT_EQ(w.Retry.load(), 3);
@@ -601,33 +677,33 @@ TEST_F(EngineLogicTest, DisabledSlotsAreSkippedAndAWriteQueuedBeforeTheirTurnIsD
     So_Habilita({EQ_QUELT});
     Read_Regitro_RS485[1].Sleep = 0.123;
     // The read pass is past its forced-write check for slot 1.
-    esperas->Marca(0.123, [] { Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO); });
+    esperas->Marca(0.123, [this] { Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO); });
     Console_Capturada saida;
     motor->Scan_Equipamentos_Serial();
     const auto console = saida.linhas();
     EXPECT_FALSE(Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load());
     EXPECT_TRUE(sim.pedidos("rtu", 7, -1).empty());  // neither read nor written
     EXPECT_EQ(console.size(), 2u);                   // the two Quelt reads, nothing about the write
-    EXPECT_EQ(Msg_LUMO_TX.load() + Msg_LUMO_RX.load() + Msg_LUMO_Error.load(), 0);
-    EXPECT_EQ(Msg_QUELT_TX.load(), 2);
+    EXPECT_EQ(contador(EQ_LUMO).TX.load() + contador(EQ_LUMO).RX.load() + contador(EQ_LUMO).Error.load(), 0);
+    EXPECT_EQ(contador(EQ_QUELT).TX.load(), 2);
     EXPECT_EQ(tela.atualizacoes[EQ_LUMO].load(), 0);
 }
 
 TEST_F(EngineLogicTest, ForcedWritePassLeavesEddress255AndTheNextReadSelectsItsUnitAgain) {
     So_Habilita({EQ_QUELT, EQ_HYLO});
     Read_Regitro_RS485[0].Sleep = 0.123;
-    esperas->Marca(0.123, [] { Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1250), EQ_KALDER); });
+    esperas->Marca(0.123, [this] { Enfileira_Escrita(Write_KALDER_TEMP_S1, Numero(1250), EQ_KALDER); });
     motor->Scan_Equipamentos_Serial();
 
     ASSERT_EQ(sim.pedidos("rtu", DEFAULT_ADDRESS_KALDER, 6).size(), 1u);
     EXPECT_FALSE(Write_Registro_RS485[Write_KALDER_TEMP_S1].Flag.load());
     EXPECT_EQ(Eddress_Show.load(), DEFAULT_ADDRESS_HYLO);
     // Counted per read slot for the unit selected; the write counts for no device.
-    EXPECT_EQ(Msg_QUELT_TX.load(), 2);
-    EXPECT_EQ(Msg_QUELT_RX.load(), 2);
-    EXPECT_EQ(Msg_HYLO_TX.load(), 2);
-    EXPECT_EQ(Msg_HYLO_RX.load(), 2);
-    EXPECT_EQ(Msg_Kalder_TX.load() + Msg_Kalder_RX.load(), 0);
+    EXPECT_EQ(contador(EQ_QUELT).TX.load(), 2);
+    EXPECT_EQ(contador(EQ_QUELT).RX.load(), 2);
+    EXPECT_EQ(contador(EQ_HYLO).TX.load(), 2);
+    EXPECT_EQ(contador(EQ_HYLO).RX.load(), 2);
+    EXPECT_EQ(contador(EQ_KALDER).TX.load() + contador(EQ_KALDER).RX.load(), 0);
 
     // Waits: address 9 (0.5), Sleep 0.123, the write (0.5 address, 1 + 0.5 inside), 0.5 after
     // the forced pass, then address 9 again although slot 1 is Quelt's too. The adapter's
@@ -657,7 +733,7 @@ TEST_F(EngineLogicTest, IdleCycleSendsNothingAndAWriteQueuedLaterGoesOutNextCycl
     const auto console = saida.linhas();
     EXPECT_EQ(console, std::vector<std::string>{AZUL + " " + escrita_ok(Write_KALDER_TEMP_S1, "1250") + NORMAL});
     EXPECT_EQ(sim.pedidos("rtu", DEFAULT_ADDRESS_KALDER, 6).size(), 1u);
-    for (const auto& c : Contadores_Equipamento) EXPECT_EQ(c.TX.load() + c.RX.load() + c.Error.load(), 0);
+    for (const auto& c : estado->Contadores_Equipamento) EXPECT_EQ(c.TX.load() + c.RX.load() + c.Error.load(), 0);
 }
 
 // ---- Gateway link, end to end ---------------------------------------------------------
@@ -670,10 +746,11 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO);
     Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(1003), EQ_QUELT);  // refused by the device
     Cria_Motor();
+    auto fluxo = Assina();
     Console_Capturada saida;
     Play();
-    ASSERT_TRUE(Ate([] {
-        return !Write_Registro_RS485[Write_QUELT_TAP_ATUAL].Flag.load() && Msg_LUMO_RX.load() >= 4;
+    ASSERT_TRUE(Ate([&] {
+        return !Write_Registro_RS485[Write_QUELT_TAP_ATUAL].Flag.load() && contador(EQ_LUMO).RX.load() >= 4;
     }));
     const std::vector<Qualidade> qualidade{Qualidade_Slot(0), Qualidade_Slot(1), Qualidade_Slot(Read_HYLO)};
     Pause();
@@ -708,8 +785,8 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     const auto log = pasta->linhas("Log_Read.txt");
     EXPECT_GE(conta(log, linha_leitura_gateway(1, imagem[1])), 1);
     EXPECT_GE(conta(log, "error " + falha_leitura(Read_HYLO + 1) + " "), 1);
-    EXPECT_GE(Msg_HYLO_Error.load(), 2);
-    EXPECT_EQ(Msg_HYLO_RX.load(), 0);
+    EXPECT_GE(contador(EQ_HYLO).Error.load(), 2);
+    EXPECT_EQ(contador(EQ_HYLO).RX.load(), 0);
     EXPECT_EQ(qualidade, (std::vector<Qualidade>{Qualidade::Falha, Qualidade::Boa, Qualidade::Falha}));
     EXPECT_EQ(Read_Regitro_RS485[1].Value.load(), Numero(imagem[1]));
     EXPECT_EQ(Read_Regitro_RS485[0].Value.load(), iniciais[0]);  // the failed read stored nothing
@@ -721,6 +798,14 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     EXPECT_EQ(blocos[1].value("quantity").toInt(), 78);
     // Ended by Pause: the gateway loop shows the stop itself, before the end of the task.
     EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, PARADA, ST_OFF, FIM}));
+    // The other consumers: connected, the writes as they settled, then the end of polling.
+    const auto amostras = Tudo(*fluxo);
+    EXPECT_EQ(avisos_de(amostras), (std::vector<TA>{TA::Gateway_Conectado, TA::Fim_Scan}));
+    ASSERT_FALSE(amostras.empty());
+    EXPECT_EQ(amostras.front().tipo, TA::Gateway_Conectado);
+    EXPECT_EQ(escritas_de(amostras, Write_LUMO_NIVEL, 1800, EQ_LUMO), std::vector<RE>{RE::Enviada});
+    EXPECT_EQ(escritas_de(amostras, Write_QUELT_TAP_ATUAL, 1003, EQ_QUELT),
+              (std::vector<RE>{RE::Falhou, RE::Falhou, RE::Desistiu}));
 }
 
 TEST_F(EngineTest, PlayWhileTheGatewayTaskIsEndingLeavesTheControlsToTheNewPlay) {
@@ -731,13 +816,13 @@ TEST_F(EngineTest, PlayWhileTheGatewayTaskIsEndingLeavesTheControlsToTheNewPlay)
     Cria_Motor();
     Console_Capturada saida;
     Play();
-    ASSERT_TRUE(Ate([] { return Msg_QUELT_RX.load() >= 2; }));
+    ASSERT_TRUE(Ate([&] { return contador(EQ_QUELT).RX.load() >= 2; }));
     Pause();
     // The task ends and queues its stop; Play comes before the GUI thread has run it.
     pool.waitForDone();
     Play();
-    const long rx = Msg_QUELT_RX.load();
-    ASSERT_TRUE(Ate([&] { return Msg_QUELT_RX.load() >= rx + 4; }));  // the second task polls
+    const long rx = contador(EQ_QUELT).RX.load();
+    ASSERT_TRUE(Ate([&] { return contador(EQ_QUELT).RX.load() >= rx + 4; }));  // the second task polls
     EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_ON}));
     Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
@@ -754,13 +839,13 @@ TEST_F(EngineTest, GatewayTaskStoppedBeforeItStartsReportsNoFailure) {
     So_Habilita({EQ_QUELT});
     Cria_Motor();
     // An earlier task connected and closed the gateway link, as every gateway task ends.
-    ASSERT_TRUE(supervisorio_Modbus.Open_Port_TCP(true));
-    supervisorio_Modbus.Open_Port_TCP(false);
+    ASSERT_TRUE(link().Open_Port_TCP(true));
+    link().Open_Port_TCP(false);
     const std::size_t antes = sim.pedidos("tcp", -1, -1).size();
     Set_Scan_Equipamento = false;
     motor->execute_this_fn([](int) {});
-    EXPECT_EQ(supervisorio_Modbus.viewError(), 0);
-    EXPECT_EQ(Msg_QUELT_Error.load(), 0);
+    EXPECT_EQ(link().viewError(), 0);
+    EXPECT_EQ(contador(EQ_QUELT).Error.load(), 0);
     EXPECT_EQ(sim.pedidos("tcp", -1, -1).size(), antes);
 }
 
@@ -768,6 +853,7 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     const int porta = porta_fechada();
     Gateway(porta);
     Cria_Motor();
+    auto fluxo = Assina();
     Console_Capturada saida;
     Play();
     ASSERT_TRUE(Fim_Da_Tarefa());
@@ -778,16 +864,22 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     const QString mensagem = QString::fromUtf8(" Erro de Comunicação \n Address: 127.0.0.1 \n Porta: %1 ").arg(porta);
     EXPECT_EQ(tela.chamadas,
               (std::vector<Tela_Gravada::Chamada>{ST_ON, ST_OFF, {"mensagem", mensagem, {}}, FIM}));  // never connected
-    EXPECT_EQ(supervisorio_Modbus.viewError(), 1);  // for "Fechar"
+    EXPECT_EQ(link().viewError(), 1);  // for "Fechar"
     // The cycle's reads count as failed, one per enabled slot, and are marked so; nothing was
     // sent, so nothing counts as sent.
-    EXPECT_EQ(Msg_QUELT_Error.load(), 2);
-    EXPECT_EQ(Msg_QUELT_RX.load(), 0);
-    EXPECT_EQ(Msg_WEXA_Error.load(), 0);  // not polled
-    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) EXPECT_EQ(Contadores_Equipamento[eq].TX.load(), 0) << eq;
+    EXPECT_EQ(contador(EQ_QUELT).Error.load(), 2);
+    EXPECT_EQ(contador(EQ_QUELT).RX.load(), 0);
+    EXPECT_EQ(contador(EQ_WEXA).Error.load(), 0);  // not polled
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) EXPECT_EQ(contador(eq).TX.load(), 0) << eq;
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq)
-        EXPECT_EQ(tela.atualizacoes[eq].load(), eq == EQ_WEXA ? 0 : SLOTS_EQUIPAMENTO[eq].quantidade) << eq;
-    EXPECT_EQ(Qualidade_Slot(SLOTS_EQUIPAMENTO[EQ_QUELT].primeiro), Qualidade::Falha);
+        EXPECT_EQ(tela.atualizacoes[eq].load(), eq == EQ_WEXA ? 0 : quantidade(eq)) << eq;
+    EXPECT_EQ(Qualidade_Slot(primeiro(EQ_QUELT)), Qualidade::Falha);
+    // The other consumers: every enabled slot failed, the gateway failed, polling ended.
+    const auto amostras = Tudo(*fluxo);
+    EXPECT_EQ(avisos_de(amostras), (std::vector<TA>{TA::Gateway_Falhou, TA::Fim_Scan}));
+    long falhas = 0;
+    for (const Amostra& a : amostras) falhas += a.tipo == TA::Leitura && a.qualidade == Qualidade::Falha;
+    EXPECT_EQ(falhas, TOTAL_SCAN_EQUIPAMENTO - quantidade(EQ_WEXA));
 }
 
 TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
@@ -796,11 +888,13 @@ TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
     Gateway(sim.porta_tcp());
     So_Habilita({EQ_QUELT});
     Cria_Motor();
+    auto fluxo = Assina();
     Console_Capturada saida;
     Play();
     ASSERT_TRUE(Fim_Da_Tarefa());
     const auto console = saida.linhas();
-    EXPECT_EQ(supervisorio_Modbus.viewError(), 1);
+    EXPECT_EQ(link().viewError(), 1);
+    EXPECT_EQ(avisos_de(Tudo(*fluxo)), (std::vector<TA>{TA::Gateway_Conectado, TA::Gateway_Falhou, TA::Fim_Scan}));
     ASSERT_EQ(tela.vezes("mensagem"), 1);
     EXPECT_TRUE(tela.chamadas[2].texto.startsWith(QString::fromUtf8(" Erro de Comunicação \n")));
     EXPECT_EQ(tela.chamadas.back(), FIM);
@@ -809,9 +903,9 @@ TEST_F(EngineTest, LostGatewayConnectionEndsTheTaskAsAGatewayFailure) {
         "- gateway 127.0.0.1:" + std::to_string(sim.porta_tcp()) + ": connection closed";
     EXPECT_EQ(conta(console, VERMELHO + " Error " + falha + " " + NORMAL), 1);
     EXPECT_EQ(conta(pasta->linhas("Log_Read.txt"), "Error " + falha), 1);
-    EXPECT_EQ(Msg_QUELT_RX.load(), 2);     // the first cycle was read
-    EXPECT_EQ(Msg_QUELT_Error.load(), 2);  // the second was lost
-    EXPECT_EQ(Msg_QUELT_TX.load(), 4);     // its requests went out
+    EXPECT_EQ(contador(EQ_QUELT).RX.load(), 2);     // the first cycle was read
+    EXPECT_EQ(contador(EQ_QUELT).Error.load(), 2);  // the second was lost
+    EXPECT_EQ(contador(EQ_QUELT).TX.load(), 4);     // its requests went out
 }
 
 }  // namespace
