@@ -69,7 +69,7 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
             estado_.Set_Scan_Equipamento = false;
         },
         [this] { Show_Tela_Error_Comunicacao(); });
-    estatistica_ = std::make_unique<Janela_Estatistica>(estado_);
+    estatistica_ = std::make_unique<Janela_Estatistica>(estado_, [this](int eq) { Tela(eq).Mostra_Qualidade(); });
     tempo_ = std::make_unique<Janela_Tempo>(estado_);
 
     // The history of every value, fed by the scan engine's samples on a thread of its own; with a

@@ -75,7 +75,10 @@ void Estado_Supervisao::Configura_Endereco_Equipamento() {
 
 void Estado_Supervisao::Desabilita_leitura(int eq, bool Status) {
     const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
-    for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) Read_Regitro_RS485[n].Enable.store(Status);
+    for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) {
+        if (Status && !Read_Regitro_RS485[n].Enable.load()) qualidade.Leitura_Esquecida(n);
+        Read_Regitro_RS485[n].Enable.store(Status);
+    }
     Amostra a;
     a.tipo = Status ? Amostra::Tipo::Equipamento_Ligado : Amostra::Tipo::Equipamento_Desligado;
     a.equipamento = eq;
@@ -103,6 +106,14 @@ bool Estado_Supervisao::Equipamento_Vivo(int eq) const {
         algum = true;
     }
     return algum;
+}
+
+bool Estado_Supervisao::Equipamento_Desativado(int eq) const {
+    if (eq < 1 || eq > catalogo_.Total_Equipamentos()) return false;
+    const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
+    for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n)
+        if (Read_Regitro_RS485[n].Enable.load()) return false;
+    return true;
 }
 
 std::int64_t Estado_Supervisao::Ultima_Leitura_Boa_Equipamento(int eq) const {

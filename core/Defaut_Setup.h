@@ -74,6 +74,7 @@ class Estado_Supervisao {
     void Configura_Valores_Iniciais();
     void Configura_Endereco_Equipamento();
     // Polling of device eq's read slots on or off; the consumers of the samples learn of it.
+    // Switched on again, its values are live only once read anew.
     void Desabilita_leitura(int eq, bool Status);
     bool Leitura_Habilitada(int eq) const;
     // Pause before each read of device eq's slots, seconds.
@@ -82,6 +83,9 @@ class Estado_Supervisao {
     // A device's values are live while polling runs and the latest read of every one of its
     // enabled read slots in the running task succeeded. A device with no enabled slot is never live.
     bool Equipamento_Vivo(int eq) const;
+    // A device none of whose read slots is enabled is not polled (switched off in the statistics
+    // window): not live, and not a communication failure either.
+    bool Equipamento_Desativado(int eq) const;
     // Newest good read of the device's slots (ms, wall clock); 0 when none.
     std::int64_t Ultima_Leitura_Boa_Equipamento(int eq) const;
     // The device whose unit address is `endereco`; 0 when none.

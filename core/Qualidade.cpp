@@ -16,6 +16,10 @@ void Qualidade_Valores::Leitura_Falha(int n) {
     if (Valido(n)) qualidade_[n].store(Qualidade::Falha);
 }
 
+void Qualidade_Valores::Leitura_Esquecida(int n) {
+    if (Valido(n)) qualidade_[n].store(Qualidade::Sem_Leitura);
+}
+
 Qualidade Qualidade_Valores::Do_Slot(int n) const {
     return Valido(n) ? qualidade_[n].load() : Qualidade::Sem_Leitura;
 }

@@ -22,6 +22,8 @@ class Qualidade_Valores {
     // The scan engine's verdict on one read of slot n; `agora_ms` is the wall clock in ms.
     void Leitura_Boa(int n, std::int64_t agora_ms);
     void Leitura_Falha(int n);
+    // Slot n back to Sem_Leitura: its device was switched on again and must be read anew.
+    void Leitura_Esquecida(int n);
 
     Qualidade Do_Slot(int n) const;
     // Wall-clock time of slot n's last good read in this run of the program, in ms; 0 when none.

@@ -56,7 +56,8 @@ void Tela_Equipamento::Mostra_Qualidade() {
     Estado_Supervisao& e = contexto_.estado;
     // The time of the last good read matters only to a section that is not live.
     const bool vivo = e.Equipamento_Vivo(Equipamento());
-    marca_->Mostra(vivo, vivo ? 0 : e.Ultima_Leitura_Boa_Equipamento(Equipamento()));
+    marca_->Mostra(vivo, vivo ? 0 : e.Ultima_Leitura_Boa_Equipamento(Equipamento()),
+                   e.Equipamento_Desativado(Equipamento()));
 }
 
 void Tela_Equipamento::Silencia() {

@@ -45,8 +45,8 @@ constexpr int COLUNA_PERC_ERRO = 7;
 
 }  // namespace
 
-Janela_Estatistica::Janela_Estatistica(Estado_Supervisao& estado)
-    : estado_(estado), Tela_Status_(std::make_unique<QMainWindow>()), App_Status(std::make_unique<Ui_Estatistica>()) {
+Janela_Estatistica::Janela_Estatistica(Estado_Supervisao& estado, std::function<void(int eq)> ao_mudar_polling)
+    : estado_(estado), ao_mudar_polling_(std::move(ao_mudar_polling)), Tela_Status_(std::make_unique<QMainWindow>()), App_Status(std::make_unique<Ui_Estatistica>()) {
     App_Status->setupUi(Tela_Status_.get());
     Completa_Linhas();
 }
@@ -161,6 +161,8 @@ void Janela_Estatistica::Habilita_Desabilita_Eqipamento(QTreeWidgetItem* item, i
     const bool habilita = marcado == Qt::Checked;
     Escreve_Console("Item " + std::to_string(Indice) + (habilita ? " Checked" : " Unchecked"));
     estado_.Desabilita_leitura(Indice, habilita);
+    // Its sections show at once whether it is polled: no read of it will refresh them.
+    if (ao_mudar_polling_) ao_mudar_polling_(Indice);
 }
 
 void Janela_Estatistica::Reset_Statisca(int eq) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "Defaut_Setup.h"
@@ -14,7 +15,8 @@ class Ui_Estatistica;
 
 class Janela_Estatistica {
   public:
-    explicit Janela_Estatistica(Estado_Supervisao& estado);
+    // `ao_mudar_polling(eq)`: a device was switched on or off (its sections show it at once).
+    Janela_Estatistica(Estado_Supervisao& estado, std::function<void(int eq)> ao_mudar_polling = {});
     ~Janela_Estatistica();
     Janela_Estatistica(const Janela_Estatistica&) = delete;
     Janela_Estatistica& operator=(const Janela_Estatistica&) = delete;
@@ -44,6 +46,7 @@ class Janela_Estatistica {
     void Ajusta_Colunas();
 
     Estado_Supervisao& estado_;
+    const std::function<void(int eq)> ao_mudar_polling_;
     std::unique_ptr<QMainWindow> Tela_Status_;
     std::unique_ptr<Ui_Estatistica> App_Status;
     bool conectado_ = false;
