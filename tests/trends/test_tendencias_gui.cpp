@@ -28,18 +28,19 @@
 #include <string>
 #include <thread>
 
-#include "Catalogo_Valores.h"
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Exporta_CSV.h"
 #include "Historico.h"
 #include "Janela_Tendencias.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
+#include "Registro_Equipamentos.h"
 #include "Tendencias.h"
 #include "application.h"
 #include "controlador_caso.h"
 #include "supervisorio_Modbus.h"
-#include "ui_Tela_Inic_V03.h"
+#include "widgets_teste.h"
 
 namespace {
 
@@ -50,8 +51,12 @@ constexpr int NIVEL = Read_LUMO_NIVEL;
 constexpr int TAP = Read_QUELT_TAP_ATUAL;
 
 double Engenharia(int slot, long bruto) {
-    const auto v = Valor_Engenharia(slot, bruto);
+    const auto v = Valor_Engenharia(Slot_Do_Caso(slot), bruto);
     return v ? *v : NAN;
+}
+// The number text of a register value, as the panels write it.
+QString Texto_Do_Slot(int slot, double bruto) {
+    return QString::fromStdString(Texto_Valor(Slot_Do_Caso(slot), bruto));
 }
 
 // The plotted points of a curve.
@@ -88,19 +93,22 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     ASSERT_GE(tap0, 0);
 
     // The history records from the first Play, with the window never opened.
-    ui->action_Play->trigger();
-    Historico& historia = app->Trends->Historia();
+    Widget<QAction>(painel, "action_Play")->trigger();
+    Historico& historia = app->Trends().Historia();
     ASSERT_TRUE(QTest::qWaitFor([&] { return historia.Ultimo(NIVEL) && historia.Ultimo(TAP); }, 20000));
     const std::int64_t primeira = historia.Inicio();
-    EXPECT_EQ(app->Trends->Janela(), nullptr);
+    EXPECT_EQ(app->Trends().Janela(), nullptr);
 
-    // Arquivo → Tendências, the entry after the existing ones.
-    const QList<QAction*> entradas = ui->menuFile->actions();
-    ASSERT_FALSE(entradas.isEmpty());
-    EXPECT_EQ(entradas.back()->text(), QString::fromUtf8("Tendências"));
-    EXPECT_EQ(entradas.front(), ui->actionExit);
-    entradas.back()->trigger();
-    Janela_Tendencias* janela = app->Trends->Janela();
+    // Arquivo → Tendências, after the entries that were there before it (Fechar, Status).
+    QMenu* arquivo = Widget<QMenu>(painel, "menuFile");
+    ASSERT_NE(arquivo, nullptr);
+    const QList<QAction*> entradas = arquivo->actions();
+    ASSERT_GE(entradas.size(), 3);
+    EXPECT_EQ(entradas[0], Widget<QAction>(painel, "actionExit"));
+    EXPECT_EQ(entradas[1], Widget<QAction>(painel, "action_Status"));
+    EXPECT_EQ(entradas[2]->text(), QString::fromUtf8("Tendências"));
+    entradas[2]->trigger();
+    Janela_Tendencias* janela = app->Trends().Janela();
     ASSERT_NE(janela, nullptr);
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(janela->windowTitle(), QString::fromUtf8("Tendências"));
@@ -138,7 +146,7 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     ASSERT_TRUE(caso_.Muda(DEFAULT_ADDRESS_LUMO, NIVEL, static_cast<std::uint16_t>(nivel1)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Le_Curva(janela->Curva(NIVEL)).v.back() == Engenharia(NIVEL, nivel1); },
                                 15000));
-    const QString texto_nivel1 = QString::fromStdString(Texto_Valor(NIVEL, static_cast<double>(nivel1)));
+    const QString texto_nivel1 = Texto_Do_Slot(NIVEL, static_cast<double>(nivel1));
     EXPECT_TRUE(janela->Curva(NIVEL)->name().contains(texto_nivel1 + QStringLiteral(" %")))
         << janela->Curva(NIVEL)->name().toStdString();
 
@@ -184,8 +192,8 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
                                       QString::fromUtf8("LUMO - Nível (%) qualidade"),
                                       QString::fromUtf8("QUELT - Posição de TAP"),
                                       QString::fromUtf8("QUELT - Posição de TAP qualidade")}));
-    const QString texto_tap = QString::fromStdString(Texto_Valor(TAP, static_cast<double>(tap0)));
-    const QStringList niveis = {QString::fromStdString(Texto_Valor(NIVEL, static_cast<double>(nivel0))), texto_nivel1};
+    const QString texto_tap = Texto_Do_Slot(TAP, static_cast<double>(tap0));
+    const QStringList niveis = {Texto_Do_Slot(NIVEL, static_cast<double>(nivel0)), texto_nivel1};
     std::int64_t anterior = 0;
     bool viu_falha = false, viu_nivel1 = false;
     for (std::size_t i = 1; i < linhas.size(); ++i) {
@@ -248,7 +256,7 @@ class JanelaSintetica : public ::testing::Test {
             historia_.Acrescenta(Leitura(TAP, t, 1000 + (600 - s) / 60));
         }
         historia_.Acrescenta(Leitura(TAP, agora_ + 1, 0, Qualidade::Falha));
-        janela_ = std::make_unique<Janela_Tendencias>(historia_);
+        janela_ = std::make_unique<Janela_Tendencias>(Catalogo_Do_Caso(), historia_);
         janela_->resize(1000, 600);
         janela_->show();
         janela_->Seleciona(NIVEL, true);
@@ -354,9 +362,9 @@ TEST_F(JanelaSintetica, CursorLegendAndGap) {
     janela_->Posiciona_Cursor(t);
     const long nivel = 400 + (600 - 151) % 100;
     const long tap = 1000 + (600 - 151) / 60;
-    EXPECT_TRUE(janela_->Texto_Cursor().contains(QString::fromStdString(Texto_Valor(NIVEL, double(nivel))) + " %"))
+    EXPECT_TRUE(janela_->Texto_Cursor().contains(Texto_Do_Slot(NIVEL, double(nivel)) + " %"))
         << janela_->Texto_Cursor().toStdString();
-    EXPECT_TRUE(janela_->Texto_Cursor().contains(QString::fromStdString(Texto_Valor(TAP, double(tap)))));
+    EXPECT_TRUE(janela_->Texto_Cursor().contains(Texto_Do_Slot(TAP, double(tap))));
     QCustomPlot* g = janela_->Grafico();
     const QPoint ponto(static_cast<int>(g->xAxis->coordToPixel(static_cast<double>(agora_ - 60'000) / 1000.0)),
                        g->axisRect()->center().y());
@@ -367,7 +375,7 @@ TEST_F(JanelaSintetica, CursorLegendAndGap) {
     EXPECT_TRUE(janela_->Texto_Cursor().contains(hora)) << janela_->Texto_Cursor().toStdString();
 
     // The legend shows the current values; the tap's last read failed: no value.
-    EXPECT_TRUE(janela_->Curva(NIVEL)->name().contains(QString::fromStdString(Texto_Valor(NIVEL, 400.0 + 600 % 100))))
+    EXPECT_TRUE(janela_->Curva(NIVEL)->name().contains(Texto_Do_Slot(NIVEL, 400.0 + 600 % 100)))
         << janela_->Curva(NIVEL)->name().toStdString();
     EXPECT_TRUE(janela_->Curva(TAP)->name().endsWith(QString::fromUtf8("—")));
     const auto c = Le_Curva(janela_->Curva(TAP));
@@ -391,9 +399,9 @@ TEST_F(JanelaSintetica, CsvRowsHoldEachValueAndBadPathsAreRefused) {
     h.Acrescenta(Leitura(NIVEL, base + 2000, 470));
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("a.csv"));
-    ASSERT_EQ(Exporta_CSV(h, {NIVEL, TAP}, base + 400, base + 2000, arquivo), QString());
+    ASSERT_EQ(Exporta_CSV(Catalogo_Do_Caso(), h, {NIVEL, TAP}, base + 400, base + 2000, arquivo), QString());
     const auto linhas = Le_CSV(arquivo);
-    const auto txt = [](int slot, long b) { return QString::fromStdString(Texto_Valor(slot, double(b))); };
+    const auto txt = [](int slot, long b) { return Texto_Do_Slot(slot, double(b)); };
     const QString iso = QDateTime::fromMSecsSinceEpoch(base + 500).toOffsetFromUtc(
         QDateTime::fromMSecsSinceEpoch(base + 500).offsetFromUtc()).toString(Qt::ISODateWithMs);
     ASSERT_EQ(linhas.size(), 5u);
@@ -411,7 +419,7 @@ TEST_F(JanelaSintetica, CsvRowsHoldEachValueAndBadPathsAreRefused) {
     EXPECT_TRUE(erro_png.startsWith(QString::fromUtf8("Não foi possível gravar"))) << erro_png.toStdString();
     EXPECT_FALSE(janela_->Exporta_CSV(pasta.path()).isEmpty()) << "a folder is not a file";
     EXPECT_FALSE(QFile::exists(sem_pasta + ".csv"));
-    EXPECT_FALSE(Exporta_CSV(h, {}, base, base + 1, arquivo).isEmpty()) << "nothing picked";
+    EXPECT_FALSE(Exporta_CSV(Catalogo_Do_Caso(), h, {}, base, base + 1, arquivo).isEmpty()) << "nothing picked";
     EXPECT_TRUE(janela_->isVisible());
 }
 
