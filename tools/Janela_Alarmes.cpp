@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QFileDialog>
 #include <QFont>
 #include <QHeaderView>
@@ -194,6 +196,17 @@ class Modelo_Eventos : public QAbstractTableModel {
 
 // ---- The window --------------------------------------------------------------------------
 
+// The store's queries and exports run on Qt's pool; each answer comes back as a finished watcher
+// on the GUI thread. An answer to a query asked before the latest one is dropped.
+struct Janela_Alarmes::Trabalhos {
+    QFutureWatcher<Resultado_Eventos> consulta;
+    bool consultando = false;        // from the question until its answer is shown
+    bool consulta_pendente = false;  // a newer filter came while one was running
+    bool exportando = false;
+    QFutureWatcher<QString> exportacao;
+    std::function<void(const QString&)> fim_exportacao;
+};
+
 const std::vector<std::pair<QString, std::int64_t>>& Janela_Alarmes::Duracoes() {
     static const std::vector<std::pair<QString, std::int64_t>> d{
         {QStringLiteral("15 min"), 15 * 60'000},      {QStringLiteral("1 h"), 60 * 60'000},
@@ -214,7 +227,8 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
       ui_(std::make_unique<Ui_Janela_Alarmes>()),
       lista_(std::make_unique<Modelo_Lista_Alarmes>()),
       eventos_(std::make_unique<Modelo_Eventos>()),
-      relogio_(std::make_unique<QTimer>()) {
+      relogio_(std::make_unique<QTimer>()),
+      trabalhos_(std::make_unique<Trabalhos>()) {
     ui_->setupUi(janela_.get());
     ui_->tabela_Alarmes->setModel(lista_.get());
     ui_->tabela_Eventos->setModel(eventos_.get());
@@ -259,8 +273,31 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
                                                              QStringLiteral("eventos.csv"),
                                                              QStringLiteral("CSV (*.csv)"));
         if (arquivo.isEmpty()) return;
-        const QString erro = Exporta_Eventos(arquivo);
-        if (!erro.isEmpty()) QMessageBox::warning(janela_.get(), QStringLiteral("Exportar eventos"), erro);
+        Exporta_Eventos(arquivo, [this](const QString& erro) {
+            if (!erro.isEmpty()) QMessageBox::warning(janela_.get(), QStringLiteral("Exportar eventos"), erro);
+        });
+    });
+    QObject::connect(&trabalhos_->consulta, &QFutureWatcherBase::finished, j, [this] {
+        trabalhos_->consultando = false;
+        if (trabalhos_->consulta_pendente) {
+            trabalhos_->consulta_pendente = false;
+            Filtra_Eventos();  // the filter changed meanwhile: this answer is old
+            return;
+        }
+        Resultado_Eventos r = trabalhos_->consulta.result();
+        if (!r.erro.empty()) {
+            ui_->statusbar->showMessage(Q(r.erro));
+            return;
+        }
+        eventos_->Mostra(std::move(r.eventos));
+        ui_->statusbar->showMessage(QStringLiteral("%1 eventos").arg(eventos_->rowCount()));
+    });
+    QObject::connect(&trabalhos_->exportacao, &QFutureWatcherBase::finished, j, [this] {
+        const QString erro = trabalhos_->exportacao.result();
+        trabalhos_->exportando = false;
+        ui_->botao_Exportar->setEnabled(true);
+        ui_->statusbar->showMessage(erro.isEmpty() ? QStringLiteral("Eventos exportados.") : erro, 10000);
+        if (trabalhos_->fim_exportacao) trabalhos_->fim_exportacao(erro);
     });
     QObject::connect(ui_->abas, &QTabWidget::currentChanged, j, [this] {
         eventos_sujos_ = true;
@@ -279,6 +316,9 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
 
 Janela_Alarmes::~Janela_Alarmes() {
     relogio_->stop();
+    // A query or an export still running reads the store: it ends before the window goes.
+    trabalhos_->consulta.waitForFinished();
+    trabalhos_->exportacao.waitForFinished();
     janela_->blockSignals(true);
     for (QObject* o : janela_->findChildren<QObject*>()) o->blockSignals(true);
 }
@@ -402,20 +442,26 @@ Filtro_Eventos Janela_Alarmes::Filtro() const {
     return f;
 }
 
+bool Janela_Alarmes::Consultando() const {
+    return trabalhos_->consultando || trabalhos_->exportando;
+}
+
 void Janela_Alarmes::Filtra_Eventos() {
     const Filtro_Eventos f = Filtro();
     eventos_consultados_ms_ = Agora_ms();
     eventos_sujos_ = false;
-    std::vector<Evento> eventos;
     if (banco_ != nullptr && banco_->Estado().gravando) {
-        Resultado_Eventos r = banco_->Consulta_Eventos(f);
-        if (r.erro.empty()) {
-            eventos_->Mostra(std::move(r.eventos));
-            ui_->statusbar->showMessage(QStringLiteral("%1 eventos").arg(eventos_->rowCount()));
+        if (trabalhos_->consultando) {
+            trabalhos_->consulta_pendente = true;
             return;
         }
-        ui_->statusbar->showMessage(Q(r.erro));
+        trabalhos_->consultando = true;
+        ui_->statusbar->showMessage(QStringLiteral("Consultando o registro..."));
+        Banco_Dados* banco = banco_;
+        trabalhos_->consulta.setFuture(QtConcurrent::run([banco, f] { return banco->Consulta_Eventos(f); }));
+        return;
     }
+    std::vector<Evento> eventos;
     // No store, or one that cannot be read now: the newest lines kept in memory.
     const QString texto = QString::fromStdString(f.texto);
     for (const Evento& e : recentes_.Eventos()) {
@@ -434,9 +480,20 @@ void Janela_Alarmes::Filtra_Eventos() {
         ui_->statusbar->showMessage(QStringLiteral("%1 eventos (na memória)").arg(eventos_->rowCount()));
 }
 
-QString Janela_Alarmes::Exporta_Eventos(const QString& arquivo) {
-    if (banco_ == nullptr) return QStringLiteral("Sem registro em disco: não há diário para exportar.");
+void Janela_Alarmes::Exporta_Eventos(const QString& arquivo, std::function<void(const QString&)> fim) {
+    if (banco_ == nullptr || trabalhos_->exportando) {
+        if (fim) fim(banco_ == nullptr ? QStringLiteral("Sem registro em disco: não há diário para exportar.")
+                                       : QStringLiteral("Uma exportação já está em andamento."));
+        return;
+    }
     Filtro_Eventos f = Filtro();
     f.limite = 0;
-    return Q(banco_->Exporta_Eventos_CSV(f, arquivo.toStdString()));
+    trabalhos_->fim_exportacao = std::move(fim);
+    trabalhos_->exportando = true;
+    ui_->botao_Exportar->setEnabled(false);
+    ui_->statusbar->showMessage(QStringLiteral("Exportando..."));
+    Banco_Dados* banco = banco_;
+    const std::string destino = arquivo.toStdString();
+    trabalhos_->exportacao.setFuture(
+        QtConcurrent::run([banco, f, destino] { return Q(banco->Exporta_Eventos_CSV(f, destino)); }));
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,10 +44,14 @@ class Janela_Alarmes {
     void Reconhece_Todos();
     void Suspende_Selecionados();  // for the chosen duration, with the typed reason
     void Retira_Suspensao_Selecionados();
-    // The journal with the filter's device, period and text.
+    // The journal with the filter's device, period and text. The store is queried on a thread of
+    // its own (a text search over a year of events takes seconds); the table shows the answer
+    // when it comes. Consultando() is true meanwhile.
     void Filtra_Eventos();
-    // Writes the filtered journal as CSV; empty on success, else why not.
-    QString Exporta_Eventos(const QString& arquivo);
+    bool Consultando() const;
+    // Writes the filtered journal as CSV, off the GUI thread too; `fim` gets the outcome (empty on
+    // success, else why not) on the GUI thread.
+    void Exporta_Eventos(const QString& arquivo, std::function<void(const QString&)> fim);
 
     // Durations the operator may shelve an alarm for.
     static const std::vector<std::pair<QString, std::int64_t>>& Duracoes();
@@ -66,6 +71,8 @@ class Janela_Alarmes {
     std::unique_ptr<Modelo_Lista_Alarmes> lista_;
     std::unique_ptr<Modelo_Eventos> eventos_;
     std::unique_ptr<QTimer> relogio_;
+    struct Trabalhos;
+    std::unique_ptr<Trabalhos> trabalhos_;  // queries and exports on their way
     std::uint64_t versao_mostrada_ = ~0ull;
     std::int64_t eventos_consultados_ms_ = 0;
     bool eventos_sujos_ = true;

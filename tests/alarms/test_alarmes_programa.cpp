@@ -197,3 +197,137 @@ INSTANTIATE_TEST_SUITE_P(Links, Alarmes_No_Caso, ::testing::Values(true, false),
 
 }  // namespace
 
+
+// ---- The journal tab and the store's mark, without the case: samples go straight into the stream.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <sqlite3.h>
+
+namespace {
+
+class Diario_Da_Janela : public Controlador_Teste {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(pasta_.isValid());
+        opcoes.pasta_dados = pasta_.path().toStdString();
+        Controlador_Teste::SetUp();
+    }
+    // A read of slot n as the scan engine publishes it.
+    void Le(int slot, long valor) { estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms()); }
+    QMainWindow* Janela() { return app->Tela_Alarmes().Janela(); }
+    QAbstractItemModel* Eventos() { return Widget<QTableView>(Janela(), "tabela_Eventos")->model(); }
+    // The journal tab's rows, once the query in flight has answered.
+    int Linhas_Apos_Filtro() {
+        app->Tela_Alarmes().Filtra_Eventos();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !app->Tela_Alarmes().Consultando(); }, 10000));
+        return Eventos()->rowCount();
+    }
+
+    QTemporaryDir pasta_;
+};
+
+TEST_F(Diario_Da_Janela, FiltersByDeviceAndTextAndExportsWhatItShows) {
+    Le(Read_KALDER_ST_DTA, 4);  // Trip Enrolamento1
+    Le(Read_LUMO_ALARME, 1);    // Alarme Nivel Baixo
+    app->Alarmes().Sincroniza();
+    ASSERT_TRUE(app->Banco()->Sincroniza());
+    app->Show_Alarmes();
+    Widget<QTabWidget>(Janela(), "abas")->setCurrentIndex(1);
+
+    QComboBox* equipamento = Widget<QComboBox>(Janela(), "combo_Equipamento");
+    QLineEdit* texto = Widget<QLineEdit>(Janela(), "campo_Texto");
+    const int todos = Linhas_Apos_Filtro();
+    ASSERT_GE(todos, 3) << "program started, the trip and the alarm";
+
+    equipamento->setCurrentIndex(equipamento->findText("Kalder"));
+    const int kalder = Linhas_Apos_Filtro();
+    ASSERT_GE(kalder, 1);
+    for (int r = 0; r < kalder; ++r) EXPECT_EQ(Eventos()->index(r, 1).data().toString(), "Kalder");
+
+    equipamento->setCurrentIndex(0);
+    texto->setText("nivel baixo");  // accents and case do not matter
+    ASSERT_EQ(Linhas_Apos_Filtro(), 1);
+    EXPECT_EQ(Eventos()->index(0, 3).data().toString(), "Alarme Nivel Baixo");
+
+    const QString csv = pasta_.filePath("eventos.csv");
+    QString erro = "não terminou";
+    app->Tela_Alarmes().Exporta_Eventos(csv, [&](const QString& e) { erro = e; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erro != "não terminou"; }, 10000));
+    EXPECT_EQ(erro, QString());
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << "the header and the one line the filter shows";
+    EXPECT_TRUE(linhas[1].contains("Alarme Nivel Baixo"));
+}
+
+TEST_F(Diario_Da_Janela, ExportingToAFolderThatCannotBeWrittenSaysWhy) {
+    app->Show_Alarmes();
+    QString erro = "não terminou";
+    app->Tela_Alarmes().Exporta_Eventos(pasta_.filePath("nao/existe/eventos.csv"), [&](const QString& e) { erro = e; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erro != "não terminou"; }, 10000));
+    EXPECT_FALSE(erro.isEmpty());
+}
+
+// The store's faults, as the alarm window marks them; the alarms go on in memory meanwhile.
+class Banco_Com_Falha : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(pasta_.isValid());
+        const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
+        if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));
+    }
+    std::unique_ptr<VisualizerApp> Controlador() {
+        auto app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), nullptr,
+                                                   Opcoes_Controlador{pasta_.path().toStdString()});
+        app->Relogio().stop();
+        app->show_tela_escolha();
+        return app;
+    }
+    QString Marca(VisualizerApp& app) {
+        app.Show_Alarmes();
+        app.Tela_Alarmes().Atualiza();
+        return Widget<QLabel>(app.Tela_Alarmes().Janela(), "label_Banco")->text();
+    }
+    QTemporaryDir pasta_;
+};
+
+TEST_F(Banco_Com_Falha, ACorruptFileIsMovedAsideAndSaidSo) {
+    {
+        QFile f(pasta_.filePath("norvex.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    auto app = Controlador();
+    EXPECT_FALSE(Marca(*app).isEmpty()) << "the operator is told the file was moved aside";
+    const QStringList ao_lado = QDir(pasta_.path()).entryList({"norvex.db.*"});
+    EXPECT_FALSE(ao_lado.filter("corrompido").isEmpty()) << ao_lado.join(' ').toStdString();
+    // Alarms work.
+    app->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+    app->Alarmes().Sincroniza();
+    EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
+}
+
+TEST_F(Banco_Com_Falha, AFileLockedByAnotherProgramIsMarkedAndTheAlarmsGoOnInMemory) {
+    { auto primeiro = Controlador(); }  // a file of our own
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(pasta_.filePath("norvex.db").toUtf8().constData(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto app = Controlador();
+    app->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+    app->Alarmes().Sincroniza();
+    EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Marca(*app).contains("falha"); }, 15000)) << Marca(*app).toStdString();
+    // The journal tab shows what memory holds.
+    Widget<QTabWidget>(app->Tela_Alarmes().Janela(), "abas")->setCurrentIndex(1);
+    app->Tela_Alarmes().Filtra_Eventos();
+    EXPECT_GE(Widget<QTableView>(app->Tela_Alarmes().Janela(), "tabela_Eventos")->model()->rowCount(), 1);
+    sqlite3_exec(outro, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(outro);
+}
+
+}  // namespace
