@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -18,14 +21,17 @@
 #include <memory>
 #include <utility>
 
+#include "Config_Port.h"
+#include "Config_Time_Pull.h"
 #include "Defaut_Setup.h"
-#include "Mapa_RS485.h"
-#include "Qualidade.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Historico.h"
+#include "Janela_Alarmes.h"
 #include "Janela_Tendencias.h"
+#include "Qualidade.h"
+#include "Statistica_Lista.h"
 #include "Tendencias.h"
 #include "application.h"
-#include "ui_Tela_Inic_V03.h"
 
 namespace {
 
@@ -86,7 +92,7 @@ class Fotografo {
 // line voltage sags and the TAVIX TR1 raises its tap to bring it back; the TAVIX stops answering
 // for four minutes (a gap in its curves).
 void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
-    Historico& h = app.Trends->Historia();
+    Historico& h = app.Trends().Historia();
     const std::int64_t fim = Agora_ms();
     const std::int64_t inicio = fim - 60 * 60'000;
     double carga = 62, oleo = 55, enrolamento = 63, tensao = 127.0;
@@ -121,9 +127,10 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
             tavix_calado ? Qualidade::Falha : Qualidade::Boa);
         poe(Read_TAVIX1_TAP, t, tavix_calado ? 0 : 100 + tap, tavix_calado ? Qualidade::Falha : Qualidade::Boa);
     }
-    for (QAction* a : app.App_show->menuFile->actions())
-        if (a->text() == QString::fromUtf8("Tendências")) a->trigger();
-    Janela_Tendencias* janela = app.Trends->Janela();
+    if (auto* arquivo = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
+        for (QAction* a : arquivo->actions())
+            if (a->text() == QString::fromUtf8("Tendências")) a->trigger();
+    Janela_Tendencias* janela = app.Trends().Janela();
     if (!janela) {
         std::fprintf(stderr, "the trends window did not open\n");
         return;
@@ -141,6 +148,22 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     foto.Grava(janela, QStringLiteral("trends"));
 }
 
+// Every slot read well just now by a running task, and every device's refresh flag raised.
+void Tudo_Lido(Estado_Supervisao& estado) {
+    estado.Set_Scan_Equipamento = true;
+    for (int n = 0; n < estado.catalogo().Total_Slots(); ++n) estado.qualidade.Leitura_Boa(n, Agora_ms());
+    for (auto& f : estado.Atualiza_Equipamento) f = true;
+}
+
+// A click on a label, as the operator's mouse gives it (the LEDs open dialogs on release).
+void Clica(QWidget* w) {
+    const QPoint meio = w->rect().center();
+    QMouseEvent aperta(QEvent::MouseButtonPress, meio, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent solta(QEvent::MouseButtonRelease, meio, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &aperta);
+    QApplication::sendEvent(w, &solta);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,11 +179,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     Fotografo foto(pasta);
+    int falhas = 0;
 
     auto app = std::make_unique<VisualizerApp>();
-    app->timer->stop();
+    app->Relogio().stop();
     app->show_tela_escolha();
-    QWidget* painel = app->tela_escolha->findChild<QScrollArea*>()->widget();
+    QWidget* painel = app->Janela_Principal()->findChild<QScrollArea*>()->widget();
+    Estado_Supervisao& estado = app->Estado();
 
     // Nothing polled yet: every section marked.
     app->Manipula_Tela_Apresentacao();
@@ -168,59 +193,65 @@ int main(int argc, char** argv) {
 
     // The case at work: sample readings, every slot read well by a running task.
     for (const auto& [slot, valor] : AMOSTRAS) {
-        Read_Regitro_RS485[slot].Value = Numero(valor);
-        Lido_Do_Equipamento[slot] = true;
+        estado.Read_Regitro_RS485[slot].Value = Numero(valor);
+        estado.Lido_Do_Equipamento[slot] = true;
     }
-    Set_Scan_Equipamento = true;
-    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Qualidade_Leitura_Boa(n, Agora_ms());
-    for (auto& f : Atualiza_Equipamento) f = true;
+    Tudo_Lido(estado);
     app->Manipula_Tela_Apresentacao();
     foto.Grava(painel, "main_panel_live");
 
-    const std::pair<void (VisualizerApp::*)(), QMainWindow* VisualizerApp::*> detalhes[] = {
-        {&VisualizerApp::show_Tela_Scan_Kalder, &VisualizerApp::Tela_App_Kalder},
-        {&VisualizerApp::show_Tela_Scan_TAVIX_Mestre, &VisualizerApp::Tela_App_TAVIX_M},
-        {&VisualizerApp::show_Tela_Scan_TAVIX_Seguidor, &VisualizerApp::Tela_App_TAVIX_S},
-        {&VisualizerApp::show_Tela_Scan_Sorel, &VisualizerApp::Tela_App_Sorel},
-        {&VisualizerApp::show_Tela_Scan_LUMO, &VisualizerApp::Tela_App_LUMO},
-        {&VisualizerApp::show_Tela_Scan_OSTRA, &VisualizerApp::Tela_App_OSTRA},
-        {&VisualizerApp::show_Tela_Scan_QUELT, &VisualizerApp::Tela_App_QUELT},
-        {&VisualizerApp::show_Tela_Scan_Zefra, &VisualizerApp::Tela_App_Zefra},
-        {&VisualizerApp::show_Tela_Scan_HYLO, &VisualizerApp::Tela_App_HYLO},
-        {&VisualizerApp::show_Tela_Scan_FIORA, &VisualizerApp::Tela_App_FIORA},
-        {&VisualizerApp::show_Tela_Scan_WEXA, &VisualizerApp::Tela_App_WEXA},
-        {&VisualizerApp::Show_Tela_Configuracao, &VisualizerApp::Tela_App_Config},
-        {&VisualizerApp::Show_Tela_Status, &VisualizerApp::Tela_Status},
-        {&VisualizerApp::Show_Config_Time, &VisualizerApp::Config_Time},
-        {&VisualizerApp::Show_Tela_Error_Comunicacao, &VisualizerApp::Tela_Error},
+    // Every device's window, in device order, then the tool and message windows.
+    for (const auto& tela : app->Telas()) {
+        tela->Abre();
+        foto.Grava_Janela(tela->Janela(), tela->Janela()->objectName());
+        tela->Janela()->close();
+    }
+    const std::pair<void (VisualizerApp::*)(), QMainWindow* (*)(VisualizerApp&)> ferramentas[] = {
+        {&VisualizerApp::Show_Tela_Configuracao, [](VisualizerApp& a) { return a.Comunicacao().Tela_App_Config(); }},
+        {&VisualizerApp::Show_Tela_Status, [](VisualizerApp& a) { return a.Estatistica().Tela_Status(); }},
+        {&VisualizerApp::Show_Config_Time, [](VisualizerApp& a) { return a.Tempo().Config_Time(); }},
+        {&VisualizerApp::Show_Alarmes, [](VisualizerApp& a) { return a.Tela_Alarmes().Janela(); }},
+        {&VisualizerApp::Show_Tela_Error_Comunicacao, [](VisualizerApp& a) { return a.Janela_Erro_Porta(); }},
     };
-    for (const auto& [abre, janela] : detalhes) {
+    for (const auto& [abre, janela] : ferramentas) {
         ((*app).*abre)();
-        QMainWindow* w = (*app).*janela;
+        QMainWindow* w = janela(*app);
         foto.Grava_Janela(w, w->objectName());
         w->close();
     }
-    app->Tela_Msg_Erro_ok->show();
-    foto.Grava(app->Tela_Msg_Erro_ok, app->Tela_Msg_Erro_ok->objectName());
+    app->Janela_Erro_Ok()->show();
+    foto.Grava(app->Janela_Erro_Ok(), app->Janela_Erro_Ok()->objectName());
 
-    app->Sinaliza_Acionamento_Rele(0x0265, 2);
-    foto.Grava(app->Tela_Sinaliza_Rele, QStringLiteral("relay_signalling"));
+    // The relay signalling dialog, as a click on the TAVIX TR1's relay 2 LED opens it.
+    estado.Read_Regitro_RS485[Read_TAVIX1_ST_RELE_02].Value = Numero(0x0265);
+    Tela_Equipamento& tavix = app->Tela(EQ_TAVIX1);
+    tavix.Abre();
+    if (auto* led = tavix.Janela()->findChild<QLabel*>(QStringLiteral("Imagem_TAVIX1_led_RL02"))) Clica(led);
+    QWidget* sinalizacao = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Sinalizacao") && w->isVisible()) sinalizacao = w;
+    if (sinalizacao) {
+        foto.Grava(sinalizacao, QStringLiteral("relay_signalling"));
+        sinalizacao->close();
+    } else {
+        std::fprintf(stderr, "the relay signalling dialog did not open\n");
+        ++falhas;
+    }
+    tavix.Janela()->close();
 
     // A device that stopped answering, as the operator sees it (the settings window stopped
     // polling when it opened: poll again).
-    Set_Scan_Equipamento = true;
-    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Qualidade_Leitura_Boa(n, Agora_ms());
-    Qualidade_Leitura_Falha(Read_QUELT_TAP_ATUAL);
-    for (auto& f : Atualiza_Equipamento) f = true;
+    Tudo_Lido(estado);
+    estado.qualidade.Leitura_Falha(Read_QUELT_TAP_ATUAL);
     app->Manipula_Tela_Apresentacao();
-    app->show_Tela_Scan_QUELT();
+    app->Tela(EQ_QUELT).Abre();
     foto.Grava(painel, "main_panel_quelt_silent");
-    foto.Grava(app->Tela_App_QUELT, "quelt_silent");
+    foto.Grava(app->Tela(EQ_QUELT).Janela(), "quelt_silent");
 
     // Trends: an hour of the case in the history, opened from the Arquivo menu.
     Grava_Tendencias(*app, foto);
 
-    Set_Scan_Equipamento = false;
+    estado.Set_Scan_Equipamento = false;
     std::printf("pictures in %s\n", qPrintable(pasta));
-    return foto.falhas() == 0 ? 0 : 1;
+    return foto.falhas() + falhas == 0 ? 0 : 1;
 }
