@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,15 +26,18 @@
 #include <ostream>
 #include <vector>
 
+#include "Config_Port.h"
+#include "Config_Time_Pull.h"
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Statistica_Lista.h"
+#include "Tela_Kalder.h"
+#include "Tela_Zefra.h"
 #include "application.h"
-#include "controlador_teste.h"
 #include "clickable.h"
+#include "controlador_teste.h"
 #include "supervisorio_Modbus.h"
-#include "ui_Display_Kalder.h"
-#include "ui_Tela_Inic_V03.h"
-#include "estado_teste.h"
 
 namespace {
 
@@ -47,84 +52,82 @@ class ControllerTest : public Controlador_Teste {
         int escravo = -1;
         ASSERT_EQ(::openpty(&mestre, &escravo, nome, nullptr, nullptr), 0);
         ::close(escravo);
-        porta_anterior = supervisorio_Modbus.Get_SerialPort();
-        timeout_anterior = supervisorio_Modbus.Get_TimeOut();
-        supervisorio_Modbus.Set_SerialEnable(true);
-        supervisorio_Modbus.Set_SerialPort(nome);
-        supervisorio_Modbus.Set_TimeOut(0.05);
+        app->Link().Set_SerialEnable(true);
+        app->Link().Set_SerialPort(nome);
+        app->Link().Set_TimeOut(0.05);
     }
     void TearDown() override {
         Controlador_Teste::TearDown();  // waits for the scan task
-        supervisorio_Modbus.Set_SerialPort(porta_anterior);
-        supervisorio_Modbus.Set_TimeOut(timeout_anterior);
         if (mestre >= 0) ::close(mestre);
     }
 
+    QAction* acao(const char* nome) { return do_painel<QAction>(nome); }
+    QLabel* led(const char* nome) { return do_painel<QLabel>(nome); }
+    Tela_Kalder& kalder() { return static_cast<Tela_Kalder&>(app->Tela(EQ_KALDER)); }
+    Tela_Zefra& zefra() { return static_cast<Tela_Zefra&>(app->Tela(EQ_ZEFRA)); }
+
     int mestre = -1;
-    std::string porta_anterior;
-    double timeout_anterior = DEFAULT_TIMEOUT;
 };
 
 // ---- Status bar -------------------------------------------------------------------
 
 TEST_F(ControllerTest, StatusBarHoldsTwelvePairsInOrderThenTheChoice) {
     struct Par {
-        QLabel* label;
-        QLineEdit* field;
         const char* label_name;
         const char* field_name;
         const char* texto;
     };
     const std::vector<Par> esperado = {
-        {app->label_Status_Super, app->lineEdit_Status_Super, "label_Status_Super", "lineEdit_Status_Super", "Status: "},
-        {app->label_Status_Kalder, app->lineEdit_Status_Kalder, "label_Status_Kalder", "lineEdit_Status_Kalder", "Kalder: "},
-        {app->label_Status_TAVIX1, app->lineEdit_Status_TAVIX1, "label_Status_TAVIX1", "lineEdit_Status_TAVIX1", "TAVIX Tr1: "},
-        {app->label_Status_TAVIX2, app->lineEdit_Status_TAVIX2, "label_Status_TAVIX2", "lineEdit_Status_TAVIX2", "TAVIX Tr2: "},
-        {app->label_Status_Sorel, app->lineEdit_Status_Sorel, "label_Status_Sorel", "lineEdit_Status_Sorel", "Sorel 1: "},
-        {app->label_Status_LUMO, app->lineEdit_Status_LUMO, "label_Status_LUMO", "lineEdit_Status_LUMO", "LUMO: "},
-        {app->label_Status_OSTRA, app->lineEdit_Status_OSTRA, "label_Status_OSTRA", "lineEdit_Status_OSTRA", "OSTRA: "},
-        {app->label_Status_QUELT, app->lineEdit_Status_QUELT, "label_Status_QUELT", "lineEdit_Status_QUELT", "QUELT: "},
-        {app->label_Status_Zefra, app->lineEdit_Status_Zefra, "label_Status_Zefra", "lineEdit_Status_Zefra", "Zefra: "},
-        {app->label_Status_FIORA, app->lineEdit_Status_FIORA, "label_Status_FIORA", "lineEdit_Status_FIORA", "FIORA: "},
-        {app->label_Status_WEXA, app->lineEdit_Status_WEXA, "label_Status_WEXA", "lineEdit_Status_WEXA", "WEXA: "},
-        {app->label_Status_HYLO, app->lineEdit_Status_HYLO, "label_Status_HYLO", "lineEdit_Status_HYLO", "HYLO: "},
+        {"label_Status_Super", "lineEdit_Status_Super", "Status: "},
+        {"label_Status_Kalder", "lineEdit_Status_Kalder", "Kalder: "},
+        {"label_Status_TAVIX1", "lineEdit_Status_TAVIX1", "TAVIX Tr1: "},
+        {"label_Status_TAVIX2", "lineEdit_Status_TAVIX2", "TAVIX Tr2: "},
+        {"label_Status_Sorel", "lineEdit_Status_Sorel", "Sorel 1: "},
+        {"label_Status_LUMO", "lineEdit_Status_LUMO", "LUMO: "},
+        {"label_Status_OSTRA", "lineEdit_Status_OSTRA", "OSTRA: "},
+        {"label_Status_QUELT", "lineEdit_Status_QUELT", "QUELT: "},
+        {"label_Status_Zefra", "lineEdit_Status_Zefra", "Zefra: "},
+        {"label_Status_FIORA", "lineEdit_Status_FIORA", "FIORA: "},
+        {"label_Status_WEXA", "lineEdit_Status_WEXA", "WEXA: "},
+        {"label_Status_HYLO", "lineEdit_Status_HYLO", "HYLO: "},
     };
-    QStatusBar* barra = app->tela_escolha->statusBar();
+    QStatusBar* barra = painel->statusBar();
     QApplication::processEvents();
     int x_anterior = -1;
     for (const Par& p : esperado) {
         SCOPED_TRACE(p.label_name);
-        ASSERT_NE(p.label, nullptr);
-        ASSERT_NE(p.field, nullptr);
-        EXPECT_EQ(p.label->objectName(), p.label_name);
-        EXPECT_EQ(p.field->objectName(), p.field_name);
-        EXPECT_EQ(p.label->text(), QString::fromUtf8(p.texto));
-        EXPECT_EQ(p.label->parentWidget(), barra);
-        EXPECT_EQ(p.field->parentWidget(), barra);
+        QLabel* label = do_painel<QLabel>(p.label_name);
+        QLineEdit* field = do_painel<QLineEdit>(p.field_name);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(p.texto));
+        EXPECT_EQ(label->parentWidget(), barra);
+        EXPECT_EQ(field->parentWidget(), barra);
         // left to right: label, then its field, then the next pair
-        EXPECT_GT(p.label->x(), x_anterior);
-        EXPECT_GT(p.field->x(), p.label->x());
-        x_anterior = p.field->x();
+        EXPECT_GT(label->x(), x_anterior);
+        EXPECT_GT(field->x(), label->x());
+        x_anterior = field->x();
     }
-    ASSERT_NE(app->comboBox_Status_Escolha, nullptr);
-    EXPECT_EQ(app->comboBox_Status_Escolha->parentWidget(), barra);
-    EXPECT_GT(app->comboBox_Status_Escolha->x(), x_anterior);
+    QComboBox* escolha = do_painel<QComboBox>("comboBox_Status_Escolha");
+    ASSERT_NE(escolha, nullptr);
+    EXPECT_EQ(escolha->parentWidget(), barra);
+    EXPECT_GT(escolha->x(), x_anterior);
 }
 
 TEST_F(ControllerTest, StatusFieldStartsOffLineWhiteOnRedAndDeviceFieldsEmpty) {
-    QLineEdit* s = app->lineEdit_Status_Super;
+    QLineEdit* s = do_painel<QLineEdit>("lineEdit_Status_Super");
     EXPECT_EQ(s->text(), "Off Line");
     EXPECT_EQ(s->styleSheet(), "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0);");
     EXPECT_EQ(s->font().pointSize(), 10);
     EXPECT_TRUE(s->font().bold());
     EXPECT_EQ(s->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    for (QLineEdit* f : {app->lineEdit_Status_Kalder, app->lineEdit_Status_TAVIX1, app->lineEdit_Status_TAVIX2,
-                         app->lineEdit_Status_Sorel, app->lineEdit_Status_LUMO, app->lineEdit_Status_OSTRA,
-                         app->lineEdit_Status_QUELT, app->lineEdit_Status_Zefra, app->lineEdit_Status_FIORA,
-                         app->lineEdit_Status_WEXA, app->lineEdit_Status_HYLO})
-        EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
+    for (const char* nome : {"lineEdit_Status_Kalder", "lineEdit_Status_TAVIX1", "lineEdit_Status_TAVIX2",
+                             "lineEdit_Status_Sorel", "lineEdit_Status_LUMO", "lineEdit_Status_OSTRA",
+                             "lineEdit_Status_QUELT", "lineEdit_Status_Zefra", "lineEdit_Status_FIORA",
+                             "lineEdit_Status_WEXA", "lineEdit_Status_HYLO"})
+        EXPECT_TRUE(do_painel<QLineEdit>(nome)->text().isEmpty()) << nome;
 
-    QComboBox* c = app->comboBox_Status_Escolha;
+    QComboBox* c = do_painel<QComboBox>("comboBox_Status_Escolha");
     ASSERT_EQ(c->count(), 5);
     const char* itens[] = {"Msg. Tx", "Msg. Rx", "Msg Erro", "% Rx", "% Erro"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(c->itemText(i), itens[i]);
@@ -134,21 +137,26 @@ TEST_F(ControllerTest, StatusFieldStartsOffLineWhiteOnRedAndDeviceFieldsEmpty) {
 // ---- Main panel form --------------------------------------------------------------
 
 TEST_F(ControllerTest, MainPanelStartsMaximisedWithItsWindowProperties) {
-    QMainWindow* w = app->tela_escolha;
+    QMainWindow* w = painel;
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(w->objectName(), "Quiral_Apresentacao");
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Supervisório Norvex"));
     EXPECT_EQ(w->windowModality(), Qt::WindowModal);
     EXPECT_EQ(w->styleSheet(), "color: rgb(0, 0, 0);\n");
-    EXPECT_EQ(ui->scrollAreaWidgetContents->size(), QSize(1908, 946));
+    EXPECT_EQ(do_painel<QWidget>("scrollAreaWidgetContents")->size(), QSize(1908, 946));
     // Only the main panel is on screen at start.
-    for (QMainWindow* t : {app->Tela_App_Config, app->Tela_Status, app->Config_Time, app->Tela_Error,
-                           app->Tela_Msg_Erro_ok, app->Tela_App_Kalder, app->Tela_App_TAVIX_M, app->Tela_App_TAVIX_S,
-                           app->Tela_App_Sorel, app->Tela_App_LUMO, app->Tela_App_OSTRA, app->Tela_App_QUELT,
-                           app->Tela_App_Zefra, app->Tela_App_HYLO, app->Tela_App_FIORA, app->Tela_App_WEXA}) {
+    std::vector<QMainWindow*> janelas = {app->Comunicacao().Tela_App_Config(), app->Estatistica().Tela_Status(),
+                                         app->Tempo().Config_Time(), app->Janela_Erro_Porta(),
+                                         app->Janela_Erro_Ok()};
+    ASSERT_EQ(app->Telas().size(), 11u);
+    for (int eq = 1; eq <= 11; ++eq) {
+        EXPECT_EQ(app->Tela(eq).Equipamento(), eq);
+        janelas.push_back(app->Tela(eq).Janela());
+    }
+    for (QMainWindow* t : janelas) {
         ASSERT_NE(t, nullptr);
-        EXPECT_FALSE(t->isVisible());
+        EXPECT_FALSE(t->isVisible()) << t->objectName().toStdString();
     }
 }
 
@@ -174,7 +182,7 @@ TEST_F(ControllerTest, ValueFieldsShowTheirInitialTexts) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        auto* f = app->tela_escolha->findChild<QLineEdit*>(c.nome);
+        auto* f = painel->findChild<QLineEdit*>(c.nome);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->text(), QString::fromUtf8(c.texto));
         EXPECT_EQ(f->isReadOnly(), c.so_leitura);
@@ -184,18 +192,19 @@ TEST_F(ControllerTest, ValueFieldsShowTheirInitialTexts) {
     }
     for (const char* nome : {"lineEdit_Kalder_Tem_S1", "lineEdit_Tavix1_Tensao_Carga", "lineEdit_Tavix2_Tensao_Carga",
                              "lineEdit_Sorel_Tem_S2"})
-        EXPECT_EQ(app->tela_escolha->findChild<QLineEdit*>(nome)->maxLength(), 2500) << nome;
+        EXPECT_EQ(do_painel<QLineEdit>(nome)->maxLength(), 2500) << nome;
 }
 
 TEST_F(ControllerTest, TapButtonsStartDisabledAndLoadButtonsEnabled) {
-    for (QPushButton* b : {ui->pushButton_Tavix1_Up, ui->pushButton_Tavix1_Low, ui->pushButton_Tavix2_Up,
-                           ui->pushButton_Tavix2_Low, ui->pushButton_OSTRA_Up, ui->pushButton_OSTRA_Low})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(ui->pushButton_Up->isEnabled());
-    EXPECT_TRUE(ui->pushButton_Low->isEnabled());
-    EXPECT_EQ(ui->progressBar->minimum(), 0);
-    EXPECT_EQ(ui->progressBar->maximum(), 6);
-    EXPECT_EQ(ui->progressBar->value(), 0);
+    for (const char* nome : {"pushButton_Tavix1_Up", "pushButton_Tavix1_Low", "pushButton_Tavix2_Up",
+                             "pushButton_Tavix2_Low", "pushButton_OSTRA_Up", "pushButton_OSTRA_Low"})
+        EXPECT_FALSE(do_painel<QPushButton>(nome)->isEnabled()) << nome;
+    EXPECT_TRUE(do_painel<QPushButton>("pushButton_Up")->isEnabled());
+    EXPECT_TRUE(do_painel<QPushButton>("pushButton_Low")->isEnabled());
+    QProgressBar* barra = do_painel<QProgressBar>("progressBar");
+    EXPECT_EQ(barra->minimum(), 0);
+    EXPECT_EQ(barra->maximum(), 6);
+    EXPECT_EQ(barra->value(), 0);
 }
 
 TEST_F(ControllerTest, MenusHoldTheirEntriesInOrder) {
@@ -205,9 +214,9 @@ TEST_F(ControllerTest, MenusHoldTheirEntriesInOrder) {
         std::vector<const char*> entradas;
     };
     const Menu menus[] = {
-        {ui->menuFile, "Arquivo", {"Fechar", "Status", "Tendências"}},
-        {ui->menuConfigure, "Configuração", {"Comunicação", "Time"}},
-        {ui->menuProduto,
+        {do_painel<QMenu>("menuFile"), "Arquivo", {"Fechar", "Status", "Tendências", "Alarmes"}},
+        {do_painel<QMenu>("menuConfigure"), "Configuração", {"Comunicação", "Time"}},
+        {do_painel<QMenu>("menuProduto"),
          "Produto",
          {"01 - Monitor de Temperatura - Kalder", "02 - Relé Regulador de Tensão - Mestre",
           "03 - Relé Regulador de Tensão - Seguidor", "04 - Monitor de Temperatuar - Sorel 1",
@@ -215,9 +224,9 @@ TEST_F(ControllerTest, MenusHoldTheirEntriesInOrder) {
           "07 - Indicador de Posição de TAP - QUELT", "08 - Monitor Universal - ZEFRA",
           "09 - Relé de Bolsa e Membrana - HYLO", "10 - Transdutor de Temperatura - FIORA",
           "11 -  Conversor Analogico Digital - WEXA"}},
-        {ui->menuRun_Stop, "Run / Stop", {"Play", "Pause", "Stop"}},
+        {do_painel<QMenu>("menuRun_Stop"), "Run / Stop", {"Play", "Pause", "Stop"}},
     };
-    const QList<QAction*> barra = ui->menubar->actions();
+    const QList<QAction*> barra = do_painel<QMenuBar>("menubar")->actions();
     ASSERT_EQ(barra.size(), 4);
     for (int m = 0; m < 4; ++m) {
         const Menu& esperado = menus[m];
@@ -235,10 +244,6 @@ struct Controles {
     bool play, pause, stop, scan;
 };
 
-Controles controles(const Ui_Quiral_Apresentacao* ui) {
-    return {ui->action_Play->isEnabled(), ui->action_Pause->isEnabled(), ui->action_Stop->isEnabled(),
-            Set_Scan_Equipamento.load()};
-}
 
 void espera(const Controles& c, const Controles& e) {
     EXPECT_EQ(c.play, e.play);
@@ -258,23 +263,29 @@ struct Transicao {
 
 void PrintTo(const Transicao& t, std::ostream* os) { *os << t.nome; }
 
-class PollingControlTest : public ControllerTest, public ::testing::WithParamInterface<Transicao> {};
+class PollingControlTest : public ControllerTest, public ::testing::WithParamInterface<Transicao> {
+  protected:
+    Controles controles() {
+        return {acao("action_Play")->isEnabled(), acao("action_Pause")->isEnabled(), acao("action_Stop")->isEnabled(),
+                estado().Set_Scan_Equipamento.load()};
+    }
+};
 
 TEST_P(PollingControlTest, ControlsFollowTheLastCommand) {
-    espera(controles(ui), {true, false, false, false});
+    espera(controles(), {true, false, false, false});
     for (Acao a : GetParam().passos) {
-        QAction* acao = nullptr;
+        QAction* menu = nullptr;
         switch (a) {
-            case Acao::Play: acao = ui->action_Play; break;
-            case Acao::Pause: acao = ui->action_Pause; break;
-            case Acao::Stop: acao = ui->action_Stop; break;
+            case Acao::Play: menu = acao("action_Play"); break;
+            case Acao::Pause: menu = acao("action_Pause"); break;
+            case Acao::Stop: menu = acao("action_Stop"); break;
             case Acao::FimDaTarefa: app->Supervisorio_Pause(); break;
         }
         // Through the menu actions, so the wiring is exercised too.
-        if (acao) acao->trigger();
+        if (menu) menu->trigger();
     }
-    espera(controles(ui), GetParam().fim);
-    EXPECT_EQ(app->lineEdit_Status_Super->text(), GetParam().status);
+    espera(controles(), GetParam().fim);
+    EXPECT_EQ(do_painel<QLineEdit>("lineEdit_Status_Super")->text(), GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,22 +303,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Transicao>& i) { return std::string(i.param.nome); });
 
 TEST_F(ControllerTest, StopPutsInitialValuesBackAndKeepsPendingWrites) {
-    const Numero inicial = Read_Regitro_RS485[Read_KALDER_TEMP_S1].Value.load();
-    const int endereco = Read_Regitro_RS485[Read_KALDER_TEMP_S1].Address.load();
-    ui->action_Play->trigger();
-    Read_Regitro_RS485[Read_KALDER_TEMP_S1].Value = Numero(1777);
-    Read_Regitro_RS485[Read_KALDER_TEMP_S1].Address = 99;
-    Read_Regitro_RS485[Read_WEXA].Enable = true;
-    Enfileira_Escrita(Write_LUMO_NIVEL, Numero(5), EQ_LUMO);
+    const Numero inicial = leitura(Read_KALDER_TEMP_S1).Value.load();
+    const int endereco = leitura(Read_KALDER_TEMP_S1).Address.load();
+    acao("action_Play")->trigger();
+    leitura(Read_KALDER_TEMP_S1).Value = Numero(1777);
+    leitura(Read_KALDER_TEMP_S1).Address = 99;
+    leitura(Read_WEXA).Enable = true;
+    estado().Enfileira_Escrita(Write_LUMO_NIVEL, Numero(5), EQ_LUMO);
 
-    ui->action_Stop->trigger();
+    acao("action_Stop")->trigger();
 
-    EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_TEMP_S1].Value.load(), inicial);
-    EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_TEMP_S1].Address.load(), endereco);
-    EXPECT_TRUE(Read_Regitro_RS485[Read_WEXA].Enable.load());  // the operator's choice stays
-    EXPECT_TRUE(Write_Registro_RS485[Write_LUMO_NIVEL].Flag.load());
-    EXPECT_EQ(Write_Registro_RS485[Write_LUMO_NIVEL].Value.load(), Numero(5));
-    EXPECT_EQ(app->lineEdit_Status_Super->styleSheet(), "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0)");
+    EXPECT_EQ(leitura(Read_KALDER_TEMP_S1).Value.load(), inicial);
+    EXPECT_EQ(leitura(Read_KALDER_TEMP_S1).Address.load(), endereco);
+    EXPECT_TRUE(leitura(Read_WEXA).Enable.load());  // the operator's choice stays
+    EXPECT_TRUE(escrita(Write_LUMO_NIVEL).Flag.load());
+    EXPECT_EQ(escrita(Write_LUMO_NIVEL).Value.load(), Numero(5));
+    EXPECT_EQ(do_painel<QLineEdit>("lineEdit_Status_Super")->styleSheet(),
+              "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0)");
 }
 
 TEST_F(ControllerTest, EndOfTaskPrintsPause) {
@@ -317,35 +329,38 @@ TEST_F(ControllerTest, EndOfTaskPrintsPause) {
 }
 
 TEST_F(ControllerTest, WexaReadsStartSwitchedOff) {
-    EXPECT_FALSE(Read_Regitro_RS485[Read_WEXA_READ_CORRENTE_RX].Enable.load());
-    EXPECT_TRUE(Read_Regitro_RS485[Read_KALDER].Enable.load());
+    EXPECT_FALSE(leitura(Read_WEXA_READ_CORRENTE_RX).Enable.load());
+    EXPECT_TRUE(leitura(Read_KALDER).Enable.load());
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) EXPECT_EQ(estado().Leitura_Habilitada(eq), eq != EQ_WEXA) << eq;
 }
 
 // ---- Refresh dispatch -------------------------------------------------------------
 
 TEST_F(ControllerTest, TickClearsEveryRaisedFlagAndLeavesUnusedEntries) {
-    for (auto& f : Atualiza_Equipamento) f = true;
+    auto& flags = estado().Atualiza_Equipamento;
+    ASSERT_EQ(flags.size(), static_cast<std::size_t>(TOTAL_EQUIPAMENTOS) + 1);  // entry 0 unused
+    for (auto& f : flags) f = true;
     app->Manipula_Tela_Apresentacao();
-    for (int i = 1; i <= TOTAL_EQUIPAMENTOS; ++i) EXPECT_FALSE(Atualiza_Equipamento[i].load()) << i;
-    for (int i : {0, 12, 13}) EXPECT_TRUE(Atualiza_Equipamento[i].load()) << i;
+    for (int i = 1; i <= TOTAL_EQUIPAMENTOS; ++i) EXPECT_FALSE(flags[i].load()) << i;
+    EXPECT_TRUE(flags[0].load());
 
-    Atualiza_Equipamento[EQ_SOREL] = true;
-    Atualiza_Equipamento[EQ_WEXA] = true;
+    flags[EQ_SOREL] = true;
+    flags[EQ_WEXA] = true;
     app->Manipula_Tela_Apresentacao();
-    EXPECT_FALSE(Atualiza_Equipamento[EQ_SOREL].load());
-    EXPECT_FALSE(Atualiza_Equipamento[EQ_WEXA].load());
+    EXPECT_FALSE(flags[EQ_SOREL].load());
+    EXPECT_FALSE(flags[EQ_WEXA].load());
 }
 
 TEST_F(ControllerTest, TimerDrivesTheDispatch) {
-    EXPECT_EQ(app->timer->interval(), 10);
-    for (auto& f : Atualiza_Equipamento) f = true;
-    app->timer->start();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Atualiza_Equipamento[EQ_KALDER].load(); }, 5000));
+    EXPECT_EQ(app->Relogio().interval(), 10);
+    for (auto& f : estado().Atualiza_Equipamento) f = true;
+    app->Relogio().start();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !estado().Atualiza_Equipamento[EQ_KALDER].load(); }, 5000));
 }
 
 // ---- Health LEDs ------------------------------------------------------------------
 
-using Led = const QPixmap VisualizerApp::*;
+using Led = QPixmap Imagens_Led::*;
 
 struct CasoSaude {
     const char* nome;
@@ -359,36 +374,40 @@ class HealthLedTest : public ControllerTest, public ::testing::WithParamInterfac
 
 TEST_P(HealthLedTest, LedsFollowTripThenAlarm) {
     const CasoSaude& c = GetParam();
-    ASSERT_FALSE(app->Imagem_Led_CZ.isNull()) << "LED pictures missing under Imagem/";
-    Read_Regitro_RS485[Read_KALDER_ST_DTA].Value = Numero(c.dta);
-    Read_Regitro_RS485[Read_KALDER_ST_ATA].Value = Numero(c.ata);
-    for (auto& f : Atualiza_Equipamento) f = false;
+    const Imagens_Led& leds = app->Leds();
+    ASSERT_FALSE(leds.Imagem_Led_CZ.isNull()) << "LED pictures missing under Imagem/";
+    leitura(Read_KALDER_ST_DTA).Value = Numero(c.dta);
+    leitura(Read_KALDER_ST_ATA).Value = Numero(c.ata);
+    for (auto& f : estado().Atualiza_Equipamento) f = false;
     app->Manipula_Tela_Apresentacao();  // set every tick, flags or not
     auto chave = [](QLabel* l) { return l->pixmap(Qt::ReturnByValue).cacheKey(); };
-    EXPECT_EQ(chave(ui->Imagem_Quadidade_Critico), ((*app).*c.critico).cacheKey());
-    EXPECT_EQ(chave(ui->Imagem_Quadidade_Ruim), ((*app).*c.ruim).cacheKey());
-    EXPECT_EQ(chave(ui->Imagem_Quadidade_Bom), ((*app).*c.bom).cacheKey());
+    EXPECT_EQ(chave(led("Imagem_Quadidade_Critico")), (leds.*c.critico).cacheKey());
+    EXPECT_EQ(chave(led("Imagem_Quadidade_Ruim")), (leds.*c.ruim).cacheKey());
+    EXPECT_EQ(chave(led("Imagem_Quadidade_Bom")), (leds.*c.bom).cacheKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, HealthLedTest,
     ::testing::Values(
-        CasoSaude{"Normal", 0, 0, &VisualizerApp::Imagem_Led_CZ, &VisualizerApp::Imagem_Led_CZ, &VisualizerApp::Imagem_Led_VD},
-        CasoSaude{"Alarm", 0, 1, &VisualizerApp::Imagem_Led_CZ, &VisualizerApp::Imagem_Led_AM, &VisualizerApp::Imagem_Led_CZ},
-        CasoSaude{"Trip", 1, 0, &VisualizerApp::Imagem_Led_VR, &VisualizerApp::Imagem_Led_CZ, &VisualizerApp::Imagem_Led_CZ},
-        CasoSaude{"TripOutranksAlarm", 1, 1, &VisualizerApp::Imagem_Led_VR, &VisualizerApp::Imagem_Led_CZ,
-                  &VisualizerApp::Imagem_Led_CZ},
-        CasoSaude{"AnyNonZeroCounts", 7, 0, &VisualizerApp::Imagem_Led_VR, &VisualizerApp::Imagem_Led_CZ,
-                  &VisualizerApp::Imagem_Led_CZ}),
+        CasoSaude{"Normal", 0, 0, &Imagens_Led::Imagem_Led_CZ, &Imagens_Led::Imagem_Led_CZ, &Imagens_Led::Imagem_Led_VD},
+        CasoSaude{"Alarm", 0, 1, &Imagens_Led::Imagem_Led_CZ, &Imagens_Led::Imagem_Led_AM, &Imagens_Led::Imagem_Led_CZ},
+        CasoSaude{"Trip", 1, 0, &Imagens_Led::Imagem_Led_VR, &Imagens_Led::Imagem_Led_CZ, &Imagens_Led::Imagem_Led_CZ},
+        CasoSaude{"TripOutranksAlarm", 1, 1, &Imagens_Led::Imagem_Led_VR, &Imagens_Led::Imagem_Led_CZ,
+                  &Imagens_Led::Imagem_Led_CZ},
+        CasoSaude{"AnyNonZeroCounts", 7, 0, &Imagens_Led::Imagem_Led_VR, &Imagens_Led::Imagem_Led_CZ,
+                  &Imagens_Led::Imagem_Led_CZ}),
     [](const ::testing::TestParamInfo<CasoSaude>& i) { return std::string(i.param.nome); });
 
 TEST_F(ControllerTest, HealthLedsGoBackToGreenWhenTheTripClears) {
-    Read_Regitro_RS485[Read_KALDER_ST_DTA].Value = Numero(1);
-    app->Atualiza_Qualidadede_Vida();
-    Read_Regitro_RS485[Read_KALDER_ST_DTA].Value = Numero(0);
-    app->Atualiza_Qualidadede_Vida();
-    EXPECT_EQ(ui->Imagem_Quadidade_Bom->pixmap(Qt::ReturnByValue).cacheKey(), app->Imagem_Led_VD.cacheKey());
-    EXPECT_EQ(ui->Imagem_Quadidade_Critico->pixmap(Qt::ReturnByValue).cacheKey(), app->Imagem_Led_CZ.cacheKey());
+    leitura(Read_KALDER_ST_DTA).Value = Numero(1);
+    kalder().Atualiza_Qualidadede_Vida();
+    EXPECT_EQ(led("Imagem_Quadidade_Critico")->pixmap(Qt::ReturnByValue).cacheKey(),
+              app->Leds().Imagem_Led_VR.cacheKey());
+    leitura(Read_KALDER_ST_DTA).Value = Numero(0);
+    kalder().Atualiza_Qualidadede_Vida();
+    EXPECT_EQ(led("Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).cacheKey(), app->Leds().Imagem_Led_VD.cacheKey());
+    EXPECT_EQ(led("Imagem_Quadidade_Critico")->pixmap(Qt::ReturnByValue).cacheKey(),
+              app->Leds().Imagem_Led_CZ.cacheKey());
 }
 
 TEST(LedImages, MissingFilesGiveEmptyPicturesAndNothingFails) {
@@ -397,12 +416,11 @@ TEST(LedImages, MissingFilesGiveEmptyPicturesAndNothingFails) {
     const QString antes = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(vazio.path()));
     {
-        Reinicia_Estado_Para_Teste();
         VisualizerApp app;
         app.show_tela_escolha();
         app.Manipula_Tela_Apresentacao();
-        EXPECT_TRUE(app.Imagem_Led_VD.isNull());
-        EXPECT_TRUE(app.App_show->Imagem_Quadidade_Bom->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_TRUE(app.Leds().Imagem_Led_VD.isNull());
+        EXPECT_TRUE(Widget<QLabel>(app.Janela_Principal(), "Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).isNull());
     }
     QDir::setCurrent(antes);
 }
@@ -411,7 +429,7 @@ TEST(LedImages, MissingFilesGiveEmptyPicturesAndNothingFails) {
 
 struct CasoCarga {
     const char* nome;
-    QPushButton* Ui_Quiral_Apresentacao::*botao;
+    const char* botao;
     int lumo, kalder, tavix1, tavix2;
 };
 
@@ -421,9 +439,10 @@ class LoadDemandTest : public ControllerTest, public ::testing::WithParamInterfa
 
 TEST_P(LoadDemandTest, QueuesFourWritesAndRaisesTheirDevices) {
     const CasoCarga& c = GetParam();
-    for (auto& f : Atualiza_Equipamento) f = false;
-    const Numero lido = Read_Regitro_RS485[Read_LUMO_NIVEL].Value.load();
-    QTest::mouseClick(ui->*c.botao, Qt::LeftButton);
+    auto& flags = estado().Atualiza_Equipamento;
+    for (auto& f : flags) f = false;
+    const Numero lido = leitura(Read_LUMO_NIVEL).Value.load();
+    QTest::mouseClick(do_painel<QPushButton>(c.botao), Qt::LeftButton);
 
     const struct {
         int slot, valor;
@@ -431,35 +450,35 @@ TEST_P(LoadDemandTest, QueuesFourWritesAndRaisesTheirDevices) {
                     {Write_TAVIX2_TAP, c.tavix2}};
     for (const auto& e : escritas) {
         SCOPED_TRACE(e.slot);
-        const auto& w = Write_Registro_RS485[e.slot];
+        const auto& w = escrita(e.slot);
         EXPECT_TRUE(w.Flag.load());
         EXPECT_EQ(w.Value.load(), Numero(e.valor));
         EXPECT_EQ(w.Retry.load(), 3);
     }
     int pendentes = 0;
-    for (const auto& w : Write_Registro_RS485) pendentes += w.Flag.load();
+    for (const auto& w : estado().Write_Registro_RS485) pendentes += w.Flag.load();
     EXPECT_EQ(pendentes, 4);
-    for (int i = 0; i < static_cast<int>(Atualiza_Equipamento.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(flags.size()); ++i) {
         const bool esperado = i == EQ_LUMO || i == EQ_KALDER || i == EQ_TAVIX1 || i == EQ_TAVIX2;
-        EXPECT_EQ(Atualiza_Equipamento[i].load(), esperado) << i;
+        EXPECT_EQ(flags[i].load(), esperado) << i;
     }
-    EXPECT_EQ(Read_Regitro_RS485[Read_LUMO_NIVEL].Value.load(), lido);  // no read slot is changed
+    EXPECT_EQ(leitura(Read_LUMO_NIVEL).Value.load(), lido);  // no read slot is changed
 }
 
 INSTANTIATE_TEST_SUITE_P(Botoes, LoadDemandTest,
-                         ::testing::Values(CasoCarga{"Up", &Ui_Quiral_Apresentacao::pushButton_Up, 2, 1, 2, 2},
-                                           CasoCarga{"Down", &Ui_Quiral_Apresentacao::pushButton_Low, 1, 2, 4, 4}),
+                         ::testing::Values(CasoCarga{"Up", "pushButton_Up", 2, 1, 2, 2},
+                                           CasoCarga{"Down", "pushButton_Low", 1, 2, 4, 4}),
                          [](const ::testing::TestParamInfo<CasoCarga>& i) { return std::string(i.param.nome); });
 
 TEST_F(ControllerTest, UpThenDownBeforeAPassLeavesTheValuesOfDown) {
-    app->AumentaCarga();
-    Write_Registro_RS485[Write_TAVIX1_TAP].Retry = 1;  // as if a pass had already failed once
-    app->AbaixaCarga();
-    EXPECT_EQ(Write_Registro_RS485[Write_LUMO_NIVEL].Value.load(), Numero(1));
-    EXPECT_EQ(Write_Registro_RS485[Write_KALDER_TEMP_S1].Value.load(), Numero(2));
-    EXPECT_EQ(Write_Registro_RS485[Write_TAVIX1_TAP].Value.load(), Numero(4));
-    EXPECT_EQ(Write_Registro_RS485[Write_TAVIX1_TAP].Retry.load(), 3);
-    EXPECT_EQ(Write_Registro_RS485[Write_TAVIX2_TAP].Value.load(), Numero(4));
+    zefra().AumentaCarga();
+    escrita(Write_TAVIX1_TAP).Retry = 1;  // as if a pass had already failed once
+    zefra().AbaixaCarga();
+    EXPECT_EQ(escrita(Write_LUMO_NIVEL).Value.load(), Numero(1));
+    EXPECT_EQ(escrita(Write_KALDER_TEMP_S1).Value.load(), Numero(2));
+    EXPECT_EQ(escrita(Write_TAVIX1_TAP).Value.load(), Numero(4));
+    EXPECT_EQ(escrita(Write_TAVIX1_TAP).Retry.load(), 3);
+    EXPECT_EQ(escrita(Write_TAVIX2_TAP).Value.load(), Numero(4));
 }
 
 // ---- Click filter -----------------------------------------------------------------
@@ -492,16 +511,18 @@ TEST(Clickable, ReleaseInsideEmitsAndIsConsumed) {
 // (it would read forms already freed).
 struct CasoEdicao {
     const char* nome;
-    QLineEdit* (*campo)(VisualizerApp&);
-    bool* trava;
-    int slot;
+    bool no_painel;      // a main-panel field, else one of the Kalder window
+    const char* campo;   // its object name
+    int slot;            // the slot it writes and whose read value it shows
+    long outro_valor;    // a read value that would show another text
 };
 class FimDuranteEdicaoTest : public ControllerTest, public ::testing::WithParamInterface<CasoEdicao> {};
 
 TEST_P(FimDuranteEdicaoTest, FieldBeingEditedWhenTheProgramEndsSendsNothing) {
     const CasoEdicao& c = GetParam();
-    app->show_Tela_Scan_Kalder();
-    QLineEdit* campo = c.campo(*app);
+    kalder().show_Tela_Scan_Kalder();
+    QLineEdit* campo = c.no_painel ? do_painel<QLineEdit>(c.campo) : da_janela<QLineEdit>(EQ_KALDER, c.campo);
+    ASSERT_NE(campo, nullptr);
     campo->window()->show();
     campo->window()->activateWindow();
     QApplication::processEvents();
@@ -509,27 +530,35 @@ TEST_P(FimDuranteEdicaoTest, FieldBeingEditedWhenTheProgramEndsSendsNothing) {
     campo->selectAll();
     QTest::keyClicks(campo, "31");
     QApplication::processEvents();
-    ASSERT_TRUE(*c.trava) << "the edit is under way";
+    // The edit is under way: the field's lock keeps a refresh off the typed text (the field is in
+    // view, so a refresh would otherwise write it).
+    ASSERT_TRUE(campo->isVisible());
+    leitura(c.slot).Value = Numero(c.outro_valor);
+    atualiza(EQ_KALDER);
+    ASSERT_EQ(campo->text(), "31") << "the edit is under way";
+    ASSERT_FALSE(escrita(c.slot).Flag.load());
+    // Whatever the window's end does to the field happens before the field goes; the state
+    // outlives the windows, so what it holds then is what the program's end queued.
+    bool enfileirada = false;
+    Write_Registro_Dic& w = escrita(c.slot);
+    QObject::connect(campo, &QObject::destroyed, [&] { enfileirada = w.Flag.load(); });
     app.reset();
-    EXPECT_FALSE(Write_Registro_RS485[c.slot].Flag.load());
+    EXPECT_FALSE(enfileirada);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, FimDuranteEdicaoTest,
-    ::testing::Values(
-        CasoEdicao{"PanelOilTemperature", [](VisualizerApp& a) { return a.App_show->lineEdit_Kalder_Tem_S1; },
-                   &Set_KALDER_Temp_S1, Write_KALDER_TEMP_S2},
-        CasoEdicao{"DetailSecondaryCurrent",
-                   [](VisualizerApp& a) { return a.App_Kalder->lineEdit_Kalder_Cor_Sec_Enr1; }, &Set_KALDER_TC1,
-                   Write_KALDER_COR_SEC_TC1}),
+    ::testing::Values(CasoEdicao{"PanelOilTemperature", true, "lineEdit_Kalder_Tem_S1", Write_KALDER_TEMP_S2, 1300},
+                      CasoEdicao{"DetailSecondaryCurrent", false, "lineEdit_Kalder_Cor_Sec_Enr1",
+                                 Write_KALDER_COR_SEC_TC1, 2500}),
     [](const ::testing::TestParamInfo<CasoEdicao>& i) { return std::string(i.param.nome); });
 
 TEST_F(ControllerTest, PanelRendersAtItsDesignSize) {
-    app->tela_escolha->showNormal();
-    app->tela_escolha->resize(1777, 1016);
+    painel->showNormal();
+    painel->resize(1777, 1016);
     app->Manipula_Tela_Apresentacao();
     QApplication::processEvents();
-    const QPixmap foto = app->tela_escolha->grab();
+    const QPixmap foto = painel->grab();
     EXPECT_EQ(foto.size(), QSize(1777, 1016));
     const QByteArray destino = qgetenv("NORVEX_BINARY_DIR");
     if (!destino.isEmpty()) foto.save(QString::fromLocal8Bit(destino) + "/main-panel-offscreen.png");
