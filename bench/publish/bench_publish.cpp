@@ -21,11 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "Equipamentos_Do_Caso.h"
 #include "Fluxo_Amostras.h"
-#include "Mapa_RS485.h"
 #include "Mensagens_Mqtt.h"
 #include "Publicador_Mqtt.h"
 #include "Qualidade.h"
+#include "Registro_Equipamentos.h"
 #include "mqtt_teste.h"
 
 using namespace mqtt_teste;
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
     c.estacao = "bench";
     Publicador_Mqtt::Ajustes a;
     a.console = [](const std::string& l) { std::fprintf(stderr, "%s\n", l.c_str()); };
-    auto pub = Publicador_Mqtt::Inicia(c, a);
+    const Catalogo& catalogo = Catalogo_Do_Caso();
+    Fluxo_Amostras fluxo;  // what the scan thread hands over
+    auto pub = Publicador_Mqtt::Inicia(c, fluxo, catalogo, a);
     if (!pub || !ate([&] { return pub->Conectado(); }, 10000)) {
         std::fprintf(stderr, "no connection to the broker\n");
         return 1;
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < ciclos; ++k) {
         const auto inicio = t0 + std::chrono::milliseconds(1500) * k;
         std::this_thread::sleep_until(inicio);
-        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Publica_Leitura_Boa(n, proximo_bruto++ % 60000, Agora_ms());
+        for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) fluxo.Publica_Leitura_Boa(n, proximo_bruto++ % 60000, Agora_ms());
     }
     std::this_thread::sleep_until(t0 + std::chrono::milliseconds(1500) * ciclos);
     const double parede = std::chrono::duration<double>(Relogio::now() - t0).count();
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < leituras; ++i) {
         const long bruto = proximo_bruto++ % 60000;
         enviados[bruto] = Relogio::now();
-        Publica_Leitura_Boa(slot, bruto, Agora_ms());
+        fluxo.Publica_Leitura_Boa(slot, bruto, Agora_ms());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::vector<Relogio::time_point> inicios;
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
             const long bruto = proximo_bruto++ % 60000;
             rajada[{n, bruto}] = Relogio::now();
-            Publica_Leitura_Boa(n, bruto, Agora_ms());
+            fluxo.Publica_Leitura_Boa(n, bruto, Agora_ms());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
         10000);
     std::vector<double> simples, em_rajada;
     std::map<std::string, int> slot_do_topico;
-    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) slot_do_topico[Topico_Valor("norvex", "bench", n)] = n;
+    for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) slot_do_topico[Topico_Valor(catalogo, "norvex", "bench", n)] = n;
     for (const auto& m : sub.mensagens()) {
         const auto it = slot_do_topico.find(m.topico);
         if (it == slot_do_topico.end()) continue;

@@ -16,10 +16,11 @@
 #include <random>
 #include <vector>
 
+#include "Equipamentos_Do_Caso.h"
 #include "Historico.h"
 #include "Janela_Tendencias.h"
-#include "Mapa_RS485.h"
 #include "Rarefacao.h"
+#include "Registro_Equipamentos.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
         }
     const std::int64_t fim = inicio + static_cast<std::int64_t>(PONTOS - 1) * 500;
 
-    Janela_Tendencias janela(historia);
+    Janela_Tendencias janela(Catalogo_Do_Caso(), historia);
     janela.resize(1200, 700);
     janela.show();
     for (int slot : CURVA_SLOTS) janela.Seleciona(slot, true);
