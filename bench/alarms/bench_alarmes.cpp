@@ -1,17 +1,23 @@
-// Alarms: the cost of evaluating the scan's reads, and an alarm flood through the alarm thread.
+// Alarms: evaluating the scan's reads, the journal on disk, an alarm flood from the reads to the
+// disk, and the refresh ticks while the flood is shown.
 //
-//   bench_alarmes [--reads N] [--parts]      (default 2,000,000 reads; --parts: the worst case too)
+//   bench_alarmes [--reads N] [--parts]      (default 2,000,000 reads; --parts: more figures)
 //
-// Evaluate: a case shaped like the real one (11 devices, 178 slots, the Wexa switched off; the
-// status words and coded registers of the devices as alarms, about 120 with the communication and
-// gateway alarms), polled cycle after cycle: a measured value changes at 30 % of its reads, a status
-// word at one read in 2,000, one read in 5,000 fails; a tick every 30 reads (four a second at a
-// 1.5 s gateway cycle) with its events drained. E is the whole time over the number of reads.
-// Flood: 1000 alarms of one device go active at once; F is the time from the first read put in
-// the queue to the last of the 1000 events handed to a sink (median of 5).
+// E, evaluate: the case's own alarms (from the device descriptions: every status bit or value a
+// description marks, a communication alarm per device and the gateway's), polled cycle after cycle:
+// a measured value changes at 30 % of its reads, a status word at one read in 2,000, one read in
+// 5,000 fails; a tick every 30 reads (four a second at a 1.5 s gateway cycle) with its events
+// drained. E is the whole time over the number of reads.
+// J, journal: 100,000 events handed to the store in batches of 100, until the last is committed.
+// F, flood: the Tavix relays' status words switch their relay alarms on and off until 1000 alarms
+// have gone active; F is the time from the first read put in the alarm queue to the last event
+// committed on disk (median of 5).
+// T, worst tick: the program's controller with the main panel and the alarm window open, the same
+// flood fed to its sample stream; the longest 10 ms refresh tick (or alarm window refresh) while
+// the flood is shown.
 //
-// Last line: "alarms: evaluate E ns per read, flood of 1000 in F ms" (goals: E at most 200, F at
-// most 1000).
+// Last line: "alarms: evaluate E ns per read, journal J us per event, flood of 1000 in F ms, worst
+// tick T us" (goals: E at most 200, J at most 50, F at most 1000, no tick over 16 ms).
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -20,10 +26,24 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "Alarmes_Do_Catalogo.h"
+#include "Banco_Dados.h"
+#include "Destino_Banco.h"
+#include "Equipamentos_Do_Caso.h"
+#include "Janela_Alarmes.h"
 #include "Modelo_Alarmes.h"
 #include "Servico_Alarmes.h"
+#include "application.h"
 
 namespace {
 
@@ -38,69 +58,16 @@ struct Caso {
 };
 
 Caso Caso_Real() {
-    // Slots per device as the case has them; the status registers of each and how many alarms each holds.
-    struct Linha {
-        const char* id;
-        int slots;
-        std::vector<std::pair<int, int>> mascaras;  // (slot offset, bits)
-        std::vector<std::pair<int, std::vector<long>>> codigos;  // (slot offset, values that alarm)
-        bool ligado;
-    };
-    const std::vector<Linha> linhas = {
-        {"kalder", 29, {{20, 5}, {21, 5}, {22, 5}}, {}, true},
-        {"tavix_tr1", 57, {{40, 16}, {41, 16}}, {}, true},
-        {"tavix_tr2", 57, {{40, 16}, {41, 16}}, {}, true},
-        {"sorel1", 13, {{8, 3}, {9, 3}, {10, 3}}, {}, true},
-        {"lumo", 4, {}, {{1, {1, 2}}, {2, {1, 2}}, {3, {1}}}, true},
-        {"ostra", 4, {}, {{3, {1}}}, true},
-        {"quelt", 2, {}, {{1, {1}}}, true},
-        {"zefra", 6, {{3, 1}, {4, 1}, {5, 1}}, {}, true},
-        {"hylo", 2, {{0, 1}, {1, 1}}, {}, true},
-        {"fiora", 3, {{1, 1}, {2, 1}}, {}, true},
-        {"wexa", 1, {}, {}, false},
-    };
+    const Catalogo& catalogo = Catalogo_Do_Caso();
+    std::vector<bool> polling(static_cast<std::size_t>(catalogo.Total_Equipamentos()) + 1, true);
+    polling.back() = false;  // the Wexa waits for the operator
+    Alarmes_Do_Catalogo a = Monta_Alarmes(catalogo, polling);
     Caso c;
-    int slot = 0;
-    for (std::size_t k = 0; k < linhas.size(); ++k) {
-        const Linha& l = linhas[k];
-        Equipamento_Alarmes e;
-        e.numero = static_cast<int>(k) + 1;
-        e.id = l.id;
-        e.nome = l.id;
-        e.primeiro_slot = slot;
-        e.quantidade = l.slots;
-        e.ligado = l.ligado;
-        c.estado.resize(static_cast<std::size_t>(slot + l.slots), false);
-        for (const auto& [off, bits] : l.mascaras) {
-            c.estado[static_cast<std::size_t>(slot + off)] = true;
-            for (int b = 0; b < bits; ++b) {
-                Definicao_Alarme d;
-                d.id = std::string(l.id) + "/m" + std::to_string(off) + "_" + std::to_string(b);
-                d.texto = d.id;
-                d.severidade = b % 3 == 0 ? Severidade::Trip : Severidade::Alarme;
-                d.condicao = Condicao_Alarme::Bit;
-                d.slot = slot + off;
-                d.bit = b;
-                c.alarmes.push_back(d);
-            }
-        }
-        for (const auto& [off, valores] : l.codigos) {
-            c.estado[static_cast<std::size_t>(slot + off)] = true;
-            for (long v : valores) {
-                Definicao_Alarme d;
-                d.id = std::string(l.id) + "/c" + std::to_string(off) + "_" + std::to_string(v);
-                d.texto = d.id;
-                d.condicao = Condicao_Alarme::Valor_Igual;
-                d.slot = slot + off;
-                d.valor = v;
-                c.alarmes.push_back(d);
-            }
-        }
-        c.alarmes.push_back(Alarme_Comunicacao(e));
-        slot += l.slots;
-        c.equipamentos.push_back(e);
-    }
-    c.alarmes.push_back(Alarme_Gateway());
+    c.equipamentos = std::move(a.equipamentos);
+    c.alarmes = std::move(a.alarmes);
+    c.estado.assign(static_cast<std::size_t>(catalogo.Total_Slots()), false);
+    for (int n = 0; n < catalogo.Total_Slots(); ++n)
+        c.estado[static_cast<std::size_t>(n)] = catalogo.Slot(n).tipo == Tipo_Valor::Bits;
     return c;
 }
 
@@ -111,15 +78,15 @@ std::vector<Amostra> Fluxo(const Caso& c, std::size_t leituras) {
     std::vector<long> valor(c.estado.size(), 0);
     for (std::size_t n = 0; n < valor.size(); ++n)
         if (!c.estado[n]) valor[n] = 1000 + static_cast<long>(n);
-    std::vector<int> slots;
+    std::vector<int> lidos;
     for (const auto& e : c.equipamentos)
         if (e.ligado)
-            for (int n = e.primeiro_slot; n < e.primeiro_slot + e.quantidade; ++n) slots.push_back(n);
+            for (int n = e.primeiro_slot; n < e.primeiro_slot + e.quantidade; ++n) lidos.push_back(n);
     std::vector<Amostra> v;
     v.reserve(leituras);
-    const double passo_ms = 1500.0 / static_cast<double>(slots.size());
+    const double passo_ms = 1500.0 / static_cast<double>(lidos.size());
     for (std::size_t i = 0; i < leituras; ++i) {
-        const int n = slots[i % slots.size()];
+        const int n = lidos[i % lidos.size()];
         auto& x = valor[static_cast<std::size_t>(n)];
         if (c.estado[static_cast<std::size_t>(n)]) {
             if (u(rng) < 1.0 / 2000) x ^= 1L << (rng() % 16);
@@ -160,82 +127,133 @@ double Avalia(const Caso& c, const std::vector<Amostra>& fluxo, std::size_t* eve
     return ns / static_cast<double>(fluxo.size());
 }
 
-class Destino_Cronometro : public Destino_Alarmes {
-  public:
-    explicit Destino_Cronometro(int esperados) : esperados_(esperados) {}
-    void Recebe_Eventos(const std::vector<Evento>& eventos) override {
-        std::lock_guard<std::mutex> trava(mutex_);
-        fila_.insert(fila_.end(), eventos.begin(), eventos.end());  // a sink only enqueues
-        for (const Evento& e : eventos)
-            if (e.estado == Estado_Alarme::Ativo_Nao_Reconhecido && e.tipo == Evento::Tipo::Transicao) ++ativados_;
-        if (ativados_ >= esperados_ && !chegou_) {
-            chegou_ = true;
-            fim_ = Clock::now();
-            sinal_.notify_all();
+// The flood: the fourteen relay words of both Tavix relays switch on and off in turn; every switch
+// on is an activation. Reads of the 28 words, timed as a gateway polls them (all in one cycle).
+std::vector<Amostra> Avalanche_Leituras(int ativacoes, std::int64_t t) {
+    std::vector<Amostra> v;
+    int ativadas = 0;
+    for (int rodada = 0; ativadas < ativacoes; ++rodada) {
+        for (int r = 0; r < 14 && ativadas < ativacoes; ++r) {
+            for (int base : {Read_TAVIX1, Read_TAVIX2}) {
+                if (ativadas >= ativacoes) break;
+                Amostra a;
+                a.slot = base + (Read_TAVIX1_ST_RELE_01 - Read_TAVIX1) + r;
+                a.bruto = rodada % 2 == 0 ? 1 : 0;
+                a.qualidade = Qualidade::Boa;
+                a.t_ms = t + rodada;
+                v.push_back(a);
+                if (rodada % 2 == 0) ++ativadas;
+            }
         }
     }
-    void Recebe_Situacoes(const std::vector<Situacao_Alarme>&) override {}
-    Clock::time_point Espera() {
-        std::unique_lock<std::mutex> trava(mutex_);
-        sinal_.wait_for(trava, std::chrono::seconds(30), [this] { return chegou_; });
-        return chegou_ ? fim_ : Clock::time_point{};
-    }
+    return v;
+}
 
-  private:
-    const int esperados_;
-    std::mutex mutex_;
-    std::condition_variable sinal_;
-    std::vector<Evento> fila_;
-    int ativados_ = 0;
-    bool chegou_ = false;
-    Clock::time_point fim_;
-};
-
-// ms from the first read queued to the 1000th activation handed to the sink.
-double Avalanche() {
-    constexpr int ALARMES = 1000;
-    constexpr int BITS = 16;
-    constexpr int SLOTS = (ALARMES + BITS - 1) / BITS;
-    Equipamento_Alarmes e;
-    e.numero = 1;
-    e.id = "tavix";
-    e.nome = "Tavix";
-    e.quantidade = SLOTS;
-    std::vector<Definicao_Alarme> alarmes;
-    for (int k = 0; k < ALARMES; ++k) {
-        Definicao_Alarme d;
-        d.id = "tavix/a" + std::to_string(k);
-        d.texto = "Alarme " + std::to_string(k);
-        d.condicao = Condicao_Alarme::Bit;
-        d.slot = k / BITS;
-        d.bit = k % BITS;
-        alarmes.push_back(d);
-    }
-    auto fila = std::make_shared<Fila_Amostras>(Servico_Alarmes::CAPACIDADE_FILA);
-    Destino_Cronometro destino(ALARMES);
-    Servico_Alarmes servico(alarmes, {e}, fila, {}, {&destino});
-    servico.Sincroniza();
+// µs per event: 100,000 events in batches of 100, until the last is committed.
+double Diario(const std::string& pasta) {
+    Config_Banco cfg;
+    cfg.pasta = pasta;
+    cfg.arquivo = "diario.db";
+    Banco_Dados banco(cfg);
+    Evento e;
+    e.tipo = Evento::Tipo::Transicao;
+    e.alarme_id = "kalder/trip_enrolamento_1";
+    e.equipamento = 1;
+    e.equipamento_nome = "Kalder";
+    e.texto = "Trip Enrolamento1";
+    e.estado = Estado_Alarme::Ativo_Nao_Reconhecido;
+    std::vector<Evento> lote(100, e);
+    constexpr int EVENTOS = 100'000;
     const auto inicio = Clock::now();
-    const std::int64_t t = Agora_ms();
-    for (int n = 0; n < SLOTS; ++n) {
-        Amostra a;
-        a.slot = n;
-        a.bruto = 0xFFFF;
-        a.qualidade = Qualidade::Boa;
-        a.t_ms = t;
-        fila->Poe(a);
+    std::uint64_t ultimo = 0;
+    for (int k = 0; k < EVENTOS / 100; ++k) {
+        for (Evento& x : lote) x.t_ms = Agora_ms();
+        ultimo = banco.Acrescenta_Eventos(lote);
     }
-    const auto fim = destino.Espera();
-    if (fim == Clock::time_point{}) {
-        std::fprintf(stderr, "the flood never reached the sink\n");
+    if (!banco.Espera_Evento(ultimo, 60'000)) {
+        std::fprintf(stderr, "the journal never reached the disk\n");
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(fim - inicio).count();
+    return std::chrono::duration<double, std::micro>(Clock::now() - inicio).count() / EVENTOS;
+}
+
+// ms from the first read queued to the last event of a flood of 1000 activations on disk.
+double Avalanche(const Caso& c, const std::string& pasta, int k) {
+    Config_Banco cfg;
+    cfg.pasta = pasta;
+    cfg.arquivo = "avalanche" + std::to_string(k) + ".db";
+    Banco_Dados banco(cfg);
+    Destino_Banco destino(banco);
+    auto fila = std::make_shared<Fila_Amostras>(Servico_Alarmes::CAPACIDADE_FILA);
+    Servico_Alarmes servico(c.alarmes, c.equipamentos, fila, {}, {&destino});
+    servico.Sincroniza();
+    banco.Sincroniza();
+    const std::uint64_t antes = banco.Eventos_Gravados();
+    const std::vector<Amostra> leituras = Avalanche_Leituras(1000, Agora_ms());
+    const auto inicio = Clock::now();
+    for (const Amostra& a : leituras) fila->Poe(a);
+    servico.Sincroniza();
+    // Every activation and every return to normal is an event.
+    const std::uint64_t esperados = antes + leituras.size();
+    while (banco.Eventos_Gravados() < esperados) {
+        if (Clock::now() - inicio > std::chrono::seconds(60)) {
+            std::fprintf(stderr, "the flood never reached the disk\n");
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - inicio).count();
+}
+
+// The longest GUI-thread refresh while a flood is shown: the 10 ms tick and the alarm window's
+// refresh, each timed, over three seconds of floods.
+double Pior_Tique(int& tiques) {
+    VisualizerApp app;
+    app.Relogio().stop();
+    app.show_tela_escolha();
+    app.Show_Alarmes();
+    double pior_us = 0;
+    tiques = 0;
+    QTimer tique;
+    tique.setInterval(10);
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        QElapsedTimer t;
+        t.start();
+        app.Manipula_Tela_Apresentacao();
+        pior_us = std::max(pior_us, static_cast<double>(t.nsecsElapsed()) / 1000.0);
+        ++tiques;
+    });
+    QTimer janela;
+    janela.setInterval(250);
+    QObject::connect(&janela, &QTimer::timeout, [&] {
+        QElapsedTimer t;
+        t.start();
+        app.Tela_Alarmes().Atualiza();
+        pior_us = std::max(pior_us, static_cast<double>(t.nsecsElapsed()) / 1000.0);
+    });
+    // A flood of 1000 every half second.
+    QTimer avalanche;
+    avalanche.setInterval(500);
+    QObject::connect(&avalanche, &QTimer::timeout, [&] {
+        for (const Amostra& a : Avalanche_Leituras(1000, Agora_ms())) app.Estado().amostras.Publica(a);
+    });
+    tique.start();
+    janela.start();
+    avalanche.start();
+    QTimer::singleShot(3000, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    return pior_us;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    // The program finds its pictures (Imagem/) in the source folder.
+    const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
+    if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));
+    QTemporaryDir pasta;
     std::size_t leituras = 2'000'000;
     bool partes = false;
     for (int i = 1; i < argc; ++i) {
@@ -252,20 +270,30 @@ int main(int argc, char** argv) {
                 fluxo.size(), eventos);
     if (partes) {
         // Worst case: every read changes a status word that feeds 16 alarms.
+        // The status word the most alarms read.
+        std::vector<int> por_slot(caso.estado.size(), 0);
+        for (const auto& d : caso.alarmes)
+            if (d.slot >= 0) ++por_slot[static_cast<std::size_t>(d.slot)];
+        const int palavra = static_cast<int>(std::max_element(por_slot.begin(), por_slot.end()) - por_slot.begin());
         std::vector<Amostra> pior = fluxo;
         long x = 0;
         for (auto& a : pior) {
             a.qualidade = Qualidade::Boa;
-            a.slot = caso.equipamentos[1].primeiro_slot + 40;
+            a.slot = palavra;
             a.bruto = (x = (x * 1103515245 + 12345) & 0xFFFF);
         }
-        std::printf("worst case (every read changes a 16-alarm status word): %.1f ns per read\n",
-                    Avalia(caso, pior, nullptr));
+        std::printf("worst case (every read changes the status word of %d alarms): %.1f ns per read\n",
+                    por_slot[static_cast<std::size_t>(palavra)], Avalia(caso, pior, nullptr));
     }
+    const double j_us = Diario(pasta.path().toStdString());
     std::vector<double> f;
-    for (int k = 0; k < 5; ++k) f.push_back(Avalanche());
+    for (int k = 0; k < 5; ++k) f.push_back(Avalanche(caso, pasta.path().toStdString(), k));
     std::sort(f.begin(), f.end());
     if (partes) std::printf("flood runs: %.2f .. %.2f ms\n", f.front(), f.back());
-    std::printf("alarms: evaluate %.0f ns per read, flood of 1000 in %.1f ms\n", e_ns, f[f.size() / 2]);
+    int tiques = 0;
+    const double t_us = Pior_Tique(tiques);
+    if (partes) std::printf("%d ticks while floods were shown\n", tiques);
+    std::printf("alarms: evaluate %.0f ns per read, journal %.1f us per event, flood of 1000 in %.1f ms, worst tick %.0f us\n",
+                e_ns, j_us, f[f.size() / 2], t_us);
     return 0;
 }
