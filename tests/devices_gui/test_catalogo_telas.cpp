@@ -18,22 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "Catalogo_Valores.h"
+#include "Catalogo.h"
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Registro_Equipamentos.h"
 #include "application.h"
-#include "ui_Display_Fiora.h"
-#include "ui_Display_Kalder.h"
-#include "ui_Display_Lumo.h"
-#include "ui_Display_Ostra.h"
-#include "ui_Display_Quelt.h"
-#include "ui_Display_Sorel1.h"
-#include "ui_Display_Tavix_TR1.h"
-#include "ui_Display_Tavix_TR2.h"
-#include "ui_Display_Wexa.h"
-#include "ui_Display_Zefra.h"
-#include "ui_Tela_Inic_V03.h"
-#include "estado_teste.h"
+#include "controlador_teste.h"
 
 namespace {
 
@@ -65,138 +56,159 @@ std::string Unidade_Normal(std::string s) {
     return s;
 }
 
-using Widget = std::function<QString(VisualizerApp&)>;
+using Leitor_Widget = std::function<QString(VisualizerApp&)>;
 
 struct CasoTela {
     const char* nome;
     int slot;
     long bruto;
-    Widget widget;
-    const char* modelo;                     // how the panel dresses the number: "{} V", "P {}"
-    std::function<void()> antes = nullptr;  // other slots the text depends on
-    const char* unidade_painel = nullptr;   // where the panel writes another unit than the catalogue
+    Leitor_Widget widget;
+    const char* modelo;  // how the panel dresses the number: "{} V", "P {}"
+    std::function<void(Estado_Supervisao&)> antes = nullptr;  // other slots the text depends on
+    const char* unidade_painel = nullptr;  // where the panel writes another unit than the catalogue
 };
 
-#define CAMPO(expr) [](VisualizerApp& a) { return (expr)->text(); }
-#define INDICE(expr) [](VisualizerApp& a) { return QString::number((expr)->currentIndex()); }
+#define CAMPO(raiz, nome) [](VisualizerApp& a) { return Widget<QLineEdit>(raiz, nome)->text(); }
+#define INDICE(raiz, nome) \
+    [](VisualizerApp& a) { return QString::number(Widget<QComboBox>(raiz, nome)->currentIndex()); }
 
-void Le(int slot, long v) {
-    Read_Regitro_RS485[slot].Value = Numero(v);
-    Lido_Do_Equipamento[slot] = true;
+void Le(Estado_Supervisao& e, int slot, long v) {
+    e.Read_Regitro_RS485[slot].Value = Numero(v);
+    e.Lido_Do_Equipamento[slot] = true;
 }
-std::function<void()> Fase(int slot, long fase) {
-    return [slot, fase] { Le(slot, fase); };
+std::function<void(Estado_Supervisao&)> Fase(int slot, long fase) {
+    return [slot, fase](Estado_Supervisao& e) { Le(e, slot, fase); };
 }
 
 const std::vector<CasoTela>& Casos() {
     static const std::vector<CasoTela> casos = {
         // Kalder: the panel's oil field shows TEMP_S2, its ambient field TEMP_S1.
-        {"kalder oil panel", Read_KALDER_TEMP_S2, 1253, CAMPO(a.App_show->lineEdit_Kalder_Tem_S1),
+        {"kalder oil panel", Read_KALDER_TEMP_S2, 1253, CAMPO(a.Janela_Principal(), "lineEdit_Kalder_Tem_S1"),
          "{} \u00b0 C"},
-        {"kalder ambient detail", Read_KALDER_TEMP_S1, 1452, CAMPO(a.App_Kalder->lineEdit_Kalder_Tem_S2),
-         "{} \u00b0 C"},
-        {"kalder winding 2 panel", Read_KALDER_TEMP_ENR2, 1612, CAMPO(a.App_show->lineEdit_Kalder_Tem_Enr2),
-         "{} \u00b0 C"},
+        {"kalder ambient detail", Read_KALDER_TEMP_S1, 1452,
+         CAMPO(a.Tela(EQ_KALDER).Janela(), "lineEdit_Kalder_Tem_S2"), "{} \u00b0 C"},
+        {"kalder winding 2 panel", Read_KALDER_TEMP_ENR2, 1612,
+         CAMPO(a.Janela_Principal(), "lineEdit_Kalder_Tem_Enr2"), "{} \u00b0 C"},
         {"kalder winding 3 below zero", Read_KALDER_TEMP_ENR3, 987,
-         CAMPO(a.App_Kalder->lineEdit_Kalder_Tem_Enr3), "{} \u00b0 C"},
+         CAMPO(a.Tela(EQ_KALDER).Janela(), "lineEdit_Kalder_Tem_Enr3"), "{} \u00b0 C"},
         {"kalder gradient 1", Read_KALDER_GRAD_FINAL_ENR1, 152,
-         CAMPO(a.App_Kalder->lineEdit_Kalder_Grad_Enr1), "{} \u00b0 C"},
-        {"kalder load 3", Read_KALDER_CARGA_ENR3, 605, CAMPO(a.App_Kalder->lineEdit_Kalder_Car_Enr3), "{} %"},
-        {"kalder primary 2", Read_KALDER_COR_PRI_TC2, 1234, CAMPO(a.App_Kalder->lineEdit_Kalder_Cor_Pri_Enr2),
-         "{} kA"},
+         CAMPO(a.Tela(EQ_KALDER).Janela(), "lineEdit_Kalder_Grad_Enr1"), "{} \u00b0 C"},
+        {"kalder load 3", Read_KALDER_CARGA_ENR3, 605,
+         CAMPO(a.Tela(EQ_KALDER).Janela(), "lineEdit_Kalder_Car_Enr3"), "{} %"},
+        {"kalder primary 2", Read_KALDER_COR_PRI_TC2, 1234,
+         CAMPO(a.Tela(EQ_KALDER).Janela(), "lineEdit_Kalder_Cor_Pri_Enr2"), "{} kA"},
         {"kalder secondary 1", Read_KALDER_COR_SEC_TC1, 2505,
-         CAMPO(a.App_Kalder->lineEdit_Kalder_Cor_Sec_Enr1), "{} A"},
+         CAMPO(a.Tela(EQ_KALDER).Janela(), "lineEdit_Kalder_Cor_Sec_Enr1"), "{} A"},
         // The load-demand step is the Kalder's, drawn by the Zefra refresh.
         {"kalder load step", Read_KALDER_ST_PERCENTO, 4,
-         [](VisualizerApp& a) { return QString::number(a.App_show->progressBar->value()); }, "{}",
-         [] { Atualiza_Equipamento[EQ_ZEFRA] = true; }},
+         [](VisualizerApp& a) {
+             return QString::number(Widget<QProgressBar>(a.Janela_Principal(), "progressBar")->value());
+         },
+         "{}", [](Estado_Supervisao& e) { e.Atualiza_Equipamento[EQ_ZEFRA] = true; }},
 
         // Tavix TR1.
-        {"tr1 tp B", Read_TAVIX1_TENSAO_SEC_B, 12345, CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_TP_Fase_B),
-         "{} V"},
+        {"tr1 tp B", Read_TAVIX1_TENSAO_SEC_B, 12345,
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_TP_Fase_B"), "{} V"},
         {"tr1 primary voltage C", Read_TAVIX1_TENSAO_PRI_C, 1380,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_TP_Prim_Fase_C), "{} kV"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_TP_Prim_Fase_C"), "{} kV"},
         {"tr1 primary current A", Read_TAVIX1_CORRENTE_PRI_A, 505,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_CorrentePrimario_Fase_A), "{} kA"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_CorrentePrimario_Fase_A"), "{} kA"},
         {"tr1 tc C", Read_TAVIX1_CORRENTE_SEC_C, 250,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_CorrenteSecundario_Fase_C), "{} A"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_CorrenteSecundario_Fase_C"), "{} A"},
         {"tr1 power factor B", Read_TAVIX1_FATOR_POT_B, 2950,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_FatorPotencia_Fase_B), "{}"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_FatorPotencia_Fase_B"), "{}"},
         {"tr1 power factor A negative", Read_TAVIX1_FATOR_POT_A, 1500,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_FatorPotencia_Fase_A), "{}"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_FatorPotencia_Fase_A"), "{}"},
         {"tr1 active C", Read_TAVIX1_POT_ATIVA_C, 54321,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_FaseC_PotenciaAtiva), "{} W"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_FaseC_PotenciaAtiva"), "{} W"},
         {"tr1 reactive A", Read_TAVIX1_POT_REATIVA_A, 1001,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_FaseA_Reativa), "{} VAr"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_FaseA_Reativa"), "{} VAr"},
         {"tr1 apparent B", Read_TAVIX1_POT_APARENTE_B, 777,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_PoteciaAparente_Fase_B), "{} W", nullptr, "W"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_PoteciaAparente_Fase_B"), "{} W", nullptr, "W"},
         {"tr1 loading C", Read_TAVIX1_CARGA_FASE_C, 875,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_Carregamento_Fase_C), "{} %"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_Carregamento_Fase_C"), "{} %"},
         {"tr1 frequency", Read_TAVIX1_FREQUENCIA_LINHA, 6001,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_Frequencia), "{} Hz"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_Frequencia"), "{} Hz"},
         {"tr1 reference", Read_TAVIX1_TENSAO_REFERENCIA, 1275,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_Tensao_Ref), "{} V"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_Tensao_Ref"), "{} V"},
         {"tr1 regulation set", Read_TAVIX1_CJ_REGULACAO, 3,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_Conj_Regulacao), "{}"},
-        {"tr1 tap detail", Read_TAVIX1_TAP, 105, CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_Tap), "P {}"},
-        {"tr1 tap panel", Read_TAVIX1_TAP, 107, CAMPO(a.App_show->lineEdit_Tavix1_Tap), "P {}"},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_Conj_Regulacao"), "{}"},
+        {"tr1 tap detail", Read_TAVIX1_TAP, 105, CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_Tap"),
+         "P {}"},
+        {"tr1 tap panel", Read_TAVIX1_TAP, 107, CAMPO(a.Janela_Principal(), "lineEdit_Tavix1_Tap"), "P {}"},
         {"tr1 deviation A", Read_TAVIX1_DESVIO_TENSAO_A, 1234,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_Desvio_Tensao), "{} %", Fase(Read_TAVIX1_FASE_REGULACAO, 1)},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_Desvio_Tensao"), "{} %",
+         Fase(Read_TAVIX1_FASE_REGULACAO, 1)},
         {"tr1 deviation C in tenths", Read_TAVIX1_DESVIO_TENSAO_C, 25,
-         CAMPO(a.App_show->lineEdit_Tavix1_Desvio_Tensao), "{} %", Fase(Read_TAVIX1_FASE_REGULACAO, 3)},
+         CAMPO(a.Janela_Principal(), "lineEdit_Tavix1_Desvio_Tensao"), "{} %",
+         Fase(Read_TAVIX1_FASE_REGULACAO, 3)},
         {"tr1 load voltage B", Read_TAVIX1_TENSAO_CARGA_B, 22050,
-         CAMPO(a.App_TAVIX_M->lineEdit_Tavix1_Tensao_Carga), "{} V", Fase(Read_TAVIX1_FASE_REGULACAO, 2)},
+         CAMPO(a.Tela(EQ_TAVIX1).Janela(), "lineEdit_Tavix1_Tensao_Carga"), "{} V",
+         Fase(Read_TAVIX1_FASE_REGULACAO, 2)},
         {"tr1 parallelism", Read_TAVIX1_MODO_PARALELISMO, 2,
-         INDICE(a.App_TAVIX_M->comboBox_TAVIX1_Controle_Paralelismo), "{}"},
+         INDICE(a.Tela(EQ_TAVIX1).Janela(), "comboBox_TAVIX1_Controle_Paralelismo"), "{}"},
         {"tr1 regulation mode", Read_TAVIX1_MODO_REGULACAO, 4,
-         INDICE(a.App_TAVIX_M->comboBox_Tavix1_Regulacao_Acionamneto), "{}"},
+         INDICE(a.Tela(EQ_TAVIX1).Janela(), "comboBox_Tavix1_Regulacao_Acionamneto"), "{}"},
 
         // Tavix TR2: the same rows at its own base.
-        {"tr2 tp A", Read_TAVIX2_TENSAO_SEC_A, 4000, CAMPO(a.App_TAVIX_S->lineEdit_Tavix2_TP_Fase_A), "{} V"},
-        {"tr2 tap panel", Read_TAVIX2_TAP, 103, CAMPO(a.App_show->lineEdit_Tavix2_Tap), "P {}"},
+        {"tr2 tp A", Read_TAVIX2_TENSAO_SEC_A, 4000,
+         CAMPO(a.Tela(EQ_TAVIX2).Janela(), "lineEdit_Tavix2_TP_Fase_A"), "{} V"},
+        {"tr2 tap panel", Read_TAVIX2_TAP, 103, CAMPO(a.Janela_Principal(), "lineEdit_Tavix2_Tap"), "P {}"},
         {"tr2 deviation B", Read_TAVIX2_DESVIO_TENSAO_B, 75,
-         CAMPO(a.App_TAVIX_S->lineEdit_Tavix2_Desvio_Tensao), "{} %", Fase(Read_TAVIX2_FASE_REGULACAO, 2)},
+         CAMPO(a.Tela(EQ_TAVIX2).Janela(), "lineEdit_Tavix2_Desvio_Tensao"), "{} %",
+         Fase(Read_TAVIX2_FASE_REGULACAO, 2)},
         {"tr2 factor C", Read_TAVIX2_FATOR_POT_C, 2001,
-         CAMPO(a.App_TAVIX_S->lineEdit_Tavix2_FatorPotencia_Fase_C), "{}"},
+         CAMPO(a.Tela(EQ_TAVIX2).Janela(), "lineEdit_Tavix2_FatorPotencia_Fase_C"), "{}"},
 
         // Sorel: whole percent for its load, "KA" on its primary current.
-        {"sorel ambient panel", Read_SOREL_TEMP_S1, 1234, CAMPO(a.App_show->lineEdit_Sorel_Tem_S1),
-         "{} \u00b0 C"},
-        {"sorel oil detail", Read_SOREL_TEMP_S2, 876, CAMPO(a.App_Sorel->lineEdit_Sorel_Tem_S2),
-         "{} \u00b0 C"},
-        {"sorel gradient", Read_SOREL_GRAD_FINAL, 152, CAMPO(a.App_Sorel->lineEdit_Sorel_Grad),
-         "{} \u00b0 C"},
-        {"sorel load", Read_SOREL_CARGA, 57, CAMPO(a.App_Sorel->lineEdit_Sorel_Car), "{} %"},
-        {"sorel secondary", Read_SOREL_COR_SEC, 1234, CAMPO(a.App_Sorel->lineEdit_Sorel_Cor_Sec), "{} A"},
-        {"sorel primary", Read_SOREL_COR_PRIM, 2345, CAMPO(a.App_Sorel->lineEdit_Sorel_Cor_Pri), "{} KA"},
+        {"sorel ambient panel", Read_SOREL_TEMP_S1, 1234,
+         CAMPO(a.Janela_Principal(), "lineEdit_Sorel_Tem_S1"), "{} \u00b0 C"},
+        {"sorel oil detail", Read_SOREL_TEMP_S2, 876,
+         CAMPO(a.Tela(EQ_SOREL).Janela(), "lineEdit_Sorel_Tem_S2"), "{} \u00b0 C"},
+        {"sorel gradient", Read_SOREL_GRAD_FINAL, 152,
+         CAMPO(a.Tela(EQ_SOREL).Janela(), "lineEdit_Sorel_Grad"), "{} \u00b0 C"},
+        {"sorel load", Read_SOREL_CARGA, 57, CAMPO(a.Tela(EQ_SOREL).Janela(), "lineEdit_Sorel_Car"), "{} %"},
+        {"sorel secondary", Read_SOREL_COR_SEC, 1234,
+         CAMPO(a.Tela(EQ_SOREL).Janela(), "lineEdit_Sorel_Cor_Sec"), "{} A"},
+        {"sorel primary", Read_SOREL_COR_PRIM, 2345,
+         CAMPO(a.Tela(EQ_SOREL).Janela(), "lineEdit_Sorel_Cor_Pri"), "{} KA"},
 
         // Lumo: the level with its trailing blank.
-        {"lumo panel", Read_LUMO_NIVEL, 1753, CAMPO(a.App_show->lineEdit_LUMO_Nivel), "{} % "},
-        {"lumo detail", Read_LUMO_NIVEL, 1234, CAMPO(a.App_LUMO->lineEdit_LUMO_Nivel), "{} % "},
+        {"lumo panel", Read_LUMO_NIVEL, 1753, CAMPO(a.Janela_Principal(), "lineEdit_LUMO_Nivel"), "{} % "},
+        {"lumo detail", Read_LUMO_NIVEL, 1234, CAMPO(a.Tela(EQ_LUMO).Janela(), "lineEdit_LUMO_Nivel"),
+         "{} % "},
 
         // Ostra and Quelt: position + 1000.
-        {"ostra panel", Read_OSTRA_TAP_ATUAL, 1005, CAMPO(a.App_show->lineEdit_OSTRA_TAP), "P {}"},
-        {"ostra detail below 0", Read_OSTRA_TAP_ATUAL, 998, CAMPO(a.App_OSTRA->lineEdit_Ostra_Tap), "P {}"},
-        {"ostra mode", Read_OSTRA_MODO_OPERACAO, 3, INDICE(a.App_OSTRA->comboBox_Ostra_Modo_Operacao), "{}"},
-        {"ostra parallelism", Read_OSTRA_TIPO_PARALELISMO, 4, INDICE(a.App_OSTRA->comboBox_Ostra_Paralelismo),
-         "{}"},
-        {"quelt panel", Read_QUELT_TAP_ATUAL, 1003, CAMPO(a.App_show->lineEdit_QUELT_TAP), "P {}"},
-        {"quelt detail", Read_QUELT_TAP_ATUAL, 1012, CAMPO(a.App_QUELT->lineEdit_QUELT_TAP), "P {}"},
+        {"ostra panel", Read_OSTRA_TAP_ATUAL, 1005, CAMPO(a.Janela_Principal(), "lineEdit_OSTRA_TAP"),
+         "P {}"},
+        {"ostra detail below 0", Read_OSTRA_TAP_ATUAL, 998,
+         CAMPO(a.Tela(EQ_OSTRA).Janela(), "lineEdit_Ostra_Tap"), "P {}"},
+        {"ostra mode", Read_OSTRA_MODO_OPERACAO, 3,
+         INDICE(a.Tela(EQ_OSTRA).Janela(), "comboBox_Ostra_Modo_Operacao"), "{}"},
+        {"ostra parallelism", Read_OSTRA_TIPO_PARALELISMO, 4,
+         INDICE(a.Tela(EQ_OSTRA).Janela(), "comboBox_Ostra_Paralelismo"), "{}"},
+        {"quelt panel", Read_QUELT_TAP_ATUAL, 1003, CAMPO(a.Janela_Principal(), "lineEdit_QUELT_TAP"),
+         "P {}"},
+        {"quelt detail", Read_QUELT_TAP_ATUAL, 1012, CAMPO(a.Tela(EQ_QUELT).Janela(), "lineEdit_QUELT_TAP"),
+         "P {}"},
 
         // Zefra: 1000 + value x factor.
-        {"zefra current panel", Read_ZEFRA_GRANDEZA_S1, 1500, CAMPO(a.App_show->lineEdit_Zefra_S1), "{} A"},
-        {"zefra pressure detail", Read_ZEFRA_GRANDEZA_S2, 1450, CAMPO(a.App_Zefra->lineEdit_Zefr_S2),
-         "{} bar"},
-        {"zefra humidity panel", Read_ZEFRA_GRANDEZA_S3, 1029, CAMPO(a.App_show->lineEdit_Zefra_S3), "{} %"},
+        {"zefra current panel", Read_ZEFRA_GRANDEZA_S1, 1500,
+         CAMPO(a.Janela_Principal(), "lineEdit_Zefra_S1"), "{} A"},
+        {"zefra pressure detail", Read_ZEFRA_GRANDEZA_S2, 1450,
+         CAMPO(a.Tela(EQ_ZEFRA).Janela(), "lineEdit_Zefr_S2"), "{} bar"},
+        {"zefra humidity panel", Read_ZEFRA_GRANDEZA_S3, 1029,
+         CAMPO(a.Janela_Principal(), "lineEdit_Zefra_S3"), "{} %"},
 
         // Fiora and Wexa.
-        {"fiora panel", Read_FIORA_TEMPERATURA, 2257, CAMPO(a.App_show->lineEdit_FIORA_Sensor), "{} \u00b0C"},
-        {"fiora detail below zero", Read_FIORA_TEMPERATURA, 1995, CAMPO(a.App_FIORA->lineEdit_FIORA_Sensor),
+        {"fiora panel", Read_FIORA_TEMPERATURA, 2257, CAMPO(a.Janela_Principal(), "lineEdit_FIORA_Sensor"),
          "{} \u00b0C"},
-        {"wexa panel", Read_WEXA_READ_CORRENTE_RX, 12345, CAMPO(a.App_show->lineEdit_WEXA_Sensor),
+        {"fiora detail below zero", Read_FIORA_TEMPERATURA, 1995,
+         CAMPO(a.Tela(EQ_FIORA).Janela(), "lineEdit_FIORA_Sensor"), "{} \u00b0C"},
+        {"wexa panel", Read_WEXA_READ_CORRENTE_RX, 12345, CAMPO(a.Janela_Principal(), "lineEdit_WEXA_Sensor"),
          "{} \u00b0C"},
         {"wexa detail below the loop", Read_WEXA_READ_CORRENTE_RX, 3999,
-         CAMPO(a.App_WEXA->lineEdit_WEXA_Valor), "{} \u00b0C"},
+         CAMPO(a.Tela(EQ_WEXA).Janela(), "lineEdit_WEXA_Valor"), "{} \u00b0C"},
     };
     return casos;
 }
@@ -204,41 +216,29 @@ const std::vector<CasoTela>& Casos() {
 #undef CAMPO
 #undef INDICE
 
-class CatalogoTelas : public ::testing::TestWithParam<int> {
+class CatalogoTelas : public Controlador_Teste_P<int> {
   protected:
     void SetUp() override {
-        QDir::setCurrent(QString::fromLocal8Bit(qgetenv("NORVEX_SOURCE_DIR")));
-        Reinicia_Estado_Para_Teste();
-        app_ = std::make_unique<VisualizerApp>();
-        app_->timer->stop();  // the test runs the refresh dispatch itself
-        app_->show_tela_escolha();
-        Configura_Valores_Iniciais(app_.get());
-        Configura_Endereco_Equipamento(app_.get());
-        for (auto& f : Atualiza_Equipamento) f = false;
+        Controlador_Teste_P<int>::SetUp();  // the test runs the refresh dispatch itself
+        for (auto& f : estado().Atualiza_Equipamento) f = false;
     }
-    void TearDown() override {
-        app_.reset();
-        Reinicia_Estado_Para_Teste();
-    }
-
-    std::unique_ptr<VisualizerApp> app_;
 };
 
 TEST_P(CatalogoTelas, WidgetShowsTheCatalogueValue) {
     const CasoTela& c = Casos()[static_cast<std::size_t>(GetParam())];
     SCOPED_TRACE(c.nome);
-    const Valor_Catalogo& linha = Catalogo_Slot(c.slot);
+    const Valor_Catalogo& linha = Slot_Do_Caso(c.slot);
 
-    Le(c.slot, c.bruto);
-    if (c.antes) c.antes();
-    Atualiza_Equipamento[linha.equipamento] = true;
-    app_->Manipula_Tela_Apresentacao();
+    Le(estado(), c.slot, c.bruto);
+    if (c.antes) c.antes(estado());
+    estado().Atualiza_Equipamento[linha.equipamento] = true;
+    app->Manipula_Tela_Apresentacao();
 
-    const std::optional<double> valor = Valor_Engenharia(c.slot, c.bruto);
+    const std::optional<double> valor = Valor_Engenharia(linha, c.bruto);
     ASSERT_TRUE(valor.has_value());
     std::string esperado = c.modelo;
     esperado.replace(esperado.find("{}"), 2, Formata(*valor, linha));
-    EXPECT_EQ(c.widget(*app_).toStdString(), esperado);
+    EXPECT_EQ(c.widget(*app).toStdString(), esperado);
 
     // What dresses the number is the catalogue's unit (a tap's "P" is its position mark).
     std::string resto = c.modelo;

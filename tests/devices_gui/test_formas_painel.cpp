@@ -19,25 +19,18 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Defaut_Setup.h"
+#include "Tela_Kalder.h"
 #include "application.h"
-#include "ui_Display_Kalder.h"
-#include "ui_Tela_Inic_V03.h"
-#include "estado_teste.h"
+#include "controlador_teste.h"
 
 namespace {
 
-class FormasTest : public ::testing::Test {
+class FormasTest : public Controlador_Teste {
   protected:
     void SetUp() override {
-        Reinicia_Estado_Para_Teste();
-        app = std::make_unique<VisualizerApp>();
-        app->timer->stop();
-        app->show_tela_escolha();
+        Controlador_Teste::SetUp();
         QApplication::processEvents();
-        ui = app->App_show;
     }
-    void TearDown() override { app.reset(); }
 
     // Saves a picture under <build>/devices_gui_png for a look by eye.
     static void Grava(const QImage& imagem, const char* nome) {
@@ -46,9 +39,6 @@ class FormasTest : public ::testing::Test {
         ASSERT_TRUE(QDir().mkpath(pasta));
         EXPECT_TRUE(imagem.save(pasta + "/" + nome)) << nome;
     }
-
-    std::unique_ptr<VisualizerApp> app;
-    Ui_Quiral_Apresentacao* ui = nullptr;
 };
 
 // Pixels of the lower part of a bar that the text turns from the fill to a clearly different
@@ -65,8 +55,9 @@ int Pixels_Do_Texto(const QImage& com_texto, const QImage& sem_texto, int altura
 // enough for "100%", at every value from empty to full. (Without a style of their own the bars
 // draw no text when vertical.)
 TEST_F(FormasTest, LifeBarsShowTheirPercentage) {
-    for (QProgressBar* barra :
-         {ui->progressBar_Vida_Enr1, ui->progressBar_Vida_Enr2, ui->progressBar_Vida_Enr3}) {
+    for (QProgressBar* barra : {Widget<QProgressBar>(painel, "progressBar_Vida_Enr1"),
+                                Widget<QProgressBar>(painel, "progressBar_Vida_Enr2"),
+                                Widget<QProgressBar>(painel, "progressBar_Vida_Enr3")}) {
         SCOPED_TRACE(barra->objectName().toStdString());
         EXPECT_EQ(barra->orientation(), Qt::Vertical);
         EXPECT_EQ(barra->format(), "%p%");
@@ -89,25 +80,26 @@ TEST_F(FormasTest, LifeBarsShowTheirPercentage) {
                       Pixels_Do_Texto(com_texto, sem_texto, altura_texto + 4));  // at the bottom only
         }
     }
-    ui->progressBar_Vida_Enr1->setValue(100);
-    ui->progressBar_Vida_Enr2->setValue(0);
-    ui->progressBar_Vida_Enr3->setValue(58);
+    Widget<QProgressBar>(painel, "progressBar_Vida_Enr1")->setValue(100);
+    Widget<QProgressBar>(painel, "progressBar_Vida_Enr2")->setValue(0);
+    Widget<QProgressBar>(painel, "progressBar_Vida_Enr3")->setValue(58);
     // as a live section shows them (a section without communication is dimmed)
-    if (ui->frame->graphicsEffect() != nullptr) ui->frame->graphicsEffect()->setEnabled(false);
-    Grava(ui->frame->grab().toImage(), "life_bars.png");
+    if (Widget<QFrame>(painel, "frame")->graphicsEffect() != nullptr)
+        Widget<QFrame>(painel, "frame")->graphicsEffect()->setEnabled(false);
+    Grava(Widget<QFrame>(painel, "frame")->grab().toImage(), "life_bars.png");
 }
 
 // The white rectangle keeps its place under the health and load-demand boxes and draws no
 // outline that would show through them.
 TEST_F(FormasTest, WhiteRectangleUnderTheBoxesHasNoOutline) {
-    QFrame* f = ui->frame_2;
+    QFrame* f = Widget<QFrame>(painel, "frame_2");
     EXPECT_EQ(f->geometry(), QRect(30, 790, 401, 111));
     EXPECT_EQ(f->styleSheet(), "background-color: rgb(255, 255, 255);");
     const QObjectList& irmaos = f->parent()->children();
-    EXPECT_LT(irmaos.indexOf(f), irmaos.indexOf(ui->frame_3));
-    EXPECT_LT(irmaos.indexOf(f), irmaos.indexOf(ui->frame_4));
-    EXPECT_TRUE(f->geometry().intersects(ui->frame_3->geometry()));
-    EXPECT_TRUE(f->geometry().intersects(ui->frame_4->geometry()));
+    EXPECT_LT(irmaos.indexOf(f), irmaos.indexOf(Widget<QFrame>(painel, "frame_3")));
+    EXPECT_LT(irmaos.indexOf(f), irmaos.indexOf(Widget<QFrame>(painel, "frame_4")));
+    EXPECT_TRUE(f->geometry().intersects(Widget<QFrame>(painel, "frame_3")->geometry()));
+    EXPECT_TRUE(f->geometry().intersects(Widget<QFrame>(painel, "frame_4")->geometry()));
 
     const QImage img = f->grab().toImage();
     ASSERT_EQ(img.size(), QSize(401, 111));
@@ -120,7 +112,7 @@ TEST_F(FormasTest, WhiteRectangleUnderTheBoxesHasNoOutline) {
             if (img.pixel(x, y) != qRgb(255, 255, 255)) ++fora_do_branco;
     EXPECT_EQ(fora_do_branco, 0);
 
-    QScrollArea* area = app->tela_escolha->findChild<QScrollArea*>();
+    QScrollArea* area = painel->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     Grava(area->widget()->grab(QRect(10, 600, 460, 320)).toImage(), "health_and_load.png");
 }
@@ -128,15 +120,15 @@ TEST_F(FormasTest, WhiteRectangleUnderTheBoxesHasNoOutline) {
 // The Kalder picture takes its full 220 x 200 in the fixed-size detail window, and what lies
 // below it still shows.
 TEST_F(FormasTest, KalderPictureAtFullSize) {
-    app->show_Tela_Scan_Kalder();
+    static_cast<Tela_Kalder&>(app->Tela(EQ_KALDER)).show_Tela_Scan_Kalder();
     QApplication::processEvents();
-    Ui_Display_Kalder* k = app->App_Kalder;
-    EXPECT_EQ(k->Imagem_KALDER->maximumSize(), QSize(220, 200));
-    EXPECT_TRUE(k->Imagem_KALDER->hasScaledContents());
-    EXPECT_EQ(k->Imagem_KALDER->size(), QSize(220, 200));
+    QMainWindow* k = app->Tela(EQ_KALDER).Janela();
+    EXPECT_EQ(Widget<QLabel>(k, "Imagem_KALDER")->maximumSize(), QSize(220, 200));
+    EXPECT_TRUE(Widget<QLabel>(k, "Imagem_KALDER")->hasScaledContents());
+    EXPECT_EQ(Widget<QLabel>(k, "Imagem_KALDER")->size(), QSize(220, 200));
     // nothing below it is pushed out of sight: every field of the first tab shows whole, one
     // row under the other, and the last button row stays inside the window
-    QWidget* pagina = k->tab_Indicacao;
+    QWidget* pagina = Widget<QWidget>(k, "tab_Indicacao");
     const QList<QLineEdit*> campos = pagina->findChildren<QLineEdit*>();
     ASSERT_EQ(campos.size(), 17);
     for (QLineEdit* campo : campos) {
@@ -148,11 +140,11 @@ TEST_F(FormasTest, KalderPictureAtFullSize) {
                 EXPECT_FALSE(campo->geometry().intersects(outro->geometry()));
             }
     }
-    QWidget* central = app->Tela_App_Kalder->centralWidget();
-    QPushButton* ultimo = k->pushButton_Kalder_Aplicacao;
+    QWidget* central = k->centralWidget();
+    QPushButton* ultimo = Widget<QPushButton>(k, "pushButton_Kalder_Aplicacao");
     EXPECT_TRUE(central->rect().contains(QRect(ultimo->mapTo(central, QPoint(0, 0)), ultimo->size())));
-    EXPECT_EQ(app->Tela_App_Kalder->centralWidget()->size(), QSize(571, 523));
-    Grava(app->Tela_App_Kalder->grab().toImage(), "kalder_picture.png");
+    EXPECT_EQ(k->centralWidget()->size(), QSize(571, 523));
+    Grava(k->grab().toImage(), "kalder_picture.png");
 }
 
 }  // namespace

@@ -17,25 +17,26 @@
 #include <string>
 
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Formato_Indicadores.h"
 #include "Mapa_RS485.h"
+#include "Tela_Fiora.h"
+#include "Tela_Hylo.h"
+#include "Tela_Ostra.h"
+#include "Tela_Quelt.h"
+#include "Tela_Wexa.h"
+#include "Tela_Zefra.h"
 #include "application.h"
 #include "controlador_teste.h"
-#include "ui_Display_Fiora.h"
-#include "ui_Display_Hylo.h"
-#include "ui_Display_Ostra.h"
-#include "ui_Display_Quelt.h"
-#include "ui_Display_Wexa.h"
-#include "ui_Display_Zefra.h"
-#include "ui_Tela_Inic_V03.h"
+
+// A failed comparison shows the texts as the operator reads them.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
 const std::string FORA_DA_FAIXA = "\x1b[41m Error - valor fora da faixa\x1b[0;0;0m";
-
-void Le(int slot, Numero v) {
-    Read_Regitro_RS485[slot].Value = v;
-}
 
 // Console lines written while it lives.
 class Console {
@@ -48,13 +49,6 @@ class Console {
     std::ostringstream saida_;
     std::streambuf* antigo_;
 };
-
-void Espera_Escrita(int slot, Numero valor) {
-    const Write_Registro_Dic& w = Write_Registro_RS485[slot];
-    EXPECT_TRUE(w.Flag.load()) << "slot " << slot;
-    EXPECT_EQ(w.Value.load(), valor) << "slot " << slot << " holds " << w.Value.texto();
-    EXPECT_EQ(w.Retry.load(), 3);
-}
 
 // ---- Entry rules, without windows ------------------------------------------------------
 
@@ -169,17 +163,39 @@ TEST(EntradaIndicadores, ZefraEveryStepReachesTheRegisterExactly) {
 // ---- Windows ----------------------------------------------------------------------------
 
 class Indicadores : public Controlador_Teste {
-  protected:
+  public:  // the case tables reach the screens
     void SetUp() override {
         Controlador_Teste::SetUp();
-        for (int i = 0; i < DEFAULT_MAX_REGISTRE; ++i) Write_Registro_RS485[i].Flag = false;
+        for (int i = 0; i < DEFAULT_MAX_REGISTRE; ++i) escrita(i).Flag = false;
+    }
+
+    Tela_Ostra& ostra() { return static_cast<Tela_Ostra&>(app->Tela(EQ_OSTRA)); }
+    Tela_Quelt& quelt() { return static_cast<Tela_Quelt&>(app->Tela(EQ_QUELT)); }
+    Tela_Zefra& zefra() { return static_cast<Tela_Zefra&>(app->Tela(EQ_ZEFRA)); }
+    Tela_Hylo& hylo() { return static_cast<Tela_Hylo&>(app->Tela(EQ_HYLO)); }
+    Tela_Fiora& fiora() { return static_cast<Tela_Fiora&>(app->Tela(EQ_FIORA)); }
+    Tela_Wexa& wexa() { return static_cast<Tela_Wexa&>(app->Tela(EQ_WEXA)); }
+    // The detail windows.
+    QMainWindow* ostra_j() { return app->Tela(EQ_OSTRA).Janela(); }
+    QMainWindow* quelt_j() { return app->Tela(EQ_QUELT).Janela(); }
+    QMainWindow* zefra_j() { return app->Tela(EQ_ZEFRA).Janela(); }
+    QMainWindow* hylo_j() { return app->Tela(EQ_HYLO).Janela(); }
+    QMainWindow* fiora_j() { return app->Tela(EQ_FIORA).Janela(); }
+    QMainWindow* wexa_j() { return app->Tela(EQ_WEXA).Janela(); }
+
+    void Le(int slot, Numero v) { leitura(slot).Value = v; }
+    void Espera_Escrita(int slot, Numero valor) {
+        const Write_Registro_Dic& w = escrita(slot);
+        EXPECT_TRUE(w.Flag.load()) << "slot " << slot;
+        EXPECT_EQ(w.Value.load(), valor) << "slot " << slot << " holds " << w.Value.texto();
+        EXPECT_EQ(w.Retry.load(), 3);
     }
 
     bool Aceso(QLabel* led) const {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Imagem_Led_ON.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_ON.cacheKey();
     }
     bool Apagado(QLabel* led) const {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Imagem_Led_OF.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_OF.cacheKey();
     }
     // Operator typing into a main panel field: select, type, Return.
     void Digita(QLineEdit* campo, const QString& texto) {
@@ -188,31 +204,32 @@ class Indicadores : public Controlador_Teste {
         QTest::keyClicks(campo, texto);
         QTest::keyClick(campo, Qt::Key_Return);
     }
-
 };
 
 TEST_F(Indicadores, FirstTickShowsTheInitialValues) {
     app->Manipula_Tela_Apresentacao();
-    EXPECT_EQ(ui->lineEdit_OSTRA_TAP->text(), "P 0");
-    EXPECT_EQ(app->App_OSTRA->comboBox_Ostra_Modo_Operacao->currentText(), "Local");
-    EXPECT_EQ(app->App_OSTRA->comboBox_Ostra_Paralelismo->currentText(), "Escravo ou Seguidor");
-    EXPECT_EQ(ui->lineEdit_QUELT_TAP->text(), "P 1");
-    EXPECT_EQ(app->App_QUELT->lineEdit_QUELT_TAP->text(), "P 1");
-    EXPECT_EQ(app->App_QUELT->lineEdit_QUELT_Falha->text(), "Sem Falha");
-    EXPECT_EQ(ui->lineEdit_Zefra_S1->text(), "0.0 A");
-    EXPECT_EQ(ui->lineEdit_FIORA_Sensor->text(), QString::fromUtf8("0.0 \u00b0C"));
-    EXPECT_EQ(app->App_FIORA->lineEdit_FIORA_Sensor->text(), QString::fromUtf8("0.0 \u00b0C"));
-    EXPECT_EQ(ui->lineEdit_WEXA_Sensor->text(), QString::fromUtf8("0.00 \u00b0C"));
-    EXPECT_EQ(ui->lineEdit_WEXA_Corrente->text(), "0.000 mA");
-    EXPECT_EQ(app->App_WEXA->lineEdit_WEXA_Valor->text(), QString::fromUtf8("0.00 \u00b0C"));
-    EXPECT_EQ(app->App_HYLO->lineEdit_HYLO_Alarme->text(), "Desativado");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP")->text(), "P 0");
+    EXPECT_EQ(Widget<QComboBox>(ostra_j(), "comboBox_Ostra_Modo_Operacao")->currentText(), "Local");
+    EXPECT_EQ(Widget<QComboBox>(ostra_j(), "comboBox_Ostra_Paralelismo")->currentText(),
+              "Escravo ou Seguidor");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP")->text(), "P 1");
+    EXPECT_EQ(Widget<QLineEdit>(quelt_j(), "lineEdit_QUELT_TAP")->text(), "P 1");
+    EXPECT_EQ(Widget<QLineEdit>(quelt_j(), "lineEdit_QUELT_Falha")->text(), "Sem Falha");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Zefra_S1")->text(), "0.0 A");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_FIORA_Sensor")->text(), QString::fromUtf8("0.0 \u00b0C"));
+    EXPECT_EQ(Widget<QLineEdit>(fiora_j(), "lineEdit_FIORA_Sensor")->text(),
+              QString::fromUtf8("0.0 \u00b0C"));
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_WEXA_Sensor")->text(), QString::fromUtf8("0.00 \u00b0C"));
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_WEXA_Corrente")->text(), "0.000 mA");
+    EXPECT_EQ(Widget<QLineEdit>(wexa_j(), "lineEdit_WEXA_Valor")->text(), QString::fromUtf8("0.00 \u00b0C"));
+    EXPECT_EQ(Widget<QLineEdit>(hylo_j(), "lineEdit_HYLO_Alarme")->text(), "Desativado");
     // Polling of the converter is off until the operator enables it.
-    EXPECT_FALSE(Read_Regitro_RS485[Read_WEXA_READ_CORRENTE_RX].Enable.load());
+    EXPECT_FALSE(leitura(Read_WEXA_READ_CORRENTE_RX).Enable.load());
 }
 
 TEST_F(Indicadores, HyloDetailFieldsReadOffBeforeTheFirstRefresh) {
-    EXPECT_EQ(app->App_HYLO->lineEdit_HYLO_Alarme->text(), "OFF");
-    EXPECT_EQ(app->App_HYLO->lineEdit_HYLO_Falha->text(), "OFF");
+    EXPECT_EQ(Widget<QLineEdit>(hylo_j(), "lineEdit_HYLO_Alarme")->text(), "OFF");
+    EXPECT_EQ(Widget<QLineEdit>(hylo_j(), "lineEdit_HYLO_Falha")->text(), "OFF");
 }
 
 TEST_F(Indicadores, FioraTemperatureOrFail) {
@@ -230,11 +247,12 @@ TEST_F(Indicadores, FioraTemperatureOrFail) {
         Le(Read_FIORA_TEMPERATURA, c.registro);
         Le(Read_FIORA_FALHA, c.falha);
         Le(Read_FIORA_ALARME, c.alarme);
-        app->Atualiza_tela_FIORA();
-        EXPECT_EQ(ui->lineEdit_FIORA_Sensor->text(), QString::fromUtf8(c.painel));
-        EXPECT_EQ(app->App_FIORA->lineEdit_FIORA_Sensor->text(), QString::fromUtf8(c.detalhe));
-        EXPECT_EQ(Aceso(app->App_FIORA->Imagem_FIORA_Led_Fail), c.falha != 0);
-        EXPECT_EQ(Aceso(app->App_FIORA->Imagem_FIORA_Led_Al1), c.alarme != 0);
+        fiora().Atualiza_tela_FIORA();
+        EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_FIORA_Sensor")->text(), QString::fromUtf8(c.painel));
+        EXPECT_EQ(Widget<QLineEdit>(fiora_j(), "lineEdit_FIORA_Sensor")->text(),
+                  QString::fromUtf8(c.detalhe));
+        EXPECT_EQ(Aceso(Widget<QLabel>(fiora_j(), "Imagem_FIORA_Led_Fail")), c.falha != 0);
+        EXPECT_EQ(Aceso(Widget<QLabel>(fiora_j(), "Imagem_FIORA_Led_Al1")), c.alarme != 0);
     }
 }
 
@@ -249,10 +267,12 @@ TEST_F(Indicadores, WexaCurrentAndConvertedTemperature) {
     };
     for (const auto& c : casos) {
         Le(Read_WEXA_READ_CORRENTE_RX, c.registro);
-        app->Atualiza_tela_WEXA();
-        EXPECT_EQ(ui->lineEdit_WEXA_Corrente->text(), c.corrente);
-        EXPECT_EQ(ui->lineEdit_WEXA_Sensor->text(), QString::fromUtf8(c.temperatura));
-        EXPECT_EQ(app->App_WEXA->lineEdit_WEXA_Valor->text(), QString::fromUtf8(c.temperatura));
+        wexa().Atualiza_tela_WEXA();
+        EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_WEXA_Corrente")->text(), c.corrente);
+        EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_WEXA_Sensor")->text(),
+                  QString::fromUtf8(c.temperatura));
+        EXPECT_EQ(Widget<QLineEdit>(wexa_j(), "lineEdit_WEXA_Valor")->text(),
+                  QString::fromUtf8(c.temperatura));
     }
 }
 
@@ -263,62 +283,68 @@ TEST_F(Indicadores, ZefraValuesAndAlarmBits) {
     Le(Read_ZEFRA_ALARME_1, 2);  // only bit 0 counts for sensor 1
     Le(Read_ZEFRA_ALARME_2, 2);
     Le(Read_ZEFRA_ALARME_3, 3);  // bit 2 clear
-    app->Atualiza_tela_Zefra();
-    const QLineEdit* painel[3] = {ui->lineEdit_Zefra_S1, ui->lineEdit_Zefra_S2, ui->lineEdit_Zefra_S3};
-    const QLineEdit* detalhe[3] = {app->App_Zefra->lineEdit_Zefr_S1, app->App_Zefra->lineEdit_Zefr_S2,
-                                   app->App_Zefra->lineEdit_Zefr_S3};
+    zefra().Atualiza_tela_Zefra();
+    const QLineEdit* no_painel[3] = {Widget<QLineEdit>(painel, "lineEdit_Zefra_S1"),
+                                     Widget<QLineEdit>(painel, "lineEdit_Zefra_S2"),
+                                     Widget<QLineEdit>(painel, "lineEdit_Zefra_S3")};
+    const QLineEdit* detalhe[3] = {Widget<QLineEdit>(zefra_j(), "lineEdit_Zefr_S1"),
+                                   Widget<QLineEdit>(zefra_j(), "lineEdit_Zefr_S2"),
+                                   Widget<QLineEdit>(zefra_j(), "lineEdit_Zefr_S3")};
     const char* esperado[3] = {"0.5 A", "0.45 bar", "30.0 %"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(painel[i]->text(), esperado[i]);
+        EXPECT_EQ(no_painel[i]->text(), esperado[i]);
         EXPECT_EQ(detalhe[i]->text(), esperado[i]);
     }
-    EXPECT_TRUE(Apagado(ui->Imagem_Zefra_Led_Alarme_S1));
-    EXPECT_TRUE(Aceso(ui->Imagem_Zefra_Led_Alarme_S2));
-    EXPECT_TRUE(Apagado(ui->Imagem_Zefra_Led_Alarme_S3));
-    EXPECT_TRUE(Apagado(app->App_Zefra->Imagem_Zefra_Led_Alarme_S1));
-    EXPECT_TRUE(Aceso(app->App_Zefra->Imagem_Zefra_Led_Alarme_S2));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(painel, "Imagem_Zefra_Led_Alarme_S1")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Zefra_Led_Alarme_S2")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(painel, "Imagem_Zefra_Led_Alarme_S3")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(zefra_j(), "Imagem_Zefra_Led_Alarme_S1")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(zefra_j(), "Imagem_Zefra_Led_Alarme_S2")));
 }
 
 TEST_F(Indicadores, ZefraLockKeepsTheOperatorTextOnlyOnThePanel) {
-    Set_ZEFRA_Sensor_2 = true;
-    ui->lineEdit_Zefra_S2->setText("0.7");
+    QLineEdit* s2 = Widget<QLineEdit>(painel, "lineEdit_Zefra_S2");
+    s2->setText("0.7");
+    s2->selectAll();  // the field locks itself
     Le(Read_ZEFRA_GRANDEZA_S2, 1450);
-    app->Atualiza_tela_Zefra();
-    EXPECT_EQ(ui->lineEdit_Zefra_S2->text(), "0.7");
-    EXPECT_EQ(app->App_Zefra->lineEdit_Zefr_S2->text(), "0.45 bar");
-    EXPECT_EQ(ui->lineEdit_Zefra_S1->text(), "0.0 A");
+    zefra().Atualiza_tela_Zefra();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Zefra_S2")->text(), "0.7");
+    EXPECT_EQ(Widget<QLineEdit>(zefra_j(), "lineEdit_Zefr_S2")->text(), "0.45 bar");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Zefra_S1")->text(), "0.0 A");
 }
 
 TEST_F(Indicadores, ZefraTypedValuesAreQueuedEchoedAndShown) {
     struct {
-        QLineEdit* Ui_Quiral_Apresentacao::*campo;
+        const char* campo;
         const char* texto;
         int slot;
         Numero valor;
         const char* mostrado;
     } const casos[] = {
-        {&Ui_Quiral_Apresentacao::lineEdit_Zefra_S1, "0.5 A", Write_ZEFRA_GRANDEZA_S1, Numero(1500.0),
-         "0.5 A"},
-        {&Ui_Quiral_Apresentacao::lineEdit_Zefra_S2, "0.45", Write_ZEFRA_GRANDEZA_S2, Numero(1450.0),
-         "0.45 bar"},
-        {&Ui_Quiral_Apresentacao::lineEdit_Zefra_S3, "5 %", Write_ZEFRA_GRANDEZA_S3, Numero(1500.0), "5.0 %"},
-        {&Ui_Quiral_Apresentacao::lineEdit_Zefra_S1, "0.002", Write_ZEFRA_GRANDEZA_S1, Numero(2.0),
-         "-0.998 A"},
+        {"lineEdit_Zefra_S1", "0.5 A", Write_ZEFRA_GRANDEZA_S1, Numero(1500.0), "0.5 A"},
+        {"lineEdit_Zefra_S2", "0.45", Write_ZEFRA_GRANDEZA_S2, Numero(1450.0), "0.45 bar"},
+        {"lineEdit_Zefra_S3", "5 %", Write_ZEFRA_GRANDEZA_S3, Numero(1500.0), "5.0 %"},
+        {"lineEdit_Zefra_S1", "0.002", Write_ZEFRA_GRANDEZA_S1, Numero(2.0), "-0.998 A"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
-        Write_Registro_RS485[c.slot].Flag = false;
-        Atualiza_Equipamento[EQ_ZEFRA] = false;
-        QLineEdit* campo = ui->*c.campo;
+        escrita(c.slot).Flag = false;
+        estado().Atualiza_Equipamento[EQ_ZEFRA] = false;
+        QLineEdit* campo = Widget<QLineEdit>(painel, c.campo);
         Digita(campo, QString::fromUtf8(c.texto));
         Espera_Escrita(c.slot, c.valor);
-        EXPECT_EQ(Read_Regitro_RS485[c.slot].Value.load(), c.valor);
-        EXPECT_TRUE(Atualiza_Equipamento[EQ_ZEFRA].load());
+        EXPECT_EQ(leitura(c.slot).Value.load(), c.valor);
+        EXPECT_TRUE(estado().Atualiza_Equipamento[EQ_ZEFRA].load());
         EXPECT_EQ(campo->text(), c.mostrado);
     }
-    EXPECT_FALSE(Set_ZEFRA_Sensor_1);
-    EXPECT_FALSE(Set_ZEFRA_Sensor_2);
-    EXPECT_FALSE(Set_ZEFRA_Sensor_3);
+    // Every field is released by its commit: a refresh shows the slots again.
+    Le(Read_ZEFRA_GRANDEZA_S1, 1250);
+    Le(Read_ZEFRA_GRANDEZA_S2, 1100);
+    Le(Read_ZEFRA_GRANDEZA_S3, 3000);
+    zefra().Atualiza_tela_Zefra();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Zefra_S1")->text(), "0.25 A");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Zefra_S2")->text(), "0.1 bar");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Zefra_S3")->text(), "20.0 %");
 }
 
 TEST_F(Indicadores, ZefraRefusedEntriesQueueNothing) {
@@ -329,11 +355,13 @@ TEST_F(Indicadores, ZefraRefusedEntriesQueueNothing) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         Console console;
-        Digita(ui->lineEdit_Zefra_S1, c.texto);
+        Digita(Widget<QLineEdit>(painel, "lineEdit_Zefra_S1"), c.texto);
         EXPECT_NE(console.texto().find(c.linha + "\n"), std::string::npos) << console.texto();
-        EXPECT_FALSE(Write_Registro_RS485[Write_ZEFRA_GRANDEZA_S1].Flag.load());
-        EXPECT_EQ(Read_Regitro_RS485[Read_ZEFRA_GRANDEZA_S1].Value.num(), 1000.0);
-        EXPECT_FALSE(Set_ZEFRA_Sensor_1);
+        EXPECT_FALSE(escrita(Write_ZEFRA_GRANDEZA_S1).Flag.load());
+        EXPECT_EQ(leitura(Read_ZEFRA_GRANDEZA_S1).Value.num(), 1000.0);
+        // Released whatever the entry: a refresh shows the slot again.
+        zefra().Atualiza_tela_Zefra();
+        EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Zefra_S1")->text(), "0.0 A");
     }
 }
 
@@ -352,10 +380,11 @@ TEST_F(Indicadores, HyloPanelTestsTheWholeValueDetailOnlyBitZero) {
         SCOPED_TRACE(c.valor);
         Le(Read_HYLO_ALARME, c.valor);
         Le(Read_HYLO_FALHA, c.valor);
-        app->Atualiza_tela_HYLO();
-        EXPECT_EQ(Aceso(ui->Imagem_HYLO_Led_Alarme), c.led);
-        EXPECT_EQ(Aceso(ui->Imagem_HYLO_Led_Falha), c.led);
-        for (QLineEdit* campo : {app->App_HYLO->lineEdit_HYLO_Alarme, app->App_HYLO->lineEdit_HYLO_Falha}) {
+        hylo().Atualiza_tela_HYLO();
+        EXPECT_EQ(Aceso(Widget<QLabel>(painel, "Imagem_HYLO_Led_Alarme")), c.led);
+        EXPECT_EQ(Aceso(Widget<QLabel>(painel, "Imagem_HYLO_Led_Falha")), c.led);
+        for (QLineEdit* campo : {Widget<QLineEdit>(hylo_j(), "lineEdit_HYLO_Alarme"),
+                                 Widget<QLineEdit>(hylo_j(), "lineEdit_HYLO_Falha")}) {
             EXPECT_EQ(campo->text(), c.texto);
             EXPECT_EQ(campo->styleSheet(),
                       QString("color: rgb(255, 255, 255);\nbackground-color: %1;").arg(c.fundo));
@@ -377,19 +406,20 @@ TEST_F(Indicadores, QueltPositionOrFail) {
         SCOPED_TRACE(c.tap);
         Le(Read_QUELT_TAP_ATUAL, c.tap);
         Le(Read_QUELT_TAP_FALHA, c.falha);
-        app->Atualiza_tela_QUELT();
-        EXPECT_EQ(ui->lineEdit_QUELT_TAP->text(), c.painel);
-        EXPECT_EQ(app->App_QUELT->lineEdit_QUELT_TAP->text(), c.painel);
-        EXPECT_EQ(app->App_QUELT->lineEdit_QUELT_Falha->text(), c.falha_texto);
-        EXPECT_EQ(Aceso(ui->Imagem_QUELT_Led_Fail_Coroa), c.falha != 0);
+        quelt().Atualiza_tela_QUELT();
+        EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP")->text(), c.painel);
+        EXPECT_EQ(Widget<QLineEdit>(quelt_j(), "lineEdit_QUELT_TAP")->text(), c.painel);
+        EXPECT_EQ(Widget<QLineEdit>(quelt_j(), "lineEdit_QUELT_Falha")->text(), c.falha_texto);
+        EXPECT_EQ(Aceso(Widget<QLabel>(painel, "Imagem_QUELT_Led_Fail_Coroa")), c.falha != 0);
     }
     // The operator's lock keeps the panel field; the detail window still follows.
-    Set_QUELT_TAP = true;
-    ui->lineEdit_QUELT_TAP->setText("P 9");
+    QLineEdit* tap = Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP");
+    tap->setText("P 9");
+    tap->selectAll();  // the field locks itself
     Le(Read_QUELT_TAP_FALHA, 0);
-    app->Atualiza_tela_QUELT();
-    EXPECT_EQ(ui->lineEdit_QUELT_TAP->text(), "P 9");
-    EXPECT_EQ(app->App_QUELT->lineEdit_QUELT_TAP->text(), "P 5");
+    quelt().Atualiza_tela_QUELT();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP")->text(), "P 9");
+    EXPECT_EQ(Widget<QLineEdit>(quelt_j(), "lineEdit_QUELT_TAP")->text(), "P 5");
 }
 
 TEST_F(Indicadores, QueltTypedCommandsQueueAndEcho) {
@@ -406,13 +436,16 @@ TEST_F(Indicadores, QueltTypedCommandsQueueAndEcho) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         Le(Read_QUELT_TAP_ATUAL, 1005);
-        Write_Registro_RS485[Write_QUELT_TAP_ATUAL].Flag = false;
-        Digita(ui->lineEdit_QUELT_TAP, c.texto);
-        EXPECT_FALSE(Set_QUELT_TAP);
+        escrita(Write_QUELT_TAP_ATUAL).Flag = false;
+        Digita(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP"), c.texto);
         Espera_Escrita(Write_QUELT_TAP_ATUAL, Numero(c.escrito));
-        EXPECT_EQ(Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt(), c.mostrado);
-        app->Atualiza_tela_QUELT();
-        EXPECT_EQ(ui->lineEdit_QUELT_TAP->text(), c.painel);
+        EXPECT_EQ(leitura(Read_QUELT_TAP_ATUAL).Value.toInt(), c.mostrado);
+        quelt().Atualiza_tela_QUELT();
+        EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP")->text(), c.painel);
+        // The commit released the field's lock: refreshes follow the slot.
+        Le(Read_QUELT_TAP_ATUAL, 1077);
+        quelt().Atualiza_tela_QUELT();
+        EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP")->text(), "P 77");
     }
 }
 
@@ -427,10 +460,10 @@ TEST_F(Indicadores, QueltRefusedEntriesQueueNothing) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         Console console;
-        Digita(ui->lineEdit_QUELT_TAP, c.texto);
+        Digita(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP"), c.texto);
         EXPECT_NE(console.texto().find(c.linha + "\n"), std::string::npos) << console.texto();
-        EXPECT_FALSE(Write_Registro_RS485[Write_QUELT_TAP_ATUAL].Flag.load());
-        EXPECT_EQ(Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt(), 1001);
+        EXPECT_FALSE(escrita(Write_QUELT_TAP_ATUAL).Flag.load());
+        EXPECT_EQ(leitura(Read_QUELT_TAP_ATUAL).Value.toInt(), 1001);
     }
 }
 
@@ -445,19 +478,23 @@ TEST_F(Indicadores, OstraTapEntries) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
-        Write_Registro_RS485[Write_OSTRA_TAP_ATUAL].Flag = false;
+        escrita(Write_OSTRA_TAP_ATUAL).Flag = false;
         Le(Read_OSTRA_TAP_ATUAL, 1003);
         Console console;
-        Digita(ui->lineEdit_OSTRA_TAP, c.texto);
-        EXPECT_FALSE(Set_OSTRA_TAP);
+        Digita(Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP"), c.texto);
         if (c.escrito) {
             Espera_Escrita(Write_OSTRA_TAP_ATUAL, Numero(c.escrito));
-            EXPECT_EQ(Read_Regitro_RS485[Read_OSTRA_TAP_ATUAL].Value.toInt(), c.escrito);
-            EXPECT_EQ(ui->lineEdit_OSTRA_TAP->text(), QString("P %1").arg(c.escrito - 1000));
+            EXPECT_EQ(leitura(Read_OSTRA_TAP_ATUAL).Value.toInt(), c.escrito);
+            EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP")->text(),
+                      QString("P %1").arg(c.escrito - 1000));
         } else {
-            EXPECT_FALSE(Write_Registro_RS485[Write_OSTRA_TAP_ATUAL].Flag.load());
+            EXPECT_FALSE(escrita(Write_OSTRA_TAP_ATUAL).Flag.load());
             EXPECT_NE(console.texto().find(c.linha), std::string::npos) << console.texto();
         }
+        // The lock is released whatever the entry: refreshes follow the slot.
+        Le(Read_OSTRA_TAP_ATUAL, 1077);
+        ostra().Atualiza_tela_OSTRA();
+        EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP")->text(), "P 77");
     }
 }
 
@@ -475,36 +512,36 @@ TEST_F(Indicadores, OstraGatesOfRefreshAndHandlers) {
         SCOPED_TRACE(testing::Message() << "P " << c.paralelismo << " M " << c.modo);
         Le(Read_OSTRA_TIPO_PARALELISMO, c.paralelismo);
         Le(Read_OSTRA_MODO_OPERACAO, c.modo);
-        app->Atualiza_tela_OSTRA();
-        EXPECT_EQ(ui->pushButton_OSTRA_Up->isEnabled(), c.botoes);
-        EXPECT_EQ(ui->pushButton_OSTRA_Low->isEnabled(), c.botoes);
+        ostra().Atualiza_tela_OSTRA();
+        EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_OSTRA_Up")->isEnabled(), c.botoes);
+        EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_OSTRA_Low")->isEnabled(), c.botoes);
         for (auto [handler, comando] :
-             {std::pair{&VisualizerApp::Sobe_TAP_OSTRA, 1}, std::pair{&VisualizerApp::Desce_TAP_OSTRA, 2}}) {
-            Write_Registro_RS485[Write_OSTRA_COMANDO].Flag = false;
+             {std::pair{&Tela_Ostra::Sobe_TAP_OSTRA, 1}, std::pair{&Tela_Ostra::Desce_TAP_OSTRA, 2}}) {
+            escrita(Write_OSTRA_COMANDO).Flag = false;
             Le(Read_OSTRA_ST_FALHA, 0);
-            app->Atualiza_tela_OSTRA();
-            ((*app).*handler)();
-            EXPECT_EQ(Write_Registro_RS485[Write_OSTRA_COMANDO].Flag.load(), c.comando);
+            ostra().Atualiza_tela_OSTRA();
+            (ostra().*handler)();
+            EXPECT_EQ(escrita(Write_OSTRA_COMANDO).Flag.load(), c.comando);
             if (c.comando) {
                 Espera_Escrita(Write_OSTRA_COMANDO, Numero(comando));
-                EXPECT_EQ(Read_Regitro_RS485[Read_OSTRA_ST_FALHA].Value.toInt(), 0);  // no echo
+                EXPECT_EQ(leitura(Read_OSTRA_ST_FALHA).Value.toInt(), 0);  // no echo
             } else {
-                EXPECT_FALSE(ui->pushButton_OSTRA_Up->isEnabled());
-                EXPECT_FALSE(ui->pushButton_OSTRA_Low->isEnabled());
+                EXPECT_FALSE(Widget<QPushButton>(painel, "pushButton_OSTRA_Up")->isEnabled());
+                EXPECT_FALSE(Widget<QPushButton>(painel, "pushButton_OSTRA_Low")->isEnabled());
             }
         }
         // The next refresh applies its own gate again.
-        app->Atualiza_tela_OSTRA();
-        EXPECT_EQ(ui->pushButton_OSTRA_Up->isEnabled(), c.botoes);
+        ostra().Atualiza_tela_OSTRA();
+        EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_OSTRA_Up")->isEnabled(), c.botoes);
     }
 }
 
 TEST_F(Indicadores, OstraPanelButtonsClickThrough) {
     Le(Read_OSTRA_TIPO_PARALELISMO, 2);
-    app->Atualiza_tela_OSTRA();
-    QTest::mouseClick(ui->pushButton_OSTRA_Low, Qt::LeftButton);
+    ostra().Atualiza_tela_OSTRA();
+    QTest::mouseClick(Widget<QPushButton>(painel, "pushButton_OSTRA_Low"), Qt::LeftButton);
     Espera_Escrita(Write_OSTRA_COMANDO, Numero(2));
-    QTest::mouseClick(ui->pushButton_OSTRA_Up, Qt::LeftButton);
+    QTest::mouseClick(Widget<QPushButton>(painel, "pushButton_OSTRA_Up"), Qt::LeftButton);
     Espera_Escrita(Write_OSTRA_COMANDO, Numero(1));
 }
 
@@ -513,55 +550,59 @@ TEST_F(Indicadores, OstraFailureWordAndCombos) {
     Le(Read_OSTRA_TIPO_PARALELISMO, 2);
     Le(Read_OSTRA_MODO_OPERACAO, 5);
     Le(Read_OSTRA_TAP_ATUAL, 1012);
-    app->Atualiza_tela_OSTRA();
-    Ui_Display_Ostra* d = app->App_OSTRA;
-    EXPECT_TRUE(Aceso(ui->Imagem_OSTRA_Led_Fail));
-    EXPECT_TRUE(Aceso(d->Imagem_Ostra_Led_Fail_Paralelismo));  // labelled "Comunicação"
-    for (QLabel* l : {d->Imagem_Ostra_Led_Fail_Coroa, d->Imagem_Ostra_Led_Fail_Subir_Tap,
-                      d->Imagem_Ostra_Led_Fail_Descer_Tap, d->Imagem_Ostra_Led_Fail_Sincro,
-                      d->Imagem_Ostra_Led_Fail_Tap_Minimo, d->Imagem_Ostra_Led_Fail_Tap_Maximo})
+    ostra().Atualiza_tela_OSTRA();
+    QMainWindow* d = ostra_j();
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_OSTRA_Led_Fail")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Paralelismo")));  // labelled "Comunicação"
+    for (QLabel* l : {Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Coroa"),
+                      Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Subir_Tap"),
+                      Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Descer_Tap"),
+                      Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Sincro"),
+                      Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Tap_Minimo"),
+                      Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Tap_Maximo")})
         EXPECT_TRUE(Apagado(l)) << l->objectName().toStdString();
-    EXPECT_EQ(d->lineEdit_Ostra_Tap->text(), "P 12");
-    EXPECT_EQ(d->comboBox_Ostra_Paralelismo->currentText(), "Independente Fase");
-    EXPECT_EQ(d->comboBox_Ostra_Modo_Operacao->currentText(), "Bloqueado");
+    EXPECT_EQ(Widget<QLineEdit>(d, "lineEdit_Ostra_Tap")->text(), "P 12");
+    EXPECT_EQ(Widget<QComboBox>(d, "comboBox_Ostra_Paralelismo")->currentText(), "Independente Fase");
+    EXPECT_EQ(Widget<QComboBox>(d, "comboBox_Ostra_Modo_Operacao")->currentText(), "Bloqueado");
 
     Le(Read_OSTRA_ST_FALHA, 127);
     Le(Read_OSTRA_TIPO_PARALELISMO, 5);  // no entry: the combo stays
     Le(Read_OSTRA_MODO_OPERACAO, 4);
-    app->Atualiza_tela_OSTRA();
-    EXPECT_TRUE(Aceso(d->Imagem_Ostra_Led_Fail_Coroa));
-    EXPECT_TRUE(Aceso(d->Imagem_Ostra_Led_Fail_Tap_Maximo));
-    EXPECT_EQ(d->comboBox_Ostra_Paralelismo->currentText(), "Independente Fase");
-    EXPECT_EQ(d->comboBox_Ostra_Modo_Operacao->currentText(), QString::fromUtf8("Automático Local e Remoto"));
+    ostra().Atualiza_tela_OSTRA();
+    EXPECT_TRUE(Aceso(Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Coroa")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Tap_Maximo")));
+    EXPECT_EQ(Widget<QComboBox>(d, "comboBox_Ostra_Paralelismo")->currentText(), "Independente Fase");
+    EXPECT_EQ(Widget<QComboBox>(d, "comboBox_Ostra_Modo_Operacao")->currentText(),
+              QString::fromUtf8("Automático Local e Remoto"));
 
     Le(Read_OSTRA_ST_FALHA, 0);
-    app->Atualiza_tela_OSTRA();
-    EXPECT_TRUE(Apagado(ui->Imagem_OSTRA_Led_Fail));
-    EXPECT_TRUE(Apagado(d->Imagem_Ostra_Led_Fail_Tap_Maximo));
+    ostra().Atualiza_tela_OSTRA();
+    EXPECT_TRUE(Apagado(Widget<QLabel>(painel, "Imagem_OSTRA_Led_Fail")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(d, "Imagem_Ostra_Led_Fail_Tap_Maximo")));
 }
 
 TEST_F(Indicadores, OstraDetailCombosAndResetAreWiredOnceAtFirstShow) {
-    Ui_Display_Ostra* d = app->App_OSTRA;
+    QMainWindow* d = ostra_j();
     // Not wired before the window is first shown.
-    emit d->pushButton_OSTRA_Reset->clicked();
-    EXPECT_FALSE(Write_Registro_RS485[Write_OSTRA_COMANDO].Flag.load());
+    emit Widget<QPushButton>(d, "pushButton_OSTRA_Reset")->clicked();
+    EXPECT_FALSE(escrita(Write_OSTRA_COMANDO).Flag.load());
 
-    app->show_Tela_Scan_OSTRA();
-    app->show_Tela_Scan_OSTRA();
-    EXPECT_TRUE(app->Tela_App_OSTRA->isVisible());
+    ostra().show_Tela_Scan_OSTRA();
+    ostra().show_Tela_Scan_OSTRA();
+    EXPECT_TRUE(ostra_j()->isVisible());
     Le(Read_OSTRA_TIPO_PARALELISMO, 0);  // the reset has no gate
-    QTest::mouseClick(d->pushButton_OSTRA_Reset, Qt::LeftButton);
+    QTest::mouseClick(Widget<QPushButton>(d, "pushButton_OSTRA_Reset"), Qt::LeftButton);
     Espera_Escrita(Write_OSTRA_COMANDO, Numero(4));
 
-    d->comboBox_Ostra_Modo_Operacao->setCurrentIndex(3);
-    emit d->comboBox_Ostra_Modo_Operacao->activated(3);
+    Widget<QComboBox>(d, "comboBox_Ostra_Modo_Operacao")->setCurrentIndex(3);
+    emit Widget<QComboBox>(d, "comboBox_Ostra_Modo_Operacao")->activated(3);
     Espera_Escrita(Write_OSTRA_MODO_OPERACAO, Numero(3));
-    EXPECT_EQ(Read_Regitro_RS485[Read_OSTRA_MODO_OPERACAO].Value.toInt(), 3);
+    EXPECT_EQ(leitura(Read_OSTRA_MODO_OPERACAO).Value.toInt(), 3);
 
-    d->comboBox_Ostra_Paralelismo->setCurrentIndex(4);
-    emit d->comboBox_Ostra_Paralelismo->activated(4);
+    Widget<QComboBox>(d, "comboBox_Ostra_Paralelismo")->setCurrentIndex(4);
+    emit Widget<QComboBox>(d, "comboBox_Ostra_Paralelismo")->activated(4);
     Espera_Escrita(Write_OSTRA_TIPO_PARALELISMO, Numero(4));
-    EXPECT_EQ(Read_Regitro_RS485[Read_OSTRA_TIPO_PARALELISMO].Value.toInt(), 4);
+    EXPECT_EQ(leitura(Read_OSTRA_TIPO_PARALELISMO).Value.toInt(), 4);
 }
 
 TEST_F(Indicadores, LoadDemandBarFollowsTheKalderStepWithTheZefraRefresh) {
@@ -572,38 +613,38 @@ TEST_F(Indicadores, LoadDemandBarFollowsTheKalderStepWithTheZefraRefresh) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.passo);
         Le(Read_KALDER_ST_PERCENTO, c.passo);
-        app->Atualiza_tela_Zefra();
+        zefra().Atualiza_tela_Zefra();
         if (c.passo <= 6) {
-            EXPECT_EQ(ui->progressBar->value(), c.passo);
+            EXPECT_EQ(Widget<QProgressBar>(painel, "progressBar")->value(), c.passo);
         }
-        EXPECT_EQ(ui->pushButton_Low->isEnabled(), c.baixa);
-        EXPECT_EQ(ui->pushButton_Up->isEnabled(), c.sobe);
+        EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Low")->isEnabled(), c.baixa);
+        EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Up")->isEnabled(), c.sobe);
     }
 }
 
 TEST_F(Indicadores, ShowHandlersOpenTheDetailWindows) {
     struct {
-        void (VisualizerApp::*show)();
-        QMainWindow* VisualizerApp::*janela;
+        void (*show)(Indicadores&);
+        int eq;
         const char *titulo, *objeto;
     } const casos[] = {
-        {&VisualizerApp::show_Tela_Scan_OSTRA, &VisualizerApp::Tela_App_OSTRA, "OSTRA", "Display_Ostra"},
-        {&VisualizerApp::show_Tela_Scan_QUELT, &VisualizerApp::Tela_App_QUELT, "QUELT", "Dispay_Quelt"},
-        {&VisualizerApp::show_Tela_Scan_Zefra, &VisualizerApp::Tela_App_Zefra, "Zefra", "Display_Zefra"},
-        {&VisualizerApp::show_Tela_Scan_HYLO, &VisualizerApp::Tela_App_HYLO, "HYLO", "HYLO"},
-        {&VisualizerApp::show_Tela_Scan_FIORA, &VisualizerApp::Tela_App_FIORA, "FIORA", "Display_Fiora"},
-        {&VisualizerApp::show_Tela_Scan_WEXA, &VisualizerApp::Tela_App_WEXA, "WEXA", "Display_Wexa"},
+        {[](Indicadores& t) { t.ostra().show_Tela_Scan_OSTRA(); }, EQ_OSTRA, "OSTRA", "Display_Ostra"},
+        {[](Indicadores& t) { t.quelt().show_Tela_Scan_QUELT(); }, EQ_QUELT, "QUELT", "Dispay_Quelt"},
+        {[](Indicadores& t) { t.zefra().show_Tela_Scan_Zefra(); }, EQ_ZEFRA, "Zefra", "Display_Zefra"},
+        {[](Indicadores& t) { t.hylo().show_Tela_Scan_HYLO(); }, EQ_HYLO, "HYLO", "HYLO"},
+        {[](Indicadores& t) { t.fiora().show_Tela_Scan_FIORA(); }, EQ_FIORA, "FIORA", "Display_Fiora"},
+        {[](Indicadores& t) { t.wexa().show_Tela_Scan_WEXA(); }, EQ_WEXA, "WEXA", "Display_Wexa"},
     };
     for (const auto& c : casos) {
-        QMainWindow* w = (*app).*c.janela;
+        QMainWindow* w = app->Tela(c.eq).Janela();
         EXPECT_FALSE(w->isVisible()) << c.titulo;
-        ((*app).*c.show)();
+        c.show(*this);
         EXPECT_TRUE(w->isVisible()) << c.titulo;
         EXPECT_EQ(w->windowTitle(), c.titulo);
         EXPECT_EQ(w->objectName(), c.objeto);
         w->close();
         EXPECT_FALSE(w->isVisible());
-        ((*app).*c.show)();  // the same window again
+        c.show(*this);  // the same window again
         EXPECT_TRUE(w->isVisible());
     }
 }

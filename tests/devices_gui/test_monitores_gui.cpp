@@ -19,13 +19,18 @@
 #include <vector>
 
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Tela_Kalder.h"
+#include "Tela_Lumo.h"
+#include "Tela_Sorel.h"
 #include "application.h"
 #include "controlador_teste.h"
-#include "ui_Display_Kalder.h"
-#include "ui_Display_Lumo.h"
-#include "ui_Display_Sorel1.h"
-#include "ui_Tela_Inic_V03.h"
+
+// A failed comparison shows the texts as the operator reads them.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -37,27 +42,31 @@ QString U(const char* s) {
 }
 
 class MonitoresTest : public Controlador_Teste {
-  public:  // the case tables reach the forms
+  public:  // the case tables reach the windows
     void SetUp() override {
         Controlador_Teste::SetUp();
-        k = app->App_Kalder;
-        s = app->App_Sorel;
-        l = app->App_LUMO;
+        k = app->Tela(EQ_KALDER).Janela();
+        s = app->Tela(EQ_SOREL).Janela();
+        l = app->Tela(EQ_LUMO).Janela();
     }
 
-    static void Le(int slot, Numero v) { Read_Regitro_RS485[slot].Value = v; }
-    static Numero Lido(int slot) { return Read_Regitro_RS485[slot].Value.load(); }
-    static bool Pendente(int slot) { return Write_Registro_RS485[slot].Flag.load(); }
-    static Numero Escrito(int slot) { return Write_Registro_RS485[slot].Value.load(); }
-    static void Limpa_Escritas() {
-        for (auto& w : Write_Registro_RS485) w.Flag = false;
+    Tela_Kalder& kalder() { return static_cast<Tela_Kalder&>(app->Tela(EQ_KALDER)); }
+    Tela_Sorel& sorel() { return static_cast<Tela_Sorel&>(app->Tela(EQ_SOREL)); }
+    Tela_Lumo& lumo() { return static_cast<Tela_Lumo&>(app->Tela(EQ_LUMO)); }
+
+    void Le(int slot, Numero v) { leitura(slot).Value = v; }
+    Numero Lido(int slot) { return leitura(slot).Value.load(); }
+    bool Pendente(int slot) { return escrita(slot).Flag.load(); }
+    Numero Escrito(int slot) { return escrita(slot).Value.load(); }
+    void Limpa_Escritas() {
+        for (auto& w : estado().Write_Registro_RS485) w.Flag = false;
     }
 
     bool Aceso(QLabel* led) const {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Imagem_Led_ON.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_ON.cacheKey();
     }
     bool Apagado(QLabel* led) const {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Imagem_Led_OF.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_OF.cacheKey();
     }
 
     // The operator selects the whole text (edit lock on), types `texto` and presses Return.
@@ -83,31 +92,36 @@ class MonitoresTest : public Controlador_Teste {
         return testing::internal::GetCapturedStdout();
     }
 
-    Ui_Display_Kalder* k = nullptr;
-    Ui_Display_Sorel* s = nullptr;
-    Ui_Display_Lumo* l = nullptr;
+    // The detail windows.
+    QMainWindow* k = nullptr;
+    QMainWindow* s = nullptr;
+    QMainWindow* l = nullptr;
 };
 
 // ---- Kalder ------------------------------------------------------------------------
 
 TEST_F(MonitoresTest, KalderFirstRefreshShowsInitialValues) {
-    app->Atualiza_tela_Kalder();
+    kalder().Atualiza_tela_Kalder();
     // 1000 is not above 1000: the main-panel sensor fields keep the form's texts.
-    EXPECT_EQ(ui->lineEdit_Kalder_Tem_S1->text(), U("50,3 \u00baC"));
-    EXPECT_EQ(ui->lineEdit_Kalder_Tem_S2->text(), U("24,7 \u00baC"));
-    for (QLineEdit* f : {ui->lineEdit_Kalder_Tem_Enr1, ui->lineEdit_Kalder_Tem_Enr2,
-                         ui->lineEdit_Kalder_Tem_Enr3, k->lineEdit_Kalder_Tem_S1, k->lineEdit_Kalder_Tem_S2,
-                         k->lineEdit_Kalder_Tem_Enr1, k->lineEdit_Kalder_Grad_Enr3})
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), U("50,3 \u00baC"));
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S2")->text(), U("24,7 \u00baC"));
+    for (QLineEdit* f :
+         {Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_Enr1"),
+          Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_Enr2"),
+          Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_Enr3"),
+          Widget<QLineEdit>(k, "lineEdit_Kalder_Tem_S1"), Widget<QLineEdit>(k, "lineEdit_Kalder_Tem_S2"),
+          Widget<QLineEdit>(k, "lineEdit_Kalder_Tem_Enr1"),
+          Widget<QLineEdit>(k, "lineEdit_Kalder_Grad_Enr3")})
         EXPECT_EQ(f->text(), "0.0" + GRAU) << f->objectName().toStdString();
-    EXPECT_EQ(k->lineEdit_Kalder_Car_Enr2->text(), "0.0 %");
-    EXPECT_EQ(k->lineEdit_Kalder_Cor_Pri_Enr1->text(), "0.0 kA");
-    EXPECT_EQ(k->lineEdit_Kalder_Cor_Sec_Enr3->text(), "0.0 A");
-    EXPECT_EQ(ui->pushButton_Kalder_Ventilcao_Gr1->text(), "Liga Gr 1");
-    EXPECT_EQ(ui->pushButton_Kalder_Ventilcao_Gr3->text(), "Liga Gr 3");
-    EXPECT_EQ(k->pushButton_Kalder_Ventilcao_Gr2->text(), "Liga Gr 2");
-    EXPECT_TRUE(Apagado(ui->Imagem_Kalder_Led_ATA));
-    EXPECT_TRUE(Apagado(k->Imagem_Kalder_Led_Fail_Enr3));
-    EXPECT_EQ(ui->progressBar_Vida_Enr1->value(), 0);
+    EXPECT_EQ(Widget<QLineEdit>(k, "lineEdit_Kalder_Car_Enr2")->text(), "0.0 %");
+    EXPECT_EQ(Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Pri_Enr1")->text(), "0.0 kA");
+    EXPECT_EQ(Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Sec_Enr3")->text(), "0.0 A");
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr1")->text(), "Liga Gr 1");
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr3")->text(), "Liga Gr 3");
+    EXPECT_EQ(Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr2")->text(), "Liga Gr 2");
+    EXPECT_TRUE(Apagado(Widget<QLabel>(painel, "Imagem_Kalder_Led_ATA")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(k, "Imagem_Kalder_Led_Fail_Enr3")));
+    EXPECT_EQ(Widget<QProgressBar>(painel, "progressBar_Vida_Enr1")->value(), 0);
 }
 
 struct CasoTexto {
@@ -124,32 +138,32 @@ const std::vector<CasoTexto>& Casos_Kalder() {
     static const std::vector<CasoTexto> casos = {
         // Field names are crossed with the slots: Tem_S1 shows TEMP_S2.
         {"panel oil", Read_KALDER_TEMP_S2, Numero(1253),
-         [](auto* t) { return t->ui->lineEdit_Kalder_Tem_S1; }, "25.3 \u00b0 C"},
+         [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Kalder_Tem_S1"); }, "25.3 \u00b0 C"},
         {"detail oil", Read_KALDER_TEMP_S2, Numero(1253),
-         [](auto* t) { return t->k->lineEdit_Kalder_Tem_S1; }, "25.3 \u00b0 C"},
+         [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Tem_S1"); }, "25.3 \u00b0 C"},
         {"panel ambient", Read_KALDER_TEMP_S1, Numero(1452),
-         [](auto* t) { return t->ui->lineEdit_Kalder_Tem_S2; }, "45.2 \u00b0 C"},
+         [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Kalder_Tem_S2"); }, "45.2 \u00b0 C"},
         {"detail ambient at 950", Read_KALDER_TEMP_S1, Numero(950),
-         [](auto* t) { return t->k->lineEdit_Kalder_Tem_S2; }, "-5.0 \u00b0 C"},
+         [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Tem_S2"); }, "-5.0 \u00b0 C"},
         {"panel ambient at 950 unchanged", Read_KALDER_TEMP_S1, Numero(950),
-         [](auto* t) { return t->ui->lineEdit_Kalder_Tem_S2; }, "24,7 \u00baC"},
+         [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Kalder_Tem_S2"); }, "24,7 \u00baC"},
         {"panel winding 2", Read_KALDER_TEMP_ENR2, Numero(1612),
-         [](auto* t) { return t->ui->lineEdit_Kalder_Tem_Enr2; }, "61.2 \u00b0 C"},
+         [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Kalder_Tem_Enr2"); }, "61.2 \u00b0 C"},
         {"panel winding 3 at 0", Read_KALDER_TEMP_ENR3, Numero(0),
-         [](auto* t) { return t->ui->lineEdit_Kalder_Tem_Enr3; }, "-100.0 \u00b0 C"},
+         [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Kalder_Tem_Enr3"); }, "-100.0 \u00b0 C"},
         {"gradient 1", Read_KALDER_GRAD_FINAL_ENR1, Numero(152),
-         [](auto* t) { return t->k->lineEdit_Kalder_Grad_Enr1; }, "15.2 \u00b0 C"},
+         [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Grad_Enr1"); }, "15.2 \u00b0 C"},
         {"load 3", Read_KALDER_CARGA_ENR3, Numero(600),
-         [](auto* t) { return t->k->lineEdit_Kalder_Car_Enr3; }, "60.0 %"},
+         [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Car_Enr3"); }, "60.0 %"},
         {"primary 2", Read_KALDER_COR_PRI_TC2, Numero(1240),
-         [](auto* t) { return t->k->lineEdit_Kalder_Cor_Pri_Enr2; }, "1.24 kA"},
+         [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Cor_Pri_Enr2"); }, "1.24 kA"},
         {"secondary 1", Read_KALDER_COR_SEC_TC1, Numero(2500),
-         [](auto* t) { return t->k->lineEdit_Kalder_Cor_Sec_Enr1; }, "2.5 A"},
+         [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Cor_Sec_Enr1"); }, "2.5 A"},
         {"secondary 3 small", Read_KALDER_COR_SEC_TC3, Numero(1),
-         [](auto* t) { return t->k->lineEdit_Kalder_Cor_Sec_Enr3; }, "0.001 A"},
+         [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Cor_Sec_Enr3"); }, "0.001 A"},
         // An operator value echoed as a real number.
         {"panel oil echoed", Read_KALDER_TEMP_S2, Numero(1300.0),
-         [](auto* t) { return t->ui->lineEdit_Kalder_Tem_S1; }, "30.0 \u00b0 C"},
+         [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Kalder_Tem_S1"); }, "30.0 \u00b0 C"},
     };
     return casos;
 }
@@ -158,7 +172,7 @@ TEST_P(TextoKalder, RefreshWritesText) {
     const CasoTexto& c = Casos_Kalder()[GetParam()];
     SCOPED_TRACE(c.nome);
     Le(c.slot, c.raw);
-    app->Atualiza_tela_Kalder();
+    kalder().Atualiza_tela_Kalder();
     EXPECT_EQ(c.campo(this)->text(), U(c.texto));
 }
 
@@ -172,31 +186,32 @@ TEST_F(MonitoresTest, KalderLedsAndBars) {
     Le(Read_KALDER_PERCENTO_ENR1, Numero(10000));
     Le(Read_KALDER_PERCENTO_ENR2, Numero(99));
     Le(Read_KALDER_PERCENTO_ENR3, Numero(5050));
-    app->Atualiza_tela_Kalder();
-    EXPECT_TRUE(Aceso(ui->Imagem_Kalder_Led_Gr1));
-    EXPECT_TRUE(Apagado(ui->Imagem_Kalder_Led_Gr2));
-    EXPECT_TRUE(Aceso(ui->Imagem_Kalder_Led_ATA));  // any non-zero mask on the panel
-    EXPECT_TRUE(Aceso(ui->Imagem_Kalder_Led_DTA));
-    EXPECT_TRUE(Aceso(k->Imagem_Kalder_Led_Gr1_S1));
-    EXPECT_TRUE(Apagado(k->Imagem_Kalder_Led_Gr1_S2));
+    kalder().Atualiza_tela_Kalder();
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Kalder_Led_Gr1")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(painel, "Imagem_Kalder_Led_Gr2")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Kalder_Led_ATA")));  // any non-zero mask on the panel
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Kalder_Led_DTA")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(k, "Imagem_Kalder_Led_Gr1_S1")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(k, "Imagem_Kalder_Led_Gr1_S2")));
     for (QLabel* led :
-         {k->Imagem_Kalder_Led_ATA_S1, k->Imagem_Kalder_Led_ATA_S2, k->Imagem_Kalder_Led_ATA_Enr1,
-          k->Imagem_Kalder_Led_ATA_Enr2, k->Imagem_Kalder_Led_ATA_Enr3})
+         {Widget<QLabel>(k, "Imagem_Kalder_Led_ATA_S1"), Widget<QLabel>(k, "Imagem_Kalder_Led_ATA_S2"),
+          Widget<QLabel>(k, "Imagem_Kalder_Led_ATA_Enr1"), Widget<QLabel>(k, "Imagem_Kalder_Led_ATA_Enr2"),
+          Widget<QLabel>(k, "Imagem_Kalder_Led_ATA_Enr3")})
         EXPECT_TRUE(Apagado(led)) << led->objectName().toStdString();
-    EXPECT_TRUE(Aceso(k->Imagem_Kalder_Led_Fail_Enr1));
-    EXPECT_TRUE(Apagado(k->Imagem_Kalder_Led_Fail_Enr2));
-    EXPECT_TRUE(Aceso(k->Imagem_Kalder_Led_Fail_Enr3));
-    EXPECT_TRUE(Aceso(k->Imagem_Kalder_Led_DTA_S2));
-    EXPECT_EQ(ui->progressBar_Vida_Enr1->value(), 100);
-    EXPECT_EQ(ui->progressBar_Vida_Enr2->value(), 0);
-    EXPECT_EQ(ui->progressBar_Vida_Enr3->value(), 50);
+    EXPECT_TRUE(Aceso(Widget<QLabel>(k, "Imagem_Kalder_Led_Fail_Enr1")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(k, "Imagem_Kalder_Led_Fail_Enr2")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(k, "Imagem_Kalder_Led_Fail_Enr3")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(k, "Imagem_Kalder_Led_DTA_S2")));
+    EXPECT_EQ(Widget<QProgressBar>(painel, "progressBar_Vida_Enr1")->value(), 100);
+    EXPECT_EQ(Widget<QProgressBar>(painel, "progressBar_Vida_Enr2")->value(), 0);
+    EXPECT_EQ(Widget<QProgressBar>(painel, "progressBar_Vida_Enr3")->value(), 50);
 
     // 123 is outside the bar: it stays where it was.
     Le(Read_KALDER_PERCENTO_ENR3, Numero(12345));
     Le(Read_KALDER_ST_GR1, Numero(0));
-    app->Atualiza_tela_Kalder();
-    EXPECT_EQ(ui->progressBar_Vida_Enr3->value(), 50);
-    EXPECT_TRUE(Apagado(ui->Imagem_Kalder_Led_Gr1));
+    kalder().Atualiza_tela_Kalder();
+    EXPECT_EQ(Widget<QProgressBar>(painel, "progressBar_Vida_Enr3")->value(), 50);
+    EXPECT_TRUE(Apagado(Widget<QLabel>(painel, "Imagem_Kalder_Led_Gr1")));
 }
 
 struct CasoVentKalder {
@@ -212,22 +227,24 @@ class VentilacaoKalder : public MonitoresTest, public ::testing::WithParamInterf
 TEST_P(VentilacaoKalder, CaptionsThenClickQueuesGroups) {
     const auto& c = GetParam();
     Le(Read_KALDER_RESF, Numero(c.resf));
-    app->Atualiza_tela_Kalder();
-    QPushButton* painel[3] = {ui->pushButton_Kalder_Ventilcao_Gr1, ui->pushButton_Kalder_Ventilcao_Gr2,
-                              ui->pushButton_Kalder_Ventilcao_Gr3};
-    QPushButton* detalhe[3] = {k->pushButton_Kalder_Ventilcao_Gr1, k->pushButton_Kalder_Ventilcao_Gr2,
-                               k->pushButton_Kalder_Ventilcao_Gr3};
+    kalder().Atualiza_tela_Kalder();
+    QPushButton* no_painel[3] = {Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr1"),
+                                 Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr2"),
+                                 Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr3")};
+    QPushButton* detalhe[3] = {Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr1"),
+                               Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr2"),
+                               Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr3")};
     for (int g = 0; g < 3; ++g) {
-        EXPECT_EQ(painel[g]->text(), c.textos[g]);
+        EXPECT_EQ(no_painel[g]->text(), c.textos[g]);
         EXPECT_EQ(detalhe[g]->text(), c.textos[g]);
     }
-    if (c.detalhe) app->show_Tela_Scan_Kalder();
-    QTest::mouseClick((c.detalhe ? detalhe : painel)[c.grupo - 1], Qt::LeftButton);
+    if (c.detalhe) kalder().show_Tela_Scan_Kalder();
+    QTest::mouseClick((c.detalhe ? detalhe : no_painel)[c.grupo - 1], Qt::LeftButton);
     ASSERT_TRUE(Pendente(Write_KALDER_RESF));
     EXPECT_EQ(Escrito(Write_KALDER_RESF), Numero(c.queued));
-    EXPECT_EQ(Write_Registro_RS485[Write_KALDER_RESF].Registry.load(), 47);
+    EXPECT_EQ(escrita(Write_KALDER_RESF).Registry.load(), 47);
     EXPECT_EQ(Lido(Read_KALDER_RESF), Numero(c.queued));
-    EXPECT_TRUE(Atualiza_Equipamento[EQ_KALDER].load());
+    EXPECT_TRUE(estado().Atualiza_Equipamento[EQ_KALDER].load());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,20 +255,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoVentKalder{7, 3, true, {"Desliga Gr 1", "Desliga Gr 2", "Desliga Gr 3"}, 3}));
 
 TEST_F(MonitoresTest, KalderDetailWindowWiredOnceHoweverOftenOpened) {
-    for (int i = 0; i < 3; ++i) app->show_Tela_Scan_Kalder();
-    EXPECT_TRUE(app->Tela_App_Kalder->isVisible());
+    for (int i = 0; i < 3; ++i) kalder().show_Tela_Scan_Kalder();
+    EXPECT_TRUE(k->isVisible());
     // A second connection would toggle the group back off.
-    QTest::mouseClick(k->pushButton_Kalder_Ventilcao_Gr2, Qt::LeftButton);
+    QTest::mouseClick(Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr2"), Qt::LeftButton);
     EXPECT_EQ(Escrito(Write_KALDER_RESF), Numero(2));
-    app->Atualiza_tela_Kalder();
-    EXPECT_EQ(k->pushButton_Kalder_Ventilcao_Gr2->text(), "Desliga Gr 2");
-    EXPECT_EQ(ui->pushButton_Kalder_Ventilcao_Gr2->text(), "Desliga Gr 2");
+    kalder().Atualiza_tela_Kalder();
+    EXPECT_EQ(Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr2")->text(), "Desliga Gr 2");
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr2")->text(), "Desliga Gr 2");
 
     // Closing only hides the window; the next opening shows the same one.
-    app->Tela_App_Kalder->close();
-    EXPECT_FALSE(app->Tela_App_Kalder->isVisible());
-    app->show_Tela_Scan_Kalder();
-    EXPECT_TRUE(app->Tela_App_Kalder->isVisible());
+    k->close();
+    EXPECT_FALSE(k->isVisible());
+    kalder().show_Tela_Scan_Kalder();
+    EXPECT_TRUE(k->isVisible());
 }
 
 // ---- Typed entries -------------------------------------------------------------------
@@ -283,21 +300,21 @@ class EntradaTest : public MonitoresTest, public ::testing::WithParamInterface<C
     QLineEdit* Campo(Onde o) {
         switch (o) {
             case Onde::PainelKalderS1:
-                return ui->lineEdit_Kalder_Tem_S1;
+                return Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1");
             case Onde::PainelKalderS2:
-                return ui->lineEdit_Kalder_Tem_S2;
+                return Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S2");
             case Onde::DetalheKalderTC2:
-                app->show_Tela_Scan_Kalder();
-                return k->lineEdit_Kalder_Cor_Sec_Enr2;
+                kalder().show_Tela_Scan_Kalder();
+                return Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Sec_Enr2");
             case Onde::PainelSorelS1:
-                return ui->lineEdit_Sorel_Tem_S1;
+                return Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S1");
             case Onde::PainelSorelS2:
-                return ui->lineEdit_Sorel_Tem_S2;
+                return Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S2");
             case Onde::DetalheSorelTC:
-                app->show_Tela_Scan_Sorel();
-                return s->lineEdit_Sorel_Cor_Sec;
+                sorel().show_Tela_Scan_Sorel();
+                return Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Sec");
             case Onde::PainelLumo:
-                return ui->lineEdit_LUMO_Nivel;
+                return Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel");
         }
         return nullptr;
     }
@@ -311,7 +328,7 @@ TEST_P(EntradaTest, TypedTextQueuesOrRefuses) {
     const std::string saida = Console([&] { Digita(campo, U(c.texto)); });
     if (c.console) {
         EXPECT_EQ(saida, std::string(c.console) + "\n");
-        for (auto& w : Write_Registro_RS485) EXPECT_FALSE(w.Flag.load());
+        for (auto& w : estado().Write_Registro_RS485) EXPECT_FALSE(w.Flag.load());
         EXPECT_EQ(campo->text(), U(c.texto));  // the operator's text stays
         return;
     }
@@ -319,8 +336,8 @@ TEST_P(EntradaTest, TypedTextQueuesOrRefuses) {
     ASSERT_TRUE(Pendente(c.slot));
     EXPECT_EQ(Escrito(c.slot).v, c.valor);
     EXPECT_TRUE(Escrito(c.slot).real);
-    EXPECT_EQ(Write_Registro_RS485[c.slot].Retry.load(), 3);
-    EXPECT_EQ(Write_Registro_RS485[c.slot].Registry.load(), c.registro);
+    EXPECT_EQ(escrita(c.slot).Retry.load(), 3);
+    EXPECT_EQ(escrita(c.slot).Registry.load(), c.registro);
     EXPECT_EQ(Lido(c.slot).v, c.valor);  // echoed until the next poll
     if (c.mostra) {
         EXPECT_EQ(campo->text(), U(c.mostra));
@@ -377,15 +394,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Leaving a field without changing it commits the text it shows.
 TEST_F(MonitoresTest, UnchangedFieldCommitsItsOwnText) {
     Le(Read_KALDER_TEMP_S2, Numero(1253));
-    app->Atualiza_tela_Kalder();
-    ASSERT_EQ(ui->lineEdit_Kalder_Tem_S1->text(), "25.3" + GRAU);
-    Confirma(ui->lineEdit_Kalder_Tem_S1);
+    kalder().Atualiza_tela_Kalder();
+    ASSERT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), "25.3" + GRAU);
+    Confirma(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1"));
     ASSERT_TRUE(Pendente(Write_KALDER_TEMP_S2));
     EXPECT_EQ(Escrito(Write_KALDER_TEMP_S2).v, 1253);
 
-    app->Atualiza_Tela_LUMO();
-    ASSERT_EQ(ui->lineEdit_LUMO_Nivel->text(), "75.3 % ");
-    Confirma(ui->lineEdit_LUMO_Nivel);
+    lumo().Atualiza_Tela_LUMO();
+    ASSERT_EQ(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel")->text(), "75.3 % ");
+    Confirma(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel"));
     ASSERT_TRUE(Pendente(Write_LUMO_NIVEL));
     EXPECT_EQ(Escrito(Write_LUMO_NIVEL).v, 1753);
 }
@@ -395,8 +412,7 @@ TEST_F(MonitoresTest, UnchangedFieldCommitsItsOwnText) {
 struct CasoTrava {
     const char* nome;
     std::function<QLineEdit*(MonitoresTest*)> campo;
-    std::function<void(VisualizerApp*)> mostra;  // opens the field's window
-    bool* trava;
+    std::function<void(MonitoresTest*)> mostra;  // opens the field's window
     int slot;
     Numero novo;
     const char* texto_novo;
@@ -407,25 +423,25 @@ class TravaTest : public MonitoresTest, public ::testing::WithParamInterface<int
 
 const std::vector<CasoTrava>& Casos_Trava() {
     static const std::vector<CasoTrava> casos = {
-        {"Kalder oil", [](auto* t) { return t->ui->lineEdit_Kalder_Tem_S1; }, [](VisualizerApp*) {},
-         &Set_KALDER_Temp_S1, Read_KALDER_TEMP_S2, Numero(1400), "40.0 \u00b0 C", EQ_KALDER},
-        {"Kalder ambient", [](auto* t) { return t->ui->lineEdit_Kalder_Tem_S2; }, [](VisualizerApp*) {},
-         &Set_KALDER_Temp_S2, Read_KALDER_TEMP_S1, Numero(1400), "40.0 \u00b0 C", EQ_KALDER},
-        {"Kalder TC1", [](auto* t) { return t->k->lineEdit_Kalder_Cor_Sec_Enr1; },
-         [](VisualizerApp* a) { a->show_Tela_Scan_Kalder(); }, &Set_KALDER_TC1, Read_KALDER_COR_SEC_TC1,
-         Numero(2480), "2.48 A", EQ_KALDER},
-        {"Kalder TC3", [](auto* t) { return t->k->lineEdit_Kalder_Cor_Sec_Enr3; },
-         [](VisualizerApp* a) { a->show_Tela_Scan_Kalder(); }, &Set_KALDER_TC3, Read_KALDER_COR_SEC_TC3,
-         Numero(2520), "2.52 A", EQ_KALDER},
-        {"Sorel ambient", [](auto* t) { return t->ui->lineEdit_Sorel_Tem_S1; }, [](VisualizerApp*) {},
-         &Set_Sorel_Temp_S1, Read_SOREL_TEMP_S1, Numero(1253), "25.3 \u00b0 C", EQ_SOREL},
-        {"Sorel oil", [](auto* t) { return t->ui->lineEdit_Sorel_Tem_S2; }, [](VisualizerApp*) {},
-         &Set_Sorel_Temp_S2, Read_SOREL_TEMP_S2, Numero(1452), "45.2 \u00b0 C", EQ_SOREL},
-        {"Sorel TC", [](auto* t) { return t->s->lineEdit_Sorel_Cor_Sec; },
-         [](VisualizerApp* a) { a->show_Tela_Scan_Sorel(); }, &Set_Sorel_Cor_TC, Read_SOREL_COR_SEC,
-         Numero(2500), "2.5 A", EQ_SOREL},
-        {"Lumo level", [](auto* t) { return t->ui->lineEdit_LUMO_Nivel; }, [](VisualizerApp*) {},
-         &Set_LUMO_Nivel, Read_LUMO_NIVEL, Numero(1537), "53.7 % ", EQ_LUMO},
+        {"Kalder oil", [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Kalder_Tem_S1"); },
+         [](auto*) {}, Read_KALDER_TEMP_S2, Numero(1400), "40.0 \u00b0 C", EQ_KALDER},
+        {"Kalder ambient", [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Kalder_Tem_S2"); },
+         [](auto*) {}, Read_KALDER_TEMP_S1, Numero(1400), "40.0 \u00b0 C", EQ_KALDER},
+        {"Kalder TC1", [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Cor_Sec_Enr1"); },
+         [](auto* t) { t->kalder().show_Tela_Scan_Kalder(); }, Read_KALDER_COR_SEC_TC1, Numero(2480),
+         "2.48 A", EQ_KALDER},
+        {"Kalder TC3", [](auto* t) { return Widget<QLineEdit>(t->k, "lineEdit_Kalder_Cor_Sec_Enr3"); },
+         [](auto* t) { t->kalder().show_Tela_Scan_Kalder(); }, Read_KALDER_COR_SEC_TC3, Numero(2520),
+         "2.52 A", EQ_KALDER},
+        {"Sorel ambient", [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Sorel_Tem_S1"); },
+         [](auto*) {}, Read_SOREL_TEMP_S1, Numero(1253), "25.3 \u00b0 C", EQ_SOREL},
+        {"Sorel oil", [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_Sorel_Tem_S2"); },
+         [](auto*) {}, Read_SOREL_TEMP_S2, Numero(1452), "45.2 \u00b0 C", EQ_SOREL},
+        {"Sorel TC", [](auto* t) { return Widget<QLineEdit>(t->s, "lineEdit_Sorel_Cor_Sec"); },
+         [](auto* t) { t->sorel().show_Tela_Scan_Sorel(); }, Read_SOREL_COR_SEC, Numero(2500), "2.5 A",
+         EQ_SOREL},
+        {"Lumo level", [](auto* t) { return Widget<QLineEdit>(t->painel, "lineEdit_LUMO_Nivel"); },
+         [](auto*) {}, Read_LUMO_NIVEL, Numero(1537), "53.7 % ", EQ_LUMO},
     };
     return casos;
 }
@@ -433,34 +449,37 @@ const std::vector<CasoTrava>& Casos_Trava() {
 TEST_P(TravaTest, SelectingLocksFieldAgainstRefreshUntilEditEnds) {
     const CasoTrava& c = Casos_Trava()[GetParam()];
     SCOPED_TRACE(c.nome);
-    c.mostra(app.get());
+    c.mostra(this);
     QLineEdit* campo = c.campo(this);
-    campo->window()->show();
-    campo->setFocus();
-    campo->selectAll();  // selectionChanged
-    ASSERT_TRUE(*c.trava);
-    QTest::keyClicks(campo, "12");  // typing, not yet committed
-
     auto refresh = [&] {
         switch (c.eq) {
             case EQ_KALDER:
-                app->Atualiza_tela_Kalder();
+                kalder().Atualiza_tela_Kalder();
                 break;
             case EQ_SOREL:
-                app->Atualiza_Tela_Sorel();
+                sorel().Atualiza_Tela_Sorel();
                 break;
             default:
-                app->Atualiza_Tela_LUMO();
+                lumo().Atualiza_Tela_LUMO();
         }
     };
+    campo->window()->show();
+    campo->setFocus();
+    const QString mostrado = campo->text();
+    ASSERT_NE(mostrado, U(c.texto_novo));
+    campo->selectAll();  // selectionChanged: the field locks itself
+    Le(c.slot, c.novo);
+    refresh();
+    ASSERT_EQ(campo->text(), mostrado) << "selecting did not lock the field";
+    QTest::keyClicks(campo, "12");  // typing, not yet committed
+
     Le(c.slot, c.novo);
     refresh();
     EXPECT_EQ(campo->text(), "12");  // the operator's text is left alone
 
-    // Ending the edit clears the lock whatever the outcome; the write is then refused or
-    // queued and the next refresh shows the slot value.
+    // Ending the edit clears the lock whatever the outcome (the write is then refused or
+    // queued): the next refresh shows the slot value.
     Console([&] { QTest::keyClick(campo, Qt::Key_Return); });
-    EXPECT_FALSE(*c.trava);
     Le(c.slot, c.novo);
     refresh();
     EXPECT_EQ(campo->text(), U(c.texto_novo));
@@ -470,33 +489,34 @@ INSTANTIATE_TEST_SUITE_P(Campos, TravaTest, ::testing::Range(0, static_cast<int>
 
 TEST_F(MonitoresTest, RefusedEntryLeavesSlotsAndTextUntilNextRefresh) {
     Le(Read_KALDER_TEMP_S2, Numero(1253));
-    app->Atualiza_tela_Kalder();
+    kalder().Atualiza_tela_Kalder();
     Limpa_Escritas();
-    const std::string saida = Console([&] { Digita(ui->lineEdit_Kalder_Tem_S1, "abc"); });
+    const std::string saida =
+        Console([&] { Digita(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1"), "abc"); });
     EXPECT_EQ(saida, "somente numero\n");
     EXPECT_FALSE(Pendente(Write_KALDER_TEMP_S2));
     EXPECT_EQ(Lido(Read_KALDER_TEMP_S2), Numero(1253));
-    EXPECT_EQ(ui->lineEdit_Kalder_Tem_S1->text(), "abc");
-    app->Atualiza_tela_Kalder();
-    EXPECT_EQ(ui->lineEdit_Kalder_Tem_S1->text(), "25.3" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), "abc");
+    kalder().Atualiza_tela_Kalder();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), "25.3" + GRAU);
 }
 
 // ---- Sorel ---------------------------------------------------------------------------
 
 TEST_F(MonitoresTest, SorelFirstRefreshShowsInitialValues) {
-    app->Atualiza_Tela_Sorel();
+    sorel().Atualiza_Tela_Sorel();
     // No threshold here: the form's texts are replaced at once.
-    EXPECT_EQ(ui->lineEdit_Sorel_Tem_S1->text(), "0.0" + GRAU);
-    EXPECT_EQ(ui->lineEdit_Sorel_Tem_S2->text(), "0.0" + GRAU);
-    EXPECT_EQ(ui->lineEdit_Sorel_Tem_Enr->text(), "0.0" + GRAU);
-    EXPECT_EQ(s->lineEdit_Sorel_Cor_Sec->text(), "0.0 A");
-    EXPECT_EQ(s->lineEdit_Sorel_Cor_Pri->text(), "0.0 KA");
-    EXPECT_EQ(s->lineEdit_Sorel_Car->text(), "0 %");
-    EXPECT_EQ(s->lineEdit_Sorel_Grad->text(), "0.0" + GRAU);
-    EXPECT_EQ(ui->pushButton_Sorel_Liga_Gr1->text(), "Liga Gr1");
-    EXPECT_EQ(ui->pushButton_Sorel_Liga_Gr2->text(), "Liga Gr2");
-    EXPECT_EQ(s->pushButton_Sorel_Liga_Gr1->text(), "Liga Gr 1");
-    EXPECT_EQ(s->pushButton_Sorel_Liga_Gr2->text(), "Liga Gr 2");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S1")->text(), "0.0" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S2")->text(), "0.0" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_Enr")->text(), "0.0" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Sec")->text(), "0.0 A");
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Pri")->text(), "0.0 KA");
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Car")->text(), "0 %");
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Grad")->text(), "0.0" + GRAU);
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr1")->text(), "Liga Gr1");
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr2")->text(), "Liga Gr2");
+    EXPECT_EQ(Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr1")->text(), "Liga Gr 1");
+    EXPECT_EQ(Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr2")->text(), "Liga Gr 2");
 }
 
 TEST_F(MonitoresTest, SorelRefreshTexts) {
@@ -507,17 +527,17 @@ TEST_F(MonitoresTest, SorelRefreshTexts) {
     Le(Read_SOREL_CARGA, Numero(57));
     Le(Read_SOREL_COR_SEC, Numero(2500));
     Le(Read_SOREL_COR_PRIM, Numero(1250));
-    app->Atualiza_Tela_Sorel();
-    EXPECT_EQ(ui->lineEdit_Sorel_Tem_S1->text(), "25.3" + GRAU);
-    EXPECT_EQ(ui->lineEdit_Sorel_Tem_S2->text(), "45.2" + GRAU);
-    EXPECT_EQ(ui->lineEdit_Sorel_Tem_Enr->text(), "61.8" + GRAU);
-    EXPECT_EQ(s->lineEdit_Sorel_Tem_S1->text(), "25.3" + GRAU);
-    EXPECT_EQ(s->lineEdit_Sorel_Tem_S2->text(), "45.2" + GRAU);
-    EXPECT_EQ(s->lineEdit_Sorel_Tem_Enr->text(), "61.8" + GRAU);
-    EXPECT_EQ(s->lineEdit_Sorel_Grad->text(), "16.6" + GRAU);
-    EXPECT_EQ(s->lineEdit_Sorel_Car->text(), "57 %");
-    EXPECT_EQ(s->lineEdit_Sorel_Cor_Sec->text(), "2.5 A");
-    EXPECT_EQ(s->lineEdit_Sorel_Cor_Pri->text(), "1.25 KA");
+    sorel().Atualiza_Tela_Sorel();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S1")->text(), "25.3" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S2")->text(), "45.2" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_Enr")->text(), "61.8" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Tem_S1")->text(), "25.3" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Tem_S2")->text(), "45.2" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Tem_Enr")->text(), "61.8" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Grad")->text(), "16.6" + GRAU);
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Car")->text(), "57 %");
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Sec")->text(), "2.5 A");
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Pri")->text(), "1.25 KA");
 }
 
 TEST_F(MonitoresTest, SorelLeds) {
@@ -526,24 +546,26 @@ TEST_F(MonitoresTest, SorelLeds) {
     Le(Read_SOREL_ST_TAR2, Numero(7));
     Le(Read_SOREL_ST_FAIL, Numero(5));
     Le(Read_SOREL_ST_DTA, Numero(7));
-    app->Atualiza_Tela_Sorel();
-    EXPECT_TRUE(Aceso(ui->Imagem_Sorel_Led_ATA));
-    EXPECT_TRUE(Aceso(ui->Imagem_Sorel_Led_Gr1));
-    EXPECT_TRUE(Aceso(ui->Imagem_Sorel_Led_Gr2));
-    EXPECT_TRUE(Aceso(ui->Imagem_Sorel_Led_DTA));
-    EXPECT_TRUE(Aceso(ui->Imagem_Sorel_Led_Fail));
+    sorel().Atualiza_Tela_Sorel();
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Sorel_Led_ATA")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Sorel_Led_Gr1")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Sorel_Led_Gr2")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Sorel_Led_DTA")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Sorel_Led_Fail")));
     // Alarm bit 1 has no LED in the detail window.
-    EXPECT_TRUE(Apagado(s->Imagem_Sorel_Led_ATA_S2));
-    EXPECT_TRUE(Apagado(s->Imagem_Sorel_Led_ATA_Enr1));
-    EXPECT_TRUE(Aceso(s->Imagem_Sorel_Led_Fail_S1));
-    EXPECT_TRUE(Apagado(s->Imagem_Sorel_Led_Fail_S2));
-    EXPECT_TRUE(Aceso(s->Imagem_Sorel_Led_Fail_Enr1));
-    EXPECT_TRUE(Aceso(s->Imagem_Sorel_Led_DTA_S2));
-    EXPECT_TRUE(Aceso(s->Imagem_Sorel_Led_DTA_Enr1));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(s, "Imagem_Sorel_Led_ATA_S2")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(s, "Imagem_Sorel_Led_ATA_Enr1")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(s, "Imagem_Sorel_Led_Fail_S1")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(s, "Imagem_Sorel_Led_Fail_S2")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(s, "Imagem_Sorel_Led_Fail_Enr1")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(s, "Imagem_Sorel_Led_DTA_S2")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(s, "Imagem_Sorel_Led_DTA_Enr1")));
     // Not driven: alarm and trip of the ambient sensor, and the fan columns.
-    for (QLabel* led : {s->Imagem_Sorel_Led_ATA_S1, s->Imagem_Sorel_Led_DTA_S1, s->Imagem_Sorel_Led_Gr1_S1,
-                        s->Imagem_Sorel_Led_Gr1_S2, s->Imagem_Sorel_Led_Gr1_Enr, s->Imagem_Sorel_Led_Gr2_S1,
-                        s->Imagem_Sorel_Led_Gr2_S2, s->Imagem_Sorel_Led_Gr2_Enr1})
+    for (QLabel* led :
+         {Widget<QLabel>(s, "Imagem_Sorel_Led_ATA_S1"), Widget<QLabel>(s, "Imagem_Sorel_Led_DTA_S1"),
+          Widget<QLabel>(s, "Imagem_Sorel_Led_Gr1_S1"), Widget<QLabel>(s, "Imagem_Sorel_Led_Gr1_S2"),
+          Widget<QLabel>(s, "Imagem_Sorel_Led_Gr1_Enr"), Widget<QLabel>(s, "Imagem_Sorel_Led_Gr2_S1"),
+          Widget<QLabel>(s, "Imagem_Sorel_Led_Gr2_S2"), Widget<QLabel>(s, "Imagem_Sorel_Led_Gr2_Enr1")})
         EXPECT_FALSE(Aceso(led)) << led->objectName().toStdString();
 }
 
@@ -561,23 +583,25 @@ class VentilacaoSorel : public MonitoresTest, public ::testing::WithParamInterfa
 TEST_P(VentilacaoSorel, CaptionsThenClickFlipsOwnGroup) {
     const auto& c = GetParam();
     Le(Read_SOREL_RESF, Numero(c.resf));
-    app->Atualiza_Tela_Sorel();
-    EXPECT_EQ(ui->pushButton_Sorel_Liga_Gr1->text(), c.painel[0]);
-    EXPECT_EQ(ui->pushButton_Sorel_Liga_Gr2->text(), c.painel[1]);
-    EXPECT_EQ(s->pushButton_Sorel_Liga_Gr1->text(), c.detalhe_textos[0]);
-    EXPECT_EQ(s->pushButton_Sorel_Liga_Gr2->text(), c.detalhe_textos[1]);
+    sorel().Atualiza_Tela_Sorel();
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr1")->text(), c.painel[0]);
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr2")->text(), c.painel[1]);
+    EXPECT_EQ(Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr1")->text(), c.detalhe_textos[0]);
+    EXPECT_EQ(Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr2")->text(), c.detalhe_textos[1]);
     QPushButton* botao;
     if (c.detalhe) {
-        app->show_Tela_Scan_Sorel();
-        app->show_Tela_Scan_Sorel();  // wired once
-        botao = c.grupo == 1 ? s->pushButton_Sorel_Liga_Gr1 : s->pushButton_Sorel_Liga_Gr2;
+        sorel().show_Tela_Scan_Sorel();
+        sorel().show_Tela_Scan_Sorel();  // wired once
+        botao = c.grupo == 1 ? Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr1")
+                             : Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr2");
     } else {
-        botao = c.grupo == 1 ? ui->pushButton_Sorel_Liga_Gr1 : ui->pushButton_Sorel_Liga_Gr2;
+        botao = c.grupo == 1 ? Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr1")
+                             : Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr2");
     }
     QTest::mouseClick(botao, Qt::LeftButton);
     ASSERT_TRUE(Pendente(Write_SOREL_RESF));
     EXPECT_EQ(Escrito(Write_SOREL_RESF), Numero(c.queued));
-    EXPECT_EQ(Write_Registro_RS485[Write_SOREL_RESF].Registry.load(), 18);
+    EXPECT_EQ(escrita(Write_SOREL_RESF).Registry.load(), 18);
     EXPECT_EQ(Lido(Read_SOREL_RESF), Numero(c.queued));
 }
 
@@ -592,14 +616,14 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Lumo ----------------------------------------------------------------------------
 
 TEST_F(MonitoresTest, LumoFirstRefreshShowsInitialValues) {
-    app->Atualiza_Tela_LUMO();
-    EXPECT_EQ(ui->lineEdit_LUMO_Nivel->text(), "75.3 % ");
-    EXPECT_EQ(l->lineEdit_LUMO_Nivel->text(), "75.3 % ");
-    EXPECT_EQ(l->lineEdit_LUMO_Alarme->text(), "Desacionado");
-    EXPECT_EQ(l->lineEdit_LUMO_Trip->text(), "Desacionado");
-    EXPECT_EQ(l->lineEdit_LUMO_Falha->text(), "Sem Falha");
-    EXPECT_TRUE(Apagado(ui->Imagem_LUMO_Led_Nivel_baixo));
-    EXPECT_TRUE(Apagado(ui->Imagem_LUMO_Led_Nivel_Alto));
+    lumo().Atualiza_Tela_LUMO();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel")->text(), "75.3 % ");
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Nivel")->text(), "75.3 % ");
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Alarme")->text(), "Desacionado");
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Trip")->text(), "Desacionado");
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Falha")->text(), "Sem Falha");
+    EXPECT_TRUE(Apagado(Widget<QLabel>(painel, "Imagem_LUMO_Led_Nivel_baixo")));
+    EXPECT_TRUE(Apagado(Widget<QLabel>(painel, "Imagem_LUMO_Led_Nivel_Alto")));
 }
 
 struct CasoLumo {
@@ -620,14 +644,14 @@ TEST_P(LumoRefresh, Texts) {
     Le(Read_LUMO_ALARME, Numero(c.alarme));
     Le(Read_LUMO_TRIP, Numero(c.trip));
     Le(Read_LUMO_FALHA, Numero(c.falha));
-    app->Atualiza_Tela_LUMO();
-    EXPECT_EQ(ui->lineEdit_LUMO_Nivel->text(), U(c.painel));
-    EXPECT_EQ(l->lineEdit_LUMO_Nivel->text(), U(c.nivel_detalhe));
-    EXPECT_EQ(l->lineEdit_LUMO_Alarme->text(), U(c.alarme_texto));
-    EXPECT_EQ(l->lineEdit_LUMO_Trip->text(), U(c.trip_texto));
-    EXPECT_EQ(l->lineEdit_LUMO_Falha->text(), U(c.falha_texto));
-    EXPECT_EQ(Aceso(ui->Imagem_LUMO_Led_Nivel_baixo), c.led_baixo);
-    EXPECT_EQ(Aceso(ui->Imagem_LUMO_Led_Nivel_Alto), c.led_alto);
+    lumo().Atualiza_Tela_LUMO();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel")->text(), U(c.painel));
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Nivel")->text(), U(c.nivel_detalhe));
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Alarme")->text(), U(c.alarme_texto));
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Trip")->text(), U(c.trip_texto));
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Falha")->text(), U(c.falha_texto));
+    EXPECT_EQ(Aceso(Widget<QLabel>(painel, "Imagem_LUMO_Led_Nivel_baixo")), c.led_baixo);
+    EXPECT_EQ(Aceso(Widget<QLabel>(painel, "Imagem_LUMO_Led_Nivel_Alto")), c.led_alto);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -647,10 +671,10 @@ INSTANTIATE_TEST_SUITE_P(
                                false, false}));
 
 TEST_F(MonitoresTest, LumoShowHandlerOpensWindow) {
-    app->show_Tela_Scan_LUMO();
-    app->show_Tela_Scan_LUMO();
-    EXPECT_TRUE(app->Tela_App_LUMO->isVisible());
-    EXPECT_TRUE(l->lineEdit_LUMO_Nivel->isReadOnly());
+    lumo().show_Tela_Scan_LUMO();
+    lumo().show_Tela_Scan_LUMO();
+    EXPECT_TRUE(l->isVisible());
+    EXPECT_TRUE(Widget<QLineEdit>(l, "lineEdit_LUMO_Nivel")->isReadOnly());
 }
 
 // ---- Pictures --------------------------------------------------------------------------

@@ -22,15 +22,17 @@
 #include <string>
 
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Tela_Tavix.h"
 #include "abas.h"
 #include "application.h"
 #include "controlador_teste.h"
-#include "ui_Display_Tavix_TR1.h"
-#include "ui_Display_Tavix_TR2.h"
-#include "ui_Sinaliza_Acionamento.h"
-#include "ui_Tela_Inic_V03.h"
-#include "estado_teste.h"
+
+// A failed comparison shows the texts as the operator reads them.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -49,60 +51,65 @@ class Console {
     std::streambuf* antigo_;
 };
 
-// A value as the scan engine stores it from a device reading.
-void Define(int slot, Numero v) {
-    Read_Regitro_RS485[slot].Value = v;
-    Lido_Do_Equipamento[slot] = true;
-}
-Numero Lido(int slot) {
-    return Read_Regitro_RS485[slot].Value.load();
-}
 // Pictures shared from one loaded pixmap keep its cache key.
 qint64 Chave(const QLabel* led) {
     return led->pixmap(Qt::ReturnByValue).cacheKey();
 }
 
 class TavixGui : public Controlador_Teste {
-  protected:
+  public:  // the case tables reach the windows
     void SetUp() override {
         Controlador_Teste::SetUp();
         // Every device polled (the Wexa too) and no refresh pending.
-        Reinicia_Estado_Para_Teste();
-        Configura_Valores_Iniciais(app.get());
-        Configura_Endereco_Equipamento(app.get());
-        for (auto& f : Atualiza_Equipamento) f = false;
+        estado().Desabilita_leitura(EQ_WEXA, true);
+        for (auto& f : estado().Atualiza_Equipamento) f = false;
     }
 
-    Ui_Quiral_Apresentacao* painel() { return app->App_show; }
-    Ui_Display_Tavix_Mestre* tr1() { return app->App_TAVIX_M; }
-    Ui_Display_Tavix_TR2* tr2() { return app->App_TAVIX_S; }
+    Tela_Tavix_Mestre& mestre() { return static_cast<Tela_Tavix_Mestre&>(app->Tela(EQ_TAVIX1)); }
+    Tela_Tavix_Seguidor& seguidor() { return static_cast<Tela_Tavix_Seguidor&>(app->Tela(EQ_TAVIX2)); }
+    QMainWindow* tr1() { return app->Tela(EQ_TAVIX1).Janela(); }
+    QMainWindow* tr2() { return app->Tela(EQ_TAVIX2).Janela(); }
+
+    // A value as the scan engine stores it from a device reading.
+    void Define(int slot, Numero v) {
+        leitura(slot).Value = v;
+        estado().Lido_Do_Equipamento[slot] = true;
+    }
+    Numero Lido(int slot) { return leitura(slot).Value.load(); }
 
     // Clears every pending write so a test sees only what it caused.
-    static void Limpa_Escritas() {
-        for (auto& w : Write_Registro_RS485) w.Flag = false;
-        for (auto& f : Atualiza_Equipamento) f = false;
+    void Limpa_Escritas() {
+        for (auto& w : estado().Write_Registro_RS485) w.Flag = false;
+        for (auto& f : estado().Atualiza_Equipamento) f = false;
     }
 
+    // The relay signalling dialog open now (one at a time for both relays), or null.
+    static QDialog* Dialogo() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Sinalizacao") && w->isVisible())
+                return qobject_cast<QDialog*>(w);
+        return nullptr;
+    }
 };
 
 // ---- Refresh ----
 
 TEST_F(TavixGui, InitialValuesShowBeforeAnyPoll) {
-    app->Atualiza_Tela_TAVIX_Mestre();
-    app->Atualiza_Tela_TAVIX_Seguidor();
-    EXPECT_EQ(painel()->lineEdit_Tavix1_Tap->text(), "P 1");
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    seguidor().Atualiza_Tela_TAVIX_Seguidor();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tap")->text(), "P 1");
     // TR2 starts at 100, which is not above 100: the panel keeps the form's text.
-    EXPECT_EQ(painel()->lineEdit_Tavix2_Tap->text(), "0");
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text(), "P 1");
-    EXPECT_EQ(tr2()->lineEdit_Tavix2_Tap->text(), "P 0");
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_FatorPotencia_Fase_B->text(), "0.0");
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_Fase_Regula->text(), "Fase A");
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_Conj_Regulacao->text(), "1");
-    EXPECT_EQ(painel()->lineEdit_Tavix1_Desvio_Tensao->text(), "0.0 %");
-    EXPECT_EQ(painel()->lineEdit_Tavix1_Tensao_Carga->text(), "0.0 V");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Tavix2_Tap")->text(), "0");
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tap")->text(), "P 1");
+    EXPECT_EQ(Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_Tap")->text(), "P 0");
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_FatorPotencia_Fase_B")->text(), "0.0");
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Fase_Regula")->text(), "Fase A");
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Conj_Regulacao")->text(), "1");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Tavix1_Desvio_Tensao")->text(), "0.0 %");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tensao_Carga")->text(), "0.0 V");
     // Mode 0 (Automático) and parallelism 0 refuse commands.
-    EXPECT_FALSE(painel()->pushButton_Tavix1_Up->isEnabled());
-    EXPECT_FALSE(painel()->pushButton_Tavix2_Low->isEnabled());
+    EXPECT_FALSE(Widget<QPushButton>(painel, "pushButton_Tavix1_Up")->isEnabled());
+    EXPECT_FALSE(Widget<QPushButton>(painel, "pushButton_Tavix2_Low")->isEnabled());
 }
 
 TEST_F(TavixGui, MeasurementsInTheirFormats) {
@@ -127,32 +134,44 @@ TEST_F(TavixGui, MeasurementsInTheirFormats) {
     };
     for (int base : {Read_TAVIX1, Read_TAVIX2})
         for (const auto& v : valores) Define(base + v.off, v.v);
-    app->Atualiza_Tela_TAVIX_Mestre();
-    app->Atualiza_Tela_TAVIX_Seguidor();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    seguidor().Atualiza_Tela_TAVIX_Seguidor();
 
     struct {
         QLineEdit* tr1;
         QLineEdit* tr2;
         const char* texto;
     } casos[] = {
-        {tr1()->lineEdit_Tavix1_TP_Fase_A, tr2()->lineEdit_Tavix2_TP_Fase_A, "127.5 V"},
-        {tr1()->lineEdit_Tavix1_TP_Prim_Fase_B, tr2()->lineEdit_Tavix2_TP_Prim_Fase_B, "13.8 kV"},
-        {tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_C, tr2()->lineEdit_Tavix2_CorrenteSecundario_Fase_C,
-         "5.0 A"},
-        {tr1()->lineEdit_Tavix1_CorrentePrimario_Fase_A, tr2()->lineEdit_Tavix2_CorrentePrimario_Fase_A,
-         "0.05 kA"},
-        {tr1()->lineEdit_Tavix1_FatorPotencia_Fase_A, tr2()->lineEdit_Tavix2_FatorPotencia_Fase_A, "0.95"},
-        {tr1()->lineEdit_Tavix1_FatorPotencia_Fase_C, tr2()->lineEdit_Tavix2_FatorPotencia_Fase_C, "-0.5"},
-        {tr1()->lineEdit_Tavix1_FaseB_PotenciaAtiva, tr2()->lineEdit_Tavix2_FaseB_PotenciaAtiva, "123.45 W"},
-        {tr1()->lineEdit_Tavix1_FaseC_Reativa, tr2()->lineEdit_Tavix2_FaseC_Reativa, "1.0 VAr"},
-        {tr1()->lineEdit_Tavix1_PoteciaAparente_Fase_A, tr2()->lineEdit_Tavix2_PoteciaAparente_Fase_A,
-         "2.5 W"},
-        {tr1()->lineEdit_Tavix1_Carregamento_Fase_B, tr2()->lineEdit_Tavix2_Carregamento_Fase_B, "75.5 %"},
-        {tr1()->lineEdit_Tavix1_Frequencia, tr2()->lineEdit_Tavix2_Frequencia, "60.0 Hz"},
-        {tr1()->lineEdit_Tavix1_Tensao_Ref, tr2()->lineEdit_Tavix2_Tensao_Ref, "120.0 V"},
-        {tr1()->lineEdit_Tavix1_Conj_Regulacao, tr2()->lineEdit_Tavix2_Conj_Regulacao, "3"},
-        {tr1()->lineEdit_Tavix1_Tap, tr2()->lineEdit_Tavix2_Tap, "P 12"},
-        {painel()->lineEdit_Tavix1_Tap, painel()->lineEdit_Tavix2_Tap, "P 12"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_TP_Fase_A"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_TP_Fase_A"), "127.5 V"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_TP_Prim_Fase_B"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_TP_Prim_Fase_B"), "13.8 kV"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_C"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_CorrenteSecundario_Fase_C"), "5.0 A"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_CorrentePrimario_Fase_A"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_CorrentePrimario_Fase_A"), "0.05 kA"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_FatorPotencia_Fase_A"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_FatorPotencia_Fase_A"), "0.95"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_FatorPotencia_Fase_C"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_FatorPotencia_Fase_C"), "-0.5"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_FaseB_PotenciaAtiva"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_FaseB_PotenciaAtiva"), "123.45 W"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_FaseC_Reativa"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_FaseC_Reativa"), "1.0 VAr"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_PoteciaAparente_Fase_A"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_PoteciaAparente_Fase_A"), "2.5 W"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Carregamento_Fase_B"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_Carregamento_Fase_B"), "75.5 %"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Frequencia"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_Frequencia"), "60.0 Hz"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tensao_Ref"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_Tensao_Ref"), "120.0 V"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Conj_Regulacao"),
+         Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_Conj_Regulacao"), "3"},
+        {Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tap"), Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_Tap"),
+         "P 12"},
+        {Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tap"), Widget<QLineEdit>(painel, "lineEdit_Tavix2_Tap"),
+         "P 12"},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(c.tr1->text().toStdString(), c.texto) << c.tr1->objectName().toStdString();
@@ -164,9 +183,9 @@ TEST_F(TavixGui, MeasurementsInTheirFormats) {
 // front shows the current values before it paints. A closed window's fields always follow, so it
 // opens on current values.
 TEST_F(TavixGui, HiddenTabOfAnOpenWindowIsWrittenWhenItComesToTheFront) {
-    app->show_Tela_Scan_TAVIX_Mestre();
-    QLineEdit* referencia = tr1()->lineEdit_Tavix1_Tensao_Ref;   // "Referência" tab
-    QLineEdit* fator = tr1()->lineEdit_Tavix1_FatorPotencia_Fase_C;  // "Medição" tab
+    mestre().show_Tela_Scan_TAVIX_Mestre();
+    QLineEdit* referencia = Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tensao_Ref");       // "Referência" tab
+    QLineEdit* fator = Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_FatorPotencia_Fase_C");  // "Medição" tab
     Mostra_Abas(referencia);
     ASSERT_TRUE(referencia->isVisible());
     ASSERT_FALSE(fator->isVisible());
@@ -175,17 +194,18 @@ TEST_F(TavixGui, HiddenTabOfAnOpenWindowIsWrittenWhenItComesToTheFront) {
     Define(Read_TAVIX1_TENSAO_REFERENCIA, 1200);
     Define(Read_TAVIX1_FATOR_POT_C, 1500);
     Define(Read_TAVIX2_FATOR_POT_C, 1500);
-    app->Atualiza_Tela_TAVIX_Mestre();
-    app->Atualiza_Tela_TAVIX_Seguidor();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    seguidor().Atualiza_Tela_TAVIX_Seguidor();
     EXPECT_EQ(referencia->text(), "120.0 V");
-    EXPECT_EQ(fator->text(), antes);                                        // behind another tab
-    EXPECT_EQ(tr2()->lineEdit_Tavix2_FatorPotencia_Fase_C->text(), "-0.5");  // window closed
+    EXPECT_EQ(fator->text(), antes);  // behind another tab
+    EXPECT_EQ(Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_FatorPotencia_Fase_C")->text(),
+              "-0.5");  // window closed
 
     Mostra_Abas(fator);  // no refresh tick in between
     EXPECT_EQ(fator->text(), "-0.5");
     // Going back brings the other tab up to date the same way.
     Define(Read_TAVIX1_TENSAO_REFERENCIA, 1150);
-    app->Atualiza_Tela_TAVIX_Mestre();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
     EXPECT_EQ(referencia->text(), "120.0 V");
     Mostra_Abas(referencia);
     EXPECT_EQ(referencia->text(), "115.0 V");
@@ -211,18 +231,20 @@ TEST_F(TavixGui, DeviationAndLoadVoltageByPhase) {
                  {0, "0", "25.0 %", "220.2 V"}};
     for (const auto& c : casos) {
         Define(Read_TAVIX1_FASE_REGULACAO, c.fase);
-        app->Atualiza_Tela_TAVIX_Mestre();
-        EXPECT_EQ(tr1()->lineEdit_Tavix1_Fase_Regula->text().toStdString(), c.nome);
-        for (QLineEdit* d : {painel()->lineEdit_Tavix1_Desvio_Tensao, tr1()->lineEdit_Tavix1_Desvio_Tensao})
+        mestre().Atualiza_Tela_TAVIX_Mestre();
+        EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Fase_Regula")->text().toStdString(), c.nome);
+        for (QLineEdit* d : {Widget<QLineEdit>(painel, "lineEdit_Tavix1_Desvio_Tensao"),
+                             Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Desvio_Tensao")})
             EXPECT_EQ(d->text().toStdString(), c.desvio) << "phase " << c.fase;
-        for (QLineEdit* v : {painel()->lineEdit_Tavix1_Tensao_Carga, tr1()->lineEdit_Tavix1_Tensao_Carga})
+        for (QLineEdit* v : {Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tensao_Carga"),
+                             Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tensao_Carga")})
             EXPECT_EQ(v->text().toStdString(), c.carga) << "phase " << c.fase;
     }
 }
 
 TEST_F(TavixGui, CombosFollowTheModes) {
-    QComboBox* modo = tr1()->comboBox_Tavix1_Regulacao_Acionamneto;
-    QComboBox* par = tr1()->comboBox_TAVIX1_Controle_Paralelismo;
+    QComboBox* modo = Widget<QComboBox>(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto");
+    QComboBox* par = Widget<QComboBox>(tr1(), "comboBox_TAVIX1_Controle_Paralelismo");
     ASSERT_EQ(par->itemText(2), "Independente Fase");
     ASSERT_EQ(par->itemText(4), "Independente Banco");
     const struct {
@@ -231,69 +253,72 @@ TEST_F(TavixGui, CombosFollowTheModes) {
     for (const auto& c : casos) {
         Define(Read_TAVIX1_MODO_REGULACAO, c.m);
         Define(Read_TAVIX1_MODO_PARALELISMO, c.p);
-        app->Atualiza_Tela_TAVIX_Mestre();
+        mestre().Atualiza_Tela_TAVIX_Mestre();
         EXPECT_EQ(modo->currentIndex(), c.linha_modo) << "M " << c.m;
         EXPECT_EQ(par->currentIndex(), c.linha_par) << "P " << c.p;
     }
 }
 
 TEST_F(TavixGui, RelayLedsAndEventLed) {
-    app->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app->Imagem_Led_OF.cacheKey());
-    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL05), app->Imagem_Led_OF.cacheKey());
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->Leds().Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL05")), app->Leds().Imagem_Led_OF.cacheKey());
     Define(Read_TAVIX1_ST_RELE_05, 8);
-    app->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app->Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL05), app->Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL04), app->Imagem_Led_OF.cacheKey());
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->Leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL05")), app->Leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL04")), app->Leds().Imagem_Led_OF.cacheKey());
     Define(Read_TAVIX1_ST_RELE_05, 0);
-    app->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app->Imagem_Led_OF.cacheKey());
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->Leds().Imagem_Led_OF.cacheKey());
     // The other relay's words do not light this panel.
     Define(Read_TAVIX2_ST_RELE_14, 1);
-    app->Atualiza_Tela_TAVIX_Mestre();
-    app->Atualiza_Tela_TAVIX_Seguidor();
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix1_Led_Event), app->Imagem_Led_OF.cacheKey());
-    EXPECT_EQ(Chave(painel()->Imagem_Tavix2_Led_Event), app->Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(tr2()->Imagem_TAVIX2_led_RL14), app->Imagem_Led_ON.cacheKey());
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    seguidor().Atualiza_Tela_TAVIX_Seguidor();
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->Leds().Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix2_Led_Event")), app->Leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(tr2(), "Imagem_TAVIX2_led_RL14")), app->Leds().Imagem_Led_ON.cacheKey());
 }
 
 // ---- Typed entries ----
 
+// An operator field of a relay: where it is, its commit handler, the slot it writes (its read
+// slot has the same index) and a slot value its refresh shows as that text.
 struct CasoCampo {
     const char* nome;
-    QLineEdit* (*campo)(VisualizerApp&);
-    void (VisualizerApp::*trava)();
-    void (VisualizerApp::*grava)();
-    bool* lock;
+    QLineEdit* (*campo)(TavixGui&);
+    void (*grava)(TavixGui&);
     int slot;
+    Numero visivel;
+    const char* texto_visivel;
 };
 
 const CasoCampo CAMPOS[] = {
-    {"TAP1", [](VisualizerApp& a) { return a.App_show->lineEdit_Tavix1_Tap; },
-     &VisualizerApp::TravaEscritaTavix1_TAP, &VisualizerApp::GravaEscritaTavix1_TAP, &Set_TAVIX1_TAP,
-     Write_TAVIX1_TAP},
-    {"TAP2", [](VisualizerApp& a) { return a.App_show->lineEdit_Tavix2_Tap; },
-     &VisualizerApp::TravaEscritaTavix2_TAP, &VisualizerApp::GravaEscritaTavix2_TAP, &Set_TAVIX2_TAP,
-     Write_TAVIX2_TAP},
-    {"TC1_A", [](VisualizerApp& a) { return a.App_TAVIX_M->lineEdit_Tavix1_CorrenteSecundario_Fase_A; },
-     &VisualizerApp::TravaEscritaTAVIX1_TC_A, &VisualizerApp::GravaEscritaTAVIX1_TC_A, &Set_TAVIX1_TC_A,
-     Write_TAVIX1_CORRENTE_SEC_A},
-    {"TC1_C", [](VisualizerApp& a) { return a.App_TAVIX_M->lineEdit_Tavix1_CorrenteSecundario_Fase_C; },
-     &VisualizerApp::TravaEscritaTAVIX1_TC_C, &VisualizerApp::GravaEscritaTAVIX1_TC_C, &Set_TAVIX1_TC_C,
-     Write_TAVIX1_CORRENTE_SEC_C},
-    {"TC2_B", [](VisualizerApp& a) { return a.App_TAVIX_S->lineEdit_Tavix2_CorrenteSecundario_Fase_B; },
-     &VisualizerApp::TravaEscritaTAVIX2_TC_B, &VisualizerApp::GravaEscritaTAVIX2_TC_B, &Set_TAVIX2_TC_B,
-     Write_TAVIX2_CORRENTE_SEC_B},
-    {"TP1_B", [](VisualizerApp& a) { return a.App_TAVIX_M->lineEdit_Tavix1_TP_Fase_B; },
-     &VisualizerApp::TravaEscritaTAVIX1_TP_B, &VisualizerApp::GravaEscritaTAVIX1_TP_B, &Set_TAVIX1_TP_B,
-     Write_TAVIX1_TENSAO_SEC_B},
-    {"TP2_C", [](VisualizerApp& a) { return a.App_TAVIX_S->lineEdit_Tavix2_TP_Fase_C; },
-     &VisualizerApp::TravaEscritaTAVIX2_TP_C, &VisualizerApp::GravaEscritaTAVIX2_TP_C, &Set_TAVIX2_TP_C,
-     Write_TAVIX2_TENSAO_SEC_C},
-    {"TP2_A", [](VisualizerApp& a) { return a.App_TAVIX_S->lineEdit_Tavix2_TP_Fase_A; },
-     &VisualizerApp::TravaEscritaTAVIX2_TP_A, &VisualizerApp::GravaEscritaTAVIX2_TP_A, &Set_TAVIX2_TP_A,
-     Write_TAVIX2_TENSAO_SEC_A},
+    {"TAP1", [](TavixGui& t) { return Widget<QLineEdit>(t.painel, "lineEdit_Tavix1_Tap"); },
+     [](TavixGui& t) { t.mestre().GravaEscritaTavix1_TAP(); }, Write_TAVIX1_TAP, Numero(110), "P 10"},
+    {"TAP2", [](TavixGui& t) { return Widget<QLineEdit>(t.painel, "lineEdit_Tavix2_Tap"); },
+     [](TavixGui& t) { t.seguidor().GravaEscritaTavix2_TAP(); }, Write_TAVIX2_TAP, Numero(110), "P 10"},
+    {"TC1_A",
+     [](TavixGui& t) { return Widget<QLineEdit>(t.tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_A"); },
+     [](TavixGui& t) { t.mestre().GravaEscritaTAVIX1_TC_A(); }, Write_TAVIX1_CORRENTE_SEC_A, Numero(700),
+     "7.0 A"},
+    {"TC1_C",
+     [](TavixGui& t) { return Widget<QLineEdit>(t.tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_C"); },
+     [](TavixGui& t) { t.mestre().GravaEscritaTAVIX1_TC_C(); }, Write_TAVIX1_CORRENTE_SEC_C, Numero(700),
+     "7.0 A"},
+    {"TC2_B",
+     [](TavixGui& t) { return Widget<QLineEdit>(t.tr2(), "lineEdit_Tavix2_CorrenteSecundario_Fase_B"); },
+     [](TavixGui& t) { t.seguidor().GravaEscritaTAVIX2_TC_B(); }, Write_TAVIX2_CORRENTE_SEC_B, Numero(700),
+     "7.0 A"},
+    {"TP1_B", [](TavixGui& t) { return Widget<QLineEdit>(t.tr1(), "lineEdit_Tavix1_TP_Fase_B"); },
+     [](TavixGui& t) { t.mestre().GravaEscritaTAVIX1_TP_B(); }, Write_TAVIX1_TENSAO_SEC_B, Numero(12000),
+     "120.0 V"},
+    {"TP2_C", [](TavixGui& t) { return Widget<QLineEdit>(t.tr2(), "lineEdit_Tavix2_TP_Fase_C"); },
+     [](TavixGui& t) { t.seguidor().GravaEscritaTAVIX2_TP_C(); }, Write_TAVIX2_TENSAO_SEC_C, Numero(12000),
+     "120.0 V"},
+    {"TP2_A", [](TavixGui& t) { return Widget<QLineEdit>(t.tr2(), "lineEdit_Tavix2_TP_Fase_A"); },
+     [](TavixGui& t) { t.seguidor().GravaEscritaTAVIX2_TP_A(); }, Write_TAVIX2_TENSAO_SEC_A, Numero(12000),
+     "120.0 V"},
 };
 
 const CasoCampo& Campo(const char* nome) {
@@ -319,26 +344,34 @@ class TavixEntrada : public TavixGui, public ::testing::WithParamInterface<CasoE
 TEST_P(TavixEntrada, QueuesEchoesOrRefuses) {
     const CasoEntrada& c = GetParam();
     const CasoCampo& f = Campo(c.campo);
-    QLineEdit* campo = f.campo(*app);
-    (app.get()->*f.trava)();
-    ASSERT_TRUE(*f.lock);
-    const Numero antes = Lido(f.slot);
+    QLineEdit* campo = f.campo(*this);
+    const int eq = f.slot >= Read_TAVIX2 ? EQ_TAVIX2 : EQ_TAVIX1;
+    auto refresh = [&] { app->Tela(eq).Atualiza(); };
+    Define(f.slot, f.visivel);
+    refresh();
+    EXPECT_EQ(campo->text().toStdString(), f.texto_visivel) << "the refresh shows the field's slot";
+    campo->selectAll();  // selectionChanged: the field locks itself
     campo->setText(QString::fromUtf8(c.texto));
+    refresh();
+    ASSERT_EQ(campo->text(), QString::fromUtf8(c.texto)) << "the lock keeps the operator's text";
+    const Numero antes = Lido(f.slot);
     Console console;
-    (app.get()->*f.grava)();
-    EXPECT_FALSE(*f.lock) << "the lock is cleared whatever the entry";
+    f.grava(*this);
     EXPECT_EQ(console.texto(), c.console);
-    const auto& w = Write_Registro_RS485[f.slot];
+    const auto& w = escrita(f.slot);
     EXPECT_EQ(w.Flag.load(), c.aceita);
     if (c.aceita) {
         EXPECT_EQ(w.Value.load(), c.valor) << w.Value.texto();
         EXPECT_EQ(w.Retry.load(), 3);
         EXPECT_EQ(Lido(f.slot), c.valor) << "echo";
-        const int eq = f.slot >= Read_TAVIX2 ? EQ_TAVIX2 : EQ_TAVIX1;
-        EXPECT_TRUE(Atualiza_Equipamento[eq].load());
+        EXPECT_TRUE(estado().Atualiza_Equipamento[eq].load());
     } else {
         EXPECT_EQ(Lido(f.slot), antes);
     }
+    // The lock is cleared whatever the entry: the next refresh shows the slot again.
+    Define(f.slot, f.visivel);
+    refresh();
+    EXPECT_EQ(campo->text().toStdString(), f.texto_visivel) << "the lock is cleared whatever the entry";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tavix, TavixEntrada,
@@ -362,43 +395,54 @@ INSTANTIATE_TEST_SUITE_P(Tavix, TavixEntrada,
                                            CasoEntrada{"TP1_B", "2400", false, {}, FORA.c_str()}));
 
 TEST_F(TavixGui, TapFieldAfterWriteDiffersBetweenRelays) {
-    painel()->lineEdit_Tavix1_Tap->setText("P 0");
-    painel()->lineEdit_Tavix2_Tap->setText("0");
-    app->GravaEscritaTavix1_TAP();
-    app->GravaEscritaTavix2_TAP();
-    EXPECT_EQ(painel()->lineEdit_Tavix2_Tap->text(), "P 0") << "TR2 writes the position back at once";
-    app->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(painel()->lineEdit_Tavix1_Tap->text(), "P 0") << "TR1 keeps the operator's text at 100";
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text(), "P 0");
+    Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tap")->setText("P 0");
+    Widget<QLineEdit>(painel, "lineEdit_Tavix2_Tap")->setText("0");
+    mestre().GravaEscritaTavix1_TAP();
+    seguidor().GravaEscritaTavix2_TAP();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Tavix2_Tap")->text(), "P 0")
+        << "TR2 writes the position back at once";
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tap")->text(), "P 0")
+        << "TR1 keeps the operator's text at 100";
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tap")->text(), "P 0");
 }
 
 TEST_F(TavixGui, LockedFieldKeepsOperatorText) {
     Define(Read_TAVIX1_CORRENTE_SEC_B, 700);
-    app->TravaEscritaTAVIX1_TC_B();
-    tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->setText("8");
-    app->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->text(), "8");
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_A->text(), "0.0 A") << "other fields refresh";
-    app->GravaEscritaTAVIX1_TC_B();
-    app->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_CorrenteSecundario_Fase_B->text(), "8.0 A");
+    QLineEdit* tc_b = Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_B");
+    tc_b->setText("8");
+    tc_b->selectAll();  // the field locks itself
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_B")->text(), "8");
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_A")->text(), "0.0 A")
+        << "other fields refresh";
+    mestre().GravaEscritaTAVIX1_TC_B();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_B")->text(), "8.0 A");
     // Ending the edit with the shown text unchanged queues the same value again.
     Limpa_Escritas();
-    app->GravaEscritaTAVIX1_TC_B();
-    EXPECT_TRUE(Write_Registro_RS485[Write_TAVIX1_CORRENTE_SEC_B].Flag.load());
-    EXPECT_EQ(Write_Registro_RS485[Write_TAVIX1_CORRENTE_SEC_B].Value.load(), Numero(800.0));
+    mestre().GravaEscritaTAVIX1_TC_B();
+    EXPECT_TRUE(escrita(Write_TAVIX1_CORRENTE_SEC_B).Flag.load());
+    EXPECT_EQ(escrita(Write_TAVIX1_CORRENTE_SEC_B).Value.load(), Numero(800.0));
 }
 
 TEST_F(TavixGui, SelectionInDetailFieldSetsLockThroughWiring) {
-    app->show_Tela_Scan_TAVIX_Mestre();
-    QLineEdit* tp = tr1()->lineEdit_Tavix1_TP_Fase_C;
+    mestre().show_Tela_Scan_TAVIX_Mestre();
+    QLineEdit* tp = Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_TP_Fase_C");
+    Mostra_Abas(tp);  // its tab in front, where refreshes reach it
     tp->setText("50");
     tp->selectAll();
-    EXPECT_TRUE(Set_TAVIX1_TP_C);
+    // Locked: a refresh leaves the field (and its selection) alone.
+    Define(Read_TAVIX1_TENSAO_SEC_C, 12000);
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(tp->text(), "50");
     QTest::keyClicks(tp, "60 V");  // replaces the selection
     QTest::keyClick(tp, Qt::Key_Return);
-    EXPECT_FALSE(Set_TAVIX1_TP_C);
-    EXPECT_EQ(Write_Registro_RS485[Write_TAVIX1_TENSAO_SEC_C].Value.load(), Numero(6000.0));
+    EXPECT_EQ(escrita(Write_TAVIX1_TENSAO_SEC_C).Value.load(), Numero(6000.0));
+    // Released by the commit: the next refresh shows the slot again.
+    Define(Read_TAVIX1_TENSAO_SEC_C, 12000);
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(tp->text(), "120.0 V");
 }
 
 // ---- Raise / lower gate ----
@@ -409,22 +453,23 @@ TEST_F(TavixGui, GateTruthTable) {
             const bool permitido = p != 0 && m != 0 && m != 1 && m != 4;
             for (int tr = 0; tr < 2; ++tr) {
                 const int base = tr == 0 ? Read_TAVIX1 : Read_TAVIX2;
-                QPushButton* up = tr == 0 ? painel()->pushButton_Tavix1_Up : painel()->pushButton_Tavix2_Up;
-                QPushButton* low =
-                    tr == 0 ? painel()->pushButton_Tavix1_Low : painel()->pushButton_Tavix2_Low;
+                QPushButton* up = tr == 0 ? Widget<QPushButton>(painel, "pushButton_Tavix1_Up")
+                                          : Widget<QPushButton>(painel, "pushButton_Tavix2_Up");
+                QPushButton* low = tr == 0 ? Widget<QPushButton>(painel, "pushButton_Tavix1_Low")
+                                           : Widget<QPushButton>(painel, "pushButton_Tavix2_Low");
                 Define(base + (Read_TAVIX1_MODO_PARALELISMO - Read_TAVIX1), p);
                 Define(base + (Read_TAVIX1_MODO_REGULACAO - Read_TAVIX1), m);
-                tr == 0 ? app->Atualiza_Tela_TAVIX_Mestre() : app->Atualiza_Tela_TAVIX_Seguidor();
+                tr == 0 ? mestre().Atualiza_Tela_TAVIX_Mestre() : seguidor().Atualiza_Tela_TAVIX_Seguidor();
                 EXPECT_EQ(up->isEnabled(), permitido) << "TR" << tr + 1 << " P " << p << " M " << m;
                 EXPECT_EQ(low->isEnabled(), permitido);
 
                 Limpa_Escritas();
                 up->setEnabled(true);
                 low->setEnabled(true);
-                tr == 0 ? app->Sobe_Tensao_TAVIX1() : app->Sobe_Tensao_TAVIX2();
-                tr == 0 ? app->Desce_Tensao_TAVIX1() : app->Desce_Tensao_TAVIX2();
-                const auto& sobe = Write_Registro_RS485[base + (Write_TAVIX1_COMADO_SOBE - Write_TAVIX1)];
-                const auto& desce = Write_Registro_RS485[base + (Write_TAVIX1_COMANDO_DECE - Write_TAVIX1)];
+                tr == 0 ? mestre().Sobe_Tensao_TAVIX1() : seguidor().Sobe_Tensao_TAVIX2();
+                tr == 0 ? mestre().Desce_Tensao_TAVIX1() : seguidor().Desce_Tensao_TAVIX2();
+                const auto& sobe = escrita(base + (Write_TAVIX1_COMADO_SOBE - Write_TAVIX1));
+                const auto& desce = escrita(base + (Write_TAVIX1_COMANDO_DECE - Write_TAVIX1));
                 EXPECT_EQ(sobe.Flag.load(), permitido) << "TR" << tr + 1 << " P " << p << " M " << m;
                 EXPECT_EQ(desce.Flag.load(), permitido);
                 EXPECT_EQ(up->isEnabled(), permitido) << "a refused command disables both buttons";
@@ -432,8 +477,7 @@ TEST_F(TavixGui, GateTruthTable) {
                 if (permitido) {
                     EXPECT_EQ(sobe.Value.load(), Numero(1));
                     EXPECT_EQ(desce.Value.load(), Numero(1));
-                    EXPECT_EQ(Read_Regitro_RS485[base + (Read_TAVIX1_ST_RELE_14 - Read_TAVIX1)].Value.load(),
-                              Numero(0))
+                    EXPECT_EQ(leitura(base + (Read_TAVIX1_ST_RELE_14 - Read_TAVIX1)).Value.load(), Numero(0))
                         << "no echo into the relay status word";
                 }
             }
@@ -444,52 +488,58 @@ TEST_F(TavixGui, GateTruthTable) {
 // ---- Combos and reset, through the detail window's wiring ----
 
 TEST_F(TavixGui, ComboWritesAndReset) {
-    app->show_Tela_Scan_TAVIX_Mestre();
-    app->show_Tela_Scan_TAVIX_Seguidor();
-    app->show_Tela_Scan_TAVIX_Mestre();  // a second opening adds no second connection
+    mestre().show_Tela_Scan_TAVIX_Mestre();
+    seguidor().show_Tela_Scan_TAVIX_Seguidor();
+    mestre().show_Tela_Scan_TAVIX_Mestre();  // a second opening adds no second connection
     struct {
         QComboBox* combo;
         int linha;
         int slot;
         int eq;
     } casos[] = {
-        {tr1()->comboBox_Tavix1_Regulacao_Acionamneto, 4, Write_TAVIX1_MODO_REGULACAO, EQ_TAVIX1},
-        {tr1()->comboBox_Tavix1_Regulacao_Acionamneto, 2, Write_TAVIX1_MODO_REGULACAO, EQ_TAVIX1},
-        {tr2()->comboBox_Tavix2_Regulacao_Acionamneto, 3, Write_TAVIX2_MODO_REGULACAO, EQ_TAVIX2},
-        {tr1()->comboBox_TAVIX1_Controle_Paralelismo, 1, Write_TAVIX1_MODO_PARALELISMO, EQ_TAVIX1},
-        {tr2()->comboBox_TAVIX2_Controle_Paralelismo, 4, Write_TAVIX2_MODO_PARALELISMO, EQ_TAVIX2},
-        {tr2()->comboBox_TAVIX2_Controle_Paralelismo, 0, Write_TAVIX2_MODO_PARALELISMO, EQ_TAVIX2},
+        {Widget<QComboBox>(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto"), 4, Write_TAVIX1_MODO_REGULACAO,
+         EQ_TAVIX1},
+        {Widget<QComboBox>(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto"), 2, Write_TAVIX1_MODO_REGULACAO,
+         EQ_TAVIX1},
+        {Widget<QComboBox>(tr2(), "comboBox_Tavix2_Regulacao_Acionamneto"), 3, Write_TAVIX2_MODO_REGULACAO,
+         EQ_TAVIX2},
+        {Widget<QComboBox>(tr1(), "comboBox_TAVIX1_Controle_Paralelismo"), 1, Write_TAVIX1_MODO_PARALELISMO,
+         EQ_TAVIX1},
+        {Widget<QComboBox>(tr2(), "comboBox_TAVIX2_Controle_Paralelismo"), 4, Write_TAVIX2_MODO_PARALELISMO,
+         EQ_TAVIX2},
+        {Widget<QComboBox>(tr2(), "comboBox_TAVIX2_Controle_Paralelismo"), 0, Write_TAVIX2_MODO_PARALELISMO,
+         EQ_TAVIX2},
     };
     for (const auto& c : casos) {
         Limpa_Escritas();
         c.combo->setCurrentIndex(c.linha);
         emit c.combo->activated(c.linha);
-        const auto& w = Write_Registro_RS485[c.slot];
+        const auto& w = escrita(c.slot);
         EXPECT_TRUE(w.Flag.load()) << c.combo->objectName().toStdString() << " row " << c.linha;
         EXPECT_EQ(w.Value.load(), Numero(c.linha));
         EXPECT_EQ(Lido(c.slot), Numero(c.linha)) << "echo";
-        EXPECT_TRUE(Atualiza_Equipamento[c.eq].load());
+        EXPECT_TRUE(estado().Atualiza_Equipamento[c.eq].load());
     }
 
     // "Bloqueio" then a refresh disables the buttons; "Remoto" with a non-follower enables them.
     Define(Read_TAVIX1_MODO_PARALELISMO, 1);
-    tr1()->comboBox_Tavix1_Regulacao_Acionamneto->setCurrentIndex(4);
-    emit tr1()->comboBox_Tavix1_Regulacao_Acionamneto->activated(4);
-    app->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_FALSE(painel()->pushButton_Tavix1_Up->isEnabled());
-    tr1()->comboBox_Tavix1_Regulacao_Acionamneto->setCurrentIndex(2);
-    emit tr1()->comboBox_Tavix1_Regulacao_Acionamneto->activated(2);
-    app->Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_TRUE(painel()->pushButton_Tavix1_Up->isEnabled());
+    Widget<QComboBox>(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto")->setCurrentIndex(4);
+    emit Widget<QComboBox>(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto")->activated(4);
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_FALSE(Widget<QPushButton>(painel, "pushButton_Tavix1_Up")->isEnabled());
+    Widget<QComboBox>(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto")->setCurrentIndex(2);
+    emit Widget<QComboBox>(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto")->activated(2);
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_TRUE(Widget<QPushButton>(painel, "pushButton_Tavix1_Up")->isEnabled());
 
     // Reset: value 4, no echo, no gate, each relay its own register.
     for (int tr = 0; tr < 2; ++tr) {
         Limpa_Escritas();
-        QPushButton* b =
-            tr == 0 ? tr1()->pushButton_Tavix1_ResetBloqueio : tr2()->pushButton_Tavix2_ResetBloqueio;
+        QPushButton* b = tr == 0 ? Widget<QPushButton>(tr1(), "pushButton_Tavix1_ResetBloqueio")
+                                 : Widget<QPushButton>(tr2(), "pushButton_Tavix2_ResetBloqueio");
         const int slot = tr == 0 ? Write_TAVIX1_COMANDO_RESET : Write_TAVIX2_COMANDO_RESET;
         QTest::mouseClick(b, Qt::LeftButton);
-        const auto& w = Write_Registro_RS485[slot];
+        const auto& w = escrita(slot);
         EXPECT_TRUE(w.Flag.load());
         EXPECT_EQ(w.Value.load(), Numero(4));
         EXPECT_EQ(w.Registry.load(), tr == 0 ? 797 : 798);
@@ -498,72 +548,72 @@ TEST_F(TavixGui, ComboWritesAndReset) {
 }
 
 TEST_F(TavixGui, ComboRowOutsideRangeIsRefused) {
-    QComboBox* modo = tr1()->comboBox_Tavix1_Regulacao_Acionamneto;
+    QComboBox* modo = Widget<QComboBox>(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto");
     modo->setCurrentIndex(-1);
     Console console;
-    app->GravaEscritaTAVIX1_ModoOperacao();
+    mestre().GravaEscritaTAVIX1_ModoOperacao();
     EXPECT_EQ(console.texto(), FORA);
-    EXPECT_FALSE(Write_Registro_RS485[Write_TAVIX1_MODO_REGULACAO].Flag.load());
+    EXPECT_FALSE(escrita(Write_TAVIX1_MODO_REGULACAO).Flag.load());
 }
 
 // ---- Tap mirror to the Quelt ----
 
 TEST_F(TavixGui, QueltFollowsMestreTap) {
-    auto& quelt_w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
+    auto& quelt_w = escrita(Write_QUELT_TAP_ATUAL);
     Define(Read_TAVIX1_TAP, 105);
     Define(Read_QUELT_TAP_ATUAL, 1003);
-    app->Atualiza_Tela_TAVIX_Mestre();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
     EXPECT_TRUE(quelt_w.Flag.load());
     EXPECT_EQ(quelt_w.Value.load(), Numero(1005));
     EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1005));
-    EXPECT_TRUE(Atualiza_Equipamento[EQ_QUELT].load());
+    EXPECT_TRUE(estado().Atualiza_Equipamento[EQ_QUELT].load());
 
     Limpa_Escritas();
-    app->Atualiza_Tela_TAVIX_Mestre();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load()) << "already equal: nothing more";
 
     // The Seguidor never mirrors.
     Define(Read_TAVIX2_TAP, 108);
-    app->Atualiza_Tela_TAVIX_Seguidor();
+    seguidor().Atualiza_Tela_TAVIX_Seguidor();
     EXPECT_FALSE(quelt_w.Flag.load());
 
     // Quelt not polled: no mirror write.
     Define(Read_QUELT_TAP_ATUAL, 1003);
-    Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable = false;
-    app->Atualiza_Tela_TAVIX_Mestre();
+    leitura(Read_QUELT_TAP_ATUAL).Enable = false;
+    mestre().Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load());
-    Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable = true;
-    Read_Regitro_RS485[Read_TAVIX1_TAP].Enable = false;
-    app->Atualiza_Tela_TAVIX_Mestre();
+    leitura(Read_QUELT_TAP_ATUAL).Enable = true;
+    leitura(Read_TAVIX1_TAP).Enable = false;
+    mestre().Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load());
 }
 
 // Right after Play the Quelt is read long before the Mestre: the Mestre's initial tap must not
 // be mirrored to the real indicator, only a tap read from the relay.
 TEST_F(TavixGui, QueltIsNotDrivenByTheMestreInitialTap) {
-    auto& quelt_w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
-    Configura_Valores_Iniciais(nullptr);
+    auto& quelt_w = escrita(Write_QUELT_TAP_ATUAL);
+    estado().Configura_Valores_Iniciais();
     Define(Read_QUELT_TAP_ATUAL, 1005);  // the indicator has been read, the relay not yet
-    app->Atualiza_Tela_TAVIX_Mestre();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load()) << "initial tap " << Lido(Read_TAVIX1_TAP).texto() << " mirrored";
 
     Define(Read_TAVIX1_TAP, 107);  // now the relay's tap arrives
-    app->Atualiza_Tela_TAVIX_Mestre();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
     EXPECT_TRUE(quelt_w.Flag.load());
     EXPECT_EQ(quelt_w.Value.load(), Numero(1007));
 
     // A stop puts the initial values back: they are not readings either.
     Limpa_Escritas();
-    Configura_Valores_Iniciais(nullptr);
+    estado().Configura_Valores_Iniciais();
     Define(Read_QUELT_TAP_ATUAL, 1003);
-    app->Atualiza_Tela_TAVIX_Mestre();
+    mestre().Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load());
 }
 
 // A Mestre tap of 100 or below that differs from the Quelt makes no mirror write, and the
 // rest of the refresh still runs.
 TEST_F(TavixGui, LowMestreTapStillRefreshesTheRest) {
-    const auto& quelt_w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
+    const auto& quelt_w = escrita(Write_QUELT_TAP_ATUAL);
     for (int tap : {100, 95}) {
         Limpa_Escritas();
         Define(Read_TAVIX1_TAP, tap);
@@ -572,14 +622,16 @@ TEST_F(TavixGui, LowMestreTapStillRefreshesTheRest) {
         Define(Read_TAVIX1_ST_RELE_02, 1);
         Define(Read_TAVIX1_MODO_PARALELISMO, 1);
         Define(Read_TAVIX1_MODO_REGULACAO, 2);
-        app->Atualiza_Tela_TAVIX_Mestre();
+        mestre().Atualiza_Tela_TAVIX_Mestre();
         EXPECT_FALSE(quelt_w.Flag.load());
         EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1003));
-        EXPECT_EQ(tr1()->lineEdit_Tavix1_Frequencia->text().toStdString(),
+        EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Frequencia")->text().toStdString(),
                   Texto_Real((6000 + tap) / 100.0) + " Hz");
-        EXPECT_EQ(tr1()->lineEdit_Tavix1_Tap->text().toStdString(), "P " + std::to_string(tap - 100));
-        EXPECT_EQ(Chave(tr1()->Imagem_TAVIX1_led_RL02), app->Imagem_Led_ON.cacheKey());
-        EXPECT_TRUE(painel()->pushButton_Tavix1_Up->isEnabled());
+        EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tap")->text().toStdString(),
+                  "P " + std::to_string(tap - 100));
+        EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL02")),
+                  app->Leds().Imagem_Led_ON.cacheKey());
+        EXPECT_TRUE(Widget<QPushButton>(painel, "pushButton_Tavix1_Up")->isEnabled());
     }
 }
 
@@ -595,16 +647,16 @@ std::string Texto(QLabel* l) {
 }
 
 TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
-    app->show_Tela_Scan_TAVIX_Mestre();
-    tr1()->tabWidget->setCurrentIndex(1);
+    mestre().show_Tela_Scan_TAVIX_Mestre();
+    Widget<QTabWidget>(tr1(), "tabWidget")->setCurrentIndex(1);
     Define(Read_TAVIX1_ST_RELE_03, 0x8001);  // bits 0 and 15
-    QTest::mouseClick(tr1()->Imagem_TAVIX1_led_RL03, Qt::LeftButton);
-    ASSERT_NE(app->Tela_Sinaliza_Rele, nullptr);
-    QDialog* d = app->Tela_Sinaliza_Rele;
-    Ui_Sinalizacao* u = app->App_Sinaliza_Rele;
+    QTest::mouseClick(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL03"), Qt::LeftButton);
+    QDialog* d = Dialogo();
+    ASSERT_NE(d, nullptr);
+    QDialog* u = d;
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(d->isModal());
-    EXPECT_TRUE(u->radioButton_Falha->isChecked());
+    EXPECT_TRUE(Widget<QRadioButton>(u, "radioButton_Falha")->isChecked());
 
     QLabel* leds[16];
     QLabel* textos[16];
@@ -615,7 +667,7 @@ TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
     }
     auto acesos = [&] {
         std::string s;
-        for (int b = 0; b < 16; ++b) s += Chave(leds[b]) == app->Imagem_Led_ON.cacheKey() ? '1' : '0';
+        for (int b = 0; b < 16; ++b) s += Chave(leds[b]) == app->Leds().Imagem_Led_ON.cacheKey() ? '1' : '0';
         return s;
     };
     EXPECT_EQ(acesos(), "1000000000000001");
@@ -624,70 +676,74 @@ TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
     EXPECT_EQ(Texto(textos[12]), "Falha de Comutação - OLTC");
     EXPECT_EQ(Texto(textos[15]), "");
 
-    Clica_Radio(u->radioButton_Alarme);
+    Clica_Radio(Widget<QRadioButton>(u, "radioButton_Alarme"));
     EXPECT_EQ(Texto(textos[0]), "Sub Tensão");
     EXPECT_EQ(Texto(textos[5]), "Manut. do OLTC \xE2\x80\x93 N\xC2\xBA de Comutação");
     EXPECT_EQ(Texto(textos[9]), "Manut. do OLTC \xE2\x80\x93 Soma Corrente");
     for (int b = 10; b < 16; ++b) EXPECT_EQ(Texto(textos[b]), "") << b;
     EXPECT_EQ(acesos(), "1000000000000001");
 
-    Clica_Radio(u->radioButton_Falha);
+    Clica_Radio(Widget<QRadioButton>(u, "radioButton_Falha"));
     EXPECT_EQ(Texto(textos[10]), "Falha nos Seguidores");
     EXPECT_EQ(acesos(), "1000000000000001");
 
     // A later poll does not change the open dialog.
     Define(Read_TAVIX1_ST_RELE_03, 0xFFFF);
-    Clica_Radio(u->radioButton_Alarme);
+    Clica_Radio(Widget<QRadioButton>(u, "radioButton_Alarme"));
     EXPECT_EQ(acesos(), "1000000000000001");
 
     // Another LED replaces the dialog with a new one that starts at "Falha".
     QPointer<QDialog> antigo = d;
     Define(Read_TAVIX1_ST_RELE_14, 0);
-    QTest::mouseClick(tr1()->Imagem_TAVIX1_led_RL14, Qt::LeftButton);
+    QTest::mouseClick(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL14"), Qt::LeftButton);
     EXPECT_TRUE(antigo.isNull());
-    ASSERT_NE(app->Tela_Sinaliza_Rele, nullptr);
-    EXPECT_TRUE(app->App_Sinaliza_Rele->radioButton_Falha->isChecked());
+    ASSERT_NE(Dialogo(), nullptr);
+    EXPECT_TRUE(Widget<QRadioButton>(Dialogo(), "radioButton_Falha")->isChecked());
     for (int b = 0; b < 16; ++b) {
-        QLabel* led = app->Tela_Sinaliza_Rele->findChild<QLabel*>(
-            QString("Imagem_TAVIX1_led_Bit_%1").arg(b, 2, 10, QChar('0')));
-        EXPECT_NE(Chave(led), app->Imagem_Led_ON.cacheKey()) << b;
+        QLabel* led =
+            Dialogo()->findChild<QLabel*>(QString("Imagem_TAVIX1_led_Bit_%1").arg(b, 2, 10, QChar('0')));
+        EXPECT_NE(Chave(led), app->Leds().Imagem_Led_ON.cacheKey()) << b;
     }
-    EXPECT_EQ(Texto(app->App_Sinaliza_Rele->Status_Bit_00), "Falha TAP Máximo");
+    EXPECT_EQ(Texto(Widget<QLabel>(Dialogo(), "Status_Bit_00")), "Falha TAP Máximo");
 }
 
 TEST_F(TavixGui, Tr2LedShowsItsOwnStatusWord) {
-    app->show_Tela_Scan_TAVIX_Seguidor();
-    tr2()->tabWidget->setCurrentIndex(1);
+    seguidor().show_Tela_Scan_TAVIX_Seguidor();
+    Widget<QTabWidget>(tr2(), "tabWidget")->setCurrentIndex(1);
     Define(Read_TAVIX1_ST_RELE_07, 0x0002);
     Define(Read_TAVIX2_ST_RELE_07, 0x0400);  // bit 10
-    QTest::mouseClick(tr2()->Imagem_TAVIX2_led_RL07, Qt::LeftButton);
-    ASSERT_NE(app->App_Sinaliza_Rele, nullptr);
-    Ui_Sinalizacao* u = app->App_Sinaliza_Rele;
-    EXPECT_EQ(Chave(u->Imagem_TAVIX1_led_Bit_10), app->Imagem_Led_ON.cacheKey());
-    EXPECT_NE(Chave(u->Imagem_TAVIX1_led_Bit_01), app->Imagem_Led_ON.cacheKey());
+    QTest::mouseClick(Widget<QLabel>(tr2(), "Imagem_TAVIX2_led_RL07"), Qt::LeftButton);
+    QDialog* u = Dialogo();
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(Chave(Widget<QLabel>(u, "Imagem_TAVIX1_led_Bit_10")), app->Leds().Imagem_Led_ON.cacheKey());
+    EXPECT_NE(Chave(Widget<QLabel>(u, "Imagem_TAVIX1_led_Bit_01")), app->Leds().Imagem_Led_ON.cacheKey());
 }
 
 // ---- Forms ----
 
 TEST_F(TavixGui, Forms) {
-    EXPECT_EQ(app->Tela_App_TAVIX_M->objectName(), "Display_Tavix_Mestre");
-    EXPECT_EQ(app->Tela_App_TAVIX_S->objectName(), "Display_Tavix_TR2");
-    EXPECT_EQ(app->Tela_App_TAVIX_M->windowTitle(), "TAVIX TR1");
-    EXPECT_EQ(app->Tela_App_TAVIX_S->windowTitle(), "TAVIX TR2");
-    EXPECT_EQ(tr1()->tabWidget->tabText(0), "Indicação");
-    EXPECT_EQ(tr1()->tabWidget->tabText(1), "Acionamento");
-    EXPECT_EQ(tr1()->tabWidget_Tavix1_fase->tabText(1), "Medição da Fase A, B e C");
-    EXPECT_FALSE(tr1()->pushButton_TAVIX1_Aplicacao->isEnabled());
-    EXPECT_FALSE(tr2()->pushButton_TAVIX2_Conf_All->isEnabled());
-    EXPECT_EQ(tr1()->lineEdit_Tavix1_TP_Prim_Fase_A->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_FALSE(tr1()->lineEdit_Tavix1_TP_Fase_A->isReadOnly());
-    EXPECT_FALSE(tr2()->lineEdit_Tavix2_CorrenteSecundario_Fase_C->isReadOnly());
-    EXPECT_TRUE(tr1()->lineEdit_Tavix1_CorrentePrimario_Fase_C->isReadOnly());
-    EXPECT_TRUE(tr2()->lineEdit_Tavix2_Tap->isReadOnly());
+    EXPECT_EQ(tr1()->objectName(), "Display_Tavix_Mestre");
+    EXPECT_EQ(tr2()->objectName(), "Display_Tavix_TR2");
+    EXPECT_EQ(tr1()->windowTitle(), "TAVIX TR1");
+    EXPECT_EQ(tr2()->windowTitle(), "TAVIX TR2");
+    EXPECT_EQ(Widget<QTabWidget>(tr1(), "tabWidget")->tabText(0), "Indicação");
+    EXPECT_EQ(Widget<QTabWidget>(tr1(), "tabWidget")->tabText(1), "Acionamento");
+    EXPECT_EQ(Widget<QTabWidget>(tr1(), "tabWidget_Tavix1_fase")->tabText(1), "Medição da Fase A, B e C");
+    EXPECT_FALSE(Widget<QPushButton>(tr1(), "pushButton_TAVIX1_Aplicacao")->isEnabled());
+    EXPECT_FALSE(Widget<QPushButton>(tr2(), "pushButton_TAVIX2_Conf_All")->isEnabled());
+    EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_TP_Prim_Fase_A")->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_TP_Fase_A")->isReadOnly());
+    EXPECT_FALSE(Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_CorrenteSecundario_Fase_C")->isReadOnly());
+    EXPECT_TRUE(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_CorrentePrimario_Fase_C")->isReadOnly());
+    EXPECT_TRUE(Widget<QLineEdit>(tr2(), "lineEdit_Tavix2_Tap")->isReadOnly());
 
     // The relay signalling dialog keeps its size.
-    app->Sinaliza_Acionamento_Rele(0x0265, 2);
-    EXPECT_EQ(app->Tela_Sinaliza_Rele->size(), QSize(488, 268));
+    seguidor().show_Tela_Scan_TAVIX_Seguidor();
+    Widget<QTabWidget>(tr2(), "tabWidget")->setCurrentIndex(1);
+    Define(Read_TAVIX2_ST_RELE_02, 0x0265);
+    QTest::mouseClick(Widget<QLabel>(tr2(), "Imagem_TAVIX2_led_RL02"), Qt::LeftButton);
+    ASSERT_NE(Dialogo(), nullptr);
+    EXPECT_EQ(Dialogo()->size(), QSize(488, 268));
 }
 
 }  // namespace
