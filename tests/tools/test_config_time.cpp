@@ -11,48 +11,52 @@
 #include <string>
 #include <vector>
 
-#include "Equipamentos.h"
+#include "Config_Time_Pull.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
 #include "tools_test_support.h"
-#include "ui_Config_Time_Pull.h"
 
 namespace {
+
+// Types into a cell through its editor, as the operator does, and commits with Return.
+void Digita_Na_Tabela(QTableWidget* tabela, int l, int c, const QString& texto) {
+    QTableWidgetItem* item = tabela->item(l, c);
+    ASSERT_NE(item, nullptr);
+    tabela->setCurrentItem(item);
+    tabela->editItem(item);
+    // Editors of earlier edits may linger until their deferred deletion: take the open one.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : tabela->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
 
 // Device of each row of the window.
 const int EQ_DA_LINHA[11] = {EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO, EQ_OSTRA,
                              EQ_QUELT,  EQ_ZEFRA,  EQ_HYLO,   EQ_FIORA, EQ_WEXA};
 
-bool Delays(int eq, double segundos) {
-    const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];
-    for (int i = f.primeiro; i < f.primeiro + f.quantidade; ++i)
-        if (Read_Regitro_RS485[i].Sleep.load() != segundos) return false;
-    return true;
-}
-
 class PollDelayTest : public ToolWindowTest {
   protected:
-    QTableWidget* tabela() { return app->App_Time->Tabela_Time; }
+    QMainWindow* janela() { return app->Tempo().Config_Time(); }
+    QTableWidget* tabela() { return Widget<QTableWidget>(janela(), "Tabela_Time"); }
+    bool Delays(int eq, double segundos) {
+        const Descricao_Equipamento& d = estado().catalogo().Equipamento(eq);
+        for (int i = d.primeiro_slot; i < Fim_Slots(d); ++i)
+            if (leitura(i).Sleep.load() != segundos) return false;
+        return true;
+    }
+    double Delay(int eq) { return leitura(estado().catalogo().Equipamento(eq).primeiro_slot).Sleep.load(); }
     QString celula(int l, int c) { return tabela()->item(l, c)->text(); }
 
-    // Types into a cell through its editor, as the operator does, and commits with Return.
-    void Digita(int l, int c, const QString& texto) {
-        QTableWidgetItem* item = tabela()->item(l, c);
-        tabela()->setCurrentItem(item);
-        tabela()->editItem(item);
-        // Editors of earlier edits may linger until their deferred deletion: take the open one.
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : tabela()->findChildren<QLineEdit*>())
-            if (e->isVisible()) editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, texto);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    void Digita(int l, int c, const QString& texto) { Digita_Na_Tabela(tabela(), l, c, texto); }
 };
 
 TEST_F(PollDelayTest, FormHoldsTheDelayTable) {
-    QMainWindow* w = app->Config_Time;
+    QMainWindow* w = janela();
     EXPECT_EQ(w->objectName(), "Config_Time");
     EXPECT_EQ(w->windowTitle(), "Config Time");
     EXPECT_EQ(w->size(), QSize(519, 300));
@@ -87,24 +91,33 @@ TEST_F(PollDelayTest, FormHoldsTheDelayTable) {
     EXPECT_EQ(celula(1, 1), QString::fromUtf8("Relé Regulador de Tensão – TAVIX TR1"));
 }
 
-// A device of the catalogue the form does not list gets its row on opening, and a delay typed
-// there reaches that device's slots.
-TEST_F(PollDelayTest, DeviceMissingFromTheFormGetsItsRowFromTheCatalogue) {
-    tabela()->removeRow(TOTAL_EQUIPAMENTOS - 1);
-    app->Show_Config_Time();
-    app->Show_Config_Time();
-    ASSERT_EQ(tabela()->rowCount(), TOTAL_EQUIPAMENTOS);
-    const int l = TOTAL_EQUIPAMENTOS - 1;
-    EXPECT_EQ(celula(l, 0), "16");
-    EXPECT_EQ(celula(l, 1), QString::fromUtf8(EQUIPAMENTOS[EQ_WEXA].descricao));
-    Digita(l, 3, "250");
-    EXPECT_DOUBLE_EQ(Read_Regitro_RS485[Read_WEXA].Sleep.load(), 0.25);
-    EXPECT_EQ(celula(l, 3), "250");
+// A device of the catalogue the form does not list gets its row, and a delay typed there reaches
+// that device's slots only.
+TEST(PollDelayWindow, DeviceMissingFromTheFormGetsItsRowFromTheCatalogue) {
+    Caso_Com_Decimo_Segundo caso;
+    Estado_Supervisao& estado = caso.estado;
+    Janela_Tempo janela(estado);
+    QTableWidget* tabela = Widget<QTableWidget>(janela.Config_Time(), "Tabela_Time");
+    ASSERT_NE(tabela, nullptr);
+    janela.Show_Config_Time();
+    janela.Show_Config_Time();
+    ASSERT_EQ(tabela->rowCount(), 12);
+    EXPECT_EQ(tabela->item(11, 0)->text(), "20");
+    EXPECT_EQ(tabela->item(11, 1)->text(), QString::fromUtf8("Termômetro do Transformador - TERMO"));
+    EXPECT_EQ(tabela->item(11, 2)->text(), "1000");
+    EXPECT_EQ(tabela->item(11, 3)->text(), "2");
+    EXPECT_EQ(tabela->item(10, 0)->text(), "16");
+    Digita_Na_Tabela(tabela, 11, 3, "250");
+    EXPECT_EQ(tabela->item(11, 3)->text(), "250");
+    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[178].Sleep.load(), 0.25);
+    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[179].Sleep.load(), 0.25);
+    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[Read_WEXA].Sleep.load(), 0.002);
+    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[180].Sleep.load(), 0.002);
 }
 
 TEST_F(PollDelayTest, OpeningShowsTheRealDelays) {
     app->Show_Config_Time();
-    EXPECT_TRUE(app->Config_Time->isVisible());
+    EXPECT_TRUE(janela()->isVisible());
     for (int l = 0; l < 11; ++l) EXPECT_EQ(celula(l, 3), l == 5 ? "600" : "2") << l;
 }
 
@@ -134,8 +147,8 @@ class PollDelayFitTest : public PollDelayTest, public ::testing::WithParamInterf
         EXPECT_GE(t->viewport()->height(), t->verticalHeader()->length());
         EXPECT_FALSE(t->verticalScrollBar()->isVisible());
         // the table lies whole inside the window
-        const QRect na_janela(t->mapTo(app->Config_Time, QPoint(0, 0)), t->size());
-        EXPECT_TRUE(app->Config_Time->rect().contains(na_janela))
+        const QRect na_janela(t->mapTo(janela(), QPoint(0, 0)), t->size());
+        EXPECT_TRUE(janela()->rect().contains(na_janela))
             << na_janela.width() << "x" << na_janela.height();
         EXPECT_GE(t->width(), 500);
     }
@@ -171,17 +184,22 @@ class PollDelayEditTest : public PollDelayTest, public ::testing::WithParamInter
 TEST_P(PollDelayEditTest, CellEdit) {
     const CasoEdicao& k = GetParam();
     app->Show_Config_Time();
+    std::vector<bool> habilitados;
+    for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n) habilitados.push_back(leitura(n).Enable.load());
     Console console;
     Digita(k.linha, k.coluna, QString::fromUtf8(k.digitado));
     EXPECT_EQ(celula(k.linha, k.coluna), QString::fromUtf8(k.celula));
-    EXPECT_TRUE(Delays(EQ_DA_LINHA[k.linha], k.delay))
-        << Read_Regitro_RS485[SLOTS_EQUIPAMENTO[EQ_DA_LINHA[k.linha]].primeiro].Sleep.load();
+    EXPECT_TRUE(Delays(EQ_DA_LINHA[k.linha], k.delay)) << Delay(EQ_DA_LINHA[k.linha]);
     EXPECT_EQ(console.texto(), k.console);
-    // no other device is touched
+    // no other device is touched, and neither column switches any polling or queues any write
     for (int l = 0; l < 11; ++l) {
         if (l != k.linha) {
             EXPECT_TRUE(Delays(EQ_DA_LINHA[l], l == 5 ? 0.6 : 0.002)) << l;
         }
+    }
+    for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n) {
+        EXPECT_EQ(leitura(n).Enable.load(), static_cast<bool>(habilitados[n])) << "slot " << n;
+        EXPECT_FALSE(escrita(n).Flag.load()) << "slot " << n;
     }
 }
 
@@ -224,7 +242,7 @@ TEST_F(PollDelayTest, ReopeningShowsTheDelaysEnteredAndAddsNoSecondConnection) {
     app->Show_Config_Time();
     Digita(7, 3, "1001");
     Digita(0, 3, "57");
-    app->Config_Time->close();
+    janela()->close();
     app->Show_Config_Time();
     EXPECT_EQ(celula(7, 3), "1001");
     EXPECT_EQ(celula(0, 3), "57");

@@ -10,9 +10,10 @@
 #include <array>
 #include <vector>
 
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Statistica_Lista.h"
 #include "tools_test_support.h"
-#include "ui_Statistica_Lista.h"
 
 namespace {
 
@@ -20,43 +21,40 @@ struct Dispositivo {
     int eq;
     int linha;
     const char* endereco;
-    QLineEdit* VisualizerApp::*campo;
+    const char* campo;  // its status-bar field
 };
 const std::vector<Dispositivo> DISPOSITIVOS = {
-    {EQ_KALDER, 0, "3", &VisualizerApp::lineEdit_Status_Kalder},
-    {EQ_TAVIX1, 1, "4", &VisualizerApp::lineEdit_Status_TAVIX1},
-    {EQ_TAVIX2, 2, "5", &VisualizerApp::lineEdit_Status_TAVIX2},
-    {EQ_SOREL, 3, "6", &VisualizerApp::lineEdit_Status_Sorel},
-    {EQ_LUMO, 4, "7", &VisualizerApp::lineEdit_Status_LUMO},
-    {EQ_OSTRA, 5, "8", &VisualizerApp::lineEdit_Status_OSTRA},
-    {EQ_QUELT, 6, "9", &VisualizerApp::lineEdit_Status_QUELT},
-    {EQ_ZEFRA, 7, "13", &VisualizerApp::lineEdit_Status_Zefra},
-    {EQ_HYLO, 8, "11", &VisualizerApp::lineEdit_Status_HYLO},
-    {EQ_FIORA, 9, "12", &VisualizerApp::lineEdit_Status_FIORA},
-    {EQ_WEXA, 10, "16", &VisualizerApp::lineEdit_Status_WEXA},
+    {EQ_KALDER, 0, "3", "lineEdit_Status_Kalder"}, {EQ_TAVIX1, 1, "4", "lineEdit_Status_TAVIX1"},
+    {EQ_TAVIX2, 2, "5", "lineEdit_Status_TAVIX2"}, {EQ_SOREL, 3, "6", "lineEdit_Status_Sorel"},
+    {EQ_LUMO, 4, "7", "lineEdit_Status_LUMO"},     {EQ_OSTRA, 5, "8", "lineEdit_Status_OSTRA"},
+    {EQ_QUELT, 6, "9", "lineEdit_Status_QUELT"},   {EQ_ZEFRA, 7, "13", "lineEdit_Status_Zefra"},
+    {EQ_HYLO, 8, "11", "lineEdit_Status_HYLO"},    {EQ_FIORA, 9, "12", "lineEdit_Status_FIORA"},
+    {EQ_WEXA, 10, "16", "lineEdit_Status_WEXA"},
 };
-
-void Define_Contadores(int eq, long tx, long rx, long erro) {
-    Contadores_Equipamento[eq].TX = tx;
-    Contadores_Equipamento[eq].RX = rx;
-    Contadores_Equipamento[eq].Error = erro;
-}
-
-bool Leituras_Habilitadas(int eq, bool esperado) {
-    const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];
-    for (int i = f.primeiro; i < f.primeiro + f.quantidade; ++i)
-        if (Read_Regitro_RS485[i].Enable.load() != esperado) return false;
-    return true;
-}
 
 class StatisticsTest : public ToolWindowTest {
   protected:
-    QTreeWidget* tabela() { return app->App_Status->Tabela_RX_TX; }
+    QMainWindow* janela() { return app->Estatistica().Tela_Status(); }
+    QTreeWidget* tabela() { return Widget<QTreeWidget>(janela(), "Tabela_RX_TX"); }
     QTreeWidgetItem* linha(int l) { return tabela()->topLevelItem(l); }
+    QAction* acao(const char* nome) { return Widget<QAction>(janela(), nome); }
+    QLineEdit* campo(const char* nome) { return do_painel<QLineEdit>(nome); }
+    QComboBox* combo_escolha() { return do_painel<QComboBox>("comboBox_Status_Escolha"); }
+    void Define_Contadores(int eq, long tx, long rx, long erro) {
+        estado().Contadores_Equipamento[eq].TX = tx;
+        estado().Contadores_Equipamento[eq].RX = rx;
+        estado().Contadores_Equipamento[eq].Error = erro;
+    }
+    bool Leituras_Habilitadas(int eq, bool esperado) {
+        const Descricao_Equipamento& d = estado().catalogo().Equipamento(eq);
+        for (int i = d.primeiro_slot; i < Fim_Slots(d); ++i)
+            if (leitura(i).Enable.load() != esperado) return false;
+        return true;
+    }
     // One refresh tick with device eq's flag raised: its statistics row and status field first.
     void Atualiza(int eq) {
-        for (auto& f : Atualiza_Equipamento) f = false;
-        Atualiza_Equipamento[eq] = true;
+        for (auto& f : estado().Atualiza_Equipamento) f = false;
+        estado().Atualiza_Equipamento[eq] = true;
         app->Manipula_Tela_Apresentacao();
     }
 };
@@ -64,7 +62,7 @@ class StatisticsTest : public ToolWindowTest {
 // ---- Form ---------------------------------------------------------------------------
 
 TEST_F(StatisticsTest, FormHoldsElevenRowsWithTheirInitialTexts) {
-    QMainWindow* w = app->Tela_Status;
+    QMainWindow* w = janela();
     EXPECT_EQ(w->objectName(), "Estatistica");
     EXPECT_EQ(w->windowTitle(), "Status");
     EXPECT_EQ(w->size(), QSize(859, 263));
@@ -132,14 +130,14 @@ TEST_F(StatisticsTest, FormHoldsElevenRowsWithTheirInitialTexts) {
         ASSERT_EQ(itens[i]->menu()->actions().size(), 1);
         EXPECT_EQ(itens[i]->menu()->actions()[0]->text(), "Reset");
     }
-    EXPECT_EQ(itens[7]->menu()->actions()[0], app->App_Status->actionReset_Zefra);
-    EXPECT_EQ(itens[11]->menu()->actions()[0], app->App_Status->actionReset_All);
+    EXPECT_EQ(itens[7]->menu()->actions()[0], acao("actionReset_Zefra"));
+    EXPECT_EQ(itens[11]->menu()->actions()[0], acao("actionReset_All"));
 }
 
 TEST_F(StatisticsTest, OpeningShowsAddressesAndCountersOfEveryRow) {
     Define_Contadores(EQ_HYLO, 12, 11, 1);
     app->Show_Tela_Status();
-    EXPECT_TRUE(app->Tela_Status->isVisible());
+    EXPECT_TRUE(janela()->isVisible());
     // The set widths are minimums: every header and device name shows whole.
     const int larguras[] = {65, 65, 275, 75, 75, 75, 90, 90};
     for (int c = 0; c < 8; ++c) {
@@ -164,25 +162,50 @@ TEST_F(StatisticsTest, OpeningShowsAddressesAndCountersOfEveryRow) {
     EXPECT_EQ(linha(0)->text(3), "         0");
 }
 
-// A device of the catalogue the form does not list gets its row on opening, and the row works
-// like the form's: counters, its check box, nothing doubled on reopening.
-TEST_F(StatisticsTest, DeviceMissingFromTheFormGetsItsRowFromTheCatalogue) {
-    delete tabela()->takeTopLevelItem(EQUIPAMENTOS[EQ_WEXA].linha_estatistica);
-    ASSERT_EQ(tabela()->topLevelItemCount(), TOTAL_EQUIPAMENTOS - 1);
-    Define_Contadores(EQ_WEXA, 7, 6, 1);
-    app->Show_Tela_Status();
-    app->Show_Tela_Status();
-    ASSERT_EQ(tabela()->topLevelItemCount(), TOTAL_EQUIPAMENTOS);
-    QTreeWidgetItem* l = linha(10);
-    EXPECT_EQ(l->text(0), "11");
-    EXPECT_EQ(l->text(1), "16");
-    EXPECT_EQ(l->text(2), QString::fromUtf8(EQUIPAMENTOS[EQ_WEXA].descricao));
+// A device of the catalogue the form does not list gets its row, and the row works like the
+// form's: address and counters on opening, its check box, its reset entry, nothing doubled on
+// reopening.
+TEST(StatisticsWindow, DeviceMissingFromTheFormGetsItsRowFromTheCatalogue) {
+    Caso_Com_Decimo_Segundo caso;
+    Estado_Supervisao& estado = caso.estado;
+    std::vector<int> mudou;
+    Janela_Estatistica janela(estado, [&](int eq) { mudou.push_back(eq); });
+    QTreeWidget* tabela = Widget<QTreeWidget>(janela.Tela_Status(), "Tabela_RX_TX");
+    ASSERT_NE(tabela, nullptr);
+    estado.Contadores_Equipamento[12].TX = 7;
+    estado.Contadores_Equipamento[12].RX = 6;
+    estado.Contadores_Equipamento[12].Error = 1;
+    janela.Show_Tela_Status();
+    janela.Show_Tela_Status();
+    ASSERT_EQ(tabela->topLevelItemCount(), 12);
+    QTreeWidgetItem* l = tabela->topLevelItem(11);
+    EXPECT_EQ(l->text(0), "12");
+    EXPECT_EQ(l->text(1), "20");
+    EXPECT_EQ(l->text(2), QString::fromUtf8("Termômetro do Transformador - TERMO"));
     EXPECT_EQ(l->text(3), "         7");
+    EXPECT_EQ(l->text(5), "         1");
+    EXPECT_EQ(tabela->topLevelItem(10)->text(2), QString::fromUtf8("Conversor fibra Analógico Digital - WEXA"));
     EXPECT_EQ(l->checkState(0), Qt::Unchecked);  // its slots are switched off at construction
-    Console console;
-    l->setCheckState(0, Qt::Checked);
-    EXPECT_TRUE(Leituras_Habilitadas(EQ_WEXA, true));
-    EXPECT_EQ(console.texto(), "Item 11 Checked\n");
+    EXPECT_FALSE(estado.Leitura_Habilitada(12));
+    {
+        Console console;
+        l->setCheckState(0, Qt::Checked);
+        EXPECT_TRUE(estado.Leitura_Habilitada(12));
+        EXPECT_TRUE(estado.Read_Regitro_RS485[179].Enable.load());
+        EXPECT_EQ(console.texto(), "Item 12 Checked\n");
+    }
+    EXPECT_EQ(mudou, std::vector<int>{12});
+    // Its reset entry, one per device, before "All".
+    QAction* reset = Widget<QAction>(janela.Tela_Status(), "actionReset_Termo");
+    ASSERT_NE(reset, nullptr);
+    reset->trigger();
+    EXPECT_EQ(estado.Contadores_Equipamento[12].TX.load(), 0);
+    EXPECT_EQ(l->text(3), "         0");
+    EXPECT_EQ(l->text(7), "0.0 %");
+    const QList<QAction*> itens = janela.Tela_Status()->menuBar()->actions()[0]->menu()->actions();
+    ASSERT_EQ(itens.size(), 13);
+    EXPECT_EQ(itens[11]->menu()->actions().value(0), reset);
+    EXPECT_EQ(itens[12]->text(), "All");
 }
 
 // ---- Statistics refresh of one device -----------------------------------------------
@@ -202,7 +225,7 @@ TEST_P(StatisticsRowTest, RowAndStatusFieldOfEveryDevice) {
         SCOPED_TRACE(d.eq);
         Define_Contadores(d.eq, k.tx, k.rx, k.erro);
         for (int escolha = 0; escolha < 5; ++escolha) {
-            app->comboBox_Status_Escolha->setCurrentIndex(escolha);
+            combo_escolha()->setCurrentIndex(escolha);
             Atualiza(d.eq);
             QTreeWidgetItem* it = linha(d.linha);
             EXPECT_EQ(it->text(1), d.endereco);
@@ -211,7 +234,7 @@ TEST_P(StatisticsRowTest, RowAndStatusFieldOfEveryDevice) {
             EXPECT_EQ(it->text(5), k.col5);
             EXPECT_EQ(it->text(6), k.perc_rx);
             EXPECT_EQ(it->text(7), k.perc_erro);
-            EXPECT_EQ((app.get()->*d.campo)->text(), campo_esperado[escolha]) << "choice " << escolha;
+            EXPECT_EQ(campo(d.campo)->text(), campo_esperado[escolha]) << "choice " << escolha;
         }
         Define_Contadores(d.eq, 0, 0, 0);
     }
@@ -230,34 +253,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StatisticsTest, RefreshTouchesOnlyItsOwnRowAndField) {
     Define_Contadores(EQ_ZEFRA, 8, 7, 1);
-    app->lineEdit_Status_Kalder->setText("antes");
+    campo("lineEdit_Status_Kalder")->setText("antes");
     Atualiza(EQ_ZEFRA);
     EXPECT_EQ(linha(7)->text(5), "         1");
-    EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "1");  // "Msg Erro" is the start choice
+    EXPECT_EQ(campo("lineEdit_Status_Zefra")->text(), "1");  // "Msg Erro" is the start choice
     for (int l = 0; l < 11; ++l) {
         if (l == 7) continue;
         EXPECT_EQ(linha(l)->text(1), "None") << l;
         EXPECT_EQ(linha(l)->text(6), "0.00%") << l;
     }
-    EXPECT_EQ(app->lineEdit_Status_Kalder->text(), "antes");
+    EXPECT_EQ(campo("lineEdit_Status_Kalder")->text(), "antes");
 
     // With no choice the field keeps its text; the row is still written.
-    app->comboBox_Status_Escolha->setCurrentIndex(-1);
+    combo_escolha()->setCurrentIndex(-1);
     Define_Contadores(EQ_ZEFRA, 9, 7, 2);
     Atualiza(EQ_ZEFRA);
-    EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "1");
+    EXPECT_EQ(campo("lineEdit_Status_Zefra")->text(), "1");
     EXPECT_EQ(linha(7)->text(5), "         2");
 }
 
 TEST_F(StatisticsTest, DeviceRefreshDispatchWritesTheRowFirst) {
     Define_Contadores(EQ_LUMO, 4, 3, 1);
-    app->comboBox_Status_Escolha->setCurrentIndex(3);
-    for (auto& f : Atualiza_Equipamento) f = false;
-    Atualiza_Equipamento[EQ_LUMO] = true;
+    combo_escolha()->setCurrentIndex(3);
+    for (auto& f : estado().Atualiza_Equipamento) f = false;
+    estado().Atualiza_Equipamento[EQ_LUMO] = true;
     app->Manipula_Tela_Apresentacao();
     EXPECT_EQ(linha(4)->text(4), "         3");
     EXPECT_EQ(linha(4)->text(6), "75.0%");
-    EXPECT_EQ(app->lineEdit_Status_LUMO->text(), "75.0%");
+    EXPECT_EQ(campo("lineEdit_Status_LUMO")->text(), "75.0%");
 }
 
 // ---- Enabling and disabling polling -------------------------------------------------
@@ -288,7 +311,7 @@ TEST_F(StatisticsTest, CheckBoxSwitchesTheReadSlotsOfItsDeviceOnly) {
     console.limpa();
     Define_Contadores(EQ_KALDER, 3, 3, 0);
     Atualiza(EQ_KALDER);
-    app->Atualiza_Tele_Status();
+    app->Estatistica().Atualiza_Tele_Status();
     EXPECT_TRUE(Leituras_Habilitadas(EQ_KALDER, false));
     EXPECT_EQ(console.texto(), "");
 }
@@ -317,47 +340,65 @@ TEST_F(StatisticsTest, ResetOfOneDeviceZeroesItsCountersAndMarksItsShares) {
     Define_Contadores(EQ_KALDER, 4, 4, 0);
     Atualiza(EQ_ZEFRA);
     Atualiza(EQ_KALDER);
-    app->comboBox_Status_Escolha->setCurrentIndex(0);
+    combo_escolha()->setCurrentIndex(0);
     Atualiza(EQ_ZEFRA);
-    ASSERT_EQ(app->lineEdit_Status_Zefra->text(), "8");
+    ASSERT_EQ(campo("lineEdit_Status_Zefra")->text(), "8");
 
-    app->App_Status->actionReset_Zefra->trigger();
-    EXPECT_EQ(Msg_Zefra_TX.load(), 0);
-    EXPECT_EQ(Msg_Zefra_RX.load(), 0);
-    EXPECT_EQ(Msg_Zefra_Error.load(), 0);
+    acao("actionReset_Zefra")->trigger();
+    const Contadores_Msg& zefra = estado().Contadores_Equipamento[EQ_ZEFRA];
+    EXPECT_EQ(zefra.TX.load(), 0);
+    EXPECT_EQ(zefra.RX.load(), 0);
+    EXPECT_EQ(zefra.Error.load(), 0);
     EXPECT_EQ(linha(7)->text(3), "         0");
     EXPECT_EQ(linha(7)->text(5), "         0");
     EXPECT_EQ(linha(7)->text(6), "0.0 %");
     EXPECT_EQ(linha(7)->text(7), "0.0 %");
-    EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "8");  // until the device's next refresh
+    EXPECT_EQ(campo("lineEdit_Status_Zefra")->text(), "8");  // until the device's next refresh
     // the other devices keep theirs
-    EXPECT_EQ(Msg_Kalder_TX.load(), 4);
+    EXPECT_EQ(estado().Contadores_Equipamento[EQ_KALDER].TX.load(), 4);
     EXPECT_EQ(linha(0)->text(3), "         4");
     EXPECT_EQ(linha(0)->text(6), "100.0%");
 
     Atualiza(EQ_ZEFRA);
     EXPECT_EQ(linha(7)->text(6), "0.0%");
     EXPECT_EQ(linha(7)->text(7), "0.0%");
-    EXPECT_EQ(app->lineEdit_Status_Zefra->text(), "0");
+    EXPECT_EQ(campo("lineEdit_Status_Zefra")->text(), "0");
 }
 
 TEST_F(StatisticsTest, EveryResetActionReachesItsOwnDevice) {
     app->Show_Tela_Status();
     const std::array<QAction*, 11> acoes = {
-        app->App_Status->actionReset_Kalder, app->App_Status->actionReset_TAVIX1,
-        app->App_Status->actionReset_TAVIX2, app->App_Status->actionReset_Sorel,
-        app->App_Status->actionReset_LUMO,   app->App_Status->actionReset_OSTRA,
-        app->App_Status->actionReset_QUELT,  app->App_Status->actionReset_Zefra,
-        app->App_Status->actionReset_HYLO,   app->App_Status->actionReset_FIORA,
-        app->App_Status->actionReset_WEXA};
+        acao("actionReset_Kalder"), acao("actionReset_TAVIX1"), acao("actionReset_TAVIX2"),
+        acao("actionReset_Sorel"),  acao("actionReset_LUMO"),   acao("actionReset_OSTRA"),
+        acao("actionReset_QUELT"),  acao("actionReset_Zefra"),  acao("actionReset_HYLO"),
+        acao("actionReset_FIORA"),  acao("actionReset_WEXA")};
     for (const Dispositivo& d : DISPOSITIVOS) {
         SCOPED_TRACE(d.eq);
         for (const Dispositivo& o : DISPOSITIVOS) Define_Contadores(o.eq, 5, 4, 1);
         acoes[d.linha]->trigger();
         for (const Dispositivo& o : DISPOSITIVOS) {
-            EXPECT_EQ(Contadores_Equipamento[o.eq].TX.load(), o.eq == d.eq ? 0 : 5) << o.eq;
-            EXPECT_EQ(Contadores_Equipamento[o.eq].Error.load(), o.eq == d.eq ? 0 : 1) << o.eq;
+            EXPECT_EQ(estado().Contadores_Equipamento[o.eq].TX.load(), o.eq == d.eq ? 0 : 5) << o.eq;
+            EXPECT_EQ(estado().Contadores_Equipamento[o.eq].Error.load(), o.eq == d.eq ? 0 : 1) << o.eq;
         }
+        EXPECT_EQ(linha(d.linha)->text(7), "0.0 %");
+    }
+}
+
+// The reset routine itself, by device number: the same as its menu action.
+TEST_F(StatisticsTest, ResetByDeviceNumberReachesThatRowOnly) {
+    app->Show_Tela_Status();
+    for (const Dispositivo& d : DISPOSITIVOS) {
+        SCOPED_TRACE(d.eq);
+        for (const Dispositivo& o : DISPOSITIVOS) Define_Contadores(o.eq, 5, 4, 1);
+        app->Estatistica().Atualiza_Tele_Status();
+        app->Estatistica().Reset_Statisca(d.eq);
+        for (const Dispositivo& o : DISPOSITIVOS) {
+            EXPECT_EQ(estado().Contadores_Equipamento[o.eq].TX.load(), o.eq == d.eq ? 0 : 5) << o.eq;
+            EXPECT_EQ(estado().Contadores_Equipamento[o.eq].RX.load(), o.eq == d.eq ? 0 : 4) << o.eq;
+            EXPECT_EQ(estado().Contadores_Equipamento[o.eq].Error.load(), o.eq == d.eq ? 0 : 1) << o.eq;
+            EXPECT_EQ(linha(o.linha)->text(3), o.eq == d.eq ? "         0" : "         5") << o.eq;
+        }
+        EXPECT_EQ(linha(d.linha)->text(6), "0.0 %");
         EXPECT_EQ(linha(d.linha)->text(7), "0.0 %");
     }
 }
@@ -365,12 +406,12 @@ TEST_F(StatisticsTest, EveryResetActionReachesItsOwnDevice) {
 TEST_F(StatisticsTest, ResetAllZeroesEveryDevice) {
     app->Show_Tela_Status();
     for (const Dispositivo& d : DISPOSITIVOS) Define_Contadores(d.eq, 10, 9, 1);
-    app->App_Status->actionReset_All->trigger();
+    acao("actionReset_All")->trigger();
     for (const Dispositivo& d : DISPOSITIVOS) {
         SCOPED_TRACE(d.eq);
-        EXPECT_EQ(Contadores_Equipamento[d.eq].TX.load(), 0);
-        EXPECT_EQ(Contadores_Equipamento[d.eq].RX.load(), 0);
-        EXPECT_EQ(Contadores_Equipamento[d.eq].Error.load(), 0);
+        EXPECT_EQ(estado().Contadores_Equipamento[d.eq].TX.load(), 0);
+        EXPECT_EQ(estado().Contadores_Equipamento[d.eq].RX.load(), 0);
+        EXPECT_EQ(estado().Contadores_Equipamento[d.eq].Error.load(), 0);
         EXPECT_EQ(linha(d.linha)->text(4), "         0");
         EXPECT_EQ(linha(d.linha)->text(6), "0.0 %");
         EXPECT_EQ(linha(d.linha)->text(7), "0.0 %");
