@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     const Catalogo& catalogo = Catalogo_Do_Caso();
     Fluxo_Amostras fluxo;  // what the scan thread hands over
     auto pub = Publicador_Mqtt::Inicia(c, fluxo, catalogo, a);
-    if (!pub || !ate([&] { return pub->Conectado(); }, 10000)) {
+    if (!pub || !Espera_Ate([&] { return pub->Conectado(); }, 10000)) {
         std::fprintf(stderr, "no connection to the broker\n");
         return 1;
     }
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
 
     // ---- 2. Latency to a subscriber -------------------------------------------------------------
     Assinante sub(broker, false, "norvex/bench/#");
-    if (!ate([&] { return sub.inscrito(); }, 10000)) {
+    if (!Espera_Ate([&] { return sub.inscrito(); }, 10000)) {
         std::fprintf(stderr, "the subscriber did not subscribe\n");
         return 1;
     }
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    ate([&] { return sub.mensagens().size() >= static_cast<std::size_t>(leituras + rajadas * TOTAL_SCAN_EQUIPAMENTO); },
+    Espera_Ate([&] { return sub.mensagens().size() >= static_cast<std::size_t>(leituras + rajadas * TOTAL_SCAN_EQUIPAMENTO); },
         10000);
     std::vector<double> simples, em_rajada;
     std::map<std::string, int> slot_do_topico;

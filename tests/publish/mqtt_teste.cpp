@@ -9,10 +9,8 @@
 #include <mosquitto.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,8 +20,6 @@
 #include <ctime>
 #include <fstream>
 #include <thread>
-
-extern char** environ;
 
 namespace mqtt_teste {
 
@@ -73,15 +69,6 @@ bool aceita_conexao(int porta) {
     return ok;
 }
 
-bool ate(const std::function<bool()>& condicao, int ms) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condicao()) {
-        if (std::chrono::steady_clock::now() > limite) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // ---- Broker ---------------------------------------------------------------------------------
 
 Broker::Broker(bool tls, int porta, bool exige_certificado) : tls_(tls) {
@@ -123,33 +110,19 @@ Broker::Broker(bool tls, int porta, bool exige_certificado) : tls_(tls) {
 Broker::~Broker() { para(); }
 
 bool Broker::inicia() {
-    if (pid_ > 0) return true;
+    if (processo_.Vivo()) return true;
     const std::string conf = pasta_.arquivo("mosquitto.conf");
     const std::string log = pasta_.arquivo("broker.log");
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_addopen(&acoes, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&acoes, 1, 2);
-    const char* argv[] = {"/usr/sbin/mosquitto", "-c", conf.c_str(), nullptr};
-    const int rc = posix_spawn(&pid_, argv[0], &acoes, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&acoes);
-    if (rc != 0) {
-        pid_ = -1;
-        erro_ = std::string("cannot start /usr/sbin/mosquitto: ") + std::strerror(rc);
+    Processo::Opcoes opcoes;
+    opcoes.saida = log;
+    opcoes.erros = log;
+    if (!processo_.Inicia("/usr/sbin/mosquitto", {"-c", conf}, opcoes)) {
+        erro_ = processo_.Erro();
         return false;
     }
     // Up once it accepts connections; a broker that exits (the port taken meanwhile) is an error.
-    const bool pronto = ate(
-        [&] {
-            int st = 0;
-            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
-                pid_ = -1;
-                return true;
-            }
-            return aceita_conexao(porta_);
-        },
-        15000);
-    if (!pronto || pid_ < 0) {
+    const bool pronto = Espera_Ate([&] { return !processo_.Vivo() || aceita_conexao(porta_); }, 15000);
+    if (!pronto || !processo_.Vivo()) {
         std::ifstream f(log);
         erro_ = "the broker did not start: " + std::string(std::istreambuf_iterator<char>(f), {});
         para();
@@ -159,23 +132,15 @@ bool Broker::inicia() {
 }
 
 void Broker::para() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGCONT);
-    ::kill(pid_, SIGTERM);
-    int st = 0;
-    if (!ate([&] { return ::waitpid(pid_, &st, WNOHANG) == pid_; }, 10000)) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &st, 0);
-    }
-    pid_ = -1;
+    processo_.Para(SIGTERM);
 }
 
 void Broker::congela() {
-    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    processo_.Sinal(SIGSTOP);
 }
 
 void Broker::descongela() {
-    if (pid_ > 0) ::kill(pid_, SIGCONT);
+    processo_.Sinal(SIGCONT);
 }
 
 // ---- Subscriber -------------------------------------------------------------------------------

@@ -3,9 +3,9 @@
 // and the decoding of a value message.
 #pragma once
 
+#include "espera.h"
 #include "porta_livre.h"
-
-#include <sys/types.h>
+#include "processo.h"
 
 #include <chrono>
 #include <functional>
@@ -38,9 +38,6 @@ class Pasta {
 
 // Whether a TCP connection to 127.0.0.1:porta is accepted.
 bool aceita_conexao(int porta);
-
-// Waits until `condicao` holds (true) or `ms` have passed (false), checking every 5 ms.
-bool ate(const std::function<bool()>& condicao, int ms = 20000);
 
 // The broker, started with a config of its own. With `tls`: a TLS listener whose certificate
 // (for 127.0.0.1) is signed by a CA made for the test, anonymous clients refused, one user.
@@ -79,7 +76,7 @@ class Broker {
     Pasta pasta_;
     bool tls_;
     int porta_ = 0;
-    pid_t pid_ = -1;
+    Processo processo_;
     bool ok_ = false;
     std::string erro_;
 };

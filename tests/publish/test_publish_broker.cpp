@@ -6,9 +6,6 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
 #include <iostream>
@@ -31,6 +28,7 @@
 #include "Tela_Scan.h"
 #include "esperas_teste.h"
 #include "mqtt_teste.h"
+#include "ouvinte_mudo.h"
 #include "scan_support.h"
 #include "supervisorio_Modbus.h"
 #include "so_habilita.h"
@@ -129,19 +127,19 @@ TEST_F(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhe
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
-    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
     auto a = ajustes(console);
     a.repeticao = milliseconds(3000);
     auto pub = Inicia(config_de(broker), a);
     ASSERT_TRUE(pub);
-    ASSERT_TRUE(ate([&] { return sub.ultima(STATUS) == std::string("online"); })) << console.texto();
+    ASSERT_TRUE(Espera_Ate([&] { return sub.ultima(STATUS) == std::string("online"); })) << console.texto();
     EXPECT_EQ(console.linhas(), std::vector<std::string>{"MQTT: connected to mqtt://127.0.0.1:" +
                                                          std::to_string(broker.porta()) + ", publishing under norvex/st/"});
 
     const std::int64_t t0 = 1765800000000;
     Le(TEMP, 1253, t0);
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "good"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1253, "good"); }));
     const Valor_Recebido primeiro = le_valor(*sub.ultima(topico(TEMP)));
     EXPECT_EQ(primeiro.valor, std::optional<double>(25.3));
     EXPECT_EQ(primeiro.unidade, "°C");
@@ -151,34 +149,34 @@ TEST_F(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhe
     // on the one connection, so a repeat would arrive before it).
     for (int i = 1; i <= 5; ++i) Le(TEMP, 1253, t0 + i * 100);
     Le(NIVEL, 1753, t0 + 600);
-    ASSERT_TRUE(ate([&] { return tem(sub, NIVEL, 1753, "good"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, NIVEL, 1753, "good"); }));
     EXPECT_EQ(sub.quantas(topico(TEMP)), 1u);
 
     // A failed read changes the quality (the value kept stays); a new value goes out at once.
     Le(TEMP, 1253, t0 + 700, Qualidade::Falha);
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "bad"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1253, "bad"); }));
     Le(TEMP, 1254, t0 + 800);
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1254, "good"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1254, "good"); }));
     EXPECT_EQ(sub.quantas(topico(TEMP)), 3u);
     Le(ALARME, 4, t0 + 900);
-    ASSERT_TRUE(ate([&] { return tem(sub, ALARME, 4, "good"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, ALARME, 4, "good"); }));
     EXPECT_EQ(le_valor(*sub.ultima(topico(ALARME))).valor, std::optional<double>(4.0));  // status word: the number
 
     // Unchanged, it goes out again after the period, as it was (time of the read included).
     const std::string antes = *sub.ultima(topico(TEMP));
     const auto desde = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ate([&] { return sub.quantas(topico(TEMP)) == 4; }, 15000));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.quantas(topico(TEMP)) == 4; }, 15000));
     EXPECT_GE(std::chrono::steady_clock::now() - desde, milliseconds(2000));
     EXPECT_EQ(*sub.ultima(topico(TEMP)), antes);
 
     // Polling ends: every value known becomes stale, with its value and read time.
     Fim_Scan();
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1254, "stale") && tem(sub, NIVEL, 1753, "stale") && tem(sub, ALARME, 4, "stale"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1254, "stale") && tem(sub, NIVEL, 1753, "stale") && tem(sub, ALARME, 4, "stale"); }));
     EXPECT_EQ(le_valor(*sub.ultima(topico(NIVEL))).t, std::optional<std::string>("2025-12-15T12:00:00.600Z"));
 
     // Everything is retained: a subscriber that comes later gets the whole state at once.
     Assinante depois(broker, false, "norvex/st/#");
-    ASSERT_TRUE(ate([&] { return depois.ultimas().size() == 4; }));
+    ASSERT_TRUE(Espera_Ate([&] { return depois.ultimas().size() == 4; }));
     for (const auto& m : depois.mensagens()) EXPECT_TRUE(m.retida) << m.topico;
     EXPECT_EQ(depois.ultima(STATUS), std::string("online"));
     EXPECT_TRUE(tem(depois, TEMP, 1254, "stale"));
@@ -189,15 +187,15 @@ TEST_F(PublicadorMqtt, ProgramEndSendsWhatIsPendingThenOfflineAndDisconnectsClea
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
-    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
     auto pub = Inicia(config_de(broker), ajustes(console));
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
     Le(TEMP, 1300, Agora_ms());
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1300, "good"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1300, "good"); }));
     Fim_Scan();
     pub.reset();  // at once: the end of polling is still in the queue
-    ASSERT_TRUE(ate([&] { return sub.ultima(STATUS) == std::string("offline"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.ultima(STATUS) == std::string("offline"); }));
     EXPECT_TRUE(tem(sub, TEMP, 1300, "stale"));
     const auto todas = sub.mensagens();
     EXPECT_EQ(todas.back().topico, STATUS);
@@ -210,12 +208,12 @@ TEST_F(PublicadorMqtt, ProgramEndMarksEveryValueStaleEvenWithTheConnectionBehind
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
-    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
     auto a = ajustes(console);
     a.atraso_maximo = 8;  // a few messages not yet written hold the others back
     auto pub = Inicia(config_de(broker), a);
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
     const std::int64_t t = Agora_ms();
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Le(n, 100 + n, t);
     auto todos = [&](const char* q) {
@@ -223,10 +221,10 @@ TEST_F(PublicadorMqtt, ProgramEndMarksEveryValueStaleEvenWithTheConnectionBehind
             if (!tem(sub, n, 100 + n, q)) return false;
         return true;
     };
-    ASSERT_TRUE(ate([&] { return todos("good"); }, 30000));
+    ASSERT_TRUE(Espera_Ate([&] { return todos("good"); }, 30000));
     Fim_Scan();
     pub.reset();
-    ASSERT_TRUE(ate([&] { return sub.ultima(STATUS) == std::string("offline"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.ultima(STATUS) == std::string("offline"); }));
     EXPECT_TRUE(todos("stale"));
 }
 
@@ -235,22 +233,22 @@ TEST_F(PublicadorMqtt, ValuesOfADeviceSwitchedOffGoStaleAndGoodAgainOnceItIsRead
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
-    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
     auto pub = Inicia(config_de(broker), ajustes(console));
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
     So_Habilita(estado, {EQ_SOREL, EQ_LUMO});
     Le(TEMP, 1253, Agora_ms());
     Le(NIVEL, 1753, Agora_ms());
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "good") && tem(sub, NIVEL, 1753, "good"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1253, "good") && tem(sub, NIVEL, 1753, "good"); }));
 
     So_Habilita(estado, {EQ_LUMO});  // the Sorel switched off
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "stale"); }, 5000));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1253, "stale"); }, 5000));
     EXPECT_TRUE(tem(sub, NIVEL, 1753, "good"));
 
     So_Habilita(estado, {EQ_SOREL, EQ_LUMO});  // and on again: its next read is live
     Le(TEMP, 1255, Agora_ms());
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1255, "good"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1255, "good"); }));
     std::this_thread::sleep_for(milliseconds(1500));  // a while later: it stays live
     EXPECT_TRUE(tem(sub, TEMP, 1255, "good"));
 }
@@ -264,7 +262,7 @@ TEST_F(PublicadorMqtt, BrokerAbsentAtStartIsReportedOnceAndJoinedWhenItComes) {
     auto pub = Inicia(c, ajustes(console));
     ASSERT_TRUE(pub);
     const std::string url = "mqtt://127.0.0.1:" + std::to_string(porta);
-    ASSERT_TRUE(ate([&] { return console.conta("cannot connect") > 0; }));
+    ASSERT_TRUE(Espera_Ate([&] { return console.conta("cannot connect") > 0; }));
     Le(TEMP, 1400, Agora_ms());  // kept while the broker is away
     std::this_thread::sleep_for(milliseconds(1500));  // a few more attempts: still one line
     EXPECT_EQ(console.linhas(), std::vector<std::string>{"MQTT: cannot connect to " + url + ": Connection refused; retrying"});
@@ -273,7 +271,7 @@ TEST_F(PublicadorMqtt, BrokerAbsentAtStartIsReportedOnceAndJoinedWhenItComes) {
     Broker broker(false, porta);
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/st/#");
-    ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1400, "good") && sub.ultima(STATUS) == std::string("online"); }))
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1400, "good") && sub.ultima(STATUS) == std::string("online"); }))
         << console.texto();
     EXPECT_EQ(console.conta("MQTT: connected to " + url), 1u);
 }
@@ -283,22 +281,22 @@ TEST_F(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublish
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Console_Gravada console;
     auto pub = Inicia(config_de(broker), ajustes(console));
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
     Le(TEMP, 1253, Agora_ms());
     Le(NIVEL, 1753, Agora_ms());
     {
         Assinante sub(broker, false, "norvex/st/#");
-        ASSERT_TRUE(ate([&] { return tem(sub, TEMP, 1253, "good") && tem(sub, NIVEL, 1753, "good"); }));
+        ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1253, "good") && tem(sub, NIVEL, 1753, "good"); }));
     }
 
     broker.para();  // this broker keeps nothing: whatever it holds after the restart was sent again
-    ASSERT_TRUE(ate([&] { return !pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return !pub->Conectado(); }));
     Le(TEMP, 1260, Agora_ms());  // read during the outage
     std::this_thread::sleep_for(milliseconds(1200));  // failed attempts meanwhile: no more lines
     ASSERT_TRUE(broker.inicia());
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
     Assinante sub(broker, false, "norvex/st/#");
-    ASSERT_TRUE(ate([&] {
+    ASSERT_TRUE(Espera_Ate([&] {
         return tem(sub, TEMP, 1260, "good") && tem(sub, NIVEL, 1753, "good") && sub.ultima(STATUS) == std::string("online");
     }));
     const std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.porta());
@@ -317,25 +315,18 @@ TEST_F(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) 
     auto a = ajustes(console);
     a.keepalive_s = 5;
     // Something that takes connections and never answers (a wrong port, say).
-    const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in end{};
-    end.sin_family = AF_INET;
-    end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(mudo, reinterpret_cast<sockaddr*>(&end), sizeof end), 0);
-    socklen_t n = sizeof end;
-    ::getsockname(mudo, reinterpret_cast<sockaddr*>(&end), &n);
-    ASSERT_EQ(::listen(mudo, 8), 0);
-    Config_Mqtt c;
-    c.url = Url_Mqtt{false, "127.0.0.1", ntohs(end.sin_port)};
-    c.estacao = "st";
     {
+        Ouvinte_Mudo mudo;
+        ASSERT_TRUE(mudo.ok());
+        Config_Mqtt c;
+        c.url = Url_Mqtt{false, "127.0.0.1", mudo.Porta()};
+        c.estacao = "st";
         auto pub = Inicia(c, a);
-        ASSERT_TRUE(ate([&] { return console.linhas().size() == 1; }, 15000));
-        EXPECT_EQ(console.linhas()[0], "MQTT: cannot connect to mqtt://127.0.0.1:" + std::to_string(ntohs(end.sin_port)) +
+        ASSERT_TRUE(Espera_Ate([&] { return console.linhas().size() == 1; }, 15000));
+        EXPECT_EQ(console.linhas()[0], "MQTT: cannot connect to mqtt://127.0.0.1:" + std::to_string(mudo.Porta()) +
                                            ": no answer from the broker for 5 s; retrying");
         EXPECT_FALSE(pub->Conectado());
     }
-    ::close(mudo);
 
     // A broker that stops answering while connected.
     Broker broker;
@@ -344,16 +335,16 @@ TEST_F(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) 
     auto a2 = ajustes(console2);
     a2.keepalive_s = 5;
     auto pub = Inicia(config_de(broker), a2);
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
     broker.congela();
-    ASSERT_TRUE(ate([&] { return !pub->Conectado(); }, 15000));
+    ASSERT_TRUE(Espera_Ate([&] { return !pub->Conectado(); }, 15000));
     const std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.porta());
     ASSERT_EQ(console2.linhas().size(), 2u) << console2.texto();
     EXPECT_EQ(console2.linhas()[1], "MQTT: disconnected from " + url + " (no answer from the broker for 5 s); reconnecting");
     Le(NIVEL, 1777, Agora_ms());
     broker.descongela();
     Assinante sub(broker, false, "norvex/st/#");
-    ASSERT_TRUE(ate([&] { return tem(sub, NIVEL, 1777, "good"); })) << console2.texto();
+    ASSERT_TRUE(Espera_Ate([&] { return tem(sub, NIVEL, 1777, "good"); })) << console2.texto();
 }
 
 TEST_F(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhenItThaws) {
@@ -364,7 +355,7 @@ TEST_F(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhe
     a.capacidade_fila = 1000;
     a.atraso_maximo = 64;
     auto pub = Inicia(config_de(broker), a);
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
 
     broker.congela();  // it reads nothing more: the connection's buffers fill, then the queue
     const long total = 300000;
@@ -375,15 +366,15 @@ TEST_F(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhe
         ultimo[slot] = i;
     }
     // Every read was handed over while the broker stood still; the oldest were dropped.
-    ASSERT_TRUE(ate([&] { return pub->Descartadas() > 0; }, 10000));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Descartadas() > 0; }, 10000));
     // Said while the broker still stands still.
-    ASSERT_TRUE(ate([&] { return console.conta("MQTT: publishing fell behind: ") > 0; }, 10000)) << console.texto();
+    ASSERT_TRUE(Espera_Ate([&] { return console.conta("MQTT: publishing fell behind: ") > 0; }, 10000)) << console.texto();
     EXPECT_LE(pub->Maior_Atraso(), a.atraso_maximo + 1);  // the library's backlog stays bounded
     EXPECT_TRUE(pub->Conectado());
 
     Assinante sub(broker, false, "norvex/st/#");  // connects once the broker thaws
     broker.descongela();
-    ASSERT_TRUE(ate(
+    ASSERT_TRUE(Espera_Ate(
         [&] {
             for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n)
                 if (!tem(sub, n, ultimo[n], "good")) return false;
@@ -400,7 +391,7 @@ TEST_F(PublicadorMqtt, TlsBrokerWithPasswordFileAcceptsTheRightLoginOnlyAndNothi
     Broker broker(true);
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, true, "norvex/#");
-    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
 
     struct Caso {
         const char* descricao;
@@ -430,9 +421,9 @@ TEST_F(PublicadorMqtt, TlsBrokerWithPasswordFileAcceptsTheRightLoginOnlyAndNothi
         ASSERT_TRUE(pub);
         const std::string t = Topico_Valor(estado.catalogo(), "norvex", config.estacao, TEMP);
         Le(TEMP, 1111 + estacao, Agora_ms());
-        ASSERT_TRUE(ate([&] { return console.linhas().size() >= 1; })) << console.texto();
+        ASSERT_TRUE(Espera_Ate([&] { return console.linhas().size() >= 1; })) << console.texto();
         if (c.credenciais && c.ca == broker.ca() && c.credenciais->senha == Broker::SENHA) {
-            ASSERT_TRUE(ate([&] { return sub.ultima(t).has_value(); }));
+            ASSERT_TRUE(Espera_Ate([&] { return sub.ultima(t).has_value(); }));
             EXPECT_EQ(le_valor(*sub.ultima(t)).bruto, 1111 + estacao);
         } else {
             std::this_thread::sleep_for(milliseconds(1500));  // more attempts, no more lines
@@ -464,7 +455,7 @@ TEST_F(PublicadorMqtt, ClientCertificateAndKeyAreShownToABrokerThatAsksForThem) 
         }
         auto pub = Inicia(config, ajustes(console));
         ASSERT_TRUE(pub);
-        ASSERT_TRUE(ate([&] { return console.linhas().size() >= 1; })) << console.texto();
+        ASSERT_TRUE(Espera_Ate([&] { return console.linhas().size() >= 1; })) << console.texto();
         const std::string url = "mqtts://127.0.0.1:" + std::to_string(broker.porta());
         if (com_certificado) {
             EXPECT_EQ(console.linhas()[0], "MQTT: connected to " + url + ", publishing under norvex/st/");
@@ -569,12 +560,12 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
     Broker broker;
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, false, "norvex/gw/#");
-    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
     Config_Mqtt c = config_de(broker);
     c.estacao = "gw";
     auto pub = Publicador_Mqtt::Inicia(c, estado.amostras, estado.catalogo(), ajustes(console));
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
 
     const std::int64_t inicio = Agora_ms();
     Play(sim.porta_tcp(), 0.05);
@@ -627,7 +618,7 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
 
     // Polling ends: the whole case is stale, values unchanged.
     Pause();
-    ASSERT_TRUE(ate([&] { return todos(sub, "gw", esperado, "stale"); })) << console.texto();
+    ASSERT_TRUE(Espera_Ate([&] { return todos(sub, "gw", esperado, "stale"); })) << console.texto();
     EXPECT_EQ(pub->Descartadas(), 0u);
 }
 
@@ -641,7 +632,7 @@ TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
     Config_Mqtt c = config_de(broker);
     c.estacao = "gw";
     auto pub = Publicador_Mqtt::Inicia(c, estado.amostras, estado.catalogo(), ajustes(console));
-    ASSERT_TRUE(ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
     // The test's own view of the reads: when each one was made and its verdict.
     auto leituras = std::make_shared<Fila_Amostras>(1000000);
     estado.amostras.Assina(leituras);

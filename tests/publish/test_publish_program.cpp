@@ -4,10 +4,7 @@
 // never appear in its output.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,9 +17,8 @@
 #include "Mensagens_Mqtt.h"
 #include "Registro_Equipamentos.h"
 #include "mqtt_teste.h"
+#include "processo.h"
 #include "sim_process.h"
-
-extern char** environ;
 
 using namespace mqtt_teste;
 
@@ -36,48 +32,18 @@ class Programa {
              const std::vector<std::string>& ambiente = {}) {
         const std::string origem = std::getenv("NORVEX_SOURCE_DIR") ? std::getenv("NORVEX_SOURCE_DIR") : ".";
         ::symlink((origem + "/Imagem").c_str(), pasta_.arquivo("Imagem").c_str());
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("NORVEX_MQTT=", 0) == 0 || v.rfind("NORVEX_SERIAL_PORT=", 0) == 0 ||
-                v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-                continue;
-            env.push_back(v);
-        }
-        env.push_back("QT_QPA_PLATFORM=offscreen");
-        env.push_back("NORVEX_SERIAL_PORT=" + porta_serial);
-        env.insert(env.end(), ambiente.begin(), ambiente.end());
-        std::vector<char*> envp;
-        for (std::string& v : env) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> a{NORVEX_PROGRAM_PATH};
-        a.insert(a.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& v : a) argv.push_back(v.data());
-        argv.push_back(nullptr);
+        Processo::Opcoes opcoes;
+        opcoes.pasta = pasta_.caminho();
+        opcoes.saida = pasta_.arquivo("stdout.txt");
+        opcoes.erros = pasta_.arquivo("stderr.txt");
+        opcoes.ambiente = {"NORVEX_MQTT", "QT_QPA_PLATFORM=offscreen", "NORVEX_SERIAL_PORT=" + porta_serial};
+        opcoes.ambiente.insert(opcoes.ambiente.end(), ambiente.begin(), ambiente.end());
+        processo_.Inicia(NORVEX_PROGRAM_PATH, args, opcoes);
+    }
 
-        posix_spawn_file_actions_t acoes;
-        posix_spawn_file_actions_init(&acoes);
-        posix_spawn_file_actions_addchdir_np(&acoes, pasta_.caminho().c_str());
-        posix_spawn_file_actions_addopen(&acoes, 1, pasta_.arquivo("stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&acoes, 2, pasta_.arquivo("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &acoes, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&acoes);
-    }
-    ~Programa() { mata(); }
-
-    bool ok() const { return pid_ > 0; }
-    void mata() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-    }
-    bool vivo() {
-        int st = 0;
-        return pid_ > 0 && ::waitpid(pid_, &st, WNOHANG) == 0;
-    }
+    bool ok() const { return processo_.Pid() > 0; }
+    void mata() { processo_.Mata(); }
+    bool vivo() { return processo_.Vivo(); }
     std::string saida() const { return le("stdout.txt"); }
     std::string erros() const { return le("stderr.txt"); }
     std::vector<std::string> linhas() const {
@@ -105,7 +71,7 @@ class Programa {
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
     Pasta pasta_;
-    pid_t pid_ = -1;
+    Processo processo_;
 };
 
 class ProgramaTest : public ::testing::Test {
@@ -131,7 +97,7 @@ TEST_F(ProgramaTest, PlayPublishesOverTlsWithAPasswordAndTheLastWillMarksAKilled
     Broker broker(true);
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Assinante sub(broker, true, "norvex/e2e/#");
-    ASSERT_TRUE(ate([&] { return sub.inscrito(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
     Pasta pasta;
     const std::string cred = pasta.escreve("broker-login",
                                            std::string("user=") + Broker::USUARIO + "\npassword=" + Broker::SENHA + "\n", 0600);
@@ -141,7 +107,7 @@ TEST_F(ProgramaTest, PlayPublishesOverTlsWithAPasswordAndTheLastWillMarksAKilled
 
     // The first devices of the serial pass, in engineering units, good.
     const int ate_slot = Read_SOREL + 13;  // Quelt, Lumo and Sorel
-    ASSERT_TRUE(ate(
+    ASSERT_TRUE(Espera_Ate(
         [&] {
             for (int n = 0; n < ate_slot; ++n) {
                 const auto m = sub.ultima(Topico_Valor(Catalogo_Do_Caso(), "norvex", "e2e", n));
@@ -165,7 +131,7 @@ TEST_F(ProgramaTest, PlayPublishesOverTlsWithAPasswordAndTheLastWillMarksAKilled
 
     // Killed, it cannot say goodbye: the broker gives its last will.
     p.mata();
-    ASSERT_TRUE(ate([&] { return sub.ultima("norvex/e2e/status") == std::string("offline"); }));
+    ASSERT_TRUE(Espera_Ate([&] { return sub.ultima("norvex/e2e/status") == std::string("offline"); }));
     const std::string tudo = p.saida() + p.erros();
     EXPECT_FALSE(contem(tudo, Broker::SENHA));
     EXPECT_FALSE(contem(tudo, Broker::USUARIO));
@@ -200,8 +166,8 @@ TEST_F(ProgramaTest, BadPublishingOptionsOrARefusedLoginLeavePollingAlone) {
         SCOPED_TRACE(c.descricao);
         Programa p(sim.rtu_path(), c.args, c.ambiente);
         ASSERT_TRUE(p.ok());
-        ASSERT_TRUE(ate([&] { return p.leituras() >= 8; }, 60000)) << p.saida() << p.erros();  // polling goes on
-        ASSERT_TRUE(ate([&] {
+        ASSERT_TRUE(Espera_Ate([&] { return p.leituras() >= 8; }, 60000)) << p.saida() << p.erros();  // polling goes on
+        ASSERT_TRUE(Espera_Ate([&] {
             for (const std::string& l : p.linhas())
                 if (l.rfind(c.linha, 0) == 0) return true;
             return false;

@@ -1,18 +1,9 @@
 #include "sim_process.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
-
-extern char** environ;
 
 namespace norvex_sim_test {
 
@@ -26,57 +17,18 @@ double monotonic_now() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-SimProcess::~SimProcess() {
-    if (pid_ > 0) stop(SIGKILL);
-    if (out_fd_ >= 0) ::close(out_fd_);
-    if (err_fd_ >= 0) ::close(err_fd_);
-}
-
 bool SimProcess::start(const std::vector<std::string>& args) {
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-        error_ = "pipe failed";
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<std::string> all{simulator_path()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    out_fd_ = out[0];
-    err_fd_ = err[0];
-    if (rc != 0) {
-        pid_ = -1;
-        error_ = "cannot start " + all[0];
+    if (!process_.Inicia(simulator_path(), args)) {
+        error_ = process_.Erro();
         return false;
     }
     // The ready line, or end of output when the simulator gives up.
-    const double deadline = monotonic_now() + 10;
-    std::string text;
-    while (text.find('\n') == std::string::npos) {
-        int left = static_cast<int>((deadline - monotonic_now()) * 1000);
-        pollfd p{out_fd_, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, left) <= 0) {
-            error_ = "no ready line within 10 s";
-            return false;
-        }
-        char buf[256];
-        ssize_t n = ::read(out_fd_, buf, sizeof buf);
-        if (n <= 0) {
-            error_ = "simulator ended: " + stderr_text();
-            return false;
-        }
-        text.append(buf, static_cast<std::size_t>(n));
+    const std::optional<std::string> line = process_.Linha(10'000);
+    if (!line) {
+        error_ = process_.Saida_Terminou() ? "simulator ended: " + stderr_text() : "no ready line within 10 s";
+        return false;
     }
-    ready_ = text.substr(0, text.find('\n'));
+    ready_ = *line;
     std::istringstream words(ready_);
     std::string w;
     while (words >> w) {
@@ -87,42 +39,11 @@ bool SimProcess::start(const std::vector<std::string>& args) {
 }
 
 int SimProcess::stop(int signal_number) {
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, signal_number);
-    return wait_exit();
+    return process_.Para(signal_number);
 }
 
 int SimProcess::wait_exit() {
-    if (pid_ <= 0) return -1;
-    int status = 0;
-    const double deadline = monotonic_now() + 10;
-    for (;;) {
-        pid_t r = ::waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) break;
-        if (monotonic_now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-            return -1;
-        }
-        pollfd none{-1, 0, 0};
-        ::poll(&none, 0, 5);  // polling the child's end, not an assertion
-    }
-    pid_ = -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
-}
-
-std::string SimProcess::stderr_text() {
-    std::string text;
-    char buf[512];
-    pollfd p{err_fd_, POLLIN, 0};
-    while (err_fd_ >= 0 && ::poll(&p, 1, 200) > 0) {
-        ssize_t n = ::read(err_fd_, buf, sizeof buf);
-        if (n <= 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    return text;
+    return process_.Espera_Fim();
 }
 
 namespace {

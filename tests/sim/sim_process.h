@@ -2,10 +2,11 @@
 #pragma once
 
 #include <modbus.h>
-#include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+#include "processo.h"
 
 namespace norvex_sim_test {
 
@@ -14,7 +15,6 @@ class SimProcess {
     SimProcess() = default;
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
-    ~SimProcess();
 
     // Starts the simulator and waits (up to 10 s) for its ready line. False with the reason in error().
     bool start(const std::vector<std::string>& args);
@@ -27,12 +27,10 @@ class SimProcess {
     const std::string& rtu_path() const { return rtu_; }
     int tcp_port() const { return tcp_port_; }
     std::string error() const { return error_; }
-    std::string stderr_text();
+    std::string stderr_text() { return process_.Le_Erros(); }
 
   private:
-    pid_t pid_ = -1;
-    int out_fd_ = -1;
-    int err_fd_ = -1;
+    Processo process_;
     std::string ready_;
     std::string rtu_;
     int tcp_port_ = -1;
