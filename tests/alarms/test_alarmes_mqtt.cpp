@@ -14,6 +14,7 @@
 #include "Publicador_Mqtt.h"
 #include "Servico_Alarmes.h"
 #include "application.h"
+#include "espera.h"
 #include "mqtt_teste.h"
 
 namespace {
@@ -40,7 +41,7 @@ class Alarmes_Mqtt : public ::testing::Test {
         opcoes.mqtt = c;
         app_->Inicia_Publicacao(opcoes);
         ASSERT_NE(app_->Publicador(), nullptr);
-        ASSERT_TRUE(mqtt_teste::ate([&] { return app_->Publicador()->Conectado(); }));
+        ASSERT_TRUE(Espera_Ate([&] { return app_->Publicador()->Conectado(); }));
     }
     void Le(int slot, long valor) {
         app_->Estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms());
@@ -63,10 +64,10 @@ class Alarmes_Mqtt : public ::testing::Test {
 TEST_F(Alarmes_Mqtt, StatesAreRetainedPerAlarmAndEveryJournalLineGoesOut) {
     mqtt_teste::Assinante alarmes(broker_, false, PREFIXO + "/" + ESTACAO + "/alarms/#");
     mqtt_teste::Assinante eventos(broker_, false, EVENTOS);
-    ASSERT_TRUE(mqtt_teste::ate([&] { return alarmes.inscrito() && eventos.inscrito(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return alarmes.inscrito() && eventos.inscrito(); }));
 
     Le(Read_KALDER_ST_DTA, 4);  // trip of winding 1
-    ASSERT_TRUE(mqtt_teste::ate([&] {
+    ASSERT_TRUE(Espera_Ate([&] {
         const auto u = alarmes.ultima(TRIP);
         return u && Campo(*u, "state") == "active_unacknowledged";
     }));
@@ -79,13 +80,13 @@ TEST_F(Alarmes_Mqtt, StatesAreRetainedPerAlarmAndEveryJournalLineGoesOut) {
 
     ASSERT_TRUE(app_->Alarmes().Reconhece("kalder/trip_enrolamento_1", "operador-1"));
     app_->Alarmes().Sincroniza();
-    ASSERT_TRUE(mqtt_teste::ate([&] { return Campo(*alarmes.ultima(TRIP), "state") == "active_acknowledged"; }));
+    ASSERT_TRUE(Espera_Ate([&] { return Campo(*alarmes.ultima(TRIP), "state") == "active_acknowledged"; }));
     trip = *alarmes.ultima(TRIP);
     EXPECT_EQ(Campo(trip, "acknowledged_by"), "operador-1");
     EXPECT_NE(Campo(trip, "acknowledged_at"), "null");
 
     // The journal: the activation and the acknowledgement, as events, not retained.
-    ASSERT_TRUE(mqtt_teste::ate([&] {
+    ASSERT_TRUE(Espera_Ate([&] {
         int vistos = 0;
         for (const auto& m : eventos.mensagens())
             if (Campo(m.payload, "alarm") == "kalder/trip_enrolamento_1") ++vistos;
@@ -101,7 +102,7 @@ TEST_F(Alarmes_Mqtt, StatesAreRetainedPerAlarmAndEveryJournalLineGoesOut) {
     // A subscriber that comes now finds every alarm's state, the ones that never fired included.
     mqtt_teste::Assinante tarde(broker_, false, PREFIXO + "/" + ESTACAO + "/alarms/#");
     const std::size_t total = static_cast<std::size_t>(app_->Alarmes().Situacoes().size());
-    ASSERT_TRUE(mqtt_teste::ate([&] { return tarde.ultimas().size() == total; }))
+    ASSERT_TRUE(Espera_Ate([&] { return tarde.ultimas().size() == total; }))
         << tarde.ultimas().size() << " of " << total;
     EXPECT_EQ(Campo(*tarde.ultima(TRIP), "state"), "active_acknowledged");
     EXPECT_EQ(Campo(*tarde.ultima(PREFIXO + "/" + ESTACAO + "/alarms/wexa/comunicacao"), "state"), "out_of_service");
