@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 

@@ -9,31 +9,31 @@
 #include <QDir>
 #include <QFrame>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
 #include "Marca_Qualidade.h"
 #include "Qualidade.h"
+#include "Tela_Quelt.h"
 #include "application.h"
 #include "controlador_caso.h"
 #include "supervisorio_Modbus.h"
-#include "ui_Display_Quelt.h"
-#include "ui_Tela_Inic_V03.h"
 
 namespace {
 
 using namespace norvex_sim;
-
 
 bool Marcado(QWidget* secao) {
     // What the operator sees: the veil and the mark are in place over the section and paint.
@@ -41,7 +41,8 @@ bool Marcado(QWidget* secao) {
     const QString nome = QStringLiteral("semComunicacao_") + secao->objectName();
     auto* marca = pai->findChild<Folha_Marca*>(nome, Qt::FindDirectChildrenOnly);
     const bool com_marca = marca != nullptr && marca->isVisibleTo(pai) && marca->Ativa();
-    auto* veu = pai->findChild<Folha_Marca*>(QStringLiteral("veu_") + secao->objectName(), Qt::FindDirectChildrenOnly);
+    auto* veu = pai->findChild<Folha_Marca*>(QStringLiteral("veu_") + secao->objectName(),
+                                             Qt::FindDirectChildrenOnly);
     const bool escurecido =
         veu != nullptr && veu->isVisibleTo(pai) && veu->Ativa() && veu->geometry() == secao->geometry();
     EXPECT_EQ(com_marca, escurecido) << secao->objectName().toStdString() << ": mark and dimming disagree";
@@ -70,67 +71,88 @@ class QualidadeGui : public Controlador_No_Caso {  // true: serial line, false: 
   protected:
     void SetUp() override {
         Controlador_No_Caso::SetUp();
-        app->timer->start();  // the marks follow the refresh ticks
+        app->Relogio().start();  // the marks follow the refresh ticks
+        quelt = app->Tela(EQ_QUELT).Janela();
     }
+
+    QMainWindow* quelt = nullptr;  // the Quelt's detail window
 };
 
 TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     // Before the first Play nothing is live, on the panel and in the detail windows. The life
     // bars (frame) and the health LEDs (frame_3) show Kalder values.
-    for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO, ui->frame_Kalder, ui->frame_WEXA, ui->frame, ui->frame_3})
+    for (QFrame* f : {Widget<QFrame>(painel, "frame_QUELT"), Widget<QFrame>(painel, "frame_LUMO"),
+                      Widget<QFrame>(painel, "frame_Kalder"), Widget<QFrame>(painel, "frame_WEXA"),
+                      Widget<QFrame>(painel, "frame"), Widget<QFrame>(painel, "frame_3")})
         EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
-    EXPECT_TRUE(Marcado(app->Tela_App_QUELT->centralWidget()));
+    EXPECT_TRUE(Marcado(quelt->centralWidget()));
 
     caso_.Silencia(DEFAULT_ADDRESS_QUELT, true);
-    ui->action_Play->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_LUMO); }, 20000)) << "Lumo never live";
+    Widget<QAction>(painel, "action_Play")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(Widget<QFrame>(painel, "frame_LUMO")); }, 20000))
+        << "Lumo never live";
     // The Lumo has been read in full, and the Quelt before it in the same cycle: it failed.
-    EXPECT_TRUE(Marcado(ui->frame_QUELT));
-    EXPECT_TRUE(Marcado(app->Tela_App_QUELT->centralWidget()));
-    EXPECT_TRUE(Dica(ui->frame_QUELT).startsWith(QString::fromUtf8("Sem comunicação: ")));
-    const double claridade_marcada = Claridade(ui->frame_QUELT);
-    EXPECT_TRUE(Dica(ui->frame_LUMO).isEmpty());
+    EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_QUELT")));
+    EXPECT_TRUE(Marcado(quelt->centralWidget()));
+    EXPECT_TRUE(
+        Dica(Widget<QFrame>(painel, "frame_QUELT")).startsWith(QString::fromUtf8("Sem comunicação: ")));
+    const double claridade_marcada = Claridade(Widget<QFrame>(painel, "frame_QUELT"));
+    EXPECT_TRUE(Dica(Widget<QFrame>(painel, "frame_LUMO")).isEmpty());
     // Devices that are not polled never look live.
-    for (QFrame* f : {ui->frame_Kalder, ui->frame, ui->frame_3}) EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
+    for (QFrame* f : {Widget<QFrame>(painel, "frame_Kalder"), Widget<QFrame>(painel, "frame"),
+                      Widget<QFrame>(painel, "frame_3")})
+        EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
 
-    ui->scrollArea->widget()->grab().save(QDir::temp().filePath(
-        GetParam() ? QStringLiteral("norvex_qualidade_serial.png") : QStringLiteral("norvex_qualidade_gateway.png")));
+    Widget<QScrollArea>(painel, "scrollArea")
+        ->widget()
+        ->grab()
+        .save(QDir::temp().filePath(GetParam() ? QStringLiteral("norvex_qualidade_serial.png")
+                                               : QStringLiteral("norvex_qualidade_gateway.png")));
     // The mark of a detail window sits on its visible top edge, whatever its size.
-    app->show_Tela_Scan_QUELT();
-    QWidget* detalhe = app->Tela_App_QUELT->centralWidget();
-    auto* marca = app->Tela_App_QUELT->findChild<Folha_Marca*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
+    static_cast<Tela_Quelt&>(app->Tela(EQ_QUELT)).show_Tela_Scan_QUELT();
+    QWidget* detalhe = quelt->centralWidget();
+    auto* marca = quelt->findChild<Folha_Marca*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
     ASSERT_NE(marca, nullptr);
     EXPECT_TRUE(marca->isVisible() && marca->Ativa());
-    EXPECT_TRUE(app->Tela_App_QUELT->rect().contains(marca->geometry())) << "mark outside its window";
-    app->Tela_App_QUELT->grab().save(QDir::temp().filePath(QStringLiteral("norvex_qualidade_quelt.png")));
+    EXPECT_TRUE(quelt->rect().contains(marca->geometry())) << "mark outside its window";
+    quelt->grab().save(QDir::temp().filePath(QStringLiteral("norvex_qualidade_quelt.png")));
 
     caso_.Silencia(DEFAULT_ADDRESS_QUELT, false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_QUELT); }, 20000)) << "Quelt never live again";
-    EXPECT_FALSE(Marcado(app->Tela_App_QUELT->centralWidget()));
-    EXPECT_TRUE(Dica(ui->frame_QUELT).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(Widget<QFrame>(painel, "frame_QUELT")); }, 20000))
+        << "Quelt never live again";
+    EXPECT_FALSE(Marcado(quelt->centralWidget()));
+    EXPECT_TRUE(Dica(Widget<QFrame>(painel, "frame_QUELT")).isEmpty());
     // The veil washes the section out: drawn paler while it was not live.
-    EXPECT_GT(claridade_marcada, Claridade(ui->frame_QUELT) + 5.0);
+    EXPECT_GT(claridade_marcada, Claridade(Widget<QFrame>(painel, "frame_QUELT")) + 5.0);
 
     // Pause: nothing looks live any more, at once and after the task has ended.
-    ui->action_Pause->trigger();
-    EXPECT_TRUE(Marcado(ui->frame_QUELT));
-    EXPECT_TRUE(Marcado(ui->frame_LUMO));
+    Widget<QAction>(painel, "action_Pause")->trigger();
+    EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_QUELT")));
+    EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_LUMO")));
     ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
     QTest::qWait(50);  // refresh ticks after the end
-    EXPECT_TRUE(Marcado(ui->frame_QUELT));
-    EXPECT_TRUE(Marcado(ui->frame_LUMO));
+    EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_QUELT")));
+    EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_LUMO")));
     // The tooltip tells when the device was last read well.
-    EXPECT_TRUE(Dica(ui->frame_LUMO).contains(QString::fromUtf8("última leitura boa às ")));
+    EXPECT_TRUE(
+        Dica(Widget<QFrame>(painel, "frame_LUMO")).contains(QString::fromUtf8("última leitura boa às ")));
 }
 
 TEST_P(QualidadeGui, StopLeavesNoSectionLive) {
-    ui->action_Play->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_LUMO) && !Marcado(ui->frame_QUELT); }, 20000));
-    ui->action_Stop->trigger();
-    for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO}) EXPECT_TRUE(Marcado(f));
+    Widget<QAction>(painel, "action_Play")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return !Marcado(Widget<QFrame>(painel, "frame_LUMO")) &&
+                   !Marcado(Widget<QFrame>(painel, "frame_QUELT"));
+        },
+        20000));
+    Widget<QAction>(painel, "action_Stop")->trigger();
+    for (QFrame* f : {Widget<QFrame>(painel, "frame_QUELT"), Widget<QFrame>(painel, "frame_LUMO")})
+        EXPECT_TRUE(Marcado(f));
     ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
     QTest::qWait(50);
-    for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO}) EXPECT_TRUE(Marcado(f));
+    for (QFrame* f : {Widget<QFrame>(painel, "frame_QUELT"), Widget<QFrame>(painel, "frame_LUMO")})
+        EXPECT_TRUE(Marcado(f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, QualidadeGui, ::testing::Values(true, false),
