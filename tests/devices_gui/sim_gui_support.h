@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -16,8 +17,7 @@
 #include "Defaut_Setup.h"
 #include "application.h"
 #include "sim_process.h"
-#include "ui_Tela_Inic_V03.h"
-#include "estado_teste.h"
+#include "widgets_teste.h"
 
 namespace sim_gui {
 
@@ -70,7 +70,7 @@ inline void Digita(QLineEdit* campo, const char* texto) {
 }
 
 // The case simulator, its journal in a scratch folder, and the controller as the program starts
-// it (main panel shown, refresh timer running, the real waits) on a fresh shared state.
+// it (main panel shown, refresh timer running, the real waits), with a state of its own.
 class Caso_Simulador : public ::testing::Test {
   protected:
     // Starts the simulator with `opcoes` and its journal, then the controller. False when the
@@ -81,10 +81,9 @@ class Caso_Simulador : public ::testing::Test {
         opcoes.push_back("--journal");
         opcoes.push_back(journal.toStdString());
         if (!sim.start(opcoes)) return false;
-        Reinicia_Estado_Para_Teste();
         app = std::make_unique<VisualizerApp>();
         app->show_tela_escolha();
-        ui = app->App_show;
+        painel = app->Janela_Principal();
         return true;
     }
 
@@ -92,7 +91,7 @@ class Caso_Simulador : public ::testing::Test {
     QString journal;
     norvex_sim_test::SimProcess sim;
     std::unique_ptr<VisualizerApp> app;
-    Ui_Quiral_Apresentacao* ui = nullptr;
+    QMainWindow* painel = nullptr;
 };
 
 }  // namespace sim_gui

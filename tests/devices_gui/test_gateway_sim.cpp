@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "Defaut_Setup.h"
-#include "Eq_11_Wexa.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Registro_Equipamentos.h"
 #include "application.h"
 #include "sim_gui_support.h"
 #include "sim_process.h"
 #include "supervisorio_Modbus.h"
-#include "ui_Tela_Inic_V03.h"
 
 namespace {
 
@@ -73,19 +73,20 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     // Images are loaded; the gateway logs go to the scratch folder.
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(pasta.path());
-    supervisorio_Modbus.Set_SerialEnable(false);
-    supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
-    supervisorio_Modbus.Set_PORT_TCP_IP(sim.tcp_port());
-    Desabilita_leitura_WEXA(true);  // what ticking its statistics row does: all eleven are polled
+    app->Link().Set_SerialEnable(false);
+    app->Link().Set_TCP_IP("127.0.0.1");
+    app->Link().Set_PORT_TCP_IP(sim.tcp_port());
+    app->Estado().Desabilita_leitura(EQ_WEXA,
+                                     true);  // what ticking its statistics row does: all eleven are polled
 
     // Entries made before Play go out in the first write pass.
-    Digita(ui->lineEdit_Kalder_Tem_S1, "30");  // "Temp. Óleo"
-    Digita(ui->lineEdit_LUMO_Nivel, "60");
-    Digita(ui->lineEdit_OSTRA_TAP, "P 7");
-    Digita(ui->lineEdit_Zefra_S2, "0.47 bar");
+    Digita(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1"), "30");  // "Temp. Óleo"
+    Digita(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel"), "60");
+    Digita(Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP"), "P 7");
+    Digita(Widget<QLineEdit>(painel, "lineEdit_Zefra_S2"), "0.47 bar");
 
-    ui->action_Play->trigger();
-    EXPECT_EQ(app->lineEdit_Status_Super->text(), "On Line");
+    Widget<QAction>(painel, "action_Play")->trigger();
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Status_Super")->text(), "On Line");
 
     // Every section shows values only the gateway brings (the simulator's set-points).
     const QString grau = U(" \u00b0 C");
@@ -95,35 +96,39 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
         QString texto;
     };
     const Campo campos[] = {
-        {"Kalder ambient", ui->lineEdit_Kalder_Tem_S2, "25.3" + grau},
-        {"Kalder oil, as written", ui->lineEdit_Kalder_Tem_S1, "30.0" + grau},
-        {"Kalder winding 1", ui->lineEdit_Kalder_Tem_Enr1, "60.1" + grau},
-        {"Tavix TR1 tap", ui->lineEdit_Tavix1_Tap, "P 5"},
-        {"Tavix TR1 load voltage", ui->lineEdit_Tavix1_Tensao_Carga, "115.5 V"},
-        {"Tavix TR2 tap", ui->lineEdit_Tavix2_Tap, "P 5"},
-        {"Sorel oil", ui->lineEdit_Sorel_Tem_S2, "45.2" + grau},
-        {"Lumo level, as written", ui->lineEdit_LUMO_Nivel, "60.0 % "},
-        {"Ostra tap, as written", ui->lineEdit_OSTRA_TAP, "P 7"},
-        {"Zefra current", ui->lineEdit_Zefra_S1, "0.5 A"},
-        {"Zefra pressure, as written", ui->lineEdit_Zefra_S2, "0.47 bar"},
-        {"Fiora temperature", ui->lineEdit_FIORA_Sensor, U("25.7 \u00b0C")},
-        {"Wexa current", ui->lineEdit_WEXA_Corrente, "12.000 mA"},
-        {"Wexa sensor", ui->lineEdit_WEXA_Sensor, U("100.00 \u00b0C")},
+        {"Kalder ambient", Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S2"), "25.3" + grau},
+        {"Kalder oil, as written", Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1"), "30.0" + grau},
+        {"Kalder winding 1", Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_Enr1"), "60.1" + grau},
+        {"Tavix TR1 tap", Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tap"), "P 5"},
+        {"Tavix TR1 load voltage", Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tensao_Carga"), "115.5 V"},
+        {"Tavix TR2 tap", Widget<QLineEdit>(painel, "lineEdit_Tavix2_Tap"), "P 5"},
+        {"Sorel oil", Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S2"), "45.2" + grau},
+        {"Lumo level, as written", Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel"), "60.0 % "},
+        {"Ostra tap, as written", Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP"), "P 7"},
+        {"Zefra current", Widget<QLineEdit>(painel, "lineEdit_Zefra_S1"), "0.5 A"},
+        {"Zefra pressure, as written", Widget<QLineEdit>(painel, "lineEdit_Zefra_S2"), "0.47 bar"},
+        {"Fiora temperature", Widget<QLineEdit>(painel, "lineEdit_FIORA_Sensor"), U("25.7 \u00b0C")},
+        {"Wexa current", Widget<QLineEdit>(painel, "lineEdit_WEXA_Corrente"), "12.000 mA"},
+        {"Wexa sensor", Widget<QLineEdit>(painel, "lineEdit_WEXA_Sensor"), U("100.00 \u00b0C")},
     };
     for (const Campo& c : campos)
         EXPECT_TRUE(QTest::qWaitFor([&] { return c.campo->text() == c.texto; }, 20000))
             << c.nome << ": " << c.campo->text().toStdString();
     // Each device was read through the gateway, without a failed read.
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Contadores_Equipamento[eq].RX.load() > 0; }, 10000)) << eq;
-        EXPECT_EQ(Contadores_Equipamento[eq].Error.load(), 0) << eq;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return app->Estado().Contadores_Equipamento[eq].RX.load() > 0; }, 10000))
+            << eq;
+        EXPECT_EQ(app->Estado().Contadores_Equipamento[eq].Error.load(), 0) << eq;
     }
-    EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value.load(), Numero(1300));  // polled back, whole
+    EXPECT_EQ(app->Estado().Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value.load(),
+              Numero(1300));  // polled back, whole
 
     // A Tavix command: the gate opens once TR1 reads Remoto and Mestre; the raise steps its tap
     // and the Quelt follows the Mestre's new tap.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->pushButton_Tavix1_Up->isEnabled(); }, 20000));
-    QTest::mouseClick(ui->pushButton_Tavix1_Up, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Widget<QPushButton>(painel, "pushButton_Tavix1_Up")->isEnabled(); }, 20000));
+    QTest::mouseClick(Widget<QPushButton>(painel, "pushButton_Tavix1_Up"), Qt::LeftButton);
 
     const Escrita_Gateway escritas[] = {
         {"Kalder oil temperature", Write_KALDER_TEMP_S2, 1300, "Kalder", 53},
@@ -144,8 +149,10 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
         30000);
     for (const auto& e : escritas) EXPECT_TRUE(Chegou(lidas, e)) << e.nome;
     EXPECT_TRUE(todas);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_Tavix1_Tap->text() == "P 6"; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_QUELT_TAP->text() == "P 6"; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tap")->text() == "P 6"; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP")->text() == "P 6"; }, 20000));
 
     // Nothing but unit 1 and the two block reads of the image went to the gateway.
     for (const QJsonObject& o : Journal(journal)) {
@@ -159,24 +166,24 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     // Live picture for a look by eye.
     const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
     ASSERT_TRUE(QDir().mkpath(png));
-    EXPECT_TRUE(app->tela_escolha->findChild<QScrollArea*>()->widget()->grab().save(
-        png + "/live_gateway_main_panel.png"));
+    EXPECT_TRUE(
+        painel->findChild<QScrollArea*>()->widget()->grab().save(png + "/live_gateway_main_panel.png"));
 
     // Pause: the task ends after its slot and the controls come back as after Stop.
-    ui->action_Pause->trigger();
+    Widget<QAction>(painel, "action_Pause")->trigger();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return app->Tarefas_Scan() == 0 && ui->action_Play->isEnabled() && !ui->action_Pause->isEnabled() &&
-                   !ui->action_Stop->isEnabled();
+            return app->Tarefas_Scan() == 0 && Widget<QAction>(painel, "action_Play")->isEnabled() &&
+                   !Widget<QAction>(painel, "action_Pause")->isEnabled() &&
+                   !Widget<QAction>(painel, "action_Stop")->isEnabled();
         },
         20000));
-    EXPECT_FALSE(Set_Scan_Equipamento.load());
-    EXPECT_EQ(app->lineEdit_Status_Super->text(), "Off Line");
-    EXPECT_EQ(supervisorio_Modbus.viewError(), 0);
+    EXPECT_FALSE(app->Estado().Set_Scan_Equipamento.load());
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Status_Super")->text(), "Off Line");
+    EXPECT_EQ(app->Link().viewError(), 0);
 
     app.reset();
     QDir::setCurrent(anterior);
-    supervisorio_Modbus.Set_SerialEnable(true);
     EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
 }
 

@@ -3,6 +3,7 @@
 // windows, and the converter is read once its polling is switched on.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -15,16 +16,13 @@
 #include <string>
 
 #include "Defaut_Setup.h"
-#include "Eq_02_Tavix_TR1.h"
-#include "Eq_11_Wexa.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Tela_Ostra.h"
 #include "application.h"
 #include "sim_gui_support.h"
 #include "sim_process.h"
 #include "supervisorio_Modbus.h"
-#include "ui_Display_Fiora.h"
-#include "ui_Display_Hylo.h"
-#include "ui_Tela_Inic_V03.h"
 
 namespace {
 
@@ -34,17 +32,17 @@ using IndicadoresSimulador = Caso_Simulador;
 
 TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     ASSERT_TRUE(Inicia({"--no-drift"})) << sim.error();
-    supervisorio_Modbus.Set_SerialEnable(true);
-    supervisorio_Modbus.Set_SerialPort(sim.rtu_path());
+    app->Link().Set_SerialEnable(true);
+    app->Link().Set_SerialPort(sim.rtu_path());
     // What ticking the converter's row in the statistics window does.
-    Desabilita_leitura_WEXA(true);
+    app->Estado().Desabilita_leitura(EQ_WEXA, true);
     // The Mestre relay's tap mirror would replace the Quelt entry while both are polled.
-    Desabilita_leitura_TAVIX1(false);
+    app->Estado().Desabilita_leitura(EQ_TAVIX1, false);
 
-    Digita(ui->lineEdit_OSTRA_TAP, "P 7");
-    Digita(ui->lineEdit_QUELT_TAP, "P 12");
-    Digita(ui->lineEdit_Zefra_S2, "0.47 bar");
-    app->Reset_TAP_OSTRA();
+    Digita(Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP"), "P 7");
+    Digita(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP"), "P 12");
+    Digita(Widget<QLineEdit>(painel, "lineEdit_Zefra_S2"), "0.47 bar");
+    static_cast<Tela_Ostra&>(app->Tela(EQ_OSTRA)).Reset_TAP_OSTRA();
 
     app->Set_Scan_Play();
     const std::string esperado[] = {
@@ -63,15 +61,21 @@ TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     ASSERT_TRUE(todos);
 
     // The values read show in the windows (the simulator's set-points).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_WEXA_Corrente->text() == "12.000 mA"; }, 10000));
-    EXPECT_EQ(ui->lineEdit_WEXA_Sensor->text(), QString::fromUtf8("100.00 \u00b0C"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return ui->lineEdit_FIORA_Sensor->text() == QString::fromUtf8("25.7 \u00b0C"); }, 10000));
-    EXPECT_EQ(app->App_HYLO->lineEdit_HYLO_Alarme->text(), "Desativado");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_Zefra_S2->text() == "0.47 bar"; }, 10000));
+        [&] { return Widget<QLineEdit>(painel, "lineEdit_WEXA_Corrente")->text() == "12.000 mA"; }, 10000));
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_WEXA_Sensor")->text(), QString::fromUtf8("100.00 \u00b0C"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Widget<QLineEdit>(painel, "lineEdit_FIORA_Sensor")->text() ==
+                   QString::fromUtf8("25.7 \u00b0C");
+        },
+        10000));
+    EXPECT_EQ(Widget<QLineEdit>(app->Tela(EQ_HYLO).Janela(), "lineEdit_HYLO_Alarme")->text(), "Desativado");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Widget<QLineEdit>(painel, "lineEdit_Zefra_S2")->text() == "0.47 bar"; }, 10000));
 
     app->Set_Scan_Stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->action_Play->isEnabled(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Widget<QAction>(painel, "action_Play")->isEnabled(); }, 10000));
     app.reset();  // waits for the scan task
     EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
 }

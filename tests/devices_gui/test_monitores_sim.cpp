@@ -3,6 +3,7 @@
 // nothing, and the polled values reach the main panel and the detail windows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -23,17 +24,16 @@
 #include <string>
 
 #include "Defaut_Setup.h"
-#include "Equipamentos.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Tela_Kalder.h"
+#include "Tela_Lumo.h"
+#include "Tela_Sorel.h"
 #include "abas.h"
 #include "application.h"
 #include "sim_gui_support.h"
 #include "sim_process.h"
 #include "supervisorio_Modbus.h"
-#include "ui_Display_Kalder.h"
-#include "ui_Display_Lumo.h"
-#include "ui_Display_Sorel1.h"
-#include "ui_Tela_Inic_V03.h"
 
 namespace {
 
@@ -43,28 +43,26 @@ using MonitoresSimulador = Caso_Simulador;
 
 TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     ASSERT_TRUE(Inicia({"--no-drift"})) << sim.error();
-    Ui_Display_Kalder* k = app->App_Kalder;
-    Ui_Display_Sorel* s = app->App_Sorel;
-    Ui_Display_Lumo* l = app->App_LUMO;
-    supervisorio_Modbus.Set_SerialEnable(true);
-    supervisorio_Modbus.Set_SerialPort(sim.rtu_path());
+    QMainWindow* k = app->Tela(EQ_KALDER).Janela();
+    QMainWindow* s = app->Tela(EQ_SOREL).Janela();
+    QMainWindow* l = app->Tela(EQ_LUMO).Janela();
+    app->Link().Set_SerialEnable(true);
+    app->Link().Set_SerialPort(sim.rtu_path());
     // Only the three monitors are polled, so each cycle is short.
-    for (auto* desliga : {Desabilita_leitura_TAVIX1, Desabilita_leitura_TAVIX2, Desabilita_leitura_OSTRA,
-                          Desabilita_leitura_QUELT, Desabilita_leitura_Zefra, Desabilita_leitura_HYLO,
-                          Desabilita_leitura_FIORA})
-        desliga(false);
+    for (int eq : {EQ_TAVIX1, EQ_TAVIX2, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO, EQ_FIORA})
+        app->Estado().Desabilita_leitura(eq, false);
 
     testing::internal::CaptureStdout();
-    Digita(ui->lineEdit_Kalder_Tem_S1, "30");    // "Temp. Óleo": register 53
-    Digita(ui->lineEdit_Kalder_Tem_S2, "-150");  // would wrap to 65036: refused
-    app->show_Tela_Scan_Kalder();
-    Digita(k->lineEdit_Kalder_Cor_Sec_Enr2, "1.5 A");
-    QTest::mouseClick(ui->pushButton_Kalder_Ventilcao_Gr2, Qt::LeftButton);
-    Digita(ui->lineEdit_Sorel_Tem_S1, "0.1");
-    app->show_Tela_Scan_Sorel();
-    Digita(s->lineEdit_Sorel_Cor_Sec, "2.25");
-    QTest::mouseClick(ui->pushButton_Sorel_Liga_Gr1, Qt::LeftButton);
-    Digita(ui->lineEdit_LUMO_Nivel, "60");
+    Digita(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1"), "30");    // "Temp. Óleo": register 53
+    Digita(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S2"), "-150");  // would wrap to 65036: refused
+    static_cast<Tela_Kalder&>(app->Tela(EQ_KALDER)).show_Tela_Scan_Kalder();
+    Digita(Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Sec_Enr2"), "1.5 A");
+    QTest::mouseClick(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr2"), Qt::LeftButton);
+    Digita(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S1"), "0.1");
+    static_cast<Tela_Sorel&>(app->Tela(EQ_SOREL)).show_Tela_Scan_Sorel();
+    Digita(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Sec"), "2.25");
+    QTest::mouseClick(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr1"), Qt::LeftButton);
+    Digita(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel"), "60");
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_NE(console.find("\x1b[41m Error - valor fora da faixa\x1b[0;0;0m\n"), std::string::npos)
         << console;
@@ -88,52 +86,60 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     // The handlers echo an accepted entry at once, so each check waits for a value only a poll brings.
     const QString grau = U(" \u00b0 C");
     auto aceso = [&](QLabel* led) {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Imagem_Led_ON.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_ON.cacheKey();
     };
     struct Espera {
         const char* nome;
         std::function<bool()> pronto;
     };
     const Espera esperas[] = {
-        {"Kalder ambient", [&] { return ui->lineEdit_Kalder_Tem_S2->text() == "25.3" + grau; }},
-        {"Kalder winding 1", [&] { return ui->lineEdit_Kalder_Tem_Enr1->text() == "60.1" + grau; }},
-        {"Kalder gradient 1", [&] { return k->lineEdit_Kalder_Grad_Enr1->text() == "15.2" + grau; }},
-        {"Kalder primary 3", [&] { return k->lineEdit_Kalder_Cor_Pri_Enr3->text() == "1.26 kA"; }},
-        {"Kalder life bar 1", [&] { return ui->progressBar_Vida_Enr1->value() == 95; }},
+        {"Kalder ambient",
+         [&] { return Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S2")->text() == "25.3" + grau; }},
+        {"Kalder winding 1",
+         [&] { return Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_Enr1")->text() == "60.1" + grau; }},
+        {"Kalder gradient 1",
+         [&] { return Widget<QLineEdit>(k, "lineEdit_Kalder_Grad_Enr1")->text() == "15.2" + grau; }},
+        {"Kalder primary 3",
+         [&] { return Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Pri_Enr3")->text() == "1.26 kA"; }},
+        {"Kalder life bar 1",
+         [&] { return Widget<QProgressBar>(painel, "progressBar_Vida_Enr1")->value() == 95; }},
         // The simulator lights group 2 for every sensor and winding once RESF has it.
         // (The detail window's LEDs are on its "Acionamento" tab, brought to the front for them.)
         {"Kalder group 2 LEDs",
          [&] {
-             Mostra_Abas(k->Imagem_Kalder_Led_Gr2_Enr3);
-             return aceso(ui->Imagem_Kalder_Led_Gr2) && aceso(k->Imagem_Kalder_Led_Gr2_Enr3);
+             Mostra_Abas(Widget<QLabel>(k, "Imagem_Kalder_Led_Gr2_Enr3"));
+             return aceso(Widget<QLabel>(painel, "Imagem_Kalder_Led_Gr2")) &&
+                    aceso(Widget<QLabel>(k, "Imagem_Kalder_Led_Gr2_Enr3"));
          }},
-        {"Sorel oil", [&] { return ui->lineEdit_Sorel_Tem_S2->text() == "45.2" + grau; }},
-        {"Sorel load", [&] { return s->lineEdit_Sorel_Car->text() == "57 %"; }},
-        {"Sorel primary", [&] { return s->lineEdit_Sorel_Cor_Pri->text() == "1.25 KA"; }},
-        {"Sorel group 1 LED", [&] { return aceso(ui->Imagem_Sorel_Led_Gr1); }},
+        {"Sorel oil",
+         [&] { return Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S2")->text() == "45.2" + grau; }},
+        {"Sorel load", [&] { return Widget<QLineEdit>(s, "lineEdit_Sorel_Car")->text() == "57 %"; }},
+        {"Sorel primary",
+         [&] { return Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Pri")->text() == "1.25 KA"; }},
+        {"Sorel group 1 LED", [&] { return aceso(Widget<QLabel>(painel, "Imagem_Sorel_Led_Gr1")); }},
     };
     // A serial cycle of the case takes about 8 s, longer on a loaded machine.
     for (const Espera& e : esperas) EXPECT_TRUE(QTest::qWaitFor(e.pronto, 40000)) << e.nome;
-    Mostra_Abas(k->lineEdit_Kalder_Tem_S1);
+    Mostra_Abas(Widget<QLineEdit>(k, "lineEdit_Kalder_Tem_S1"));
     // What was written, as the device now reports it.
-    EXPECT_EQ(ui->lineEdit_Kalder_Tem_S1->text(), "30.0" + grau);
-    EXPECT_EQ(k->lineEdit_Kalder_Tem_S1->text(), "30.0" + grau);
-    EXPECT_EQ(k->lineEdit_Kalder_Cor_Sec_Enr2->text(), "1.5 A");
-    EXPECT_EQ(ui->pushButton_Kalder_Ventilcao_Gr1->text(), "Liga Gr 1");
-    EXPECT_EQ(ui->pushButton_Kalder_Ventilcao_Gr2->text(), "Desliga Gr 2");
-    EXPECT_EQ(k->pushButton_Kalder_Ventilcao_Gr2->text(), "Desliga Gr 2");
-    EXPECT_FALSE(aceso(k->Imagem_Kalder_Led_Gr1_S1));
-    EXPECT_EQ(ui->lineEdit_Sorel_Tem_S1->text(), "0.1" + grau);
-    EXPECT_EQ(s->lineEdit_Sorel_Cor_Sec->text(), "2.25 A");
-    EXPECT_EQ(ui->pushButton_Sorel_Liga_Gr1->text(), "Desliga Gr1");
-    EXPECT_EQ(s->pushButton_Sorel_Liga_Gr1->text(), "Desliga Gr 1");
-    EXPECT_EQ(ui->lineEdit_LUMO_Nivel->text(), "60.0 % ");
-    EXPECT_EQ(l->lineEdit_LUMO_Nivel->text(), "60.0 % ");
-    EXPECT_EQ(l->lineEdit_LUMO_Alarme->text(), "Desacionado");
-    EXPECT_EQ(l->lineEdit_LUMO_Falha->text(), "Sem Falha");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), "30.0" + grau);
+    EXPECT_EQ(Widget<QLineEdit>(k, "lineEdit_Kalder_Tem_S1")->text(), "30.0" + grau);
+    EXPECT_EQ(Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Sec_Enr2")->text(), "1.5 A");
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr1")->text(), "Liga Gr 1");
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr2")->text(), "Desliga Gr 2");
+    EXPECT_EQ(Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr2")->text(), "Desliga Gr 2");
+    EXPECT_FALSE(aceso(Widget<QLabel>(k, "Imagem_Kalder_Led_Gr1_S1")));
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S1")->text(), "0.1" + grau);
+    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Sec")->text(), "2.25 A");
+    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr1")->text(), "Desliga Gr1");
+    EXPECT_EQ(Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr1")->text(), "Desliga Gr 1");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel")->text(), "60.0 % ");
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Nivel")->text(), "60.0 % ");
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Alarme")->text(), "Desacionado");
+    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Falha")->text(), "Sem Falha");
     // Polled as whole numbers now, no longer the handlers' real echoes.
-    EXPECT_EQ(Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value.load(), Numero(1300));
-    EXPECT_EQ(Read_Regitro_RS485[Read_LUMO_NIVEL].Value.load(), Numero(1600));
+    EXPECT_EQ(app->Estado().Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value.load(), Numero(1300));
+    EXPECT_EQ(app->Estado().Read_Regitro_RS485[Read_LUMO_NIVEL].Value.load(), Numero(1600));
 
     // The refused entry sent nothing to register 52.
     texto = Le_Arquivo(journal);
@@ -142,18 +148,17 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     // Live pictures for a look by eye.
     const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
     ASSERT_TRUE(QDir().mkpath(png));
-    app->show_Tela_Scan_LUMO();
+    static_cast<Tela_Lumo&>(app->Tela(EQ_LUMO)).show_Tela_Scan_LUMO();
     QApplication::processEvents();
-    EXPECT_TRUE(
-        app->tela_escolha->findChild<QScrollArea*>()->widget()->grab().save(png + "/live_main_panel.png"));
-    EXPECT_TRUE(app->Tela_App_Kalder->grab().save(png + "/live_kalder.png"));
-    k->tabWidget->setCurrentIndex(1);
-    EXPECT_TRUE(app->Tela_App_Kalder->grab().save(png + "/live_kalder_acionamento.png"));
-    EXPECT_TRUE(app->Tela_App_Sorel->grab().save(png + "/live_sorel.png"));
-    EXPECT_TRUE(app->Tela_App_LUMO->grab().save(png + "/live_lumo.png"));
+    EXPECT_TRUE(painel->findChild<QScrollArea*>()->widget()->grab().save(png + "/live_main_panel.png"));
+    EXPECT_TRUE(k->grab().save(png + "/live_kalder.png"));
+    Widget<QTabWidget>(k, "tabWidget")->setCurrentIndex(1);
+    EXPECT_TRUE(k->grab().save(png + "/live_kalder_acionamento.png"));
+    EXPECT_TRUE(s->grab().save(png + "/live_sorel.png"));
+    EXPECT_TRUE(l->grab().save(png + "/live_lumo.png"));
 
     app->Set_Scan_Stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->action_Play->isEnabled(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Widget<QAction>(painel, "action_Play")->isEnabled(); }, 10000));
     app.reset();  // waits for the scan task
     EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
 }
