@@ -6,7 +6,9 @@
 #include <QTimer>
 
 #include "Defaut_Setup.h"
+#include "Eq_01_Kalder.h"
 #include "Mapa_RS485.h"
+#include "Tela_Kalder.h"
 #include "application.h"
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 VisualizerApp* controlador = nullptr;
 
 void BM_TickSemAlteracao(benchmark::State& state) {
-    for (auto& f : Atualiza_Equipamento) f = false;
+    for (auto& f : controlador->Estado().Atualiza_Equipamento) f = false;
     for (auto _ : state) controlador->Manipula_Tela_Apresentacao();
 }
 BENCHMARK(BM_TickSemAlteracao);
@@ -22,12 +24,14 @@ BENCHMARK(BM_TickSemAlteracao);
 // The health LEDs alone, with the Kalder state flipping every call (worst case: the
 // pictures really change each time).
 void BM_SaudeAlternando(benchmark::State& state) {
+    auto& dta = controlador->Estado().Read_Regitro_RS485[Read_KALDER_ST_DTA];
+    auto& kalder = static_cast<Tela_Kalder&>(controlador->Tela(EQ_KALDER));
     int n = 0;
     for (auto _ : state) {
-        Read_Regitro_RS485[Read_KALDER_ST_DTA].Value = Numero(++n & 1);
-        controlador->Atualiza_Qualidadede_Vida();
+        dta.Value = Numero(++n & 1);
+        kalder.Atualiza_Qualidadede_Vida();
     }
-    Read_Regitro_RS485[Read_KALDER_ST_DTA].Value = Numero(0);
+    dta.Value = Numero(0);
 }
 BENCHMARK(BM_SaudeAlternando);
 
@@ -37,7 +41,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     VisualizerApp c;
-    c.timer->stop();  // ticks are driven by the benchmark
+    c.Relogio().stop();  // ticks are driven by the benchmark
     c.show_tela_escolha();
     controlador = &c;
     benchmark::Initialize(&argc, argv);

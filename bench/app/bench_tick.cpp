@@ -30,7 +30,6 @@
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
 #include "application.h"
-#include "ui_Tela_Inic_V03.h"
 
 namespace {
 
@@ -78,26 +77,27 @@ struct Figures {
 };
 
 // New values for every slot: two sets taking turns, so each tick changes every text.
-void Change_Values(int tick) {
+void Change_Values(Estado_Supervisao& estado, int tick) {
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n)
-        Read_Regitro_RS485[n].Value = Numero((tick & 1) ? 1 + n % 7 : 100 + n);
+        estado.Read_Regitro_RS485[n].Value = Numero((tick & 1) ? 1 + n % 7 : 100 + n);
 }
 
-void Set_Quality(int tick, bool flapping) {
+void Set_Quality(Estado_Supervisao& estado, int tick, bool flapping) {
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
         if (flapping && (tick & 1) && n % 5 == 0)
-            Qualidade_Leitura_Falha(n);
+            estado.qualidade.Leitura_Falha(n);
         else
-            Qualidade_Leitura_Boa(n, Agora_ms());
+            estado.qualidade.Leitura_Boa(n, Agora_ms());
     }
 }
 
 Figures Run(VisualizerApp& app, int ticks, bool flapping) {
     Figures f;
+    Estado_Supervisao& estado = app.Estado();
     for (int t = -50; t < ticks; ++t) {  // the first 50 warm the caches and are not counted
-        Change_Values(t);
-        Set_Quality(t, flapping);
-        for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) Atualiza_Equipamento[eq] = true;
+        Change_Values(estado, t);
+        Set_Quality(estado, t, flapping);
+        for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) estado.Atualiza_Equipamento[eq] = true;
         const long switches = Switches();
         const double cpu = Cpu_Us();
         const auto start = Clock::now();
@@ -128,21 +128,26 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--ticks") == 0) ticks = std::max(1, std::atoi(argv[i + 1]));
     QApplication qapp(argc, argv);
     VisualizerApp app;
-    app.timer->stop();  // the ticks are driven here
+    app.Relogio().stop();  // the ticks are driven here
     app.show_tela_escolha();
-    for (QAction* a : app.App_show->menuProduto->actions()) a->trigger();
+    auto* produto = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuProduto"));
+    if (produto == nullptr) {
+        std::fprintf(stderr, "the main panel has no menuProduto\n");
+        return 1;
+    }
+    for (QAction* a : produto->actions()) a->trigger();
     QCoreApplication::processEvents();
     int open = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != app.tela_escolha && qobject_cast<QMainWindow*>(w)) ++open;
+        if (w->isVisible() && w != app.Janela_Principal() && qobject_cast<QMainWindow*>(w)) ++open;
     std::printf("detail windows open: %d\n", open);
-    Set_Scan_Equipamento = true;  // quality shows as live only while polling runs
+    app.Estado().Set_Scan_Equipamento = true;  // quality shows as live only while polling runs
 
     const Figures polling = Run(app, ticks / 2, false);
     polling.Print("values changing");
     const Figures flapping = Run(app, ticks - ticks / 2, true);
     flapping.Print("values and quality changing");
-    Set_Scan_Equipamento = false;
+    app.Estado().Set_Scan_Equipamento = false;
 
     const double worst = std::max(*std::max_element(polling.ticks.begin(), polling.ticks.end()),
                                   *std::max_element(flapping.ticks.begin(), flapping.ticks.end()));
