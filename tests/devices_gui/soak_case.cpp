@@ -33,13 +33,14 @@
 #include <fstream>
 #include <string>
 
+#include "Config_Port.h"
 #include "Defaut_Setup.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Registro_Equipamentos.h"
+#include "Statistica_Lista.h"
 #include "application.h"
 #include "supervisorio_Modbus.h"
-#include "ui_Config_Port.h"
-#include "ui_Statistica_Lista.h"
-#include "ui_Tela_Inic_V03.h"
 
 namespace {
 
@@ -64,10 +65,21 @@ double Cpu_s() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-std::string Contadores() {
+// The child of `raiz` with that object name; a missing one ends the run.
+template <typename W>
+W* Filho(QObject* raiz, const char* nome) {
+    W* w = raiz != nullptr ? raiz->findChild<W*>(QString::fromLatin1(nome)) : nullptr;
+    if (w == nullptr) {
+        std::fprintf(stderr, "soak: no widget %s\n", nome);
+        std::exit(2);
+    }
+    return w;
+}
+
+std::string Contadores(const Estado_Supervisao& estado) {
     std::string s;
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        const Contadores_Msg& c = Contadores_Equipamento[eq];
+        const Contadores_Msg& c = estado.Contadores_Equipamento[eq];
         s += " " + std::to_string(eq) + ":" + std::to_string(c.TX.load()) + "/" +
              std::to_string(c.RX.load()) + "/" + std::to_string(c.Error.load());
     }
@@ -76,57 +88,61 @@ std::string Contadores() {
 
 class Soak {
   public:
-    Soak(VisualizerApp& app, QString out) : app_(app), ui_(app.App_show), out_(std::move(out)) {}
+    Soak(VisualizerApp& app, QString out)
+        : app_(app), estado_(app.Estado()), painel_(app.Janela_Principal()), out_(std::move(out)) {}
 
     bool Parado() const {
-        return app_.Tarefas_Scan() == 0 && ui_->action_Play->isEnabled() && !ui_->action_Stop->isEnabled();
+        return app_.Tarefas_Scan() == 0 && Acao("action_Play")->isEnabled() &&
+               !Acao("action_Stop")->isEnabled();
     }
 
     // The statistics window: tick the converter's row, show received counts in the status bar.
     void Liga_Wexa() {
-        ui_->action_Status->trigger();
+        Acao("action_Status")->trigger();
         QTest::qWait(300);
-        QTreeWidgetItem* wexa = app_.App_Status->Tabela_RX_TX->topLevelItem(LINHA_WEXA);
+        QMainWindow* estatistica = app_.Estatistica().Tela_Status();
+        QTreeWidgetItem* wexa = Filho<QTreeWidget>(estatistica, "Tabela_RX_TX")->topLevelItem(LINHA_WEXA);
         if (wexa != nullptr) wexa->setCheckState(0, Qt::Checked);
-        app_.comboBox_Status_Escolha->setCurrentIndex(1);  // "Msg. Rx"
+        Filho<QComboBox>(painel_, "comboBox_Status_Escolha")->setCurrentIndex(1);  // "Msg. Rx"
         QTest::qWait(300);
-        Foto(app_.Tela_Status, "statistics_start");
-        app_.Tela_Status->close();
+        Foto(estatistica, "statistics_start");
+        estatistica->close();
     }
 
     // The communication settings window: choose the gateway on 127.0.0.1.
     void Escolhe_Gateway(int porta) {
-        ui_->action_Config->trigger();
+        Acao("action_Config")->trigger();
         QTest::qWait(300);
-        Ui_Configuration* c = app_.Config;
+        QMainWindow* janela = app_.Comunicacao().Tela_App_Config();  // a fresh form at each opening
+        auto* tcp = Filho<QGroupBox>(janela, "groupBox_TCP_IP");
         QStyleOptionGroupBox opt;
-        opt.initFrom(c->groupBox_TCP_IP);
+        opt.initFrom(tcp);
         opt.subControls = QStyle::SC_GroupBoxCheckBox;
-        opt.text = c->groupBox_TCP_IP->title();
+        opt.text = tcp->title();
         opt.features = QStyleOptionFrame::None;
-        const QRect caixa = c->groupBox_TCP_IP->style()->subControlRect(
-            QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, c->groupBox_TCP_IP);
-        QTest::mouseClick(c->groupBox_TCP_IP, Qt::LeftButton, {}, caixa.center());
-        if (!c->groupBox_TCP_IP->isChecked()) {  // the box was not hit: tick it as the click would
-            c->groupBox_TCP_IP->setChecked(true);
-            emit c->groupBox_TCP_IP->clicked(true);
+        const QRect caixa =
+            tcp->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, tcp);
+        QTest::mouseClick(tcp, Qt::LeftButton, {}, caixa.center());
+        if (!tcp->isChecked()) {  // the box was not hit: tick it as the click would
+            tcp->setChecked(true);
+            emit tcp->clicked(true);
         }
-        c->lineEdit_IP_Address->setText(QStringLiteral("127.0.0.1"));
-        c->lineEdit_Port->setText(QString::number(porta));
+        Filho<QLineEdit>(janela, "lineEdit_IP_Address")->setText(QStringLiteral("127.0.0.1"));
+        Filho<QLineEdit>(janela, "lineEdit_Port")->setText(QString::number(porta));
         QTest::qWait(200);
-        Foto(app_.Tela_App_Config, "settings_gateway");
-        QTest::mouseClick(c->pushButtonExit, Qt::LeftButton);
+        Foto(janela, "settings_gateway");
+        QTest::mouseClick(Filho<QPushButton>(janela, "pushButtonExit"), Qt::LeftButton);
         QTest::qWait(200);
     }
 
     // One link for `segundos`: Play, operator clicks, samples, pictures, Pause.
     bool Roda(const std::string& link, double segundos) {
         bool ok = true;
-        for (auto& c : Contadores_Equipamento) c.TX = c.RX = c.Error = 0;
+        for (auto& c : estado_.Contadores_Equipamento) c.TX = c.RX = c.Error = 0;
         const double cpu_0 = Cpu_s();
         QElapsedTimer t;
         t.start();
-        ui_->action_Play->trigger();
+        Acao("action_Play")->trigger();
         long rss_aquecido = -1;
         qint64 proxima_amostra = 0, proximo_clique = 20000;
         while (t.elapsed() < static_cast<qint64>(segundos * 1000)) {
@@ -137,9 +153,9 @@ class Soak {
                 if (rss_aquecido < 0 && t.elapsed() >= 30000) rss_aquecido = rss;
                 std::fprintf(stderr, "soak %s t=%llds rss=%ldkB cpu=%.1fs scan=%d counters(tx/rx/err):%s\n",
                              link.c_str(), static_cast<long long>(t.elapsed() / 1000), rss, Cpu_s() - cpu_0,
-                             Set_Scan_Equipamento.load() ? 1 : 0, Contadores().c_str());
+                             estado_.Set_Scan_Equipamento.load() ? 1 : 0, Contadores(estado_).c_str());
                 std::fflush(stderr);
-                if (!Set_Scan_Equipamento.load()) {
+                if (!estado_.Set_Scan_Equipamento.load()) {
                     std::fprintf(stderr, "soak %s: polling stopped by itself\n", link.c_str());
                     ok = false;
                     break;
@@ -147,7 +163,8 @@ class Soak {
             }
             if (t.elapsed() >= proximo_clique) {
                 proximo_clique += 20000;
-                QTest::mouseClick(ui_->pushButton_Kalder_Ventilcao_Gr1, Qt::LeftButton);  // a fan group write
+                QTest::mouseClick(Filho<QPushButton>(painel_, "pushButton_Kalder_Ventilcao_Gr1"),
+                                  Qt::LeftButton);  // a fan group write
             }
         }
         const double tempo = t.elapsed() / 1000.0;
@@ -158,7 +175,7 @@ class Soak {
             link.c_str(), tempo, cpu, 100.0 * cpu / tempo, rss_aquecido, rss_fim, rss_fim - rss_aquecido);
         Fotos(link);
         std::fprintf(stderr, "soak %s pictures taken: rss %ldkB\n", link.c_str(), Rss_kB());
-        ui_->action_Pause->trigger();
+        Acao("action_Pause")->trigger();
         if (!QTest::qWaitFor([&] { return Parado(); }, 30000)) {
             std::fprintf(stderr, "soak %s: Pause did not end in Stop\n", link.c_str());
             ok = false;
@@ -166,7 +183,7 @@ class Soak {
         // Counted once the task has ended, so every request in the simulator's journal is in them.
         long leituras = 0, erros = 0;
         for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-            const Contadores_Msg& c = Contadores_Equipamento[eq];
+            const Contadores_Msg& c = estado_.Contadores_Equipamento[eq];
             leituras += static_cast<long>(c.RX.load() + c.Error.load());
             erros += static_cast<long>(c.Error.load());
             if (c.RX.load() == 0) {
@@ -174,11 +191,12 @@ class Soak {
                 ok = false;
             }
         }
-        std::fprintf(stderr, "soak %s counters(tx/rx/err):%s\n", link.c_str(), Contadores().c_str());
+        std::fprintf(stderr, "soak %s counters(tx/rx/err):%s\n", link.c_str(), Contadores(estado_).c_str());
         // One machine-readable line per link for scripts/soak, which checks it against the journal.
         std::string lidos;
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n)
-            if (Read_Regitro_RS485[n].Enable.load()) lidos += (lidos.empty() ? "" : ",") + std::to_string(n);
+            if (estado_.Read_Regitro_RS485[n].Enable.load())
+                lidos += (lidos.empty() ? "" : ",") + std::to_string(n);
         std::fprintf(
             stderr,
             "soak result link=%s seconds=%.1f cpu=%.2f rss_warm=%ld rss_end=%ld reads=%ld errors=%ld "
@@ -189,6 +207,8 @@ class Soak {
     }
 
   private:
+    QAction* Acao(const char* nome) const { return Filho<QAction>(painel_, nome); }
+
     // The window as the program draws it, and the whole screen when there is one.
     void Foto(QWidget* janela, const std::string& nome) {
         janela->raise();
@@ -202,20 +222,21 @@ class Soak {
     }
 
     void Fotos(const std::string& link) {
-        Foto(app_.tela_escolha, link + "_main");
-        app_.tela_escolha->findChild<QScrollArea*>()->widget()->grab().save(
-            out_ + "/" + QString::fromStdString(link) + "_main_panel.png");
-        ui_->action_Status->trigger();
+        Foto(painel_, link + "_main");
+        painel_->findChild<QScrollArea*>()->widget()->grab().save(out_ + "/" + QString::fromStdString(link) +
+                                                                  "_main_panel.png");
+        Acao("action_Status")->trigger();
         QTest::qWait(500);
-        Foto(app_.Tela_Status, link + "_statistics");
-        app_.Tela_Status->close();
+        QMainWindow* estatistica = app_.Estatistica().Tela_Status();
+        Foto(estatistica, link + "_statistics");
+        estatistica->close();
         int i = 0;
-        for (QAction* a : ui_->menuProduto->actions()) {
+        for (QAction* a : Filho<QMenu>(painel_, "menuProduto")->actions()) {
             a->trigger();  // what choosing it in the "Produto" menu does
             QTest::qWait(1500);
             QWidget* janela = QApplication::activeWindow();
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w != app_.tela_escolha && qobject_cast<QMainWindow*>(w)) janela = w;
+                if (w->isVisible() && w != painel_ && qobject_cast<QMainWindow*>(w)) janela = w;
             if (janela == nullptr) continue;
             char nome[16];
             std::snprintf(nome, sizeof nome, "_%02d_", ++i);
@@ -225,7 +246,8 @@ class Soak {
     }
 
     VisualizerApp& app_;
-    Ui_Quiral_Apresentacao* ui_;
+    Estado_Supervisao& estado_;
+    QMainWindow* painel_;
     QString out_;
 };
 
@@ -254,7 +276,7 @@ int main(int argc, char** argv) {
     controller.show_tela_escolha();
     QTest::qWait(1000);
     std::fprintf(stderr, "soak start: rss=%ldkB, serial port %s, gateway port %d, %.1f min per link\n",
-                 Rss_kB(), supervisorio_Modbus.Get_SerialPort().c_str(), porta, minutos);
+                 Rss_kB(), controller.Link().Get_SerialPort().c_str(), porta, minutos);
 
     Soak soak(controller, out);
     soak.Liga_Wexa();
