@@ -8,13 +8,10 @@
 // mount, those cases are skipped and say why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,107 +20,25 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "Banco_Dados.h"
+#include "espera.h"
+#include "processo.h"
 #include "store_teste.h"
-
-extern char** environ;
 
 using namespace store_teste;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
-// Polls `f` until it holds or `ms` pass (a state another thread reaches).
-template <typename F>
-bool Ate(F&& f, int ms = 10'000) {
-    const auto limite = Relogio::now() + std::chrono::milliseconds(ms);
-    while (!f()) {
-        if (Relogio::now() > limite) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // The helper program in another process, its standard input and output on pipes.
-class Filho {
-  public:
-    explicit Filho(const std::vector<std::string>& argumentos) {
-        int entrada[2], saida[2];
-        if (::pipe2(entrada, O_CLOEXEC) != 0 || ::pipe2(saida, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t acoes;
-        posix_spawn_file_actions_init(&acoes);
-        posix_spawn_file_actions_adddup2(&acoes, entrada[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&acoes, saida[1], STDOUT_FILENO);
-        std::vector<std::string> args = argumentos;
-        args.insert(args.begin(), STORE_FILHO);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, STORE_FILHO, &acoes, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("posix_spawn " STORE_FILHO);
-        posix_spawn_file_actions_destroy(&acoes);
-        ::close(entrada[0]);
-        ::close(saida[1]);
-        escreve_ = entrada[1];
-        le_ = saida[0];
-    }
-    ~Filho() {
-        Fecha_Entrada();
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (le_ >= 0) ::close(le_);
-    }
-    // The next line of its output; empty when none came within `ms` or it ended.
-    std::string Linha(int ms = 10'000) {
-        const auto limite = Relogio::now() + std::chrono::milliseconds(ms);
-        for (;;) {
-            const auto fim = buffer_.find('\n');
-            if (fim != std::string::npos) {
-                std::string l = buffer_.substr(0, fim);
-                buffer_.erase(0, fim + 1);
-                return l;
-            }
-            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Relogio::now()).count();
-            if (resta <= 0) return std::string();
-            pollfd p{le_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(resta)) <= 0) return std::string();
-            char buf[4096];
-            const ssize_t n = ::read(le_, buf, sizeof buf);
-            if (n <= 0) return std::string();
-            buffer_.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    void Fecha_Entrada() {
-        if (escreve_ >= 0) ::close(escreve_);
-        escreve_ = -1;
-    }
-    // Ends it the hard way; true when it died of that signal.
-    bool Mata() {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-    // Waits for it to end; its exit code.
-    int Espera() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int escreve_ = -1, le_ = -1;
-    std::string buffer_;
-};
+std::unique_ptr<Processo> Filho(const std::vector<std::string>& argumentos) {
+    Processo::Opcoes opcoes;
+    opcoes.entrada = true;
+    auto filho = std::make_unique<Processo>();
+    if (!filho->Inicia(STORE_FILHO, argumentos, opcoes)) throw std::runtime_error(filho->Erro());
+    return filho;
+}
 
 std::string Conteudo(const std::string& caminho) {
     std::ifstream in(caminho, std::ios::binary);
@@ -173,23 +88,23 @@ TEST_P(Travado, KeepsEverythingQueuedUntilTheLockGoes) {
         banco.Acrescenta_Eventos(Muitos(10));
         ASSERT_TRUE(banco.Sincroniza());
     }
-    std::unique_ptr<Filho> trava;
+    std::unique_ptr<Processo> trava;
     auto trava_arquivo = [&] {
-        trava = std::make_unique<Filho>(std::vector<std::string>{"trava", Arquivo()});
+        trava = Filho({"trava", Arquivo()});
         ASSERT_EQ(trava->Linha(), "travado");
     };
     if (antes_de_abrir) trava_arquivo();
     Banco_Dados banco(Config());
     if (!antes_de_abrir) trava_arquivo();
     banco.Acrescenta_Eventos(Muitos(20, 10));
-    ASSERT_TRUE(Ate([&] { return !banco.Estado().gravando; }));
+    ASSERT_TRUE(Espera_Ate([&] { return !banco.Estado().gravando; }, 10'000));
     EXPECT_EQ(banco.Estado().falha, "Banco de dados bloqueado por outro processo");
     EXPECT_FALSE(banco.Sincroniza(300));
     // What was committed is still read while the lock is held.
     EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), 10u);
 
     trava->Fecha_Entrada();
-    EXPECT_EQ(trava->Espera(), 0);
+    EXPECT_EQ(trava->Espera_Fim(), 0);
     ASSERT_TRUE(banco.Sincroniza());
     EXPECT_TRUE(banco.Estado().gravando);
     EXPECT_TRUE(banco.Estado().falha.empty());
@@ -401,7 +316,7 @@ TEST_F(Disco, FullDiskKeepsEventsInMemoryAndSaysWhatTheQueueDropped) {
             ++perdidos;
     }
     ASSERT_GT(perdidos, 0);
-    ASSERT_TRUE(Ate([&] { return !banco.Estado().gravando; })) << console.Tudo();
+    ASSERT_TRUE(Espera_Ate([&] { return !banco.Estado().gravando; }, 10'000)) << console.Tudo();
     EXPECT_EQ(banco.Estado().falha, "Disco cheio: o banco de dados não grava");
     EXPECT_GE(banco.Consulta_Eventos(Todos()).eventos.size(), 50u) << "committed events must still be read";
     EXPECT_EQ(banco.Numeros().eventos_perdidos, static_cast<std::uint64_t>(perdidos));
@@ -438,7 +353,7 @@ TEST_F(Disco, HistoryLostOnAFullDiskIsAGap) {
         ASSERT_TRUE(banco.Sincroniza());
         ASSERT_TRUE(disco.Enche());
         banco.Acrescenta_Eventos(Muitos(200, 0, 1000));  // more than the journal's free pages
-        ASSERT_TRUE(Ate([&] { return !banco.Estado().gravando; })) << console.Tudo();
+        ASSERT_TRUE(Espera_Ate([&] { return !banco.Estado().gravando; }, 10'000)) << console.Tudo();
         // Kept while the queue has room; from the first read it drops, a gap at that read.
         std::string depois;
         for (int i = 20; i < 500; ++i) {
@@ -470,12 +385,12 @@ TEST_F(Falhas, SigkillInAFloodLosesNothingCommittedAndLeavesAnIntactFile) {
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count() -
                             3'600'000;
-    Filho filho({"enche", pasta.Caminho(), std::to_string(t0)});
+    const auto filho = Filho({"enche", pasta.Caminho(), std::to_string(t0)});
     std::uint64_t eventos = 0;
     std::int64_t historico = 0;
     int marcas_historico = 0;
     while (eventos < 30'000 || marcas_historico < 3) {
-        const std::string l = filho.Linha(60'000);
+        const std::string l = filho->Linha(60'000).value_or("");
         ASSERT_FALSE(l.empty()) << "the child stopped reporting";
         if (l[0] == 'E') eventos = std::stoull(l.substr(2));
         if (l[0] == 'H') {
@@ -483,7 +398,7 @@ TEST_F(Falhas, SigkillInAFloodLosesNothingCommittedAndLeavesAnIntactFile) {
             ++marcas_historico;
         }
     }
-    ASSERT_TRUE(filho.Mata());
+    ASSERT_EQ(filho->Mata(), 128 + SIGKILL);
     // What it reported after killing is not counted: only what it said before.
 
     EXPECT_EQ(Integridade(Arquivo()), "ok");
