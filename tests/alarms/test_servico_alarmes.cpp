@@ -15,6 +15,7 @@
 #include "Servico_Alarmes.h"
 #include "Usuario.h"
 #include "caso_alarmes.h"
+#include "espera.h"
 
 namespace {
 
@@ -201,9 +202,7 @@ TEST(ServicoAlarmes, ShelvingEndsOnItsOwnAtItsTime) {
     ASSERT_TRUE(sv.Suspende(TRIP, 300, "teste", "ana"));
     EXPECT_EQ(Estado(sv, TRIP), SUSPENSO);
     const std::uint64_t versao = sv.Versao();
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Estado(sv, TRIP) == SUSPENSO && std::chrono::steady_clock::now() < limite)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Espera_Ate([&] { return Estado(sv, TRIP) != SUSPENSO; }, 5000);
     EXPECT_EQ(Estado(sv, TRIP), ANR);
     EXPECT_GT(sv.Versao(), versao);
     sv.Sincroniza();
