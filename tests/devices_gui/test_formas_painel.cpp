@@ -3,6 +3,7 @@
 // size of the Kalder picture.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -16,11 +17,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "Equipamentos_Do_Caso.h"
 #include "Tela_Kalder.h"
 #include "application.h"
 #include "controlador_teste.h"
@@ -147,6 +151,50 @@ TEST_F(FormasTest, KalderPictureAtFullSize) {
     EXPECT_TRUE(central->rect().contains(QRect(ultimo->mapTo(central, QPoint(0, 0)), ultimo->size())));
     EXPECT_EQ(k->centralWidget()->size(), QSize(571, 523));
     Grava(k->grab().toImage(), "kalder_picture.png");
+}
+
+// Before Play: after the first refresh tick the main panel and every detail window show the initial
+// values. Each device's "Produto" menu entry and picture button open its window; a picture of the
+// panel and of each window is kept for a look by eye.
+TEST_F(FormasTest, PanelAndEveryDetailWindowBeforePlay) {
+    app->Manipula_Tela_Apresentacao();
+    QApplication::processEvents();
+    QScrollArea* area = painel->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    Grava(area->widget()->grab().toImage(), "main_panel_before_play.png");
+
+    const struct {
+        int eq;
+        const char* acao;
+        const char* botao;
+        const char* janela;  // the window's object name
+    } casos[] = {
+        {EQ_KALDER, "action_Kalder", "pushButton_Kalder", "Display_Kalder"},
+        {EQ_TAVIX1, "action_TAVIX_Mestre", "pushButton_TAVIX1", "Display_Tavix_Mestre"},
+        {EQ_TAVIX2, "action_TAVIX_Sequidor", "pushButton_TAVIX2", "Display_Tavix_TR2"},
+        {EQ_SOREL, "action_Sorel1", "pushButton_Sorel1", "Display_Sorel"},
+        {EQ_LUMO, "action_LUMO", "pushButton_LUMO", "Display_Lumo"},
+        {EQ_OSTRA, "action_OSTRA", "pushButton_OSTRA", "Display_Ostra"},
+        {EQ_QUELT, "action_QUELT", "pushButton_QUELT", "Dispay_Quelt"},
+        {EQ_ZEFRA, "action_Zefra", "pushButton_Zefra", "Display_Zefra"},
+        {EQ_HYLO, "action_HYLO", "pushButton_HYLO", "HYLO"},
+        {EQ_FIORA, "action_FIORA", "pushButton_FIORA", "Display_Fiora"},
+        {EQ_WEXA, "action_WEXA", "pushButton_WEXA", "Display_Wexa"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.janela);
+        QMainWindow* janela = app->Tela(c.eq).Janela();
+        EXPECT_EQ(janela->objectName(), c.janela);
+        ASSERT_FALSE(janela->isVisible());
+        Widget<QAction>(painel, c.acao)->trigger();
+        EXPECT_TRUE(janela->isVisible()) << "menu entry";
+        janela->close();
+        QTest::mouseClick(Widget<QPushButton>(painel, c.botao), Qt::LeftButton);
+        EXPECT_TRUE(janela->isVisible()) << "picture button";
+        QApplication::processEvents();
+        Grava(janela->grab().toImage(), (std::string("before_play_") + c.janela + ".png").c_str());
+        janela->close();
+    }
 }
 
 }  // namespace

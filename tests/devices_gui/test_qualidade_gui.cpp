@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,7 +28,10 @@
 #include "Mapa_RS485.h"
 #include "Marca_Qualidade.h"
 #include "Qualidade.h"
+#include "Statistica_Lista.h"
+#include "Tela_Lumo.h"
 #include "Tela_Quelt.h"
+#include "Tela_Wexa.h"
 #include "application.h"
 #include "controlador_caso.h"
 #include "supervisorio_Modbus.h"
@@ -153,6 +158,90 @@ TEST_P(QualidadeGui, StopLeavesNoSectionLive) {
     QTest::qWait(50);
     for (QFrame* f : {Widget<QFrame>(painel, "frame_QUELT"), Widget<QFrame>(painel, "frame_LUMO")})
         EXPECT_TRUE(Marcado(f));
+}
+
+// The mark a section carries, or null.
+Folha_Marca* Marca_De(QWidget* secao) {
+    return secao->parentWidget()->findChild<Folha_Marca*>(
+        QStringLiteral("semComunicacao_") + secao->objectName(), Qt::FindDirectChildrenOnly);
+}
+
+// Not polled ("desativado"): washed out like a section that is not live, with a grey mark of its
+// own and its own tooltip. A silent device shows the red "sem comunicação".
+bool Desativado(QWidget* secao) {
+    Folha_Marca* marca = Marca_De(secao);
+    if (!Marcado(secao) || marca == nullptr || !marca->Desativado()) return false;
+    const QImage imagem = marca->grab().toImage();
+    const QColor cor = imagem.pixelColor(3, imagem.height() / 2);
+    EXPECT_LT(std::abs(cor.red() - cor.green()), 30) << "not grey: " << cor.name().toStdString();
+    EXPECT_EQ(Dica(secao), QString::fromUtf8(Marca_Qualidade::DICA_DESATIVADO));
+    return true;
+}
+bool Sem_Comunicacao(QWidget* secao) {
+    Folha_Marca* marca = Marca_De(secao);
+    if (!Marcado(secao) || marca == nullptr || marca->Desativado()) return false;
+    const QImage imagem = marca->grab().toImage();
+    const QColor cor = imagem.pixelColor(3, imagem.height() / 2);
+    EXPECT_GT(cor.red(), cor.green() + 100) << "not red: " << cor.name().toStdString();
+    EXPECT_TRUE(Dica(secao).startsWith(QString::fromUtf8("Sem comunicação: ")));
+    return true;
+}
+
+TEST_P(QualidadeGui, DeviceSwitchedOffIsMarkedNotPolledNotAsAFailure) {
+    QFrame* frame_wexa = Widget<QFrame>(painel, "frame_WEXA");
+    QFrame* frame_quelt = Widget<QFrame>(painel, "frame_QUELT");
+    QFrame* frame_lumo = Widget<QFrame>(painel, "frame_LUMO");
+    QMainWindow* janela_lumo = app->Tela(EQ_LUMO).Janela();
+    QMainWindow* janela_wexa = app->Tela(EQ_WEXA).Janela();
+    // Before the first Play: the Wexa starts switched off, the Quelt is polled and not read yet.
+    EXPECT_TRUE(Desativado(frame_wexa));
+    EXPECT_TRUE(Desativado(janela_wexa->centralWidget()));
+    EXPECT_TRUE(Sem_Comunicacao(frame_quelt));
+    EXPECT_TRUE(Sem_Comunicacao(quelt->centralWidget()));
+
+    caso_.Silencia(DEFAULT_ADDRESS_QUELT, true);
+    Widget<QAction>(painel, "action_Play")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Marcado(frame_lumo); }, 20000)) << "Lumo never live";
+    EXPECT_TRUE(Sem_Comunicacao(frame_quelt));
+    EXPECT_TRUE(Desativado(frame_wexa));
+    EXPECT_TRUE(
+        Desativado(Widget<QFrame>(painel, "frame_Kalder")));  // this case polls only the Quelt and the Lumo
+
+    // Switched off in the statistics window while polled: at once, and it stays so while the
+    // others are polled on.
+    app->Show_Tela_Status();
+    QTreeWidgetItem* lumo =
+        Widget<QTreeWidget>(app->Estatistica().Tela_Status(), "Tabela_RX_TX")->topLevelItem(LINHA_LUMO);
+    ASSERT_NE(lumo, nullptr);
+    lumo->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(Desativado(frame_lumo));
+    EXPECT_TRUE(Desativado(janela_lumo->centralWidget()));
+    const auto& erros_quelt = estado().Contadores_Equipamento[EQ_QUELT].Error;
+    const long erros = erros_quelt.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erros_quelt.load() >= erros + 4; }, 20000));
+    EXPECT_TRUE(Desativado(frame_lumo));
+    EXPECT_TRUE(Sem_Comunicacao(frame_quelt));
+
+    // For a look by eye: the panel with a silent device and two that are not polled, and the
+    // detail window of one that is not polled.
+    const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
+    ASSERT_TRUE(QDir().mkpath(png));
+    const QString link = GetParam() ? QStringLiteral("serial") : QStringLiteral("gateway");
+    EXPECT_TRUE(Widget<QScrollArea>(painel, "scrollArea")
+                    ->widget()
+                    ->grab()
+                    .save(png + "/desativado_painel_" + link + ".png"));
+    static_cast<Tela_Lumo&>(app->Tela(EQ_LUMO)).show_Tela_Scan_LUMO();
+    EXPECT_TRUE(janela_lumo->grab().save(png + "/desativado_lumo_" + link + ".png"));
+    static_cast<Tela_Wexa&>(app->Tela(EQ_WEXA)).show_Tela_Scan_WEXA();
+    EXPECT_TRUE(janela_wexa->grab().save(png + "/desativado_wexa_" + link + ".png"));
+
+    // Switched on again: polled, so no longer "desativado", and live only once read anew.
+    lumo->setCheckState(0, Qt::Checked);
+    EXPECT_FALSE(Desativado(frame_lumo));
+    EXPECT_TRUE(Sem_Comunicacao(frame_lumo));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Marcado(frame_lumo); }, 20000)) << "Lumo never live again";
+    EXPECT_TRUE(Dica(frame_lumo).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, QualidadeGui, ::testing::Values(true, false),
