@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "espera.h"
 #include "functionCases.h"
 #include "modbusCliente.h"
 #include "modbusTestPeers.h"
@@ -242,10 +243,12 @@ TEST_F(RtuClientTest, StaleInputIsDiscardedWhenPortOpens) {
     // Let the bytes reach the slave side before the client opens it.
     int probe = ::open(device.portName().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(probe, 0);
-    EXPECT_TRUE(waitFor([&] {
-        int pending = 0;
-        return ::ioctl(probe, FIONREAD, &pending) == 0 && pending == 7;
-    }));
+    EXPECT_TRUE(Espera_Ate(
+        [&] {
+            int pending = 0;
+            return ::ioctl(probe, FIONREAD, &pending) == 0 && pending == 7;
+        },
+        5000));
     ::close(probe);
     answerWith([](const Bytes&) { return withCrc({1, 0x03, 0x02, 0x00, 0x07}); });
     open(2.0);
@@ -259,7 +262,7 @@ TEST_F(RtuClientTest, LateReplyStaysUntilFlushed) {
     });
     open(0.2);
     EXPECT_THROW(client.read_holdingregisters(0, 1), TimeoutError);
-    ASSERT_TRUE(waitFor([&] { return device.requestCount() == 1; }));
+    ASSERT_TRUE(Espera_Ate([&] { return device.requestCount() == 1; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // let the late reply land
     client.flush_input();
     answerWith([](const Bytes&) { return withCrc({1, 0x03, 0x02, 0x00, 0x02}); });

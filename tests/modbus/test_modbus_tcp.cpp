@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "espera.h"
 #include "functionCases.h"
 #include "modbusCliente.h"
 #include "modbusTestPeers.h"
+#include "porta_livre.h"
 
 using namespace modbus_test;
 using Clock = std::chrono::steady_clock;
@@ -205,7 +207,7 @@ TEST_F(TcpClientTest, ConnectAndCloseSetTheFlag) {
     EXPECT_FALSE(client.is_connected());
     client.connect();
     EXPECT_TRUE(client.is_connected());
-    ASSERT_TRUE(waitFor([&] { return gateway.connections() == 1; }));
+    ASSERT_TRUE(Espera_Ate([&] { return gateway.connections() == 1; }, 5000));
     client.close();
     EXPECT_FALSE(client.is_connected());
     EXPECT_THROW(client.read_holdingregisters(0, 1), std::system_error);
@@ -213,16 +215,7 @@ TEST_F(TcpClientTest, ConnectAndCloseSetTheFlag) {
 
 TEST(TcpConnect, RefusedConnectRaisesAndLeavesClientUnconnected) {
     // A port that was just free and has no listener.
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-
-    ModbusClient client("127.0.0.1", ntohs(a.sin_port));
+    ModbusClient client("127.0.0.1", Porta_Livre());
     try {
         client.connect();
         ADD_FAILURE() << "connect succeeded";

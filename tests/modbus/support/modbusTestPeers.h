@@ -47,17 +47,6 @@ inline Bytes withCrc(Bytes frame) {
     return frame;
 }
 
-// Waits for `done` with a generous limit, polling.
-template <typename F>
-bool waitFor(F done, std::chrono::milliseconds limit = 5000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // One pseudo-terminal in raw mode. The slave stays open here too, so the master never sees a
 // hang-up when the client closes its side.
 class Pty {
