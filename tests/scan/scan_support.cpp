@@ -3,10 +3,8 @@
 #include "porta_livre.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -84,16 +82,6 @@ std::vector<long> Imagem_Gateway(const Simulador& sim) {
 
 int porta_fechada() {
     return Porta_Livre();  // nothing listens there: connecting is refused
-}
-
-bool Ate(const std::function<bool()>& condicao, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condicao()) {
-        if (t.elapsed() > ms) return false;
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 }  // namespace scan_test

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "espera.h"
 #include "sim_process.h"
 #include "so_habilita.h"
 
@@ -61,6 +62,8 @@ int porta_fechada();
 
 
 // Runs the event loop until `condicao` holds (true) or `ms` have passed (false).
-bool Ate(const std::function<bool()>& condicao, int ms = 20000);
+inline bool Ate(const std::function<bool()>& condicao, int ms = 20000) {
+    return Espera_Ate_Com_Eventos(condicao, ms);
+}
 
 }  // namespace scan_test
