@@ -245,6 +245,8 @@ bool Supervisorio_Modbus::Open_Port_Serial() {
     } catch (...) {
         Anota_Falha("failure");
     }
+    // No client for this port: the engine stops and offers the settings again.
+    Error_Open_Com = 1;
     return false;
 }
 

@@ -43,11 +43,6 @@ struct Configuracao_Porta {
     int PortTCP = DEFAULT_PORT_TCP;
     bool SerialEnable = true;  // true: RTU on the serial line; false: TCP through the gateway
 };
-extern Configuracao_Porta Conf_Port_Comm;
-
-// Link-error indicator; nothing in the program sets it (a failed open is reported by the
-// scan engine instead).
-extern std::atomic<int> Error_Open_Com;
 
 // The cause of a link failure in the operator's words: "time-out", "connection refused",
 // "connection closed", else the system's or the failure's own text. Told by the failure's type.
@@ -95,6 +90,8 @@ class Supervisorio_Modbus {
     Esperas& Esperas_Link() const;
 
     // ---- Link operations (scan thread).
+    // A new client for the configured port, not yet opened; clears the port error, or sets it if
+    // no client could be built.
     bool Open_Port_Serial();
     bool Open_Port_TCP(bool Enable);
     bool conect_Serial();
@@ -121,8 +118,7 @@ class Supervisorio_Modbus {
     // Open_Port_TCP(true) and by a block read that lost the connection.
     std::string Causa_Falha_Gateway() const;
 
-    // Mirrors of the record (the names the settings window knows).
-    // The connection settings; the mirrors below follow them.
+    // The connection settings; the mirrors below follow them (the names the settings window knows).
     Configuracao_Porta Conf_Port_Comm;
     std::atomic<bool> viewSerialEnable;
     std::atomic<int> viewBaudrate;
@@ -156,6 +152,3 @@ class Supervisorio_Modbus {
     std::atomic<Esperas*> esperas_{&esperas_proprias_};
     std::atomic<int> erro_{0};
 };
-
-// The one adapter of the program.
-extern Supervisorio_Modbus supervisorio_Modbus;

@@ -80,6 +80,10 @@ Tela_Kalder::Tela_Kalder(Contexto_Tela& contexto)
         {d->Imagem_Kalder_Led_Fail_S1, d->Imagem_Kalder_Led_Fail_S2, d->Imagem_Kalder_Led_Fail_Enr1,
          d->Imagem_Kalder_Led_Fail_Enr2, d->Imagem_Kalder_Led_Fail_Enr3},
     }};
+    // The window's fields are refreshed while it is closed too, so it always opens on current values.
+    corrente_secundaria_[0].Liga(d->lineEdit_Kalder_Cor_Sec_Enr1, Janela(), [this] { GravaEscritaKalder_TC1(); });
+    corrente_secundaria_[1].Liga(d->lineEdit_Kalder_Cor_Sec_Enr2, Janela(), [this] { GravaEscritaKalder_TC2(); });
+    corrente_secundaria_[2].Liga(d->lineEdit_Kalder_Cor_Sec_Enr3, Janela(), [this] { GravaEscritaKalder_TC3(); });
 }
 
 Tela_Kalder::~Tela_Kalder() = default;
@@ -115,10 +119,6 @@ void Tela_Kalder::show_Tela_Scan_Kalder() {
     Conecta(ventilacao_[0], ctx, [this] { Set_Ventilacao_Kalder_GR1(); });
     Conecta(ventilacao_[1], ctx, [this] { Set_Ventilacao_Kalder_GR2(); });
     Conecta(ventilacao_[2], ctx, [this] { Set_Ventilacao_Kalder_GR3(); });
-    const Ui_Display_Kalder* d = App_Kalder.get();
-    corrente_secundaria_[0].Liga(d->lineEdit_Kalder_Cor_Sec_Enr1, ctx, [this] { GravaEscritaKalder_TC1(); });
-    corrente_secundaria_[1].Liga(d->lineEdit_Kalder_Cor_Sec_Enr2, ctx, [this] { GravaEscritaKalder_TC2(); });
-    corrente_secundaria_[2].Liga(d->lineEdit_Kalder_Cor_Sec_Enr3, ctx, [this] { GravaEscritaKalder_TC3(); });
 }
 
 void Tela_Kalder::Mostra_Ventilacao(const std::array<QPushButton*, 3>& botoes) {

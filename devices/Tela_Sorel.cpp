@@ -30,6 +30,8 @@ Tela_Sorel::Tela_Sorel(Contexto_Tela& contexto)
       corrente_secundaria_(contexto.estado, EQ_SOREL, Write_SOREL_COR_SEC,
                            Leitor_Do_Catalogo(contexto.estado.catalogo().Slot(Write_SOREL_COR_SEC), {" A"})) {
     App_Sorel->setupUi(Janela());
+    // The window's field is refreshed while it is closed too, so it always opens on current values.
+    corrente_secundaria_.Liga(App_Sorel->lineEdit_Sorel_Cor_Sec, Janela(), [this] { GravaEscritaSorel_TC(); });
 }
 
 Tela_Sorel::~Tela_Sorel() = default;
@@ -54,7 +56,6 @@ void Tela_Sorel::show_Tela_Scan_Sorel() {
     QObject* ctx = Janela();
     Conecta(App_Sorel->pushButton_Sorel_Liga_Gr1, ctx, [this] { Set_Ventilacao_Sorel_GR1(); });
     Conecta(App_Sorel->pushButton_Sorel_Liga_Gr2, ctx, [this] { Set_Ventilacao_Sorel_GR2(); });
-    corrente_secundaria_.Liga(App_Sorel->lineEdit_Sorel_Cor_Sec, ctx, [this] { GravaEscritaSorel_TC(); });
 }
 
 // The main panel and the detail window caption the buttons differently ("Liga Gr1" / "Liga Gr 1").

@@ -139,6 +139,15 @@ void Tela_Tavix::Liga_Detalhe() {
         reles_[static_cast<std::size_t>(n)] = Da_Janela<QLabel>(
             QStringLiteral("Imagem_%1_led_RL%2").arg(tt).arg(n + 1, 2, 10, QLatin1Char('0')));
     reset_ = Da_Janela<QPushButton>(QStringLiteral("pushButton_") + t + QStringLiteral("_ResetBloqueio"));
+    // The window's fields are refreshed while it is closed too, so it always opens on current values.
+    const char* const letra[3] = {"A", "B", "C"};
+    for (int f = 0; f < 3; ++f) {
+        const std::size_t i = static_cast<std::size_t>(f);
+        tc_[i].Liga(campo(l + QStringLiteral("_CorrenteSecundario_Fase_") + QLatin1String(letra[f])), Janela(),
+                    [this, f] { Grava_TC(f); });
+        tp_[i].Liga(campo(l + QStringLiteral("_TP_Fase_") + QLatin1String(letra[f])), Janela(),
+                    [this, f] { Grava_TP(f); });
+    }
 }
 
 void Tela_Tavix::Liga_Secao() {
@@ -158,15 +167,6 @@ void Tela_Tavix::Liga_Secao() {
 void Tela_Tavix::Abre_Rele() {
     if (!Mostra_Janela()) return;
     QObject* janela = Janela();
-    const QString l = QStringLiteral("lineEdit_") + infixo_;
-    const char* const letra[3] = {"A", "B", "C"};
-    for (int f = 0; f < 3; ++f) {
-        const std::size_t i = static_cast<std::size_t>(f);
-        tc_[i].Liga(Da_Janela<QLineEdit>(l + QStringLiteral("_CorrenteSecundario_Fase_") + QLatin1String(letra[f])),
-                    janela, [this, f] { Grava_TC(f); });
-        tp_[i].Liga(Da_Janela<QLineEdit>(l + QStringLiteral("_TP_Fase_") + QLatin1String(letra[f])), janela,
-                    [this, f] { Grava_TP(f); });
-    }
     QObject::connect(modo_, QOverload<int>::of(&QComboBox::activated), janela, [this](int) { Grava_Modo(); });
     QObject::connect(paralelismo_, QOverload<int>::of(&QComboBox::activated), janela,
                      [this](int) { Grava_Paralelismo(); });
