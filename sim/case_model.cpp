@@ -72,7 +72,7 @@ std::vector<Device> parse_device_table(std::string_view text) {
             dev.name = name;
             dev.model = model;
             dev.unit = to_int(unit, line, 1, 247);
-            dev.first_slot = to_int(first, line, 0, kGatewaySlots - 1);
+            dev.first_slot = to_int(first, line, 0, kMaxGatewaySlot);
             for (const auto& other : devices)
                 if (other.unit == dev.unit) table_error(line, "unit " + unit + " used twice");
             devices.push_back(std::move(dev));
@@ -105,27 +105,35 @@ std::vector<Device> parse_device_table(std::string_view text) {
             table_error(line, "unknown line kind \"" + kind + "\"");
         }
     }
-    // The slots of all devices must tile the gateway image exactly.
-    std::vector<int> owner(kGatewaySlots, -1);
+    // The slots of all devices must tile the gateway image exactly, from slot 0.
+    for (const auto& dev : devices)
+        if (dev.first_slot + static_cast<int>(dev.image_slots.size()) > kMaxGatewaySlot + 1)
+            throw std::runtime_error("device table: " + dev.name + " runs past slot " + std::to_string(kMaxGatewaySlot));
+    const int slots = gateway_slots(devices);
+    std::vector<int> owner(static_cast<std::size_t>(slots), -1);
     for (std::size_t d = 0; d < devices.size(); ++d) {
         const auto& dev = devices[d];
         for (std::size_t k = 0; k < dev.image_slots.size(); ++k) {
             int slot = dev.first_slot + static_cast<int>(k);
-            if (slot >= kGatewaySlots)
-                throw std::runtime_error("device table: " + dev.name + " runs past slot 177");
             if (owner[slot] >= 0)
                 throw std::runtime_error("device table: slot " + std::to_string(slot) + " used twice");
             owner[slot] = static_cast<int>(d);
         }
     }
-    for (int slot = 0; slot < kGatewaySlots; ++slot)
+    for (int slot = 0; slot < slots; ++slot)
         if (owner[slot] < 0)
             throw std::runtime_error("device table: slot " + std::to_string(slot) + " has no device");
     return devices;
 }
 
+int gateway_slots(const std::vector<Device>& devices) {
+    int slots = 0;
+    for (const auto& dev : devices) slots = std::max(slots, dev.first_slot + static_cast<int>(dev.image_slots.size()));
+    return slots;
+}
+
 Case::Case(std::vector<Device> devices, Faults faults)
-    : devices_(std::move(devices)), faults_(std::move(faults)) {}
+    : devices_(std::move(devices)), slots_(norvex_sim::gateway_slots(devices_)), faults_(std::move(faults)) {}
 
 Device* Case::find_unit(int unit) {
     for (auto& d : devices_)
@@ -220,7 +228,7 @@ int Case::peek(int unit, int reg) const {
 
 std::vector<std::uint16_t> Case::gateway_image() {
     std::lock_guard lock(mutex_);
-    std::vector<std::uint16_t> image(kGatewaySlots, kGatewayFailValue);
+    std::vector<std::uint16_t> image(static_cast<std::size_t>(slots_), kGatewayFailValue);
     for (const auto& dev : devices_) {
         // A gateway that cannot read a device shows the failure value in its slots.
         bool unreachable = faults_.silent_units.count(dev.unit) || faults_.bad_crc.count({dev.unit, -1});

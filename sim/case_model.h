@@ -62,12 +62,20 @@ Faults random_faults(const std::vector<Device>& devices, std::mt19937& rng, int 
 // One line naming the faults, for the journal ("none" when there are none).
 std::string describe_faults(const Faults& faults);
 
+// The case's slots: the gateway image of the built-in table. A table of its own may have more.
 constexpr int kGatewaySlots = 178;
+// The highest slot a table may use.
+constexpr int kMaxGatewaySlot = 65535;
 constexpr std::uint16_t kGatewayFailValue = 65535;
+// The slots of a table's devices: one past the last (they tile 0 .. n - 1).
+int gateway_slots(const std::vector<Device>& devices);
 
 class Case {
   public:
     Case(std::vector<Device> devices, Faults faults);
+
+    // Registers of the gateway image: one per slot of the table.
+    int gateway_slots() const { return slots_; }
 
     bool has_unit(int unit) const;
     std::string device_name(int unit) const;
@@ -84,7 +92,7 @@ class Case {
     // Current value of a register without faults applied; -1 when unknown.
     int peek(int unit, int reg) const;
 
-    // Gateway image: register k is slot k. A device the gateway cannot read shows 65535.
+    // Gateway image: register k is slot k, 0 .. gateway_slots() - 1. A device the gateway cannot read shows 65535.
     std::vector<std::uint16_t> gateway_image();
     // Write to gateway register k: goes to the device register of slot k. 0 or an exception code.
     int gateway_write(int slot, std::uint16_t value);
@@ -103,6 +111,7 @@ class Case {
 
     mutable std::mutex mutex_;
     std::vector<Device> devices_;
+    const int slots_;
     Faults faults_;
 };
 

@@ -20,7 +20,7 @@ Gateway::~Gateway() {
 
 bool Gateway::listen(int port, std::string& error) {
     ctx_ = modbus_new_tcp("127.0.0.1", port);
-    mapping_ = modbus_mapping_new_start_address(0, 0, 0, 0, 0, kGatewaySlots, 0, 0);
+    mapping_ = modbus_mapping_new_start_address(0, 0, 0, 0, 0, case_.gateway_slots(), 0, 0);
     if (!ctx_ || !mapping_) {
         error = "libmodbus: cannot create the gateway context";
         return false;
@@ -102,7 +102,8 @@ bool Gateway::serve(Connection& conn) {
                 static_cast<std::uint16_t>((query[header + 6 + 2 * i] << 8) | query[header + 7 + 2 * i]));
     bool is_write =
         e.function == MODBUS_FC_WRITE_SINGLE_REGISTER || e.function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS;
-    if (address >= 0 && address < kGatewaySlots) {
+    const int slots = case_.gateway_slots();
+    if (address >= 0 && address < slots) {
         auto [name, reg] = case_.gateway_target(address, is_write);
         e.device = name;
         e.device_register = reg;
@@ -122,16 +123,16 @@ bool Gateway::serve(Connection& conn) {
     } else if (e.function == MODBUS_FC_READ_HOLDING_REGISTERS) {
         if (word < 1 || word > MODBUS_MAX_READ_REGISTERS)
             code = MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE;
-        else if (address + word > kGatewaySlots)
+        else if (address + word > slots)
             code = MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
     } else if (e.function == MODBUS_FC_WRITE_SINGLE_REGISTER) {
-        code = address < 0 || address >= kGatewaySlots
+        code = address < 0 || address >= slots
                    ? MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS
                    : case_.gateway_write(address, static_cast<std::uint16_t>(word));
     } else if (e.function == MODBUS_FC_WRITE_MULTIPLE_REGISTERS) {
         if (word < 1 || word > MODBUS_MAX_WRITE_REGISTERS || static_cast<int>(e.values.size()) != word)
             code = MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE;
-        else if (address + word > kGatewaySlots)
+        else if (address + word > slots)
             code = MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
         for (int i = 0; code == 0 && i < word; ++i) code = case_.gateway_write(address + i, e.values[i]);
     } else {

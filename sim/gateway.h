@@ -1,4 +1,5 @@
-// The Modbus TCP gateway: unit 1, holding registers 0 to 177 = the slot image of the case.
+// The Modbus TCP gateway: unit 1, holding registers 0 to the table's last slot (177 for the case) =
+// the slot image of the case.
 #pragma once
 
 #include <modbus.h>

@@ -79,7 +79,9 @@ TEST(SimDeviceTable, RejectsBrokenTables) {
         {"device X x 1 0\nslot A 1 2 0\n", "REG:NAME"},
         {"device X x 1 0\nslot A 1 = 0 jitter=3\n", "unexpected"},
         {"device X x 1 0\nbogus\n", "unknown line kind"},
-        {"device X x 1 0\nslot A 1 = 0\n", "slot 1 has no device"},
+        {"device X x 1 0\nslot A 1 = 0\ndevice Y y 2 2\nslot B 1 = 0\n", "slot 1 has no device"},
+        {"device X x 1 0\nslot A 1 = 0\ndevice Y y 2 0\nslot B 1 = 0\n", "slot 0 used twice"},
+        {"device X x 1 65535\nslot A 1 = 0\nslot B 2 = 0\n", "runs past slot 65535"},
         {"device X x 1 0\ndevice Y y 1 1\n", "used twice"},
     };
     for (auto [text, message] : cases) {
