@@ -404,6 +404,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     // corrupt file was moved aside).
     bool Trata_Erro(const Erro_Sqlite& e) {
         const Tipo_Falha t = Classifica(e, caminho, cfg.pasta);
+        proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
         if (t == Tipo_Falha::Corrompido) return Move_Corrompido(e.what());
         Define_Falha(t, e.what());
         if (Mantem_Conexao(t)) {
@@ -411,7 +412,6 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         } else {
             Fecha_Escrita();
         }
-        proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
         return false;
     }
 
@@ -797,19 +797,13 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             std::vector<const Registro_Historico*> prov(aberto.size(), nullptr);
             for (const auto& p : em_curso_provisorio) prov[static_cast<std::size_t>(p.slot)] = &p;
             for (std::size_t s = 0; s < tocado.size(); ++s) {
-                if (!tocado[s]) continue;
                 // A read kept aside counts only when newer than the slot's last stored record.
+                // (The history stores a slot's first read: a read kept aside always follows one.)
+                if (!tocado[s] || !tem[s]) continue;
                 const Registro_Historico* p = prov[s];
-                const bool valido = p && (!tem[s] || p->t_ms > t_novo[s]);
-                if (!tem[s] && !valido) continue;
+                const bool valido = p && p->t_ms > t_novo[s];
                 Comando& c = cmd->fim;
-                c.Liga(1, static_cast<std::int64_t>(s));
-                if (tem[s]) {
-                    c.Liga(2, t_novo[s]).Liga(3, static_cast<std::int64_t>(bruto_novo[s]));
-                } else {
-                    // Only a read kept aside: it is the start of the series as well.
-                    c.Liga(2, p->t_ms).Liga(3, static_cast<std::int64_t>(Historico::MARCA_SEM_LEITURA));
-                }
+                c.Liga(1, static_cast<std::int64_t>(s)).Liga(2, t_novo[s]).Liga(3, static_cast<std::int64_t>(bruto_novo[s]));
                 if (valido)
                     c.Liga(4, p->t_ms).Liga(5, static_cast<std::int64_t>(p->bruto));
                 else
@@ -953,7 +947,11 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
                 if (!gravou || !resta) break;
             }
         }
-        const std::size_t nao_gravados = em_curso_eventos.size() + fila_eventos.size();
+        std::size_t nao_gravados;
+        {
+            std::lock_guard<std::mutex> trava(m);
+            nao_gravados = em_curso_eventos.size() + fila_eventos.size();
+        }
         if (nao_gravados > 0) Console(std::to_string(nao_gravados) + " eventos não gravados ao fechar");
         Fecha_Escrita();
     }
