@@ -207,7 +207,16 @@ void Espelha_Tap_Quelt(const Rele& r) {
         r.inteiro(TAP), Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value.toInt(),
         Read_Regitro_RS485[r.base + TAP].Enable.load() && Lido_Do_Equipamento[r.base + TAP].load(),
         Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Enable.load());
-    if (v) Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
+    if (!v) return;
+    // That value is already waiting or on the line, and the Quelt has not been read back since:
+    // queued again it would go out a second time. The panel shows it, as a new request would.
+    const Write_Registro_Dic& w = Write_Registro_RS485[Write_QUELT_TAP_ATUAL];
+    if (w.Flag.load() && w.Value.load() == Numero(*v)) {
+        Read_Regitro_RS485[Read_QUELT_TAP_ATUAL].Value = Numero(*v);
+        Atualiza_Equipamento[EQ_QUELT] = true;
+        return;
+    }
+    Enfileira_Escrita(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
 }
 
 // Everything after the statistics row.

@@ -180,4 +180,46 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
 }
 
+// The Quelt follows the Mestre relay's tap: after the operator enters another Quelt position,
+// the mirror write of the Mestre's tap goes out once. The refresh that runs while that write is
+// on the line still sees the Quelt as last read (the operator's position) and must not queue the
+// same value again.
+TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
+    ASSERT_TRUE(Inicia({"--no-rtu", "--no-drift", "--tcp-port", "0"})) << sim.error();
+    const QString anterior = QDir::currentPath();
+    QDir::setCurrent(pasta.path());
+    supervisorio_Modbus.Set_SerialEnable(false);
+    supervisorio_Modbus.Set_TCP_IP("127.0.0.1");
+    supervisorio_Modbus.Set_PORT_TCP_IP(sim.tcp_port());
+
+    ui->action_Play->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_Tavix1_Tap->text() == "P 5"; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->lineEdit_QUELT_TAP->text() == "P 5"; }, 20000));
+    Digita(ui->lineEdit_QUELT_TAP, "P 7");
+
+    auto escritas_quelt = [&](int valor) {
+        int n = 0;
+        for (const QJsonObject& o : Journal(journal))
+            if (o.value("function").toInt() == 6 && o.value("register").toInt() == Write_QUELT_TAP_ATUAL &&
+                o.value("value").toInt() == valor)
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escritas_quelt(1007) == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escritas_quelt(1005) >= 1; }, 20000));
+    // Three more gateway cycles: the Quelt reads P 5 again and nothing more goes to it.
+    const long rx = Msg_QUELT_RX.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Msg_QUELT_RX.load() >= rx + 3 * 2; }, 30000));
+    EXPECT_EQ(escritas_quelt(1005), 1);
+    EXPECT_EQ(escritas_quelt(1007), 1);
+    EXPECT_EQ(ui->lineEdit_QUELT_TAP->text(), "P 5");
+
+    ui->action_Pause->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->Tarefas_Scan() == 0 && ui->action_Play->isEnabled(); }, 20000));
+    app.reset();
+    QDir::setCurrent(anterior);
+    supervisorio_Modbus.Set_SerialEnable(true);
+    EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
+}
+
 }  // namespace

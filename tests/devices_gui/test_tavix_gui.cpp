@@ -518,6 +518,15 @@ TEST_F(TavixGui, QueltFollowsMestreTap) {
     EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1005));
     EXPECT_TRUE(Atualiza_Equipamento[EQ_QUELT].load());
 
+    // While that write waits or is on the line, a refresh that still finds the Quelt as last
+    // read (not yet read back) asks for nothing more: the same value would go out twice.
+    const unsigned pedido = quelt_w.Pedido.load();
+    Define(Read_QUELT_TAP_ATUAL, 1003);
+    app->Atualiza_Tela_TAVIX_Mestre();
+    EXPECT_EQ(quelt_w.Pedido.load(), pedido);
+    EXPECT_TRUE(quelt_w.Flag.load());
+    EXPECT_EQ(Lido(Read_QUELT_TAP_ATUAL), Numero(1005));
+
     Limpa_Escritas();
     app->Atualiza_Tela_TAVIX_Mestre();
     EXPECT_FALSE(quelt_w.Flag.load()) << "already equal: nothing more";
