@@ -193,9 +193,11 @@ void Confirma_Inicio_Programa() {
         const ClientConfig config;
         const InstallContext context = Running_Program_Context(config, 0, nullptr);
         if (Install_Kind_Of(context.install_dir) != InstallKind::Installed) return;
-        if (Confirm_Install(context.install_dir, PROGRAM_VERSION)) {
-            const std::string linha =
-                "versao " + std::string(PROGRAM_VERSION) + " confirmada: chegou ao painel principal";
+        // The version the install step or the update wrote into the marker: the one being confirmed.
+        std::string versao = Read_Marker_Version(context.install_dir / INSTALL_MARKER);
+        if (versao.empty()) versao = PROGRAM_VERSION;
+        if (Confirm_Install(context.install_dir, versao)) {
+            const std::string linha = "versao " + versao + " confirmada: chegou ao painel principal";
             std::cout << linha << std::endl;
             Registra_Atualizacao(context.data_dir, linha);
         }
