@@ -10,10 +10,17 @@
 #include <algorithm>
 
 const char* const Marca_Qualidade::TEXTO_MARCA = "sem comunicação";
+const char* const Marca_Qualidade::TEXTO_DESATIVADO = "desativado";
+const char* const Marca_Qualidade::DICA_DESATIVADO =
+    "Desativado: a leitura deste equipamento está desligada em Arquivo → Status";
 
 namespace {
 
 const QColor COR_MARCA(200, 0, 0);
+const QColor COR_MARCA_DESATIVADO(105, 105, 105);
+// A device that is not polled: a grey wash instead of a pale one, as dim.
+const QColor COR_VEU(255, 255, 255);
+const QColor COR_VEU_DESATIVADO(190, 190, 190);
 constexpr int RAIO_MARCA = 4;
 constexpr int MARGEM_MARCA = 5;  // left and right of the text
 
@@ -98,7 +105,7 @@ void Marca_Qualidade::Adiciona(QWidget* secao) {
     if (mostrado_) {
         const bool vivo = *mostrado_;
         mostrado_.reset();
-        Mostra(vivo, ultima_mostrada_);
+        Mostra(vivo, ultima_mostrada_, desativado_);
     }
 }
 
@@ -114,17 +121,30 @@ QString Marca_Qualidade::Texto_Dica(std::int64_t ultima_ms, std::int64_t agora_m
 
 QString Marca_Qualidade::Dica() const {
     if (!mostrado_ || *mostrado_) return QString();
+    if (desativado_) return QString::fromUtf8(DICA_DESATIVADO);
     return Texto_Dica(ultima_mostrada_, QDateTime::currentMSecsSinceEpoch());
 }
 
-void Marca_Qualidade::Mostra(bool vivo, std::int64_t ultima_ms) {
-    if (mostrado_ && *mostrado_ == vivo && (vivo || ultima_ms == ultima_mostrada_)) return;
+void Marca_Qualidade::Mostra(bool vivo, std::int64_t ultima_ms, bool desativado) {
+    if (desativado) vivo = false;
+    if (mostrado_ && *mostrado_ == vivo && desativado == desativado_ && (vivo || ultima_ms == ultima_mostrada_))
+        return;
     for (const auto& s : secoes_) {
-        if (s->veu) s->veu->Ativa(!vivo);
-        if (s->marca) s->marca->Ativa(!vivo);
+        if (s->veu) {
+            s->veu->Desativado(desativado);
+            s->veu->Ativa(!vivo);
+        }
+        if (s->marca) {
+            if (s->marca->Desativado() != desativado) {
+                s->marca->Desativado(desativado);
+                if (s->segue) s->segue->Posiciona();  // its text has another width
+            }
+            s->marca->Ativa(!vivo);
+        }
     }
     mostrado_ = vivo;
     ultima_mostrada_ = ultima_ms;
+    desativado_ = desativado;
 }
 
 Folha_Marca::Folha_Marca(Tipo tipo, QWidget* pai) : QWidget(pai), tipo_(tipo) {
@@ -142,26 +162,36 @@ void Folha_Marca::Ativa(bool ativa) {
     update();
 }
 
+void Folha_Marca::Desativado(bool desativado) {
+    if (desativado == desativado_) return;
+    desativado_ = desativado;
+    if (ativa_) update();
+}
+
 QSize Folha_Marca::sizeHint() const {
     if (tipo_ == Tipo::Veu) return QWidget::sizeHint();
     const QFontMetrics m(font());
-    return {m.horizontalAdvance(QString::fromUtf8(Marca_Qualidade::TEXTO_MARCA)) + 2 * MARGEM_MARCA, m.height() + 2};
+    const char* texto = desativado_ ? Marca_Qualidade::TEXTO_DESATIVADO : Marca_Qualidade::TEXTO_MARCA;
+    return {m.horizontalAdvance(QString::fromUtf8(texto)) + 2 * MARGEM_MARCA, m.height() + 2};
 }
 
 void Folha_Marca::paintEvent(QPaintEvent*) {
     if (!ativa_) return;
     QPainter p(this);
     if (tipo_ == Tipo::Veu) {
-        p.fillRect(rect(), QColor(255, 255, 255, static_cast<int>(255 * (1.0 - Marca_Qualidade::OPACIDADE))));
+        QColor cor = desativado_ ? COR_VEU_DESATIVADO : COR_VEU;
+        cor.setAlpha(static_cast<int>(255 * (1.0 - Marca_Qualidade::OPACIDADE)));
+        p.fillRect(rect(), cor);
         return;
     }
-    // A tab: rounded top corners, square bottom, white bold text on red.
+    // A tab: rounded top corners, square bottom, white bold text on red (grey: not polled).
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath forma;
     const QRectF r = rect();
     forma.addRoundedRect(r.adjusted(0, 0, 0, RAIO_MARCA), RAIO_MARCA, RAIO_MARCA);
     p.setClipRect(r);
-    p.fillPath(forma, COR_MARCA);
+    p.fillPath(forma, desativado_ ? COR_MARCA_DESATIVADO : COR_MARCA);
     p.setPen(Qt::white);
-    p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(Marca_Qualidade::TEXTO_MARCA));
+    p.drawText(rect(), Qt::AlignCenter,
+               QString::fromUtf8(desativado_ ? Marca_Qualidade::TEXTO_DESATIVADO : Marca_Qualidade::TEXTO_MARCA));
 }

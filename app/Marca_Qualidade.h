@@ -1,7 +1,9 @@
 // How an operator tells a value that is not live from a live one: the device's sections (its frame
 // on the main panel, its detail window) are washed out by a pale veil and carry a red
-// "sem comunicação" mark, with the time of the last good read in a tooltip. Live sections look
-// exactly as they always did.
+// "sem comunicação" mark, with the time of the last good read in a tooltip. A device that is not
+// polled at all (switched off in the statistics window) is no communication failure: its sections
+// are washed out in grey and carry a grey "desativado" mark. Live sections look exactly as they
+// always did.
 #pragma once
 
 #include <QPointer>
@@ -22,6 +24,9 @@ class Folha_Marca : public QWidget {
     Folha_Marca(Tipo tipo, QWidget* pai);
     bool Ativa() const { return ativa_; }
     void Ativa(bool ativa);
+    // The look of a device that is not polled: grey, and the mark's own text.
+    bool Desativado() const { return desativado_; }
+    void Desativado(bool desativado);
     QSize sizeHint() const override;
 
   protected:
@@ -30,6 +35,7 @@ class Folha_Marca : public QWidget {
   private:
     const Tipo tipo_;
     bool ativa_ = false;
+    bool desativado_ = false;
 };
 
 class Marca_Qualidade {
@@ -42,17 +48,21 @@ class Marca_Qualidade {
     // A widget that shows the device's values. The veil covers it and the mark sits on its top
     // edge at the right, both as its siblings.
     void Adiciona(QWidget* secao);
-    // Shows the device as live or not; `ultima_ms` is its last good read (wall clock, ms; 0 none).
-    // Does nothing when that is what it already shows.
-    void Mostra(bool vivo, std::int64_t ultima_ms);
+    // Shows the device as live or not; `ultima_ms` is its last good read (wall clock, ms; 0 none);
+    // `desativado`: the device is not polled, so not live either. Does nothing when that is what
+    // it already shows.
+    void Mostra(bool vivo, std::int64_t ultima_ms, bool desativado = false);
 
     std::optional<bool> Mostrado() const { return mostrado_; }
+    bool Desativado_Mostrado() const { return desativado_; }
     // The tooltip a section shows now: why it is not live and since when; empty while live.
     // (The veil lets the mouse through; the section and its mark answer the tooltip request.)
     QString Dica() const;
 
     static constexpr double OPACIDADE = 0.45;   // how much of a section that is not live shows through
     static const char* const TEXTO_MARCA;       // "sem comunicação"
+    static const char* const TEXTO_DESATIVADO;  // "desativado"
+    static const char* const DICA_DESATIVADO;   // the tooltip of a device that is not polled
     // The tooltip of a section that is not live.
     static QString Texto_Dica(std::int64_t ultima_ms, std::int64_t agora_ms);
 
@@ -61,4 +71,5 @@ class Marca_Qualidade {
     std::vector<std::unique_ptr<Secao>> secoes_;
     std::optional<bool> mostrado_;
     std::int64_t ultima_mostrada_ = -1;
+    bool desativado_ = false;
 };

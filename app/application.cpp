@@ -250,7 +250,7 @@ void VisualizerApp::Mostra_Qualidade(int eq) {
     if (eq < 1 || eq > TOTAL_EQUIPAMENTOS || !Marcas_Qualidade[eq]) return;
     // The time of the last good read matters only to a section that is not live.
     const bool vivo = Equipamento_Vivo(eq);
-    Marcas_Qualidade[eq]->Mostra(vivo, vivo ? 0 : Ultima_Leitura_Boa_Equipamento(eq));
+    Marcas_Qualidade[eq]->Mostra(vivo, vivo ? 0 : Ultima_Leitura_Boa_Equipamento(eq), Equipamento_Desativado(eq));
 }
 
 void VisualizerApp::Mostra_Qualidade_Todos() {

@@ -50,6 +50,20 @@ bool Equipamento_Vivo(int eq) {
     return algum;
 }
 
+bool Equipamento_Desativado(int eq) {
+    if (eq < 1 || eq > TOTAL_EQUIPAMENTOS) return false;
+    const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];
+    for (int n = f.primeiro; n < f.primeiro + f.quantidade; ++n)
+        if (Read_Regitro_RS485[n].Enable.load()) return false;
+    return true;
+}
+
+void Qualidade_Reinicia_Equipamento(int eq) {
+    if (eq < 1 || eq > TOTAL_EQUIPAMENTOS) return;
+    const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];
+    for (int n = f.primeiro; n < f.primeiro + f.quantidade; ++n) qualidade[n].store(Qualidade::Sem_Leitura);
+}
+
 std::int64_t Ultima_Leitura_Boa_Equipamento(int eq) {
     if (eq < 1 || eq > TOTAL_EQUIPAMENTOS) return 0;
     const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];

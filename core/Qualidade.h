@@ -26,6 +26,11 @@ std::int64_t Ultima_Leitura_Boa(int n);
 // A device's values are live while polling runs and the latest read of every one of its enabled
 // read slots in the running task succeeded. A device with no enabled slot is never live.
 bool Equipamento_Vivo(int eq);
+// A device none of whose read slots is enabled is not polled (switched off in the statistics
+// window): not live, and not a communication failure either.
+bool Equipamento_Desativado(int eq);
+// The device's slots back to Sem_Leitura: switched on again, it is live only once read anew.
+void Qualidade_Reinicia_Equipamento(int eq);
 // Newest good read of the device's slots (ms, wall clock); 0 when none.
 std::int64_t Ultima_Leitura_Boa_Equipamento(int eq);
 

@@ -19,6 +19,7 @@
 #include "Equipamentos.h"
 #include "Mapa_RS485.h"
 #include "Ferramentas_Texto.h"
+#include "Qualidade.h"
 #include "Slot_Tela.h"
 #include "application.h"
 #include "ui_Statistica_Lista.h"
@@ -181,7 +182,10 @@ void VisualizerApp::Habilita_Desabilita_Eqipamento(QTreeWidgetItem* item, int co
     if (estado != Qt::Checked && estado != Qt::Unchecked) return;
     const bool habilita = estado == Qt::Checked;
     Escreve_Console("Item " + std::to_string(Indice) + (habilita ? " Checked" : " Unchecked"));
+    if (habilita) Qualidade_Reinicia_Equipamento(Indice);  // live only once read again
     ROTINAS_EQUIPAMENTO[Indice].desabilita_leitura(habilita);
+    // Its sections show at once whether it is polled: no read of it will refresh them.
+    Mostra_Qualidade(Indice);
 }
 
 namespace {

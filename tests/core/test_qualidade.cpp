@@ -19,6 +19,7 @@ struct Caso_Qualidade {
     const char* nome;
     std::function<void()> prepara;  // from: polling running, every slot enabled and never read
     bool vivo;
+    bool desativado = false;  // not polled at all: no enabled slot
 };
 
 const Caso_Qualidade CASOS[] = {
@@ -50,6 +51,21 @@ const Caso_Qualidade CASOS[] = {
          Read_Regitro_RS485[Q0].Enable = false;
          Read_Regitro_RS485[Q1].Enable = false;
      },
+     false, true},
+    {"SwitchedOffAfterGoodReads",
+     [] {
+         Qualidade_Leitura_Boa(Q0, 1);
+         Qualidade_Leitura_Boa(Q1, 2);
+         Read_Regitro_RS485[Q0].Enable = false;
+         Read_Regitro_RS485[Q1].Enable = false;
+     },
+     false, true},
+    {"SwitchedOnAgainIsLiveOnlyOnceReadAnew",
+     [] {
+         Qualidade_Leitura_Boa(Q0, 1);
+         Qualidade_Leitura_Boa(Q1, 2);
+         Qualidade_Reinicia_Equipamento(EQ_QUELT);
+     },
      false},
     {"PollingNotRunning",
      [] {
@@ -78,13 +94,35 @@ class QualidadeRegra : public ::testing::TestWithParam<Caso_Qualidade> {
 
 TEST_P(QualidadeRegra, LiveOnlyWhileTheLatestReadsSucceeded) {
     GetParam().prepara();
+    GetParam().prepara();
     EXPECT_EQ(Equipamento_Vivo(EQ_QUELT), GetParam().vivo);
+    EXPECT_EQ(Equipamento_Desativado(EQ_QUELT), GetParam().desativado);
     // Another device's slots are never touched by the Quelt's reads.
     EXPECT_FALSE(Equipamento_Vivo(EQ_LUMO));
+    EXPECT_FALSE(Equipamento_Desativado(EQ_LUMO));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, QualidadeRegra, ::testing::ValuesIn(CASOS),
                          [](const ::testing::TestParamInfo<Caso_Qualidade>& i) { return std::string(i.param.nome); });
+
+// A device switched on again forgets its old reads; the others keep theirs.
+TEST(Qualidade, SwitchingOnADeviceForgetsOnlyItsOwnReads) {
+    Reinicia_Estado_Para_Teste();
+    Set_Scan_Equipamento = true;
+    for (int eq : {EQ_QUELT, EQ_LUMO}) {
+        const FaixaSlots f = SLOTS_EQUIPAMENTO[eq];
+        for (int n = f.primeiro; n < f.primeiro + f.quantidade; ++n) Qualidade_Leitura_Boa(n, 1000 + n);
+    }
+    Qualidade_Reinicia_Equipamento(EQ_QUELT);
+    EXPECT_FALSE(Equipamento_Vivo(EQ_QUELT));
+    EXPECT_EQ(Ultima_Leitura_Boa_Equipamento(EQ_QUELT), 1000 + Q1);  // the time of the last one stays
+    EXPECT_TRUE(Equipamento_Vivo(EQ_LUMO));
+    Qualidade_Reinicia_Equipamento(0);
+    Qualidade_Reinicia_Equipamento(TOTAL_EQUIPAMENTOS + 1);
+    EXPECT_FALSE(Equipamento_Desativado(0));
+    EXPECT_TRUE(Equipamento_Vivo(EQ_LUMO));
+    Reinicia_Estado_Para_Teste();
+}
 
 TEST(Qualidade, LastGoodReadIsKeptThroughFailuresAndNewTasks) {
     Reinicia_Estado_Para_Teste();

@@ -10,17 +10,20 @@
 #include <QFrame>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "Defaut_Setup.h"
+#include "Equipamentos.h"
 #include "Mapa_RS485.h"
 #include "Marca_Qualidade.h"
 #include "Qualidade.h"
@@ -28,6 +31,7 @@
 #include "controlador_caso.h"
 #include "supervisorio_Modbus.h"
 #include "ui_Display_Quelt.h"
+#include "ui_Statistica_Lista.h"
 #include "ui_Tela_Inic_V03.h"
 
 namespace {
@@ -131,6 +135,80 @@ TEST_P(QualidadeGui, StopLeavesNoSectionLive) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
     QTest::qWait(50);
     for (QFrame* f : {ui->frame_QUELT, ui->frame_LUMO}) EXPECT_TRUE(Marcado(f));
+}
+
+// The mark a section carries, or null.
+Folha_Marca* Marca_De(QWidget* secao) {
+    return secao->parentWidget()->findChild<Folha_Marca*>(QStringLiteral("semComunicacao_") + secao->objectName(),
+                                                          Qt::FindDirectChildrenOnly);
+}
+
+// Not polled ("desativado"): washed out like a section that is not live, with a grey mark of its
+// own and its own tooltip. A silent device shows the red "sem comunicação".
+bool Desativado(QWidget* secao) {
+    Folha_Marca* marca = Marca_De(secao);
+    if (!Marcado(secao) || marca == nullptr || !marca->Desativado()) return false;
+    const QImage imagem = marca->grab().toImage();
+    const QColor cor = imagem.pixelColor(3, imagem.height() / 2);
+    EXPECT_LT(std::abs(cor.red() - cor.green()), 30) << "not grey: " << cor.name().toStdString();
+    EXPECT_EQ(Dica(secao), QString::fromUtf8(Marca_Qualidade::DICA_DESATIVADO));
+    return true;
+}
+bool Sem_Comunicacao(QWidget* secao) {
+    Folha_Marca* marca = Marca_De(secao);
+    if (!Marcado(secao) || marca == nullptr || marca->Desativado()) return false;
+    const QImage imagem = marca->grab().toImage();
+    const QColor cor = imagem.pixelColor(3, imagem.height() / 2);
+    EXPECT_GT(cor.red(), cor.green() + 100) << "not red: " << cor.name().toStdString();
+    EXPECT_TRUE(Dica(secao).startsWith(QString::fromUtf8("Sem comunicação: ")));
+    return true;
+}
+
+TEST_P(QualidadeGui, DeviceSwitchedOffIsMarkedNotPolledNotAsAFailure) {
+    // Before the first Play: the Wexa starts switched off, the Quelt is polled and not read yet.
+    QWidget* wexa = app->Tela_App_WEXA->centralWidget();
+    EXPECT_TRUE(Desativado(ui->frame_WEXA));
+    EXPECT_TRUE(Desativado(wexa));
+    EXPECT_TRUE(Sem_Comunicacao(ui->frame_QUELT));
+    EXPECT_TRUE(Sem_Comunicacao(app->Tela_App_QUELT->centralWidget()));
+
+    caso_.Silencia(DEFAULT_ADDRESS_QUELT, true);
+    ui->action_Play->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_LUMO); }, 20000)) << "Lumo never live";
+    EXPECT_TRUE(Sem_Comunicacao(ui->frame_QUELT));
+    EXPECT_TRUE(Desativado(ui->frame_WEXA));
+    EXPECT_TRUE(Desativado(ui->frame_Kalder));  // this case polls only the Quelt and the Lumo
+
+    // Switched off in the statistics window while polled: at once, and it stays so while the
+    // others are polled on.
+    app->Show_Tela_Status();
+    QTreeWidgetItem* lumo = app->App_Status->Tabela_RX_TX->topLevelItem(EQUIPAMENTOS[EQ_LUMO].linha_estatistica);
+    ASSERT_NE(lumo, nullptr);
+    lumo->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(Desativado(ui->frame_LUMO));
+    EXPECT_TRUE(Desativado(app->Tela_App_LUMO->centralWidget()));
+    const long erros = Msg_QUELT_Error.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Msg_QUELT_Error.load() >= erros + 4; }, 20000));
+    EXPECT_TRUE(Desativado(ui->frame_LUMO));
+    EXPECT_TRUE(Sem_Comunicacao(ui->frame_QUELT));
+
+    // For a look by eye: the panel with a silent device and two that are not polled, and the
+    // detail window of one that is not polled.
+    const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
+    ASSERT_TRUE(QDir().mkpath(png));
+    const QString link = GetParam() ? QStringLiteral("serial") : QStringLiteral("gateway");
+    EXPECT_TRUE(ui->scrollArea->widget()->grab().save(png + "/desativado_painel_" + link + ".png"));
+    app->show_Tela_Scan_LUMO();
+    EXPECT_TRUE(app->Tela_App_LUMO->grab().save(png + "/desativado_lumo_" + link + ".png"));
+    app->show_Tela_Scan_WEXA();
+    EXPECT_TRUE(app->Tela_App_WEXA->grab().save(png + "/desativado_wexa_" + link + ".png"));
+
+    // Switched on again: polled, so no longer "desativado", and live only once read anew.
+    lumo->setCheckState(0, Qt::Checked);
+    EXPECT_FALSE(Desativado(ui->frame_LUMO));
+    EXPECT_TRUE(Sem_Comunicacao(ui->frame_LUMO));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Marcado(ui->frame_LUMO); }, 20000)) << "Lumo never live again";
+    EXPECT_TRUE(Dica(ui->frame_LUMO).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, QualidadeGui, ::testing::Values(true, false),
