@@ -101,6 +101,18 @@ grep -qx "version 1.0.3" "$install/norvex-installed" || fail "the marker does no
 [ ! -e "$install.norvex-old" ] && [ ! -e "$install.norvex-new" ] || fail "old or new folder left beside"
 [ ! -e "$home/.local/share/Norvex/Quiral_Serial_TCP/packages" ] || fail "package left in the data folder"
 
+echo "== renew: a new expiry and sequence for the same releases, accepted by the installed program"
+before=$(sed -n 's/^sequence //p' "$out/releases.txt")
+"$tool" renew --key "$keydir/release.key" --out "$out" --expires-days 60 >/dev/null
+[ "$(sed -n 's/^sequence //p' "$out/releases.txt")" = $((before + 1)) ] || fail "renew did not raise the sequence"
+grep -q "^release stable 1.0.3 " "$out/releases.txt" && grep -q "^notes stable 1.0.3 " "$out/releases.txt" ||
+    fail "renew lost a release or its notes"
+expires=$(sed -n 's/^expires //p' "$out/releases.txt")
+[ "$(date -u -d "$expires" +%s)" -gt $(($(date +%s) + 59 * 86400)) ] || fail "renew did not extend the expiry"
+run_installed no
+expect_no_line "motivo:"
+expect_line "started 1.0.3"
+
 echo "== a package changed after publishing is refused"
 publish 1.0.4
 # One byte changed in the middle: same size, other content.
