@@ -90,6 +90,18 @@ double Diario(const std::string& pasta, int n) {
     if (!banco.Espera_Evento(ultimo, 600'000)) std::fprintf(stderr, "journal: not all committed\n");
     const double ms = Ms(Relogio::now() - inicio);
     std::printf("journal: %d events handed over and committed in %.0f ms\n", n, ms);
+    // What the alarm window asks: the newest 1000 of a device, and a piece of text over all.
+    Filtro_Eventos f;
+    f.equipamento = 3;
+    auto q = Relogio::now();
+    const auto r1 = banco.Consulta_Eventos(f);
+    const double ms_eq = Ms(Relogio::now() - q);
+    f.equipamento = -1;
+    f.texto = "sobretensao na fase d";  // found nowhere: every event is looked at
+    q = Relogio::now();
+    const auto r2 = banco.Consulta_Eventos(f);
+    std::printf("journal: newest %zu of one device in %.1f ms, a text over all of them (%zu found) in %.1f ms\n",
+                r1.eventos.size(), ms_eq, r2.eventos.size(), Ms(Relogio::now() - q));
     return ms * 1000.0 / n;
 }
 
