@@ -31,6 +31,8 @@ namespace {
 using Relogio = std::chrono::steady_clock;
 
 constexpr int VERSAO_ESQUEMA = 1;
+// Not one of SQLite's codes: the file was made by a newer program (it is left alone).
+constexpr int CODIGO_VERSAO_NOVA = -1;
 // One transaction holds at most this many events, so a flood is committed in steps.
 constexpr std::size_t EVENTOS_POR_TRANSACAO = 20'000;
 // A block on disk holds at most this many records of one slot.
@@ -532,6 +534,12 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     // Opens the file for writing: WAL, the tables, the counters. Throws Erro_Sqlite.
     void Abre_Escrita_Ou_Falha() {
         escrita.Abre(caminho, false, cfg.espera_bloqueio_ms);
+        // A newer program's file is left exactly as it is, its journal mode included.
+        const std::int64_t versao = escrita.Inteiro("PRAGMA user_version");
+        if (versao > VERSAO_ESQUEMA)
+            throw Erro_Sqlite("schema version " + std::to_string(versao) + " is newer than " +
+                                  std::to_string(VERSAO_ESQUEMA),
+                              CODIGO_VERSAO_NOVA, 0);
         {
             Comando modo(escrita, "PRAGMA journal_mode=WAL");
             const std::string m = modo.Passo() ? modo.Texto(0) : std::string();
@@ -540,14 +548,9 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         // Committed means on the disk: a transaction survives a killed program and a power cut.
         escrita.Executa("PRAGMA synchronous=FULL");
         escrita.Executa("PRAGMA journal_size_limit=67108864");
-        const std::int64_t versao = escrita.Inteiro("PRAGMA user_version");
-        if (versao > VERSAO_ESQUEMA)
-            throw Erro_Sqlite("schema version " + std::to_string(versao) + " is newer than " +
-                                  std::to_string(VERSAO_ESQUEMA),
-                              -1, 0);
         escrita.Executa("BEGIN IMMEDIATE");
         escrita.Executa(ESQUEMA);
-        if (versao < VERSAO_ESQUEMA) escrita.Executa("PRAGMA user_version=1");
+        if (versao < VERSAO_ESQUEMA) escrita.Executa(("PRAGMA user_version=" + std::to_string(VERSAO_ESQUEMA)).c_str());
         escrita.Executa("COMMIT");
 
         eventos_no_arquivo = escrita.Inteiro("SELECT count(*) FROM evento");
@@ -596,7 +599,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
                 Abre_Escrita_Ou_Falha();
                 return true;
             } catch (const Erro_Sqlite& e) {
-                if (e.Codigo() == -1) {
+                if (e.Codigo() == CODIGO_VERSAO_NOVA) {
                     Fecha_Escrita();
                     Define_Falha(Tipo_Falha::Versao, e.what());
                     proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
