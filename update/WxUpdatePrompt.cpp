@@ -67,7 +67,7 @@ class Dialogo_Progresso : public wxDialog {
   public:
     Dialogo_Progresso(wxWindow* pai, const std::string& versao, std::uint64_t tamanho)
         : wxDialog(pai, wxID_ANY, Texto(UPDATE_PROMPT_CAPTION), wxDefaultPosition, wxDefaultSize,
-                   wxCAPTION | wxSTAY_ON_TOP),
+                   wxCAPTION | wxCLOSE_BOX | wxSTAY_ON_TOP),
           inicio_(std::chrono::steady_clock::now()) {
         auto* coluna = new wxBoxSizer(wxVERTICAL);
         coluna->Add(new wxStaticText(this, wxID_ANY, Texto(Download_Progress_Text(versao, tamanho))), 0,
