@@ -12,7 +12,8 @@ caption="Quiral Serial TCP Updater"
 if [[ "${4:-}" != --inner ]]; then
     command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
     mkdir -p "$work"
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$closer" "$work" --inner
+    # -noreset: Xvfb would otherwise restart when the dialogs, its last client, leave, and refuse Qt.
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$program" "$closer" "$work" --inner
 fi
 
 export QT_QPA_PLATFORM=xcb

@@ -13,7 +13,9 @@ if [[ "${8:-}" != --inner ]]; then
         [ -x /usr/bin/python3 ] || exit 77
     rm -rf "$work"
     mkdir -p "$work"
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@" --inner
+    # -noreset: Xvfb would otherwise restart each time its last client leaves (the dialogs before the
+    # program connects), and refuse connections meanwhile; a desktop session never does.
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@" --inner
 fi
 export QT_QPA_PLATFORM=xcb
 caption="Quiral Serial TCP Updater"
@@ -245,5 +247,20 @@ expect_line "versao $good confirmada: chegou ao painel principal"
 [ -f "$install/norvex-confirmed" ] || fail "good: no confirmation mark"
 [ ! -e "$install.norvex-old" ] || fail "good: the old install is still beside"
 grep -qx "version $good" "$install/norvex-installed" || fail "good: the marker does not name $good"
+
+echo "== a package install: no dialog, one console line and a note in the status bar"
+rm -f "$install/norvex-installed" "$install/norvex-confirmed"
+printf 'version %s\nInstalled by the Debian package: the package manager updates these files.\n' "$good" \
+    >"$install/norvex-packaged"
+newer=1.0.$((v + 1))
+publish "$newer" good
+start packaged
+wait_window "$panel" >/dev/null
+sleep 1
+import -window root "$work/panel-packaged.png" 2>/dev/null || true
+! xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 || fail "packaged: a dialog showed"
+panel_then_stop
+expect_line "versao $newer disponivel; esta instalacao e do pacote Debian: instale o pacote novo"
+expect_no_line "Inicio downloaded"
 
 echo "installed program: ok"
