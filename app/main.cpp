@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
@@ -161,9 +162,15 @@ int main(int argc, char** argv) {
     // The panel is up: an install that an update put in place has shown that it starts.
     Confirma_Inicio_Programa();
     if (!verificacao.aviso.empty()) {
-        // Said once, out of the operator's way: no dialog at every start.
+        // Said once, out of the operator's way: no dialog at every start. At the right end of the menu
+        // bar, which has room to spare: the status bar is already full, and a note there would make
+        // the main window wider still.
         auto* aviso = new QLabel(QString::fromStdString(verificacao.aviso));
-        controller.tela_escolha->statusBar()->addPermanentWidget(aviso);
+        aviso->setObjectName(QStringLiteral("label_Aviso_Atualizacao"));
+        aviso->setToolTip(QString::fromStdString(verificacao.aviso_detalhe));
+        aviso->setContentsMargins(0, 0, 8, 0);
+        controller.tela_escolha->menuBar()->setCornerWidget(aviso, Qt::TopRightCorner);
+        aviso->show();  // the menu bar is up already
     }
     // As if the operator pressed Play once the main panel is up.
     if (opcoes.play) QTimer::singleShot(0, &app, [&controller] { controller.Set_Scan_Play(); });

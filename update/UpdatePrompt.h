@@ -31,8 +31,10 @@ inline constexpr const char* UPDATE_PROMPT_CAPTION = "Quiral Serial TCP Updater"
 
 // "Você está executando a versão {running}, a versão {new} está disponível. Gostaria de atualizar?"
 std::string Update_Prompt_Text(const std::string& running_version, const std::string& new_version);
-// The same news for a package-managed install, which the package manager updates.
-std::string Update_Managed_Text(const std::string& running_version, const std::string& new_version);
+// The same news for a package-managed install, short enough for a corner of the main window: "Versão {new}
+// disponível: instale o pacote"; and what it means in full, for its tooltip.
+std::string Update_Managed_Text(const std::string& new_version);
+std::string Update_Managed_Detail(const std::string& running_version, const std::string& new_version);
 // "Baixando a versão {new} (6.2 MB)"
 std::string Download_Progress_Text(const std::string& new_version, std::uint64_t size);
 // "6.2 MB": bytes in megabytes with one decimal, as the question and the progress show sizes.

@@ -17,9 +17,13 @@ std::string Update_Prompt_Text(const std::string& running_version, const std::st
            " está disponível. Gostaria de atualizar?";
 }
 
-std::string Update_Managed_Text(const std::string& running_version, const std::string& new_version) {
-    return "Versão " + new_version + " disponível (em uso: " + running_version +
-           "): esta instalação é do pacote Debian, instale o pacote novo";
+std::string Update_Managed_Text(const std::string& new_version) {
+    return "Versão " + new_version + " disponível: instale o pacote";
+}
+
+std::string Update_Managed_Detail(const std::string& running_version, const std::string& new_version) {
+    return "Em uso: versão " + running_version + ". Esta instalação é do pacote Debian: ela não se atualiza "
+           "sozinha; instale o pacote supervisorio-norvex_" + new_version + "_amd64.deb.";
 }
 
 std::string Texto_Megabytes(std::uint64_t bytes) {
@@ -120,10 +124,11 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
     }
     if (kind == InstallKind::Packaged) {
         // No dialog: the operator cannot act on it, and the package manager has no repository to fetch
-        // it from. The console and the status bar say it once.
+        // it from. The console and a note in the main window say it once.
         say("versao " + update->Latest() + " disponivel; esta instalacao e do pacote Debian: instale o pacote novo " +
             "(sudo apt-get install ./supervisorio-norvex_" + update->Latest() + "_amd64.deb)");
-        resultado.aviso = Update_Managed_Text(update->Current_Version_Text(), update->Latest());
+        resultado.aviso = Update_Managed_Text(update->Latest());
+        resultado.aviso_detalhe = Update_Managed_Detail(update->Current_Version_Text(), update->Latest());
         return resultado;
     }
     Oferta_Atualizacao oferta;

@@ -11,8 +11,9 @@
 
 // What the check leaves for the program that starts after it.
 struct Resultado_Verificacao {
-    // A note for the main window's status bar (a newer release for a package install); empty: none.
+    // A note for the main window (a newer release for a package install); empty: none.
     std::string aviso;
+    std::string aviso_detalhe;  // the same note in full, for its tooltip
 };
 
 // Asks the update service for a newer release and, when the operator agrees, installs it and restarts.

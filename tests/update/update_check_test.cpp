@@ -403,8 +403,9 @@ TEST_F(UpdateCheckTest, PackagedInstallOnlyTellsTheOperator) {
                   "versao 1.0.3 disponivel; esta instalacao e do pacote Debian: instale o pacote novo (sudo apt-get "
                   "install ./supervisorio-norvex_1.0.3_amd64.deb)\n");
     EXPECT_TRUE(asked_.empty());
-    EXPECT_EQ(result_.aviso, Update_Managed_Text("1.0.2", "1.0.3"));
-    EXPECT_NE(result_.aviso.find("1.0.3"), std::string::npos);
+    EXPECT_EQ(result_.aviso, "Versão 1.0.3 disponível: instale o pacote");
+    EXPECT_NE(result_.aviso_detalhe.find("versão 1.0.2"), std::string::npos);
+    EXPECT_NE(result_.aviso_detalhe.find("supervisorio-norvex_1.0.3_amd64.deb"), std::string::npos);
     EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 0);
     Expect_Old_Program_Kept();
 }
