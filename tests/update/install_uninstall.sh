@@ -12,11 +12,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 prefix=$work/prefix
 lib=$prefix/lib/supervisorio-norvex
 mkdir -p "$lib/Imagem" "$lib.norvex-old" "$prefix/bin" "$prefix/share/applications" \
-    "$prefix/share/icons/hicolor/128x128/apps" "$work/data/Norvex/Quiral_Serial_TCP"
+    "$prefix/share/icons/hicolor/128x128/apps" "$prefix/share/man/man1" "$work/data/Norvex/Quiral_Serial_TCP"
 printf 'version 1.0.3\n' >"$lib/norvex-installed"
 touch "$lib/supervisorio_norvex" "$lib/Imagem/led_on.png" "$lib/norvex-confirmed" "$lib.norvex-old/supervisorio_norvex" \
     "$prefix/bin/supervisorio-norvex" "$prefix/share/applications/supervisorio-norvex.desktop" \
-    "$prefix/share/icons/hicolor/128x128/apps/supervisorio-norvex.png" \
+    "$prefix/share/icons/hicolor/128x128/apps/supervisorio-norvex.png" "$prefix/share/man/man1/supervisorio-norvex.1.gz" \
     "$work/data/Norvex/Quiral_Serial_TCP/Log_Atualizacao.txt"
 # Other programs' files under the same prefix.
 touch "$prefix/bin/other" "$prefix/share/applications/other.desktop" "$prefix/share/icons/hicolor/128x128/apps/other.png"
