@@ -117,7 +117,7 @@ class Modelo_Alarmes {
     // first, then id.
     std::vector<Alarme_Na_Lista> Lista() const;
     Contagem_Alarmes Contagem() const;
-    // As of the latest time the model was given (a tick, a sample or an action).
+    // As of the latest tick; Figuras_Em at any time.
     const Figuras_Alarmes& Figuras() const { return figuras_; }
     Figuras_Alarmes Figuras_Em(std::int64_t agora_ms) const;
     // Grows whenever anything the views show changes (the window skips unchanged refreshes).

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -172,7 +173,18 @@ void VisualizerApp::Monta_Barra_Status() {
     indicador_alarmes_->setCursor(Qt::PointingHandCursor);
     indicador_alarmes_->setToolTip(QStringLiteral("Abre a janela de alarmes"));
     QObject::connect(indicador_alarmes_, &QPushButton::clicked, tela_escolha_.get(), [this] { Show_Alarmes(); });
-    tela_escolha_->menuBar()->setCornerWidget(indicador_alarmes_, Qt::TopRightCorner);
+    // Beside it, a note of the update check when there is one (hidden until then).
+    auto* canto = new QWidget;
+    canto->setObjectName(QStringLiteral("canto_Menu"));
+    auto* linha = new QHBoxLayout(canto);
+    linha->setContentsMargins(0, 0, 0, 0);
+    linha->setSpacing(8);
+    aviso_atualizacao_ = new QLabel;
+    aviso_atualizacao_->setObjectName(QStringLiteral("label_Aviso_Atualizacao"));
+    aviso_atualizacao_->hide();
+    linha->addWidget(aviso_atualizacao_);
+    linha->addWidget(indicador_alarmes_);
+    tela_escolha_->menuBar()->setCornerWidget(canto, Qt::TopRightCorner);
     Mostra_Indicador_Alarmes();
 
     // Which counter the device status fields show.
@@ -215,6 +227,13 @@ void VisualizerApp::Monta_Barra_Status() {
         campos_status_[static_cast<std::size_t>(d->numero)] = campo;
     }
     barra->addWidget(comboBox_Status_Escolha);
+}
+
+void VisualizerApp::Mostra_Aviso_Atualizacao(const QString& texto, const QString& detalhe) {
+    if (aviso_atualizacao_ == nullptr) return;  // no main panel yet
+    aviso_atualizacao_->setText(texto);
+    aviso_atualizacao_->setToolTip(detalhe);
+    aviso_atualizacao_->show();
 }
 
 void VisualizerApp::Conecta_Tela_Apresentacao() {

@@ -21,6 +21,7 @@ class Janela_Alarmes;
 class Publicador_Mqtt;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QPushButton;
 class Servico_Alarmes;
 struct Opcoes_Programa;
@@ -83,6 +84,9 @@ class VisualizerApp : private Tela_Scan {
     // Publishing to an MQTT broker, as the options ask (nothing when they do not): every value,
     // and the alarms' states and the journal.
     void Inicia_Publicacao(const Opcoes_Programa& opcoes);
+    // A note of the update check at the right end of the menu bar, the details in its tooltip (after
+    // show_tela_escolha).
+    void Mostra_Aviso_Atualizacao(const QString& texto, const QString& detalhe);
     // ---- What it holds ----------------------------------------------------------------------
     QMainWindow* Janela_Principal() const { return tela_escolha_.get(); }  // null before show_tela_escolha
     Tela_Equipamento& Tela(int eq) const { return *telas_.at(static_cast<std::size_t>(eq - 1)); }
@@ -155,6 +159,7 @@ class VisualizerApp : private Tela_Scan {
     std::unique_ptr<Janela_Alarmes> janela_alarmes_;
     std::unique_ptr<Publicador_Mqtt> publicador_;
     QPushButton* indicador_alarmes_ = nullptr;  // the main panel's compact alarm indicator
+    QLabel* aviso_atualizacao_ = nullptr;       // beside it: a note of the update check
     std::uint64_t versao_indicador_ = ~0ull;
     const std::string usuario_;
     std::unique_ptr<QTimer> timer_;

@@ -58,6 +58,23 @@ bool Legivel(const std::string& caminho, std::string& erro) {
     return ok;
 }
 
+// Options Qt's application takes (QGuiApplication, QApplication and the X11 platform): -1 not one
+// of them, 0 without a value, 1 with one. Qt reads them with one dash or two.
+int Opcao_Qt(std::string nome) {
+    if (nome.rfind("--", 0) == 0) nome.erase(0, 1);
+    static const char* const com_valor[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                            "-qwindowgeometry", "-geometry", "-qwindowtitle", "-title",
+                                            "-qwindowicon", "-icon", "-session", "-style", "-stylesheet",
+                                            "-display", "-name", "-qmljsdebugger"};
+    static const char* const sem_valor[] = {"-reverse", "-widgetcount", "-testability", "-nograb", "-dograb",
+                                            "-sync"};
+    for (const char* o : com_valor)
+        if (nome == o) return 1;
+    for (const char* o : sem_valor)
+        if (nome == o) return 0;
+    return -1;
+}
+
 }  // namespace
 
 bool Le_Url_Mqtt(const std::string& texto, Url_Mqtt& url, std::string& erro) {
@@ -271,14 +288,32 @@ Opcoes_Programa Le_Opcoes_Programa(int argc, const char* const* argv, const char
             o.play = true;
             continue;
         }
-        if (a.rfind("--mqtt", 0) != 0) continue;  // not ours
+        if (a == "--version") {
+            o.versao = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            o.ajuda = true;
+            continue;
+        }
         const auto igual = a.find('=');
         const std::string nome = a.substr(0, igual);
+        if (a.size() < 2 || a[0] != '-') {
+            o.erros.push_back("argumento inesperado: " + a);
+            continue;
+        }
+        if (a.rfind("--mqtt", 0) != 0) {
+            // Qt's own options are Qt's; any other is a mistake the operator should see.
+            const int qt = Opcao_Qt(nome);
+            if (qt < 0) o.erros.push_back("opção desconhecida: " + nome);
+            else if (qt == 1 && igual == std::string::npos && i + 1 < argc) ++i;  // its value
+            continue;
+        }
         const Opcao* achada = nullptr;
         for (const Opcao& op : opcoes)
             if (nome == op.nome) achada = &op;
         if (achada == nullptr) {
-            recusa("unknown option " + nome);
+            o.erros.push_back("opção desconhecida: " + nome);
             continue;
         }
         std::string valor;
@@ -343,4 +378,27 @@ Opcoes_Programa Le_Opcoes_Programa(int argc, const char* const* argv, const char
     if (valido) o.mqtt = std::move(c);
     else o.mensagens.push_back("MQTT: publishing is off");
     return o;
+}
+
+std::string Uso_Programa(const std::string& nome, const std::string& versao) {
+    return "Uso: " + nome + " [opções]\n"
+           "Supervisório Norvex " + versao + ": supervisão Modbus dos equipamentos de monitoramento dos\n"
+           "transformadores do caso Norvex.\n"
+           "\n"
+           "  --play                      começa a varredura assim que o painel principal abre (estação sem\n"
+           "                              operador); a verificação de atualização não pergunta nem instala\n"
+           "  --mqtt URL                  publica os valores num broker MQTT: mqtt://HOST[:PORTA] ou\n"
+           "                              mqtts://HOST[:PORTA] (também NORVEX_MQTT)\n"
+           "  --mqtt-cafile ARQUIVO       certificados de CA que assinam o do broker (mqtts)\n"
+           "  --mqtt-cert ARQUIVO         certificado do cliente (mqtts, com --mqtt-key)\n"
+           "  --mqtt-key ARQUIVO          chave do certificado do cliente (mqtts, com --mqtt-cert)\n"
+           "  --mqtt-credentials ARQUIVO  usuário e senha (user=..., password=...; modo 0600)\n"
+           "  --mqtt-prefix PREFIXO       primeiros níveis dos tópicos (norvex)\n"
+           "  --mqtt-station NOME         nível da estação nos tópicos (o nome desta máquina)\n"
+           "  --version                   mostra a versão e sai\n"
+           "  --help                      mostra esta ajuda e sai\n"
+           "\n"
+           "As opções do Qt (-platform, -style, ...) também valem. NORVEX_SERIAL_PORT dá a porta serial\n"
+           "padrão; QT_QPA_PLATFORM=offscreen roda sem tela. No código-fonte, scripts/run --demo abre o\n"
+           "programa com o simulador do caso.\n";
 }

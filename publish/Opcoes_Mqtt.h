@@ -52,12 +52,19 @@ struct Config_Mqtt {
 
 struct Opcoes_Programa {
     bool play = false;                 // --play: start polling at once
+    bool versao = false;               // --version: print the version and end
+    bool ajuda = false;                // --help: print the usage and end
+    std::vector<std::string> erros;    // unknown options and stray arguments: the program does not start
     std::optional<Config_Mqtt> mqtt;   // set when publishing is asked for and every option holds
     std::vector<std::string> mensagens;  // console lines about what was refused
 };
 
 // Reads the program's own options from the command line; `url_ambiente` is $NORVEX_MQTT (null
-// when unset), used when --mqtt is not given. Options of other parts (Qt's) are left alone.
+// when unset), used when --mqtt is not given. Qt's options are left to Qt; any other option, or an
+// argument that is no option, goes to `erros`.
 //   --play  --mqtt URL  --mqtt-cafile FILE  --mqtt-cert FILE  --mqtt-key FILE
 //   --mqtt-credentials FILE  --mqtt-prefix PREFIX  --mqtt-station NAME   (also --option=value)
+//   --version  --help
 Opcoes_Programa Le_Opcoes_Programa(int argc, const char* const* argv, const char* url_ambiente);
+// What --help prints: the options above, for the program called `nome`.
+std::string Uso_Programa(const std::string& nome, const std::string& versao);

@@ -31,6 +31,8 @@ namespace {
 using Relogio = std::chrono::steady_clock;
 
 constexpr int VERSAO_ESQUEMA = 1;
+// Not one of SQLite's codes: the file was made by a newer program (it is left alone).
+constexpr int CODIGO_VERSAO_NOVA = -1;
 // One transaction holds at most this many events, so a flood is committed in steps.
 constexpr std::size_t EVENTOS_POR_TRANSACAO = 20'000;
 // A block on disk holds at most this many records of one slot.
@@ -404,6 +406,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     // corrupt file was moved aside).
     bool Trata_Erro(const Erro_Sqlite& e) {
         const Tipo_Falha t = Classifica(e, caminho, cfg.pasta);
+        proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
         if (t == Tipo_Falha::Corrompido) return Move_Corrompido(e.what());
         Define_Falha(t, e.what());
         if (Mantem_Conexao(t)) {
@@ -411,7 +414,6 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         } else {
             Fecha_Escrita();
         }
-        proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
         return false;
     }
 
@@ -532,6 +534,12 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     // Opens the file for writing: WAL, the tables, the counters. Throws Erro_Sqlite.
     void Abre_Escrita_Ou_Falha() {
         escrita.Abre(caminho, false, cfg.espera_bloqueio_ms);
+        // A newer program's file is left exactly as it is, its journal mode included.
+        const std::int64_t versao = escrita.Inteiro("PRAGMA user_version");
+        if (versao > VERSAO_ESQUEMA)
+            throw Erro_Sqlite("schema version " + std::to_string(versao) + " is newer than " +
+                                  std::to_string(VERSAO_ESQUEMA),
+                              CODIGO_VERSAO_NOVA, 0);
         {
             Comando modo(escrita, "PRAGMA journal_mode=WAL");
             const std::string m = modo.Passo() ? modo.Texto(0) : std::string();
@@ -540,14 +548,9 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         // Committed means on the disk: a transaction survives a killed program and a power cut.
         escrita.Executa("PRAGMA synchronous=FULL");
         escrita.Executa("PRAGMA journal_size_limit=67108864");
-        const std::int64_t versao = escrita.Inteiro("PRAGMA user_version");
-        if (versao > VERSAO_ESQUEMA)
-            throw Erro_Sqlite("schema version " + std::to_string(versao) + " is newer than " +
-                                  std::to_string(VERSAO_ESQUEMA),
-                              -1, 0);
         escrita.Executa("BEGIN IMMEDIATE");
         escrita.Executa(ESQUEMA);
-        if (versao < VERSAO_ESQUEMA) escrita.Executa("PRAGMA user_version=1");
+        if (versao < VERSAO_ESQUEMA) escrita.Executa(("PRAGMA user_version=" + std::to_string(VERSAO_ESQUEMA)).c_str());
         escrita.Executa("COMMIT");
 
         eventos_no_arquivo = escrita.Inteiro("SELECT count(*) FROM evento");
@@ -596,7 +599,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
                 Abre_Escrita_Ou_Falha();
                 return true;
             } catch (const Erro_Sqlite& e) {
-                if (e.Codigo() == -1) {
+                if (e.Codigo() == CODIGO_VERSAO_NOVA) {
                     Fecha_Escrita();
                     Define_Falha(Tipo_Falha::Versao, e.what());
                     proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
@@ -797,19 +800,13 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             std::vector<const Registro_Historico*> prov(aberto.size(), nullptr);
             for (const auto& p : em_curso_provisorio) prov[static_cast<std::size_t>(p.slot)] = &p;
             for (std::size_t s = 0; s < tocado.size(); ++s) {
-                if (!tocado[s]) continue;
                 // A read kept aside counts only when newer than the slot's last stored record.
+                // (The history stores a slot's first read: a read kept aside always follows one.)
+                if (!tocado[s] || !tem[s]) continue;
                 const Registro_Historico* p = prov[s];
-                const bool valido = p && (!tem[s] || p->t_ms > t_novo[s]);
-                if (!tem[s] && !valido) continue;
+                const bool valido = p && p->t_ms > t_novo[s];
                 Comando& c = cmd->fim;
-                c.Liga(1, static_cast<std::int64_t>(s));
-                if (tem[s]) {
-                    c.Liga(2, t_novo[s]).Liga(3, static_cast<std::int64_t>(bruto_novo[s]));
-                } else {
-                    // Only a read kept aside: it is the start of the series as well.
-                    c.Liga(2, p->t_ms).Liga(3, static_cast<std::int64_t>(Historico::MARCA_SEM_LEITURA));
-                }
+                c.Liga(1, static_cast<std::int64_t>(s)).Liga(2, t_novo[s]).Liga(3, static_cast<std::int64_t>(bruto_novo[s]));
                 if (valido)
                     c.Liga(4, p->t_ms).Liga(5, static_cast<std::int64_t>(p->bruto));
                 else
@@ -953,7 +950,11 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
                 if (!gravou || !resta) break;
             }
         }
-        const std::size_t nao_gravados = em_curso_eventos.size() + fila_eventos.size();
+        std::size_t nao_gravados;
+        {
+            std::lock_guard<std::mutex> trava(m);
+            nao_gravados = em_curso_eventos.size() + fila_eventos.size();
+        }
         if (nao_gravados > 0) Console(std::to_string(nao_gravados) + " eventos não gravados ao fechar");
         Fecha_Escrita();
     }

@@ -52,11 +52,33 @@ void Historico::Restaura(int slot, std::int64_t base_ms, const Registro* r, std:
     if (slot < 0 || slot >= static_cast<int>(series_.size()) || n == 0) return;
     Serie& s = series_[static_cast<std::size_t>(slot)];
     Descarrega_Pendente(s);
+    constexpr std::int64_t MAX_DT = std::numeric_limits<std::uint32_t>::max();
     std::int64_t ultimo = s.lida ? s.t_ultima : std::numeric_limits<std::int64_t>::min();
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    while (i < n) {
+        // The first record may open a block; the ones after it go straight into that block
+        // while they fit (a restart loads millions of them).
         const std::int64_t t = std::max(base_ms + r[i].dt_ms, ultimo);
         Anexa(s, t, r[i].bruto);
         ultimo = t;
+        ++i;
+        Bloco& b = s.blocos.back();
+        const std::size_t cabem = std::min(n - i, pontos_por_bloco_ - b.n);
+        Registro* destino = b.r.get() + b.n;
+        std::size_t k = 0;
+        for (; k < cabem; ++k) {
+            const std::int64_t tk = std::max(base_ms + r[i + k].dt_ms, ultimo);
+            if (tk - b.base_ms > MAX_DT) break;
+            destino[k] = Registro{static_cast<std::uint32_t>(tk - b.base_ms), r[i + k].bruto};
+            ultimo = tk;
+        }
+        if (k > 0) {
+            b.n += static_cast<std::uint32_t>(k);
+            b.fim_ms = ultimo;
+            s.t_guardado = ultimo;
+            s.bruto_guardado = r[i + k - 1].bruto;
+            i += k;
+        }
     }
     // The restored points are the slot's past: a read that comes now follows them as any read
     // would (held at their last time, a gap after a long silence).
@@ -140,7 +162,7 @@ void Historico::Anexa(Serie& s, std::int64_t t, std::int32_t bruto) {
         Bloco b;
         b.base_ms = t;
         b.fim_ms = t;
-        b.r = std::make_unique<Registro[]>(pontos_por_bloco_);
+        b.r.reset(new Registro[pontos_por_bloco_]);  // not zeroed: only the first n are ever read
         s.blocos.push_back(std::move(b));
         ++blocos_;
     }

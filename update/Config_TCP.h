@@ -26,7 +26,10 @@ struct ClientConfig {
     int MAX_DOWNLOAD_RETRIES = 3;  // retries after the first attempt
     std::vector<std::string> UPDATE_URLS;
     std::string PUBLIC_KEY;  // Ed25519, 43 characters of base64 without padding
-    // Optional next key (NORVEX_UPDATE_SECOND_PUBLIC_KEY): a list signed with either verifies, so the
+    // Optional second key (NORVEX_UPDATE_SECOND_PUBLIC_KEY): a list signed with either verifies, so the
     // service can change keys without stranding the installed programs.
     std::string SECOND_PUBLIC_KEY;
+    // Extra trust anchors for the service's certificate; empty = the system's store. Only test builds
+    // set it (the test service's own certificate).
+    std::string CA_FILE;
 };

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -64,22 +65,35 @@ std::string Erro_Archive(archive* a) {
     return texto != nullptr ? std::string(texto) : std::string("unknown libarchive error");
 }
 
-void Copy_Data(archive* in, archive* out) {
+std::string Too_Big(std::uint64_t max_bytes) {
+    return "package unpacks to more than " + std::to_string(max_bytes) + " bytes";
+}
+
+// Copies one member's data; *left is what the package may still unpack to. A member's extent (its
+// last offset, holes of a sparse member included) counts, whatever its header announced.
+void Copy_Data(archive* in, archive* out, std::uint64_t max_bytes, std::uint64_t* left) {
     const void* buffer = nullptr;
     std::size_t size = 0;
     la_int64_t offset = 0;
+    std::uint64_t extent = 0;
+    const std::uint64_t allowed = *left;
     while (true) {
         const int rc = archive_read_data_block(in, &buffer, &size, &offset);
-        if (rc == ARCHIVE_EOF) return;
+        if (rc == ARCHIVE_EOF) break;
         if (rc != ARCHIVE_OK) throw UpdateError(std::string("package damaged: ") + Erro_Archive(in));
+        if (offset < 0) throw UpdateError("package damaged: negative offset");
+        const std::uint64_t end = static_cast<std::uint64_t>(offset) + size;
+        if (end > allowed) throw UpdateError(Too_Big(max_bytes));
+        extent = std::max(extent, end);
         if (archive_write_data_block(out, buffer, size, offset) != ARCHIVE_OK)
             throw UpdateError(std::string("cannot write staged file: ") + Erro_Archive(out));
     }
+    *left = allowed - extent;
 }
 
 }  // namespace
 
-void Extract_Package(const fs::path& archive_path, const fs::path& staging_folder) {
+void Extract_Package(const fs::path& archive_path, const fs::path& staging_folder, std::uint64_t max_bytes) {
     // The disk writer refuses a member written through any link on its way, the folders above staging
     // included; a data folder reached through a link (common on managed machines) is legitimate, so the
     // members are given names under staging's real path and only links of the package itself remain.
@@ -100,6 +114,7 @@ void Extract_Package(const fs::path& archive_path, const fs::path& staging_folde
 
     archive_entry* entry = nullptr;
     bool any = false;
+    std::uint64_t left = max_bytes;
     while (true) {
         const int rc = archive_read_next_header(in.get(), &entry);
         if (rc == ARCHIVE_EOF) break;
@@ -127,11 +142,16 @@ void Extract_Package(const fs::path& archive_path, const fs::path& staging_folde
                                   (target ? target : ""));
         } else if (type != AE_IFREG && type != AE_IFDIR) {
             throw UpdateError("package member of unsupported kind: " + name);
+        } else if (type == AE_IFREG && archive_entry_size_is_set(entry) &&
+                   static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry))) > left) {
+            // Refused from its header, before a byte of it is written.
+            throw UpdateError("package member " + name + " of " + std::to_string(archive_entry_size(entry)) +
+                              " bytes: " + Too_Big(max_bytes));
         }
         archive_entry_set_pathname(entry, (staging / name).c_str());
         if (archive_write_header(out.get(), entry) != ARCHIVE_OK)
             throw UpdateError("cannot stage " + name + ": " + Erro_Archive(out.get()));
-        if (!hardlink && type == AE_IFREG) Copy_Data(in.get(), out.get());
+        if (!hardlink && type == AE_IFREG) Copy_Data(in.get(), out.get(), max_bytes, &left);
         if (archive_write_finish_entry(out.get()) != ARCHIVE_OK)
             throw UpdateError("cannot stage " + name + ": " + Erro_Archive(out.get()));
         any = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Unpacking a release package into a staging folder and swapping it with the installed program.
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 
@@ -9,9 +10,11 @@ struct UpdateError : std::runtime_error {
 };
 
 // Extracts the archive (any format libarchive reads) into the existing empty folder staging. Refuses
-// absolute paths, ".." parts, special files, links whose target leaves staging and members written
-// through a link of the package. The folders above staging may be links. Throws UpdateError.
-void Extract_Package(const std::filesystem::path& archive, const std::filesystem::path& staging);
+// absolute paths, ".." parts, special files, links whose target leaves staging, members written
+// through a link of the package, and members that together (or any one alone) unpack to more than
+// max_bytes, before they fill the disk. The folders above staging may be links. Throws UpdateError.
+void Extract_Package(const std::filesystem::path& archive, const std::filesystem::path& staging,
+                     std::uint64_t max_bytes);
 
 // Throws UpdateError when a link under staging resolves outside it.
 void Check_Links_Stay_Inside(const std::filesystem::path& staging);

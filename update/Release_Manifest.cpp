@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
@@ -44,6 +45,44 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     while (!text.empty() && (text.front() == ' ' || text.front() == '\n')) text.remove_prefix(1);
     return text;
+}
+
+// Length of the UTF-8 sequence at text[i], 0 when it is not a valid one (overlong forms, surrogates
+// and values past U+10FFFF included).
+std::size_t Utf8_Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned long value = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        value = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        value = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        value = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < smallest[n] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    return n;
+}
+
+std::string To_Base64(std::string_view data) {
+    std::string out(sodium_base64_ENCODED_LEN(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    out.resize(out.size() - 1);  // the terminating NUL
+    return out;
 }
 
 }  // namespace
@@ -128,6 +167,15 @@ std::optional<ReleaseManifest> Parse_Manifest(std::string_view text, std::string
     bool have_sequence = false;
     bool have_expires = false;
     int line_number = 0;
+    // Lines that describe a release by channel and version, attached once every release is read.
+    struct Detail {
+        std::string where;
+        std::string channel;
+        std::string version;
+        std::uint64_t unpacked = 0;
+        std::string notes;
+    };
+    std::vector<Detail> details;
     for (std::string_view line : Split(text, '\n')) {
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -159,8 +207,41 @@ std::optional<ReleaseManifest> Parse_Manifest(std::string_view text, std::string
             if (!Is_Plain_File_Name(entry.file)) return fail(where + ": bad package name");
             if (!Parse_Hex32(f[5], entry.sha256)) return fail(where + ": bad sha-256");
             manifest.releases.push_back(std::move(entry));
-        } else {
+        } else if (f[0] == "unpacked" && f.size() == 4) {
+            Detail d{where, std::string(f[1]), std::string(f[2]), 0, ""};
+            if (!Parse_Decimal(f[3], d.unpacked) || d.unpacked == 0) return fail(where + ": bad unpacked size");
+            details.push_back(std::move(d));
+        } else if (f[0] == "notes" && f.size() == 4) {
+            Detail d{where, std::string(f[1]), std::string(f[2]), 0, ""};
+            std::string decoded(f[3].size(), '\0');
+            std::size_t length = 0;
+            if (f[3].empty() ||
+                sodium_base642bin(reinterpret_cast<unsigned char*>(decoded.data()), decoded.size(), f[3].data(),
+                                  f[3].size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+                length == 0)
+                return fail(where + ": bad notes");
+            decoded.resize(length);
+            if (const std::string problem = Notes_Problem(decoded); !problem.empty())
+                return fail(where + ": " + problem);
+            d.notes = std::move(decoded);
+            details.push_back(std::move(d));
+        } else if (f[0] == "app" || f[0] == "sequence" || f[0] == "expires" || f[0] == "release" ||
+                   f[0] == "unpacked" || f[0] == "notes") {
             return fail(where + ": not understood");
+        }
+        // Any other kind is a later publisher's: skipped.
+    }
+    for (Detail& d : details) {
+        auto release = std::find_if(manifest.releases.begin(), manifest.releases.end(), [&](const ReleaseEntry& r) {
+            return r.channel == d.channel && r.version == d.version;
+        });
+        if (release == manifest.releases.end()) return fail(d.where + ": no such release listed");
+        if (d.unpacked != 0) {
+            if (release->unpacked != 0) return fail(d.where + ": unpacked size given twice");
+            release->unpacked = d.unpacked;
+        } else {
+            if (!release->notes.empty()) return fail(d.where + ": notes given twice");
+            release->notes = std::move(d.notes);
         }
     }
     if (manifest.app.empty()) return fail("release list names no application");
@@ -178,8 +259,24 @@ std::string Format_Manifest(const ReleaseManifest& manifest) {
         sodium_bin2hex(hex, sizeof hex, r.sha256.data(), r.sha256.size());
         text += "release " + r.channel + " " + r.version + " " + r.file + " " + std::to_string(r.size) + " " +
                 hex + "\n";
+        if (r.unpacked != 0)
+            text += "unpacked " + r.channel + " " + r.version + " " + std::to_string(r.unpacked) + "\n";
+        if (!r.notes.empty()) text += "notes " + r.channel + " " + r.version + " " + To_Base64(r.notes) + "\n";
     }
     return text;
+}
+
+std::string Notes_Problem(std::string_view notes) {
+    if (notes.size() > MAX_NOTES_BYTES)
+        return "release notes longer than " + std::to_string(MAX_NOTES_BYTES) + " bytes";
+    for (std::size_t i = 0; i < notes.size();) {
+        const unsigned char c = static_cast<unsigned char>(notes[i]);
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) return "control character in the release notes";
+        const std::size_t n = Utf8_Length(notes, i);
+        if (n == 0) return "release notes are not UTF-8 text";
+        i += n;
+    }
+    return "";
 }
 
 bool Verify_Signature(std::string_view data, std::string_view signature_b64,
@@ -201,6 +298,30 @@ bool Verify_Signature(std::string_view data, std::string_view signature_b64,
         return false;
     return crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                                        key) == 0;
+}
+
+std::vector<std::string> Split_Signatures(std::string_view signature_file) {
+    std::vector<std::string> signatures;
+    for (std::string_view line : Split(signature_file, '\n')) {
+        line = Trim(line);
+        if (!line.empty()) signatures.emplace_back(line);
+    }
+    return signatures;
+}
+
+int Verify_Any_Signature(std::string_view data, std::string_view signature_file,
+                         const std::vector<std::string>& public_keys_b64) {
+    std::vector<std::string> signatures = Split_Signatures(signature_file);
+    if (signatures.size() > MAX_SIGNATURES) signatures.resize(MAX_SIGNATURES);
+    for (std::size_t k = 0; k < public_keys_b64.size(); ++k)
+        for (const std::string& signature : signatures)
+            if (Verify_Signature(data, signature, public_keys_b64[k])) return static_cast<int>(k);
+    return -1;
+}
+
+std::string Key_Label(std::string_view public_key_b64) {
+    const std::string_view key = Trim(public_key_b64);
+    return std::string(key.substr(0, 8));
 }
 
 const ReleaseEntry* Find_Newer_Release(const ReleaseManifest& manifest, std::string_view channel,

@@ -6,9 +6,14 @@
 //   sequence <unsigned decimal, strictly increasing per publish>
 //   expires <UTC time, YYYY-MM-DDTHH:MM:SSZ>
 //   release <channel> <version> <package file> <size in bytes> <sha-256 in hex>
+//   unpacked <channel> <version> <bytes>     (optional: what the package unpacks to)
+//   notes <channel> <version> <base64 text>  (optional: release notes, UTF-8)
 // sequence and expires let a client refuse an old list played back to it and a list nobody renews.
-// The service publishes it as "releases.txt" with a detached Ed25519 signature of its exact bytes,
-// base64 encoded, as "releases.txt.sig".
+// A line of a kind this program does not know is skipped, so a later publisher can add kinds
+// without stranding the programs already installed; a known kind must be well formed.
+// The service publishes it as "releases.txt" with detached Ed25519 signatures of its exact bytes,
+// one base64 signature per line, as "releases.txt.sig": while the service changes keys the list
+// carries the signature of each key, so programs that know only one of them still verify it.
 
 #include <array>
 #include <cstdint>
@@ -20,12 +25,21 @@
 inline constexpr const char* MANIFEST_FILE = "releases.txt";
 inline constexpr const char* SIGNATURE_FILE = "releases.txt.sig";
 
+// Whatever a list declares, a package never unpacks to more than this.
+inline constexpr std::uint64_t MAX_UNPACKED_BYTES = 512ull << 20;
+// Release notes longer than this are refused (publisher and client alike).
+inline constexpr std::size_t MAX_NOTES_BYTES = 16 * 1024;
+// Most signatures a signature file may carry.
+inline constexpr std::size_t MAX_SIGNATURES = 4;
+
 struct ReleaseEntry {
     std::string channel;
     std::string version;
     std::string file;
     std::uint64_t size = 0;
     std::array<unsigned char, 32> sha256{};
+    std::uint64_t unpacked = 0;  // declared unpacked size; 0 = not declared
+    std::string notes;           // release notes, UTF-8; empty = none
 };
 
 struct ReleaseManifest {
@@ -54,6 +68,18 @@ std::string Format_Utc_Time(std::int64_t seconds);
 
 // True when signature_b64 is a valid Ed25519 signature of data under public_key_b64.
 bool Verify_Signature(std::string_view data, std::string_view signature_b64, std::string_view public_key_b64);
+// The signatures of a signature file: one per line, blank lines skipped.
+std::vector<std::string> Split_Signatures(std::string_view signature_file);
+// Index in public_keys_b64 of the first key under which a signature of the file verifies data; -1
+// when none does.
+int Verify_Any_Signature(std::string_view data, std::string_view signature_file,
+                         const std::vector<std::string>& public_keys_b64);
+// How a key is named in messages: its first 8 base64 characters, enough to tell release.pub files
+// apart by eye.
+std::string Key_Label(std::string_view public_key_b64);
+// Notes text a list may carry: valid UTF-8, no control character but line feed and tab, at most
+// MAX_NOTES_BYTES. Empty error when it may.
+std::string Notes_Problem(std::string_view notes);
 
 // Newest release of the channel strictly newer than current; nullptr when there is none.
 const ReleaseEntry* Find_Newer_Release(const ReleaseManifest& manifest, std::string_view channel,

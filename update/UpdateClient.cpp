@@ -88,10 +88,59 @@ fs::path Old_Install_Folder(const fs::path& install_dir) {
 void Clean_Update_Leftovers(const InstallContext& context) {
     std::error_code ignored;
     if (!context.install_dir.empty()) {
-        fs::remove_all(Old_Install_Folder(context.install_dir), ignored);
+        // Unconfirmed, the old install is what the launcher puts back if this one never starts.
+        if (!Install_Unconfirmed(context.install_dir))
+            fs::remove_all(Old_Install_Folder(context.install_dir), ignored);
         fs::remove_all(New_Install_Folder(context.install_dir), ignored);
     }
     if (!context.data_dir.empty()) fs::remove_all(context.data_dir / "packages", ignored);
+}
+
+std::string Install_Marker_Text(const std::string& version) {
+    return "version " + version +
+           "\nInstalled build of Quiral_Serial_TCP: the update check may replace this folder.\n";
+}
+
+std::string Read_Marker_Version(const fs::path& file) {
+    std::ifstream in(file);
+    std::string word, version;
+    if (in >> word >> version && word == "version") return version;
+    return "";
+}
+
+bool Install_Unconfirmed(const fs::path& install_dir) {
+    std::error_code ec;
+    return fs::is_directory(Old_Install_Folder(install_dir), ec) &&
+           !fs::exists(Folder_Path(install_dir) / CONFIRMED_MARK, ec);
+}
+
+bool Confirm_Install(const fs::path& install_dir, const std::string& version) {
+    const fs::path install = Folder_Path(install_dir);
+    const fs::path old = Old_Install_Folder(install);
+    std::error_code ec;
+    const bool waiting = fs::is_directory(old, ec);
+    if (!fs::exists(install / CONFIRMED_MARK, ec)) {
+        // Written whole under another name first: the launcher must never see half a mark.
+        const fs::path next = (install / CONFIRMED_MARK).string() + ".new";
+        {
+            std::ofstream out(next, std::ios::trunc);
+            out << "version " << version << "\nreached the main panel at "
+                << Format_Utc_Time(static_cast<std::int64_t>(std::time(nullptr))) << "\n";
+            if (!out.flush()) throw UpdateError("cannot write " + next.string());
+        }
+        fs::rename(next, install / CONFIRMED_MARK, ec);
+        if (ec) throw UpdateError("cannot write " + (install / CONFIRMED_MARK).string() + ": " + ec.message());
+    }
+    if (waiting) fs::remove_all(old, ec);
+    return waiting;
+}
+
+std::vector<std::string> Read_Rolled_Back_Versions(const fs::path& data_dir) {
+    std::ifstream in(data_dir / ROLLED_BACK_FILE);
+    std::vector<std::string> versions;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) versions.push_back(line);
+    return versions;
 }
 
 std::uint64_t Read_Accepted_Sequence(const fs::path& data_dir) {
@@ -206,17 +255,25 @@ void Update::Extract_Restart() {
         fs::remove_all(old);
         fs::create_directory(next);
         fs::permissions(next, fs::status(install).permissions());
-        Extract_Package(package, next);
+        const std::uint64_t declared = release_.unpacked;
+        Extract_Package(package, next,
+                        declared != 0 ? std::min(declared, MAX_UNPACKED_BYTES) : MAX_UNPACKED_BYTES);
         Check_Links_Stay_Inside(next);
         if (!fs::is_regular_file(fs::symlink_status(next / context_.program_file)))
             throw UpdateError("package holds no " + context_.program_file);
-        // What the install step put beside the program says what kind of install this is; it stays.
-        for (const char* marker : {INSTALL_MARKER, PACKAGE_MARKER})
-            if (fs::exists(install / marker)) fs::copy_file(install / marker, next / marker);
+        // What the install step put beside the program says what kind of install this is; it stays, with
+        // the new version. A package brings no marker and no confirmation of its own.
+        for (const char* mine : {INSTALL_MARKER, PACKAGE_MARKER, CONFIRMED_MARK}) fs::remove_all(next / mine);
+        if (fs::exists(install / INSTALL_MARKER)) {
+            std::ofstream marker(next / INSTALL_MARKER, std::ios::trunc);
+            marker << Install_Marker_Text(release_.version);
+            if (!marker.flush()) throw UpdateError("cannot write " + (next / INSTALL_MARKER).string());
+        }
+        if (fs::exists(install / PACKAGE_MARKER)) fs::copy_file(install / PACKAGE_MARKER, next / PACKAGE_MARKER);
 
         Exchange_Folders(next, install);
         swapped = true;
-        fs::rename(next, old);  // the old install waits there until the new program has started
+        fs::rename(next, old);  // the old install waits there until the new program confirms itself
         fs::remove_all(package.parent_path(), ignored);
         const std::string program = (install / context_.program_file).string();
         if (context_.restart) {
@@ -324,11 +381,14 @@ bool UpdateClient::Refresh() {
             break;
         }
         if (!Fetch_Text(base + SIGNATURE_FILE, options, &signature, &error_)) continue;
-        const bool signed_ok = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
-            return Verify_Signature(text, signature, key);
-        });
-        if (!signed_ok) {
-            error_ = "release list signature does not verify: " + base;
+        if (Verify_Any_Signature(text, signature, keys) < 0) {
+            // Tampering and a key this program does not know look the same from here: the keys tried
+            // let the publisher tell them apart.
+            std::string tried;
+            for (const std::string& key : keys) tried += (tried.empty() ? "" : ", ") + Key_Label(key);
+            error_ = "release list signature does not verify with " +
+                     std::string(keys.size() == 1 ? "this program's key " : "any of this program's keys ") +
+                     tried + ": " + base;
             continue;
         }
         auto manifest = Parse_Manifest(text, &error_);

@@ -19,6 +19,16 @@
 inline constexpr const char* INSTALL_MARKER = "norvex-installed";
 // Beside the program of a Debian package install: the package manager owns those files.
 inline constexpr const char* PACKAGE_MARKER = "norvex-packaged";
+// Beside the program of a per-user install once that program has reached its main panel. An install
+// an update put in place counts as installed only then: until that mark exists the old install
+// waits beside it, and the launcher puts it back at the next start.
+inline constexpr const char* CONFIRMED_MARK = "norvex-confirmed";
+// In the data folder: versions that were put back because they never reached the main panel (one per
+// line, written by the launcher); they are not offered again.
+inline constexpr const char* ROLLED_BACK_FILE = "versoes-revertidas";
+// In the data folder: every update check, one line per event, so that a start from the menu leaves a
+// trace.
+inline constexpr const char* UPDATE_LOG_FILE = "Log_Atualizacao.txt";
 
 // The whole release-list check (every address, list and signature) stays within this, however slow or
 // silent the service: the operator waits for it before the main panel opens.
@@ -54,9 +64,22 @@ void Exec_Program(const std::string& program, const std::vector<std::string>& ar
 std::filesystem::path New_Install_Folder(const std::filesystem::path& install_dir);
 std::filesystem::path Old_Install_Folder(const std::filesystem::path& install_dir);
 
-// Removes what an earlier update left: the old install (the new one is running now), an unfinished new
-// one and downloaded packages.
+// Removes what an earlier update left: an unfinished new install, downloaded packages and, once the
+// running install is confirmed, the old install.
 void Clean_Update_Leftovers(const InstallContext& context);
+
+// The marker text of a per-user install of version; its first line is "version <version>".
+std::string Install_Marker_Text(const std::string& version);
+// The version a marker or mark file names; empty when it names none.
+std::string Read_Marker_Version(const std::filesystem::path& file);
+// An update put this install in place and it has not reached its main panel yet.
+bool Install_Unconfirmed(const std::filesystem::path& install_dir);
+// Marks the install in install_dir as one that reached its main panel, then removes the old install
+// kept for a rollback. True when this confirmed an update (an old install was waiting). Throws
+// UpdateError when the mark cannot be written.
+bool Confirm_Install(const std::filesystem::path& install_dir, const std::string& version);
+// Versions put back by the launcher (ROLLED_BACK_FILE).
+std::vector<std::string> Read_Rolled_Back_Versions(const std::filesystem::path& data_dir);
 
 class Update {
   public:
@@ -64,14 +87,16 @@ class Update {
     std::string Current_Version_Text() const { return current_; }
     const std::string& Latest() const { return release_.version; }
     std::uint64_t Size() const { return release_.size; }
+    const std::string& Notes() const { return release_.notes; }
 
     // Fetches the package with retries and checks its size and SHA-256; true when it is ready.
     // progress may stop the download; a cancelled download is not retried.
     bool Download(const ProgressFunction& progress = {});
-    // Unpacks the verified package beside the installed program, swaps the two folders in one step and
-    // restarts into the new program; if the restart returns, the old folder is swapped back. Returns
-    // only when the restart function returns; throws UpdateError on any failure, with everything it
-    // wrote removed.
+    // Unpacks the verified package beside the installed program (within its declared unpacked size and
+    // MAX_UNPACKED_BYTES), swaps the two folders in one step and restarts into the new program; if the
+    // restart returns, the old folder is swapped back. The old folder stays beside the new one until
+    // the new program confirms itself (Confirm_Install). Returns only when the restart function returns;
+    // throws UpdateError on any failure, with everything it wrote removed.
     void Extract_Restart();
 
     // Why the last step failed.

@@ -114,7 +114,7 @@ TEST_P(Alarmes_No_Caso, KalderAlarmShowsIsAcknowledgedClearsAndEveryStepIsJourna
     app->Manipula_Tela_Apresentacao();
     EXPECT_TRUE(indicador->text().contains("1 não reconhecido")) << indicador->text().toStdString();
     EXPECT_TRUE(indicador->text().contains("Alarme Sensor1 PT100")) << indicador->text().toStdString();
-    EXPECT_EQ(painel->menuBar()->cornerWidget(Qt::TopRightCorner), indicador) << "beside the menus, moving nothing";
+    EXPECT_TRUE(painel->menuBar()->cornerWidget(Qt::TopRightCorner)->isAncestorOf(indicador)) << "beside the menus, moving nothing";
 
     // The operator acknowledges it from the window.
     ASSERT_TRUE(Seleciona(ALARME_S1));

@@ -22,6 +22,7 @@ struct Caso_Qualidade {
     // From: polling running, every slot enabled and never read.
     std::function<void(Estado_Supervisao&)> prepara;
     bool vivo;
+    bool desativado = false;  // not polled at all: no enabled slot
 };
 
 const Caso_Qualidade CASOS[] = {
@@ -58,7 +59,30 @@ const Caso_Qualidade CASOS[] = {
          e.Read_Regitro_RS485[Q0].Enable = false;
          e.Read_Regitro_RS485[Q1].Enable = false;
      },
+     false, true},
+    {"SwitchedOffAfterGoodReads",
+     [](Estado_Supervisao& e) {
+         e.qualidade.Leitura_Boa(Q0, 1);
+         e.qualidade.Leitura_Boa(Q1, 2);
+         e.Desabilita_leitura(EQ_QUELT, false);
+     },
+     false, true},
+    {"SwitchedOnAgainIsLiveOnlyOnceReadAnew",
+     [](Estado_Supervisao& e) {
+         e.qualidade.Leitura_Boa(Q0, 1);
+         e.qualidade.Leitura_Boa(Q1, 2);
+         e.Desabilita_leitura(EQ_QUELT, false);
+         e.Desabilita_leitura(EQ_QUELT, true);
+     },
      false},
+    {"SwitchedOnAgainAndReadAnew",
+     [](Estado_Supervisao& e) {
+         e.Desabilita_leitura(EQ_QUELT, false);
+         e.Desabilita_leitura(EQ_QUELT, true);
+         e.qualidade.Leitura_Boa(Q0, 3);
+         e.qualidade.Leitura_Boa(Q1, 4);
+     },
+     true},
     {"PollingNotRunning",
      [](Estado_Supervisao& e) {
          e.qualidade.Leitura_Boa(Q0, 1);
@@ -84,8 +108,24 @@ class QualidadeRegra : public ::testing::TestWithParam<Caso_Qualidade> {
 TEST_P(QualidadeRegra, LiveOnlyWhileTheLatestReadsSucceeded) {
     GetParam().prepara(*estado);
     EXPECT_EQ(estado->Equipamento_Vivo(EQ_QUELT), GetParam().vivo);
+    EXPECT_EQ(estado->Equipamento_Desativado(EQ_QUELT), GetParam().desativado);
     // Another device's slots are never touched by the Quelt's reads.
     EXPECT_FALSE(estado->Equipamento_Vivo(EQ_LUMO));
+    EXPECT_FALSE(estado->Equipamento_Desativado(EQ_LUMO));
+}
+
+// A device switched on again forgets its old reads; the others keep theirs.
+TEST(Qualidade, SwitchingOnADeviceForgetsOnlyItsOwnReads) {
+    Estado_Supervisao e(Catalogo_Do_Caso());
+    e.Set_Scan_Equipamento = true;
+    for (const Descricao_Equipamento* d : {&DESCRICAO_QUELT, &DESCRICAO_LUMO})
+        for (int n = d->primeiro_slot; n < d->primeiro_slot + Quantidade_Slots(*d); ++n) e.qualidade.Leitura_Boa(n, 1000 + n);
+    e.Desabilita_leitura(EQ_QUELT, false);
+    e.Desabilita_leitura(EQ_QUELT, true);
+    EXPECT_FALSE(e.Equipamento_Vivo(EQ_QUELT));
+    EXPECT_TRUE(e.Equipamento_Vivo(EQ_LUMO));
+    // The time of the last good read is kept for the tooltip of a section that is not live.
+    EXPECT_EQ(e.Ultima_Leitura_Boa_Equipamento(EQ_QUELT), 1000 + Q1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, QualidadeRegra, ::testing::ValuesIn(CASOS),

@@ -200,8 +200,6 @@ TEST(MqttOptions, CommandLineAndEnvironmentTurnPublishingOnOrSayWhyNot) {
         {"URL with a password is not repeated", {"--mqtt", "mqtt://ana:S3cr3t@h:1"}, nullptr, false, false, "", "", "",
          "MQTT: invalid broker URL: a user name and a password go in a file named by --mqtt-credentials"},
         {"no value", {"--mqtt"}, nullptr, false, false, "", "", "", "MQTT: --mqtt needs a value"},
-        {"unknown option", {"--mqtt", "mqtt://h", "--mqtt-qos", "1"}, nullptr, false, false, "", "", "",
-         "MQTT: unknown option --mqtt-qos"},
         {"TLS files for a plain broker", {"--mqtt", "mqtt://h", "--mqtt-cafile", ca}, nullptr, false, false, "", "", "",
          "are for an mqtts:// broker"},
         {"certificate without its key", {"--mqtt", "mqtts://h", "--mqtt-cert", ca}, nullptr, false, false, "", "", "",
@@ -241,6 +239,45 @@ TEST(MqttOptions, CommandLineAndEnvironmentTurnPublishingOnOrSayWhyNot) {
         }
         for (const std::string& m : o.mensagens) EXPECT_FALSE(contem(m, "S3cr3t")) << m;
     }
+}
+
+// --version and --help end the start with what they print; an option nobody knows, or an argument
+// that is no option, stops it with the usage. Qt's options (one dash or two, a value apart or after
+// '=') are Qt's.
+TEST(ProgramOptions, VersionHelpAndMistakes) {
+    struct Caso {
+        const char* descricao;
+        std::vector<std::string> args;
+        bool versao;
+        bool ajuda;
+        std::vector<std::string> erros;
+    };
+    const Caso casos[] = {
+        {"version", {"--version"}, true, false, {}},
+        {"help", {"--help"}, false, true, {}},
+        {"short help", {"-h"}, false, true, {}},
+        {"Qt's options", {"-style", "fusion", "--platform", "offscreen", "-reverse", "--stylesheet=a.qss", "-qwindowtitle", "x y"}, false, false, {}},
+        {"unknown option", {"--verbose"}, false, false, {"opção desconhecida: --verbose"}},
+        {"unknown option of publishing", {"--mqtt", "mqtt://h", "--mqtt-qos=1"}, false, false,
+         {"opção desconhecida: --mqtt-qos"}},
+        {"unknown single-dash option", {"-x"}, false, false, {"opção desconhecida: -x"}},
+        {"stray argument", {"--play", "Log_Read.txt"}, false, false, {"argumento inesperado: Log_Read.txt"}},
+        {"a lone dash", {"-"}, false, false, {"argumento inesperado: -"}},
+        {"a value is not an option", {"--mqtt-prefix", "--play"}, false, false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descricao);
+        std::vector<const char*> argv{"supervisorio_norvex"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        const Opcoes_Programa o = Le_Opcoes_Programa(static_cast<int>(argv.size()), argv.data(), nullptr);
+        EXPECT_EQ(o.versao, c.versao);
+        EXPECT_EQ(o.ajuda, c.ajuda);
+        EXPECT_EQ(o.erros, c.erros);
+    }
+    const std::string uso = Uso_Programa("supervisorio_norvex", "1.0.2");
+    for (const char* opcao : {"--play", "--mqtt URL", "--mqtt-cafile", "--mqtt-cert", "--mqtt-key",
+                              "--mqtt-credentials", "--mqtt-prefix", "--mqtt-station", "--version", "--help", "1.0.2"})
+        EXPECT_TRUE(contem(uso, opcao)) << opcao;
 }
 
 TEST(MqttOptions, CredentialsAndTlsFilesAreCarriedToThePublisher) {

@@ -118,6 +118,29 @@ INSTANTIATE_TEST_SUITE_P(Falhas, Travado, ::testing::Bool(), [](const auto& i) {
     return i.param ? std::string("BeforeItOpens") : std::string("WhileItWrites");
 });
 
+// A file a newer program made is neither written nor moved: this program cannot know its tables.
+TEST_F(Falhas, AFileOfANewerProgramIsLeftAlone) {
+    {
+        Banco_Dados banco(Config());
+        banco.Acrescenta_Eventos(Muitos(3));
+        ASSERT_TRUE(banco.Sincroniza());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Arquivo().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string antes = Conteudo(Arquivo());
+
+    Banco_Dados banco(Config());
+    EXPECT_FALSE(banco.Estado().gravando);
+    EXPECT_EQ(banco.Estado().falha, "Banco de dados de uma versão mais nova do programa");
+    banco.Acrescenta_Evento(Evento_De(1, 9'000, "não gravado"));
+    EXPECT_FALSE(banco.Sincroniza(300));
+    EXPECT_EQ(Conteudo(Arquivo()), antes);
+    EXPECT_TRUE(Arquivos(pasta.Caminho(), "norvex.db.corrompido").empty());
+    EXPECT_EQ(console.Conta("versão mais nova"), 1) << console.Tudo();
+}
+
 // ---- Corrupt ----
 
 enum class Corrupcao { Nao_E_Banco, Paginas_Antes, Achada_Na_Consulta, Achada_Na_Escrita };

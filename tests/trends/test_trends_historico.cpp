@@ -267,6 +267,19 @@ TEST(Historico, RestoredRecordsAreThePastOfNewReads) {
     h.Acrescenta(Boa(SLOT, 13'000, 7));
     EXPECT_EQ(Texto(Tudo(h, SLOT)), "10000:5 11000:6 11000:- 11000:6 12000:F 13000:7");
 
+    // Restored times that go back are held; records further apart than a block can span are
+    // kept in separate blocks.
+    Historico h2(Historico::LIMITE_PADRAO_BYTES, 8);
+    const Historico::Registro r2[] = {{0, 1}, {5'000, 2}, {6'000, 3}};
+    h2.Restaura(OUTRO, 10'000, r2, 3);
+    h2.Restaura(OUTRO, 12'000, r2, 3);  // 12000 and 17000 are before 16000: held
+    const std::int64_t dias_60 = 60LL * 24 * 3600 * 1000;
+    const Historico::Registro perto[] = {{0, 7}};
+    const Historico::Registro longe[] = {{0, 8}, {4'000'000'000u, 9}};
+    h2.Restaura(OUTRO, dias_60, perto, 1);
+    h2.Restaura(OUTRO, dias_60 + 1'000'000'000, longe, 2);  // 5e9 ms after the block's start
+    EXPECT_EQ(Texto(Tudo(h2, OUTRO)), "10000:1 15000:2 16000:3 16000:1 17000:2 18000:3 5184000000:7 6184000000:8 10184000000:9");
+
     Historico pequeno(4 * 1024, 16);
     std::vector<Historico::Registro> muitos(5000);
     for (std::size_t i = 0; i < muitos.size(); ++i) muitos[i] = {static_cast<std::uint32_t>(i * 10), static_cast<std::int32_t>(i)};

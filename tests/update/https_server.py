@@ -7,6 +7,8 @@ Prints the chosen port on stdout, logs each request on stderr, and ends when std
 Leading path parts change how a file is sent, so one server plays every kind of service:
   /rate-N/...         sends at about N bytes per second
   /stall-after-N/...  sends the first N bytes of an answer (headers included), then nothing more
+For a client whose paths are fixed (the installed program), a file FILE.stall-after beside FILE that
+holds N does what /stall-after-N/ does for FILE.
 """
 import functools
 import http.server
@@ -38,6 +40,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             else:
                 self.stall_after = int(m.group(2))
             self.path = self.path[m.end():]
+        if self.stall_after is None:
+            beside = self.translate_path(self.path) + ".stall-after"
+            if os.path.isfile(beside):
+                with open(beside) as f:
+                    self.stall_after = int(f.read().strip())
         if self.stall_after is not None:
             self.wfile = StallingWriter(self.wfile, self.stall_after)
         super().do_GET()

@@ -1,63 +1,68 @@
 #!/usr/bin/env bash
-# Shows the update question on a virtual display and answers it with the keyboard.
-# usage: prompt_xvfb.sh PROGRAM WORKDIR
+# Shows the update question on a virtual display and answers it with the keyboard or the close button;
+# then the program's Qt event loop must run without a crash whatever the answer.
+# usage: prompt_xvfb.sh PROGRAM CLOSER WORKDIR
 # Exit 77 (skipped) when xvfb-run or xdotool is missing.
 set -euo pipefail
 program=$1
-work=$2
+closer=$2
+work=$3
 caption="Quiral Serial TCP Updater"
 
-if [[ "${3:-}" != --inner ]]; then
+if [[ "${4:-}" != --inner ]]; then
     command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
     mkdir -p "$work"
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$work" --inner
+    # -noreset: Xvfb would otherwise restart when the dialogs, its last client, leave, and refuse Qt.
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$program" "$closer" "$work" --inner
 fi
 
 export QT_QPA_PLATFORM=xcb
-# Waits for a window titled like the dialogs and sends it keys.
-press() {  # KEYS SHOT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Waits for a window titled like the dialogs, takes a picture, and answers it: keys, or "close" for the
+# window's close button.
+answer_dialog() {  # ANSWER SHOT
     local wid
     wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n1)
-    [[ -n "$wid" ]] || { echo "dialog not shown"; return 1; }
+    [[ -n "$wid" ]] || fail "dialog not shown"
     if command -v import >/dev/null; then import -window root "$2" || true; fi
-    xdotool windowfocus --sync "$wid"
-    xdotool key $1
+    if [[ "$1" == close ]]; then
+        "$closer" "$wid"
+    else
+        xdotool windowfocus --sync "$wid"
+        xdotool key $1
+    fi
 }
 
-# Answers the dialog with keys; prints the program's output.
-answer() {
-    local keys=$1 out=$work/out-$2.txt shot=$work/dialog-$2.png
-    "$program" -marker extra >"$out" 2>"$work/err-$2.txt" &
-    local pid=$!
-    local wid
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n1)
-    [[ -n "$wid" ]] || { echo "dialog not shown"; kill "$pid"; return 1; }
-    if command -v import >/dev/null; then import -window root "$shot" || true; fi
-    xdotool windowfocus --sync "$wid"
-    xdotool key $keys
-    timeout 30 tail --pid="$pid" -f /dev/null
-    wait "$pid"
-    cat "$out"
+# Runs the program, answers its dialogs in turn, and checks its exit and its lines.
+run() {  # NAME PROGRAM-ARGUMENT ANSWER... -- EXPECTED-LINE...
+    local name=$1 arg=$2
+    shift 2
+    local answers=()
+    while [[ "$1" != -- ]]; do answers+=("$1"); shift; done
+    shift
+    local out=$work/out-$name.txt
+    "$program" $arg >"$out" 2>"$work/err-$name.txt" &
+    local pid=$! i=0
+    for a in "${answers[@]}"; do
+        answer_dialog "$a" "$work/dialog-$name-$i.png"
+        i=$((i + 1))
+        sleep 1  # the next dialog opens under the same caption
+    done
+    local rc=0
+    timeout 30 tail --pid="$pid" -f /dev/null || true
+    wait "$pid" || rc=$?
+    sed "s/^/    $name | /" "$out"
+    [[ $rc -eq 0 ]] || fail "$name: exit status $rc (139 is a crash)"
+    for line in "$@"; do grep -qxF -- "$line" "$out" || fail "$name: no line '$line'"; done
 }
 
-yes_out=$(answer Return yes)
-echo "$yes_out"
-grep -qx "answer yes" <<<"$yes_out"
-grep -qx "qt ok 3" <<<"$yes_out"
-
-no_out=$(answer alt+n no)
-echo "$no_out"
-grep -qx "answer no" <<<"$no_out"
-
-# Yes, then the progress dialog of a download that never ends: Escape is its Cancel.
-"$program" --progress >"$work/out-progress.txt" 2>"$work/err-progress.txt" &
-pid=$!
-press Return "$work/dialog-progress-question.png"
-sleep 1  # the question closes and the progress dialog opens under the same caption
-press Escape "$work/dialog-progress.png"
-timeout 30 tail --pid="$pid" -f /dev/null
-wait "$pid"
-cat "$work/out-progress.txt"
-grep -qx "download cancelled" "$work/out-progress.txt"
-grep -qx "qt ok 2" "$work/out-progress.txt"
-echo "dialog answered both ways"
+run yes "-marker" Return -- "answer yes" "qt ok 2"
+run no "-marker" alt+n -- "answer no" "qt ok 2"
+# Dismissing the question installs nothing.
+run escape "-marker" Escape -- "answer no" "qt ok 2"
+run close "-marker" close -- "answer no" "qt ok 2"
+# Yes, then the progress of a download that never ends: Escape and the close button cancel it.
+run progress-escape --progress Return Escape -- "answer yes" "download cancelled" "qt ok 2"
+run progress-close --progress Return close -- "answer yes" "download cancelled" "qt ok 2"
+echo "dialog answered every way"

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <sstream>
 
 #include "Package_Archive.h"
+#include "Prompt_Processo_Separado.h"
 #include "Verifica_Atualizacao.h"
 #include "WxUpdatePrompt.h"
 #include "update_fixture.h"
@@ -33,8 +36,9 @@ class ScriptedPrompt : public UpdatePrompt {
   public:
     ScriptedPrompt(bool answer, std::uint64_t cancel_at_bytes)
         : answer_(answer), cancel_at_(cancel_at_bytes) {}
-    bool Ask(const std::string& running, const std::string& latest) override {
-        asked.push_back(running + " -> " + latest);
+    bool Ask(const Oferta_Atualizacao& oferta) override {
+        asked.push_back(oferta.versao_atual + " -> " + oferta.versao_nova);
+        offer = oferta;
         return answer_;
     }
     bool Download_Progress(const std::string& latest, std::uint64_t received, std::uint64_t size) override {
@@ -44,10 +48,8 @@ class ScriptedPrompt : public UpdatePrompt {
         return cancel_at_ == 0 || received < cancel_at_;
     }
     void Download_Finished() override { ++finished; }
-    void Inform(const std::string& running, const std::string& latest) override {
-        informed.push_back(running + " -> " + latest);
-    }
-    std::vector<std::string> asked, informed;
+    std::vector<std::string> asked;
+    Oferta_Atualizacao offer;
     std::string last_progress;
     int progress_calls = 0;
     int finished = 0;
@@ -69,6 +71,7 @@ struct Publication {
     std::string sequence = "1";                                         // empty: no sequence line
     std::string expires = Format_Utc_Time(std::time(nullptr) + 86400);  // empty: no expires line
     bool second_key = false;                                            // signed with the service's next key
+    bool both_keys = false;  // signed with both keys, as while the service changes keys
     std::string version = "1.0.3";
     std::string file = "Quiral_Serial_TCP-1.0.3.tar.gz";
     long size_delta = 0;
@@ -76,8 +79,28 @@ struct Publication {
     bool foreign_key = false;
     std::string after_signing;  // appended to the list once it is signed
     std::string extra_lines;
+    std::string release_extra;  // lines about the release, after its own line ("unpacked", "notes")
     bool package_missing = false;
 };
+
+// A tar archive of one member whose header claims size bytes and that holds none of them.
+std::string Tar_Header_Only(const std::string& name, unsigned long long size) {
+    char header[512] = {};
+    std::snprintf(header, 100, "%s", name.c_str());
+    std::snprintf(header + 100, 8, "%07o", 0755);
+    std::snprintf(header + 108, 8, "%07o", 0);
+    std::snprintf(header + 116, 8, "%07o", 0);
+    std::snprintf(header + 124, 12, "%011llo", size);
+    std::snprintf(header + 136, 12, "%011o", 0);
+    header[156] = '0';
+    std::memcpy(header + 257, "ustar", 6);
+    std::memcpy(header + 263, "00", 2);
+    std::memset(header + 148, ' ', 8);
+    unsigned sum = 0;
+    for (unsigned char c : header) sum += c;
+    std::snprintf(header + 148, 8, "%06o", sum);
+    return std::string(header, sizeof header) + std::string(1024, 'x');
+}
 
 // A listening socket that never answers.
 class SilentPort {
@@ -162,11 +185,13 @@ class UpdateCheckTest : public ::testing::Test {
         if (!p.sequence.empty()) list += "sequence " + p.sequence + "\n";
         if (!p.expires.empty()) list += "expires " + p.expires + "\n";
         list += p.extra_lines + "release stable " + p.version + " " + p.file + " " +
-                std::to_string(static_cast<long>(package.size()) + p.size_delta) + " " + hash + "\n";
+                std::to_string(static_cast<long>(package.size()) + p.size_delta) + " " + hash + "\n" +
+                p.release_extra;
         const SigningKey other;
         const SigningKey& signer = p.foreign_key ? other : p.second_key ? *second_key_ : *key_;
         Write_File(publish_dir_ / MANIFEST_FILE, list + p.after_signing);
-        Write_File(publish_dir_ / SIGNATURE_FILE, signer.Sign_Base64(list));
+        Write_File(publish_dir_ / SIGNATURE_FILE,
+                   p.both_keys ? second_key_->Sign_Base64(list) + key_->Sign_Base64(list) : signer.Sign_Base64(list));
     }
 
     // The console without its "motivo: " lines, which go to reasons_.
@@ -174,9 +199,9 @@ class UpdateCheckTest : public ::testing::Test {
                     const std::string& running = PROGRAM_VERSION) {
         ScriptedPrompt prompt(answer, cancel_at_bytes_);
         std::ostringstream out;
-        Run_Update_Check(config_, context_, kind, prompt, out, running);
+        result_ = Run_Update_Check(config_, context_, kind, prompt, out, running);
         asked_ = prompt.asked;
-        informed_ = prompt.informed;
+        offer_ = prompt.offer;
         progress_calls_ = prompt.progress_calls;
         last_progress_ = prompt.last_progress;
         std::istringstream lines(out.str());
@@ -210,6 +235,14 @@ class UpdateCheckTest : public ::testing::Test {
         Expect_No_Leftovers();
     }
 
+    // The update log's lines, without their times.
+    std::vector<std::string> Log_Lines() const {
+        std::istringstream log(Read_File(context_.data_dir / UPDATE_LOG_FILE));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) lines.push_back(line.substr(line.find(' ') + 1));
+        return lines;
+    }
+
     // No new or old install beside the program, no package in the data folder.
     void Expect_No_Leftovers() {
         EXPECT_FALSE(fs::exists(New_Install_Folder(context_.install_dir)));
@@ -232,7 +265,9 @@ class UpdateCheckTest : public ::testing::Test {
     TempDir local_;
     std::string case_;
     std::uint64_t cancel_at_bytes_ = 0;
-    std::vector<std::string> informed_, reasons_;
+    std::vector<std::string> reasons_;
+    Oferta_Atualizacao offer_;
+    Resultado_Verificacao result_;
     int progress_calls_ = 0;
     std::string last_progress_;
     fs::path install_;
@@ -284,11 +319,35 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsInstalledAndRestarted) {
     EXPECT_EQ(restarts_, (std::vector<std::string>{(install_ / kProgram).string() + " -style fusion"}));
     EXPECT_FALSE(fs::exists(context_.data_dir / "packages"));
     EXPECT_FALSE(fs::exists(New_Install_Folder(install_)));
-    // The old install waits beside the new one until the new program runs its own check.
+    // The old install waits beside the new one until the new program has reached its main panel; the
+    // marker names the new version.
     EXPECT_EQ(Read_File(Old_Install_Folder(install_) / kProgram), "old program");
+    EXPECT_EQ(Read_Marker_Version(install_ / INSTALL_MARKER), "1.0.10");
+    EXPECT_TRUE(Install_Unconfirmed(install_));
+    // Its own check at start leaves the old install alone and installs nothing on an unconfirmed base.
     EXPECT_EQ(Run(true, InstallKind::Installed, "1.0.10"), kNoUpdate);
+    Expect_Reason("ainda nao chegou ao painel principal");
+    EXPECT_TRUE(fs::is_directory(Old_Install_Folder(install_)));
+    EXPECT_TRUE(Confirm_Install(install_, "1.0.10"));
+    EXPECT_FALSE(Install_Unconfirmed(install_));
+    EXPECT_EQ(Read_Marker_Version(install_ / CONFIRMED_MARK), "1.0.10");
     EXPECT_FALSE(fs::exists(Old_Install_Folder(install_)));
+    EXPECT_EQ(Run(true, InstallKind::Installed, "1.0.10"), kNoUpdate);
+    EXPECT_TRUE(reasons_.empty());
     EXPECT_EQ(Read_File(install_ / kProgram), "new program");
+    EXPECT_FALSE(Confirm_Install(install_, "1.0.10"));  // nothing was waiting any more
+}
+
+// A package brings neither a marker nor a confirmation of its own: the new install is unconfirmed
+// whatever the package holds.
+TEST_F(UpdateCheckTest, PackageCannotConfirmItself) {
+    Publication p;
+    p.members.push_back({CONFIRMED_MARK, 'f', "version 1.0.3\n"});
+    p.members.push_back({INSTALL_MARKER, 'f', "version 9.9.9\n"});
+    Publish(p);
+    EXPECT_EQ(Run(), kInstalled);
+    EXPECT_TRUE(Install_Unconfirmed(install_));
+    EXPECT_EQ(Read_Marker_Version(install_ / INSTALL_MARKER), "1.0.3");
 }
 
 // A package made the way the release script makes it (tar run in the program's folder on "."):
@@ -335,13 +394,18 @@ TEST_F(UpdateCheckTest, DevelopmentRunIsNotFrozen) {
     Expect_Old_Program_Kept();
 }
 
+// A package install asks nothing and shows no dialog: one console line, and a note for the status bar.
 TEST_F(UpdateCheckTest, PackagedInstallOnlyTellsTheOperator) {
     Publication p;
     Publish(p);
     EXPECT_EQ(Run(true, InstallKind::Packaged),
-              kOffered + "versao 1.0.3 disponivel pelo gerenciador de pacotes\n");
+              kOffered +
+                  "versao 1.0.3 disponivel; esta instalacao e do pacote Debian: instale o pacote novo (sudo apt-get "
+                  "install ./supervisorio-norvex_1.0.3_amd64.deb)\n");
     EXPECT_TRUE(asked_.empty());
-    EXPECT_EQ(informed_, (std::vector<std::string>{"1.0.2 -> 1.0.3"}));
+    EXPECT_EQ(result_.aviso, "Versão 1.0.3 disponível: instale o pacote");
+    EXPECT_NE(result_.aviso_detalhe.find("versão 1.0.2"), std::string::npos);
+    EXPECT_NE(result_.aviso_detalhe.find("supervisorio-norvex_1.0.3_amd64.deb"), std::string::npos);
     EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 0);
     Expect_Old_Program_Kept();
 }
@@ -511,18 +575,107 @@ const FreshnessCase kFreshness[] = {
 INSTANTIATE_TEST_SUITE_P(Lists, ListFreshness, ::testing::ValuesIn(kFreshness),
                          [](const ::testing::TestParamInfo<FreshnessCase>& info) { return info.param.name; });
 
-TEST_F(UpdateCheckTest, SecondKeyVerifiesDuringKeyChange) {
+// A change of keys: the list signed with the old key (key_), the new one (second_key_), both, or
+// another, read by programs built with either or both. A list none of a program's keys verifies says
+// which keys were tried.
+TEST_F(UpdateCheckTest, KeyChangeStrandsNoProgram) {
+    enum Signed { Old, New, Both, Foreign };
+    enum Built { OldKey, NewKey, BothKeys };
+    struct Row {
+        const char* name;
+        Signed list;
+        Built program;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"before the change", Old, OldKey, true},
+        {"during, a program that missed the bridge release", Both, OldKey, true},
+        {"during, the bridge release", Both, BothKeys, true},
+        {"during, a program built after", Both, NewKey, true},
+        {"after, the bridge release", New, BothKeys, true},
+        {"after, a program that missed the bridge release", New, OldKey, false},
+        {"another key, one key built in", Foreign, OldKey, false},
+        {"another key, both keys built in", Foreign, BothKeys, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Publication p;
+        p.second_key = row.list == New;
+        p.both_keys = row.list == Both;
+        p.foreign_key = row.list == Foreign;
+        Publish(p);
+        config_.PUBLIC_KEY = row.program == NewKey ? second_key_->public_b64 : key_->public_b64;
+        config_.SECOND_PUBLIC_KEY = row.program == BothKeys ? second_key_->public_b64 : "";
+        EXPECT_EQ(Run(false), row.offered ? kOffered : kNoUpdate);
+        if (row.offered) {
+            EXPECT_TRUE(reasons_.empty());
+            continue;
+        }
+        Expect_Reason("signature does not verify");
+        EXPECT_NE(reasons_[0].find(Key_Label(config_.PUBLIC_KEY)), std::string::npos) << reasons_[0];
+        if (!config_.SECOND_PUBLIC_KEY.empty()) {
+            EXPECT_NE(reasons_[0].find(Key_Label(config_.SECOND_PUBLIC_KEY)), std::string::npos) << reasons_[0];
+        }
+    }
+}
+
+// The question carries what the operator decides on: the package's size and the release notes.
+TEST_F(UpdateCheckTest, QuestionShowsSizeAndNotes) {
+    const std::string notes = "Correções:\n- o painel abre mais depressa\n\tsem mudar nada no campo";
+    std::string b64(sodium_base64_ENCODED_LEN(notes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(b64.data(), b64.size(), reinterpret_cast<const unsigned char*>(notes.data()), notes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    b64.resize(b64.size() - 1);
     Publication p;
-    p.second_key = true;
+    p.release_extra = "notes stable 1.0.3 " + b64 + "\n";
     Publish(p);
-    EXPECT_EQ(Run(false), kNoUpdate);  // not built in: refused
-    Expect_Reason("signature");
-    config_.SECOND_PUBLIC_KEY = second_key_->public_b64;
     EXPECT_EQ(Run(false), kOffered);
-    p.second_key = false;
-    p.foreign_key = true;
-    Publish(p);
-    EXPECT_EQ(Run(false), kNoUpdate);  // two keys built in, a third still refused
+    EXPECT_EQ(offer_.versao_nova, "1.0.3");
+    EXPECT_EQ(offer_.tamanho, fs::file_size(publish_dir_ / p.file));
+    EXPECT_EQ(offer_.notas, notes);
+}
+
+// A version the launcher put back (it never reached its main panel) is not offered again.
+TEST_F(UpdateCheckTest, RolledBackVersionIsNotOfferedAgain) {
+    Write_File(context_.data_dir / ROLLED_BACK_FILE, "1.0.1\n1.0.3\n");
+    Publish(Publication{});
+    EXPECT_EQ(Run(), kOffered);
+    Expect_Reason("1.0.3 foi revertida antes");
+    EXPECT_TRUE(asked_.empty());
+    Expect_Old_Program_Kept();
+}
+
+// Every check leaves its trace in the data folder's log, whatever it found.
+TEST_F(UpdateCheckTest, EveryCheckIsLogged) {
+    auto has = [this](const std::string& part) {
+        for (const std::string& line : Log_Lines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    };
+    Publication none;
+    none.version = "1.0.2";
+    Publish(none);
+    EXPECT_EQ(Run(), kNoUpdate);
+    EXPECT_TRUE(has("nenhuma versao mais nova que 1.0.2"));
+
+    Publication refused;
+    refused.wrong_hash = true;
+    Publish(refused);
+    EXPECT_EQ(Run(), kDownloadRefused);
+    EXPECT_TRUE(has("versao 1.0.3 disponivel (em uso 1.0.2, pacote "));
+    EXPECT_TRUE(has("resposta: sim"));
+    EXPECT_TRUE(has("motivo: package Quiral_Serial_TCP-1.0.3.tar.gz does not match its size and SHA-256"));
+
+    Publish(Publication{});
+    EXPECT_EQ(Run(), kInstalled);
+    EXPECT_TRUE(has("instalando a versao 1.0.3 e reiniciando nela"));
+    EXPECT_EQ(Log_Lines().back(), "extract ok");
+    // Every line starts with its local time.
+    const std::string first = Read_File(context_.data_dir / UPDATE_LOG_FILE).substr(0, 26);
+    EXPECT_EQ(first.size(), 26u);
+    EXPECT_EQ(first[4], '-');
+    EXPECT_EQ(first[10], 'T');
+    EXPECT_EQ(first[22], ':') << first;
 }
 
 // A service that accepts the connection and never answers holds the start for the check's budget at
@@ -644,6 +797,21 @@ const RefusalCase kRefusals[] = {
      &kExtractRefused, "holds no Quiral_Serial_TCP"},
     {"NotAnArchive", [](Publication& p, const fs::path&) { p.raw_package = "not an archive at all"; },
      &kExtractRefused, "cannot open package"},
+    {"MemberLargerThanDeclared",
+     [](Publication& p, const fs::path&) {
+         p.members.push_back({"Imagem/big.bin", 'f', std::string(5000, 'x')});
+         p.release_extra = "unpacked stable 1.0.3 1000\n";
+     },
+     &kExtractRefused, "package member Imagem/big.bin of 5000 bytes: package unpacks to more than 1000 bytes"},
+    {"MembersTogetherOverDeclared",
+     [](Publication& p, const fs::path&) {
+         for (const char* name : {"Imagem/a.bin", "Imagem/b.bin"}) p.members.push_back({name, 'f', std::string(600, 'x')});
+         p.release_extra = "unpacked stable 1.0.3 1000\n";
+     },
+     &kExtractRefused, "package unpacks to more than 1000 bytes"},
+    // A signed package whose member says 2 GiB: refused from its header, before anything is written.
+    {"MemberOverTheCap", [](Publication& p, const fs::path&) { p.raw_package = Tar_Header_Only(kProgram, 2ull << 30); },
+     &kExtractRefused, "of 2147483648 bytes: package unpacks to more than 536870912 bytes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedPublication, ::testing::ValuesIn(kRefusals),
@@ -733,11 +901,21 @@ TEST(UpdateEntry, UnconfiguredBuildStartsNormally) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
+// Without a display the question cannot be shown: no, from the dialogs in this process and from the
+// child process the program uses, which ends with its answer.
 TEST(UpdatePromptWx, NoDisplayCountsAsNo) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    Oferta_Atualizacao oferta{"1.0.2", "1.0.3", 6'200'000, "notes"};
+    {
+        Prompt_Processo_Separado prompt({"Quiral_Serial_TCP"});
+        EXPECT_FALSE(prompt.Ask(oferta));
+        EXPECT_FALSE(prompt.Question_Shown());
+        EXPECT_TRUE(prompt.Download_Progress("1.0.3", 10, 20));  // nobody there to cancel
+        prompt.Download_Finished();
+    }
     WxUpdatePrompt prompt({"Quiral_Serial_TCP"});
-    EXPECT_FALSE(prompt.Ask("1.0.2", "1.0.3"));
+    EXPECT_FALSE(prompt.Ask(oferta));
 }
 
 // A damaged package for which libarchive gives no error text: refused with a reason, no crash.
@@ -755,7 +933,7 @@ TEST(PackageArchive, DamagedZipWithoutAnErrorTextIsRefused) {
         out.write(kZip, sizeof kZip - 1);
     }
     try {
-        Extract_Package(folder / "package.zip", folder / "staging");
+        Extract_Package(folder / "package.zip", folder / "staging", MAX_UNPACKED_BYTES);
         ADD_FAILURE() << "a damaged package was taken";
     } catch (const UpdateError& e) {
         EXPECT_NE(std::string(e.what()), "") << "the refusal says why";

@@ -1,5 +1,6 @@
 // The release list text: what the client accepts and what the release tool writes.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include "Release_Manifest.h"
 
@@ -69,6 +70,101 @@ TEST(ReleaseList, RefusesWhatItDoesNotKnow) {
         EXPECT_FALSE(Parse_Manifest(row.text, &error)) << row.text;
         EXPECT_NE(error.find(row.why), std::string::npos) << row.text << " -> " << error;
     }
+}
+
+std::string Base64(const std::string& text) {
+    std::string out(sodium_base64_ENCODED_LEN(text.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+// What a release declares beside its package: the unpacked size and the notes, read back as written.
+TEST(ReleaseList, UnpackedSizeAndNotesReadBack) {
+    const std::string fresh = "sequence 3\nexpires 2030-01-01T00:00:00Z\n";
+    const std::string notes = "Correções:\n\t- o painel abre mais depressa — ✓";
+    const std::string text = List(fresh) + "unpacked stable 1.0.3 123456\nnotes stable 1.0.3 " + Base64(notes) + "\n";
+    std::string error;
+    const auto m = Parse_Manifest(text, &error);
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->releases.size(), 1u);
+    EXPECT_EQ(m->releases[0].unpacked, 123456u);
+    EXPECT_EQ(m->releases[0].notes, notes);
+    const auto back = Parse_Manifest(Format_Manifest(*m), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->releases[0].unpacked, 123456u);
+    EXPECT_EQ(back->releases[0].notes, notes);
+    EXPECT_EQ(Format_Manifest(*back), Format_Manifest(*m));
+    // Declared before their release, the lines still belong to it.
+    const auto before = Parse_Manifest("app Quiral_Serial_TCP\n" + fresh + "unpacked stable 1.0.3 7\n" +
+                                           "release stable 1.0.3 Q-1.0.3.tar.gz 10 " + kHash + "\n",
+                                       &error);
+    ASSERT_TRUE(before) << error;
+    EXPECT_EQ(before->releases[0].unpacked, 7u);
+}
+
+// A later publisher may add kinds of line: this program skips them, and still refuses a kind it knows
+// when it is malformed.
+TEST(ReleaseList, SkipsKindsItDoesNotKnow) {
+    const std::string fresh = "sequence 3\nexpires 2030-01-01T00:00:00Z\n";
+    std::string error;
+    const auto m = Parse_Manifest(List(fresh + "mirror https://elsewhere/ 5\nchecksum-v2 x y z\n"), &error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->releases.size(), 1u);
+    struct Row {
+        std::string extra;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"unpacked stable 1.0.3 0\n", "bad unpacked size"},
+        {"unpacked stable 1.0.3 -5\n", "bad unpacked size"},
+        {"unpacked stable 1.0.3\n", "not understood"},
+        {"unpacked stable 1.0.9 5\n", "no such release"},
+        {"unpacked stable 1.0.3 5\nunpacked stable 1.0.3 6\n", "unpacked size given twice"},
+        {"notes stable 1.0.3 !!!\n", "bad notes"},
+        {"notes stable 1.0.3 " + Base64("a\x01b") + "\n", "control character"},
+        {"notes stable 1.0.3 " + Base64("caf\xe9") + "\n", "not UTF-8"},
+        {"notes stable 1.0.3 " + Base64(std::string(MAX_NOTES_BYTES + 1, 'a')) + "\n", "longer than"},
+        {"notes beta 1.0.3 " + Base64("x") + "\n", "no such release"},
+        {"notes stable 1.0.3 " + Base64("x") + "\nnotes stable 1.0.3 " + Base64("y") + "\n", "notes given twice"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_FALSE(Parse_Manifest(List(fresh) + row.extra, &error)) << row.extra;
+        EXPECT_NE(error.find(row.why), std::string::npos) << row.extra << " -> " << error;
+    }
+}
+
+// A signature file carries one signature per line: the list verifies when any of them does under any of
+// the program's keys.
+TEST(ReleaseList, AnySignatureUnderAnyKey) {
+    ASSERT_GE(sodium_init(), 0);
+    struct Key {
+        unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+        std::string pub;
+        std::string Sign(const std::string& data) const {
+            unsigned char sig[crypto_sign_BYTES];
+            crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(), sk);
+            return Base64(std::string(reinterpret_cast<char*>(sig), sizeof sig));
+        }
+    };
+    Key a, b, c;
+    for (Key* k : {&a, &b, &c}) {
+        crypto_sign_keypair(k->pk, k->sk);
+        std::string pub = Base64(std::string(reinterpret_cast<char*>(k->pk), sizeof k->pk));
+        while (!pub.empty() && pub.back() == '=') pub.pop_back();
+        k->pub = pub;
+    }
+    const std::string list = "app Q\n";
+    const std::string both = a.Sign(list) + "\n" + b.Sign(list) + "\r\n\n";
+    EXPECT_EQ(Verify_Any_Signature(list, both, {a.pub}), 0);
+    EXPECT_EQ(Verify_Any_Signature(list, both, {b.pub}), 0);
+    EXPECT_EQ(Verify_Any_Signature(list, both, {c.pub, b.pub}), 1);
+    EXPECT_EQ(Verify_Any_Signature(list, both, {c.pub}), -1);
+    EXPECT_EQ(Verify_Any_Signature(list + " ", both, {a.pub, b.pub}), -1);
+    EXPECT_EQ(Verify_Any_Signature(list, a.Sign(list) + "\n", {a.pub}), 0);  // the one-signature file
+    EXPECT_EQ(Split_Signatures(both).size(), 2u);
+    EXPECT_EQ(Key_Label(a.pub + "\n"), a.pub.substr(0, 8));
 }
 
 TEST(ReleaseList, UtcTimes) {

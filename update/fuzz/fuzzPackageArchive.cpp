@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(staging, ec);
     fs::create_directory(staging);
     try {
-        Extract_Package(archive, staging);
+        Extract_Package(archive, staging, 1 << 20);
         Check_Links_Stay_Inside(staging);  // what the extraction accepted must pass the check
     } catch (const UpdateError&) {
     }

@@ -18,7 +18,7 @@ bool Same(const ReleaseManifest& a, const ReleaseManifest& b) {
         const ReleaseEntry& x = a.releases[i];
         const ReleaseEntry& y = b.releases[i];
         if (x.channel != y.channel || x.version != y.version || x.file != y.file || x.size != y.size ||
-            x.sha256 != y.sha256)
+            x.sha256 != y.sha256 || x.unpacked != y.unpacked || x.notes != y.notes)
             return false;
     }
     return true;

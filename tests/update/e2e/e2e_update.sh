@@ -46,11 +46,13 @@ make_package() {  # VERSION
     cp "$src/Imagem/led_on.png" "$src/Imagem/led_of.png" "$stage/Imagem/"
     tar -czf "$work/Quiral_Serial_TCP-$1.tar.gz" -C "$stage" supervisorio_norvex VERSION Imagem
 }
-publish() {  # VERSION [options]
+publish() {  # VERSION [options]: signed with the build's key unless --key comes in the options
     local v=$1
     shift
     make_package "$v"
-    "$tool" publish --key "$keydir/release.key" --version "$v" --channel stable \
+    local key=(--key "$keydir/release.key")
+    [[ " $* " == *" --key "* ]] && key=()
+    "$tool" publish "${key[@]}" --version "$v" --channel stable \
         --package "$work/Quiral_Serial_TCP-$v.tar.gz" --out "$out" "$@"
 }
 run_installed() {  # ANSWER -> output of the installed program in $work/run.txt
@@ -70,8 +72,11 @@ if "$tool" keygen "$keydir" >/dev/null 2>&1; then fail "keygen overwrote the key
 
 echo "== the tool keeps earlier releases and refuses a version that is not newer"
 publish 1.0.1
-publish 1.0.3
+printf 'Painel principal mais rápido\r\n\n' >"$work/notes.txt"
+publish 1.0.3 --notes "$work/notes.txt"
 grep -q "^release stable 1.0.1 " "$out/releases.txt" || fail "1.0.1 no longer listed"
+grep -qE "^unpacked stable 1.0.3 [0-9]+$" "$out/releases.txt" || fail "no unpacked size listed"
+grep -q "^notes stable 1.0.3 " "$out/releases.txt" || fail "no notes listed"
 grep -qx "sequence 2" "$out/releases.txt" || fail "sequence is not 2"
 cp "$out/releases.txt" "$work/old-list.txt"
 cp "$out/releases.txt.sig" "$work/old-list.sig"
@@ -82,16 +87,31 @@ echo "== the installed 1.0.2 offers 1.0.3, installs it and restarts into it"
 run_installed yes
 expect_line "player 1.0.2 -style fusion"
 expect_line "asked 1.0.2 -> 1.0.3"
+expect_line "notes Painel principal mais rápido"
 expect_line "downloaded Disponivel"
 expect_line "Inicio downloaded"
 expect_line "downloaded ok"
 expect_line "player 1.0.3 -style fusion"
 expect_line "started 1.0.3"
+expect_line "confirmed 1.0.3"
 expect_no_line "started 1.0.2"
+grep -qx "version 1.0.3" "$install/norvex-installed" || fail "the marker does not name 1.0.3"
 [ "$(installed_version)" = 1.0.3 ] || fail "installed version is $(installed_version)"
 [ -f "$install/Imagem/led_of.png" ] && [ -f "$install/norvex-installed" ] || fail "install incomplete"
 [ ! -e "$install.norvex-old" ] && [ ! -e "$install.norvex-new" ] || fail "old or new folder left beside"
 [ ! -e "$home/.local/share/Norvex/Quiral_Serial_TCP/packages" ] || fail "package left in the data folder"
+
+echo "== renew: a new expiry and sequence for the same releases, accepted by the installed program"
+before=$(sed -n 's/^sequence //p' "$out/releases.txt")
+"$tool" renew --key "$keydir/release.key" --out "$out" --expires-days 60 >/dev/null
+[ "$(sed -n 's/^sequence //p' "$out/releases.txt")" = $((before + 1)) ] || fail "renew did not raise the sequence"
+grep -q "^release stable 1.0.3 " "$out/releases.txt" && grep -q "^notes stable 1.0.3 " "$out/releases.txt" ||
+    fail "renew lost a release or its notes"
+expires=$(sed -n 's/^expires //p' "$out/releases.txt")
+[ "$(date -u -d "$expires" +%s)" -gt $(($(date +%s) + 59 * 86400)) ] || fail "renew did not extend the expiry"
+run_installed no
+expect_no_line "motivo:"
+expect_line "started 1.0.3"
 
 echo "== a package changed after publishing is refused"
 publish 1.0.4
@@ -124,5 +144,33 @@ sed -i "s/^expires .*/expires 2000-01-01T00:00:00Z/" "$out/releases.txt"
 if publish 1.0.7 2>"$work/refused.txt"; then fail "hand-changed list extended"; fi
 grep -q "not signed by this key" "$work/refused.txt" || fail "no reason for refusing the changed list"
 [ "$(installed_version)" = 1.0.3 ] || fail "installed version changed"
+
+echo "== a change of keys: the list carries both signatures, the installed program (old key) still verifies it"
+rm -f "$out"/releases.txt*
+# A list started afresh: the installed program forgets the sequence it accepted from the old one.
+rm -f "$home/.local/share/Norvex/Quiral_Serial_TCP/release-list-sequence"
+newkey=$work/newkey
+"$tool" keygen "$newkey" >/dev/null
+old_label=$(head -c 8 "$keydir/release.pub")
+new_label=$(head -c 8 "$newkey/release.pub")
+if publish 1.0.8 --key "$newkey/release.key" --previous-pub "$keydir/release.pub" 2>"$work/refused.txt"; then
+    fail "--previous-pub still taken"
+fi
+grep -q -- "--previous-key" "$work/refused.txt" || fail "no word on --previous-key"
+publish 1.0.8 --key "$newkey/release.key" --previous-key "$keydir/release.key" >"$work/published.txt"
+grep -q "signed by $new_label and $old_label" "$work/published.txt" || fail "not signed by both keys"
+[ "$(grep -c . "$out/releases.txt.sig")" = 2 ] || fail "the list does not carry two signatures"
+run_installed no
+expect_line "asked 1.0.3 -> 1.0.8"
+
+echo "== once the list is signed by the new key alone, a program with the old key says which key it tried"
+publish 1.0.9 --key "$newkey/release.key"
+[ "$(grep -c . "$out/releases.txt.sig")" = 1 ] || fail "not one signature"
+run_installed no
+expect_no_line "downloaded Disponivel"
+grep -q "^motivo: release list signature does not verify with this program's key $old_label" "$work/run.txt" ||
+    fail "the refusal does not name the key tried"
+if publish 1.0.10 2>"$work/refused.txt"; then fail "the old key alone extended a list of the new key"; fi
+grep -q "not signed by this key ($old_label)" "$work/refused.txt" || fail "the tool does not name the key it tried"
 
 echo "end to end update: ok"

@@ -14,9 +14,10 @@ namespace {
 // The operator's answer comes from NORVEX_TEST_ANSWER (yes / no).
 class EnvironmentAnswer : public UpdatePrompt {
   public:
-    bool Ask(const std::string& running, const std::string& latest) override {
+    bool Ask(const Oferta_Atualizacao& oferta) override {
         const char* answer = std::getenv("NORVEX_TEST_ANSWER");
-        std::cout << "asked " << running << " -> " << latest << std::endl;
+        std::cout << "asked " << oferta.versao_atual << " -> " << oferta.versao_nova << std::endl;
+        if (!oferta.notas.empty()) std::cout << "notes " << oferta.notas << std::endl;
         return answer && std::string(answer) == "yes";
     }
 };
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
     InstallContext context = Running_Program_Context(config, argc, argv);
     if (const char* ca = std::getenv("NORVEX_UPDATE_TEST_CA")) context.ca_file = ca;
     EnvironmentAnswer prompt;
-    Run_Update_Check(config, context, Install_Kind_Of(context.install_dir), prompt, std::cout, version);
+    const InstallKind kind = Install_Kind_Of(context.install_dir);
+    Run_Update_Check(config, context, kind, prompt, std::cout, version);
     std::cout << "started " << version << std::endl;
+    // As the program does once its main panel is up.
+    if (kind == InstallKind::Installed && Confirm_Install(context.install_dir, version))
+        std::cout << "confirmed " << version << std::endl;
     return 0;
 }
