@@ -98,7 +98,7 @@ class VisualizerApp : private Tela_Scan {
     Janela_Tempo& Tempo() { return *tempo_; }
     QMainWindow* Janela_Erro_Ok() const { return Tela_Msg_Erro_ok_.get(); }
     QMainWindow* Janela_Erro_Porta() const { return Tela_Error_.get(); }
-    Tendencias& Trends() { return *tendencias_; }
+    Tendencias& Graficos() { return *tendencias_; }  // the trends: history, collector and window
     Servico_Alarmes& Alarmes() { return *alarmes_; }
     Janela_Alarmes& Tela_Alarmes() { return *janela_alarmes_; }
     Banco_Dados* Banco() { return banco_.get(); }  // null without a data folder

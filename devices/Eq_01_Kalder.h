@@ -6,24 +6,24 @@
 
 namespace kalder {
 
-constexpr const char* C = "°C";
+inline constexpr const char* C = "°C";
 
 // The six status masks share one bit layout: sensor 1, sensor 2, windings 1 to 3.
-constexpr Estado_Registro FALHA[] = {
+inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Bit, 0, "Falha Sensor1 PT100", Natureza::Falha, "falha_sensor_1"},
     {Condicao_Estado::Bit, 1, "Falha Sensor2 PT100", Natureza::Falha, "falha_sensor_2"},
     {Condicao_Estado::Bit, 2, "Falha Enrolamento1", Natureza::Falha, "falha_enrolamento_1"},
     {Condicao_Estado::Bit, 3, "Falha Enrolamento2", Natureza::Falha, "falha_enrolamento_2"},
     {Condicao_Estado::Bit, 4, "Falha Enrolamento3", Natureza::Falha, "falha_enrolamento_3"},
 };
-constexpr Estado_Registro ALARME[] = {
+inline constexpr Estado_Registro ALARME[] = {
     {Condicao_Estado::Bit, 0, "Alarme Sensor1 PT100", Natureza::Alarme, "alarme_sensor_1"},
     {Condicao_Estado::Bit, 1, "Alarme Sensor2 PT100", Natureza::Alarme, "alarme_sensor_2"},
     {Condicao_Estado::Bit, 2, "Alarme Enrolamento1", Natureza::Alarme, "alarme_enrolamento_1"},
     {Condicao_Estado::Bit, 3, "Alarme Enrolamento2", Natureza::Alarme, "alarme_enrolamento_2"},
     {Condicao_Estado::Bit, 4, "Alarme Enrolamento3", Natureza::Alarme, "alarme_enrolamento_3"},
 };
-constexpr Estado_Registro TRIP[] = {
+inline constexpr Estado_Registro TRIP[] = {
     {Condicao_Estado::Bit, 0, "Trip Sensor1 PT100", Natureza::Trip, "trip_sensor_1"},
     {Condicao_Estado::Bit, 1, "Trip Sensor2 PT100", Natureza::Trip, "trip_sensor_2"},
     {Condicao_Estado::Bit, 2, "Trip Enrolamento1", Natureza::Trip, "trip_enrolamento_1"},
@@ -38,7 +38,7 @@ constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
 constexpr Tipo_Valor ECO = Tipo_Valor::Eco_Comando;
 
 // Raw 1000 is 0.0 °C, also the initial value: the main panel waits for a sensor reading above it.
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     {"RESF", 47, "Ventilação Forçada", 0, "Ventilação Forçada", "ventilacao_forcada", "", 0, 1, 0, INTEIRA, ECO,
      nullptr, -1, {"RESF", 47, "Ventilação Forçada"}},
     {"TEMP_S1", 52, "Temp sensor 1", 1000, "Temp. Ambiente", "temperatura_ambiente", C, 1000, 10, 1, CURTA, MED,

@@ -6,7 +6,7 @@
 
 namespace sorel {
 
-constexpr const char* C = "°C";
+inline constexpr const char* C = "°C";
 constexpr Forma_Texto CURTA = Forma_Texto::Curta;
 constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
 constexpr Tipo_Valor MED = Tipo_Valor::Medicao;
@@ -14,27 +14,27 @@ constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
 constexpr Tipo_Valor ECO = Tipo_Valor::Eco_Comando;
 
 // Operator entries, as register values: 0.1 °C to 200.0 °C, 0.001 A to 9.999 A.
-constexpr Faixa_Registro FAIXA_TEMPERATURA{1001, 3000};
-constexpr Faixa_Registro FAIXA_CORRENTE{1, 9999};
+inline constexpr Faixa_Registro FAIXA_TEMPERATURA{1001, 3000};
+inline constexpr Faixa_Registro FAIXA_CORRENTE{1, 9999};
 
 // The three masks: bit 0 the ambient sensor, bit 1 the oil sensor, bit 2 the winding.
-constexpr Estado_Registro ALARME[] = {
+inline constexpr Estado_Registro ALARME[] = {
     {Condicao_Estado::Bit, 0, "Alarme Ambiente", Natureza::Alarme, "alarme_ambiente"},
     {Condicao_Estado::Bit, 1, "Alarme Óleo", Natureza::Alarme, "alarme_oleo"},
     {Condicao_Estado::Bit, 2, "Alarme Enrolamento", Natureza::Alarme, "alarme_enrolamento"},
 };
-constexpr Estado_Registro TRIP[] = {
+inline constexpr Estado_Registro TRIP[] = {
     {Condicao_Estado::Bit, 0, "Trip Ambiente", Natureza::Trip, "trip_ambiente"},
     {Condicao_Estado::Bit, 1, "Trip Óleo", Natureza::Trip, "trip_oleo"},
     {Condicao_Estado::Bit, 2, "Trip Enrolamento", Natureza::Trip, "trip_enrolamento"},
 };
-constexpr Estado_Registro FALHA[] = {
+inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Bit, 0, "Falha Ambiente", Natureza::Falha, "falha_ambiente"},
     {Condicao_Estado::Bit, 1, "Falha Óleo", Natureza::Falha, "falha_oleo"},
     {Condicao_Estado::Bit, 2, "Falha Enrolamento", Natureza::Falha, "falha_enrolamento"},
 };
 
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     {"RESF", 18, "Ventilação Forçada", 0, "Ventilação Forçada", "ventilacao_forcada", "", 0, 1, 0, INTEIRA, ECO,
      nullptr, -1, {"RESF", 18, "Ventilação Forçada"}},
     {"TEMP_S1", 49, "Temp Sensor 1", 1000, "Temp. Ambiente", "temperatura_ambiente", C, 1000, 10, 1, CURTA, MED,

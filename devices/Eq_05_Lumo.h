@@ -14,21 +14,21 @@ inline constexpr std::array<const char*, 8> Registro_LUMO_Acionamento{
 namespace lumo {
 
 // A level typed on the main panel, as a register value: 0.0 % to 150.0 %.
-constexpr Faixa_Registro FAIXA_NIVEL{1000, 2500};
+inline constexpr Faixa_Registro FAIXA_NIVEL{1000, 2500};
 
 // The alarm register: 1 low, 2 high (the main panel reads them as bits 0 and 1).
-constexpr Estado_Registro ALARME[] = {
+inline constexpr Estado_Registro ALARME[] = {
     {Condicao_Estado::Valor_Igual, 0, "Desacionado", Natureza::Informativo, nullptr},
     {Condicao_Estado::Bit, 0, "Alarme Nivel Baixo", Natureza::Alarme, "alarme_nivel_baixo"},
     {Condicao_Estado::Bit, 1, "Alarme Nivel Alto", Natureza::Alarme, "alarme_nivel_alto"},
 };
 // The trip register: 1 low, any other value high.
-constexpr Estado_Registro TRIP[] = {
+inline constexpr Estado_Registro TRIP[] = {
     {Condicao_Estado::Valor_Igual, 0, "Desacionado", Natureza::Informativo, nullptr},
     {Condicao_Estado::Valor_Igual, 1, "Desligamento Nivel Baixo", Natureza::Trip, "trip_nivel_baixo"},
     {Condicao_Estado::Acima_De, 1, "Desligamento Nivel Alto", Natureza::Trip, "trip_nivel_alto"},
 };
-constexpr Estado_Registro FALHA[] = {
+inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Valor_Igual, 0, "Sem Falha", Natureza::Informativo, nullptr},
     {Condicao_Estado::Diferente_De_Zero, 0, "Falha Leitura Nivel", Natureza::Falha, "falha_leitura_nivel"},
 };
@@ -37,7 +37,7 @@ constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
 constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
 
 // 1000 + 10 x %, and the main panel waits for a level above 0.0 %; 75.3 % until the first poll.
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     {"NIVEL", 14, "Nivel do Óleo", 1753, "Nível", "nivel_oleo", "%", 1000, 10, 1, Forma_Texto::Curta,
      Tipo_Valor::Medicao, nullptr, 1000, {"NIVEL", 14, "Nivel do Óleo"}, &FAIXA_NIVEL},
     {"ALARME", 17, "Alarme de Nível", 0, "Alarme", "alarme_nivel", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,

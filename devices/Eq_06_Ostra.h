@@ -7,10 +7,10 @@
 namespace ostra {
 
 // A tap position typed on the main panel, as a register value (position + 1000): 0 to 150.
-constexpr Faixa_Registro FAIXA_TAP{1000, 1150};
+inline constexpr Faixa_Registro FAIXA_TAP{1000, 1150};
 
 // The failure word, one bit per failure as the detail window's LEDs show them.
-constexpr Estado_Registro FALHA[] = {
+inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Bit, 0, "Falha leitura da Coroa", Natureza::Falha, "falha_leitura_coroa"},
     {Condicao_Estado::Bit, 1, "Falha Subir TAP", Natureza::Falha, "falha_subir_tap"},
     {Condicao_Estado::Bit, 2, "Falha Descer TAP", Natureza::Falha, "falha_descer_tap"},
@@ -24,7 +24,7 @@ constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
 constexpr Tipo_Valor AJ = Tipo_Valor::Ajuste;
 
 // Offset 2 is the failure word when read and the command register when written.
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     {"MODO_OPERACAO", 10, "Modo de Operação", 0, "Regulação Acionamento", "modo_operacao", "", 0, 1, 0, INTEIRA, AJ,
      nullptr, -1, {"MODO_OPERACAO", 10, "Modo de Operação"}},
     // Position + 1000: position 0 until the first poll.

@@ -11,12 +11,12 @@ inline constexpr std::array<const char*, 3> Registro_Falha_QUELT{{"Sem Falha", "
 
 namespace quelt {
 
-constexpr Estado_Registro FALHA[] = {
+inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Valor_Igual, 0, "Sem Falha", Natureza::Informativo, nullptr},
     {Condicao_Estado::Diferente_De_Zero, 0, "Falha Leitura Coroa", Natureza::Falha, "falha_leitura_coroa"},
 };
 
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     // Position + 1000: position 1 until the first poll.
     {"TAP_ATUAL", 7, "Posição TAP Atual", 1001, "Posição de TAP", "posicao_tap", "", 1000, 1, 0, Forma_Texto::Inteira,
      Tipo_Valor::Posicao_Tap, nullptr, -1, {"TAP_ATUAL", 7, "Posição TAP Atual"}},

@@ -8,11 +8,11 @@ namespace zefra {
 
 // Each alarm register is tested on its own bit: bit 0 of the first, bit 1 of the second, bit 2 of
 // the third.
-constexpr Estado_Registro ALARME_1[] = {
+inline constexpr Estado_Registro ALARME_1[] = {
     {Condicao_Estado::Bit, 0, "Alarme - Cor.", Natureza::Alarme, "alarme_corrente"}};
-constexpr Estado_Registro ALARME_2[] = {
+inline constexpr Estado_Registro ALARME_2[] = {
     {Condicao_Estado::Bit, 1, "Alarme - Pressão", Natureza::Alarme, "alarme_pressao"}};
-constexpr Estado_Registro ALARME_3[] = {
+inline constexpr Estado_Registro ALARME_3[] = {
     {Condicao_Estado::Bit, 2, "Alarme - Umid.", Natureza::Alarme, "alarme_umidade"}};
 
 constexpr Forma_Texto CURTA = Forma_Texto::Curta;
@@ -21,7 +21,7 @@ constexpr Tipo_Valor MED = Tipo_Valor::Medicao;
 constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
 
 // The three inputs: 1000 + value x factor, so the initial 1000 reads 0.0.
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     {"GRANDEZA_S1", 149, "Grandeza S1", 1000, "Corrente Motor", "corrente_motor", "A", 1000, 1000, 3, CURTA, MED,
      nullptr, -1, {"GRANDEZA_S1", 149, "Grandeza S1"}},
     {"GRANDEZA_S2", 150, "Grandeza S2", 1000, "Pressão Óleo", "pressao_oleo", "bar", 1000, 1000, 3, CURTA, MED,

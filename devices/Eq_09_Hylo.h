@@ -12,12 +12,12 @@ inline constexpr std::array<const char*, 2> Registro_HYLO_Acionamento{{"Desativa
 namespace hylo {
 
 // Any value but 0 lights the main panel's LED.
-constexpr Estado_Registro ALARME[] = {
+inline constexpr Estado_Registro ALARME[] = {
     {Condicao_Estado::Diferente_De_Zero, 0, "Alarme", Natureza::Alarme, "alarme"}};
-constexpr Estado_Registro FALHA[] = {
+inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Diferente_De_Zero, 0, "Falha", Natureza::Falha, "falha"}};
 
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     {"ALARME", 0, "Status Sensor", 0, "Alarme", "status_sensor", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits,
      nullptr, -1, {}, nullptr, ALARME, Tamanho(ALARME)},
     {"FALHA", 2, "Status Falha", 0, "Falha", "status_falha", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits,

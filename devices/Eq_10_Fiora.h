@@ -11,13 +11,13 @@ inline constexpr std::array<const char*, 1> Registro_FIORA_Acionamento{{"Fail"}}
 
 namespace fiora {
 
-constexpr Estado_Registro ALARME[] = {
+inline constexpr Estado_Registro ALARME[] = {
     {Condicao_Estado::Diferente_De_Zero, 0, "Alarme", Natureza::Alarme, "alarme"}};
-constexpr Estado_Registro FALHA[] = {
+inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Diferente_De_Zero, 0, "Falha", Natureza::Falha, "falha"}};
 
 // 2000 + 10 x °C, so the register 0 is -200.0 °C and the initial 2000 is 0.0 °C.
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     {"TEMPERATURA", 0, "Temperatura", 2000, "Temperatura", "temperatura", "°C", 2000, 10, 1, Forma_Texto::Curta,
      Tipo_Valor::Medicao},
     {"ALARME", 21, "Alarme", 0, "Alarme", "alarme", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits, nullptr, -1,

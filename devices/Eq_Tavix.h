@@ -19,26 +19,26 @@ constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
 
 // Operator entries, as register values: tap position + 100 for positions 0 to 50; the secondary
 // current x 100 from 0.01 A to 100 A; the secondary voltage x 100 from 40 V to 2400 V.
-constexpr Faixa_Registro FAIXA_TAP{100, 150};
-constexpr Faixa_Registro FAIXA_TC{1, 10000};
-constexpr Faixa_Registro FAIXA_TP{4000, 240000};
+inline constexpr Faixa_Registro FAIXA_TAP{100, 150};
+inline constexpr Faixa_Registro FAIXA_TC{1, 10000};
+inline constexpr Faixa_Registro FAIXA_TP{4000, 240000};
 
 // A relay status word not 0: the relay output is switched. Which conditions switched it is told by
 // its bits, read with the failure or the alarm texts below as the relay is set up.
-constexpr Estado_Registro RELE_01[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 1", Natureza::Alarme, "acionamento_rele_01"}};
-constexpr Estado_Registro RELE_02[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 2", Natureza::Alarme, "acionamento_rele_02"}};
-constexpr Estado_Registro RELE_03[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 3", Natureza::Alarme, "acionamento_rele_03"}};
-constexpr Estado_Registro RELE_04[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 4", Natureza::Alarme, "acionamento_rele_04"}};
-constexpr Estado_Registro RELE_05[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 5", Natureza::Alarme, "acionamento_rele_05"}};
-constexpr Estado_Registro RELE_06[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 6", Natureza::Alarme, "acionamento_rele_06"}};
-constexpr Estado_Registro RELE_07[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 7", Natureza::Alarme, "acionamento_rele_07"}};
-constexpr Estado_Registro RELE_08[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 8", Natureza::Alarme, "acionamento_rele_08"}};
-constexpr Estado_Registro RELE_09[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 9", Natureza::Alarme, "acionamento_rele_09"}};
-constexpr Estado_Registro RELE_10[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 10", Natureza::Alarme, "acionamento_rele_10"}};
-constexpr Estado_Registro RELE_11[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 11", Natureza::Alarme, "acionamento_rele_11"}};
-constexpr Estado_Registro RELE_12[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 12", Natureza::Alarme, "acionamento_rele_12"}};
-constexpr Estado_Registro RELE_13[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 13", Natureza::Alarme, "acionamento_rele_13"}};
-constexpr Estado_Registro RELE_14[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 14", Natureza::Alarme, "acionamento_rele_14"}};
+inline constexpr Estado_Registro RELE_01[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 1", Natureza::Alarme, "acionamento_rele_01"}};
+inline constexpr Estado_Registro RELE_02[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 2", Natureza::Alarme, "acionamento_rele_02"}};
+inline constexpr Estado_Registro RELE_03[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 3", Natureza::Alarme, "acionamento_rele_03"}};
+inline constexpr Estado_Registro RELE_04[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 4", Natureza::Alarme, "acionamento_rele_04"}};
+inline constexpr Estado_Registro RELE_05[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 5", Natureza::Alarme, "acionamento_rele_05"}};
+inline constexpr Estado_Registro RELE_06[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 6", Natureza::Alarme, "acionamento_rele_06"}};
+inline constexpr Estado_Registro RELE_07[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 7", Natureza::Alarme, "acionamento_rele_07"}};
+inline constexpr Estado_Registro RELE_08[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 8", Natureza::Alarme, "acionamento_rele_08"}};
+inline constexpr Estado_Registro RELE_09[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 9", Natureza::Alarme, "acionamento_rele_09"}};
+inline constexpr Estado_Registro RELE_10[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 10", Natureza::Alarme, "acionamento_rele_10"}};
+inline constexpr Estado_Registro RELE_11[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 11", Natureza::Alarme, "acionamento_rele_11"}};
+inline constexpr Estado_Registro RELE_12[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 12", Natureza::Alarme, "acionamento_rele_12"}};
+inline constexpr Estado_Registro RELE_13[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 13", Natureza::Alarme, "acionamento_rele_13"}};
+inline constexpr Estado_Registro RELE_14[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 14", Natureza::Alarme, "acionamento_rele_14"}};
 
 
 // Texts of the sixteen bits of a relay status word, as the relay signalling window shows them.

@@ -8,7 +8,10 @@
 // counted and shown apart, and the worst tick is the worst of the others, with the worst
 // processor time of every tick beside it.
 //
-//   bench_app_tick [--ticks N]      (default 2000; run from the project folder for the pictures)
+//   bench_app_tick [--ticks N] [--parts]   (default 2000; run from the project folder for the pictures)
+//
+// --parts: after the run, where a tick of the second half goes: each device's refresh and quality
+// mark timed apart (medians over the same number of ticks).
 //
 // Last line: "tick: worst W us with 11 refreshes and every window open" (goal: W at most 1000).
 #include <QAction>
@@ -119,13 +122,42 @@ Figures Run(VisualizerApp& app, int ticks, bool flapping) {
     return f;
 }
 
+// Median cost of each device's refresh and of its quality mark, values and quality changing.
+void Print_Parts(VisualizerApp& app, int ticks) {
+    Estado_Supervisao& estado = app.Estado();
+    const std::size_t n = app.Telas().size();
+    std::vector<std::vector<double>> refresh(n), mark(n);
+    for (int t = 0; t < ticks; ++t) {
+        Change_Values(estado, t);
+        Set_Quality(estado, t, true);
+        for (std::size_t i = 0; i < n; ++i) {
+            Tela_Equipamento& tela = *app.Telas()[i];
+            const auto a = Clock::now();
+            tela.Atualiza();
+            const auto b = Clock::now();
+            tela.Mostra_Qualidade();
+            const auto c = Clock::now();
+            refresh[i].push_back(Microseconds(b - a));
+            mark[i].push_back(Microseconds(c - b));
+        }
+        QCoreApplication::processEvents();
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        std::printf("  %-8s refresh median %6.1f us, quality mark median %5.1f us\n",
+                    app.Telas()[i]->Descricao().nome, Figures::Quantile(refresh[i], 0.5),
+                    Figures::Quantile(mark[i], 0.5));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int ticks = 2000;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--ticks") == 0) ticks = std::max(1, std::atoi(argv[i + 1]));
+    bool parts = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) ticks = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--parts") == 0) parts = true;
+    }
     QApplication qapp(argc, argv);
     VisualizerApp app;
     app.Relogio().stop();  // the ticks are driven here
@@ -147,6 +179,7 @@ int main(int argc, char** argv) {
     polling.Print("values changing");
     const Figures flapping = Run(app, ticks - ticks / 2, true);
     flapping.Print("values and quality changing");
+    if (parts) Print_Parts(app, ticks / 2);
     app.Estado().Set_Scan_Equipamento = false;
 
     const double worst = std::max(*std::max_element(polling.ticks.begin(), polling.ticks.end()),

@@ -186,7 +186,7 @@ TEST_P(Alarmes_No_Caso, ARestartShowsTheJournalTheUnacknowledgedAlarmsAndTheHist
     }
     // Yesterday's curve is there again.
     std::vector<Ponto_Historico> pontos;
-    app->Trends().Historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
+    app->Graficos().Historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
                                 [&](const Ponto_Historico& p) { pontos.push_back(p); });
     ASSERT_GE(pontos.size(), 2u);
     EXPECT_EQ(pontos.front().bruto, 1200);

@@ -6,18 +6,18 @@
 
 namespace trafo {
 
-constexpr Estado_Registro ALARME[] = {
+inline constexpr Estado_Registro ALARME[] = {
     {Condicao_Estado::Valor_Igual, 0, "Desacionado", Natureza::Informativo, nullptr},
     {Condicao_Estado::Bit, 0, "Alarme Temperatura Alta", Natureza::Alarme, "alarme_temperatura_alta"},
     {Condicao_Estado::Bit, 1, "Desligamento Temperatura Alta", Natureza::Trip, "trip_temperatura_alta"},
 };
-constexpr Estado_Registro FALHA[] = {
+inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Valor_Igual, 0, "Sem Falha", Natureza::Informativo, nullptr},
     {Condicao_Estado::Diferente_De_Zero, 0, "Falha do Sensor", Natureza::Falha, "falha_sensor"},
 };
 
 // 1000 + 10 x °C: 0.0 °C until the first poll.
-constexpr Descricao_Registro REGISTROS[] = {
+inline constexpr Descricao_Registro REGISTROS[] = {
     {"TEMPERATURA", 0, "Temperatura", 1000, "Temperatura", "temperatura", "°C", 1000, 10, 1, Forma_Texto::Curta,
      Tipo_Valor::Medicao},
     {"TEMP_MAXIMA", 1, "Temperatura Maxima", 1000, "Temp. Máxima", "temperatura_maxima", "°C", 1000, 10, 1,

@@ -190,8 +190,8 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     ASSERT_TRUE(Espera_Ate([&] { return sub.ultima("norvex/ext/trafo/temperatura_maxima").has_value(); }));
 
     // Offered in the trends tree under its name, its measures only; the history holds its reads.
-    app->Trends().Abre();
-    Janela_Tendencias* tendencias = app->Trends().Janela();
+    app->Graficos().Abre();
+    Janela_Tendencias* tendencias = app->Graficos().Janela();
     ASSERT_NE(tendencias, nullptr);
     QTreeWidgetItem* item = tendencias->Item_Do_Slot(Read_TRAFO_TEMPERATURA);
     ASSERT_NE(item, nullptr);
@@ -201,7 +201,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     EXPECT_EQ(tendencias->Item_Do_Slot(Read_TRAFO_ALARME), nullptr);
     EXPECT_EQ(tendencias->Item_Do_Slot(Read_TRAFO_FALHA), nullptr);
     ASSERT_TRUE(Espera_Ate_Com_Eventos([&] {
-        const auto p = app->Trends().Historia().Ultimo(Read_TRAFO_TEMPERATURA);
+        const auto p = app->Graficos().Historia().Ultimo(Read_TRAFO_TEMPERATURA);
         return p && p->qualidade == Qualidade::Boa && p->bruto == 1653;
     }));
     tendencias->Seleciona(Read_TRAFO_TEMPERATURA, true);

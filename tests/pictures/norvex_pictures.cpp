@@ -92,7 +92,7 @@ class Fotografo {
 // line voltage sags and the TAVIX TR1 raises its tap to bring it back; the TAVIX stops answering
 // for four minutes (a gap in its curves).
 void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
-    Historico& h = app.Trends().Historia();
+    Historico& h = app.Graficos().Historia();
     const std::int64_t fim = Agora_ms();
     const std::int64_t inicio = fim - 60 * 60'000;
     double carga = 62, oleo = 55, enrolamento = 63, tensao = 127.0;
@@ -130,7 +130,7 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     if (auto* arquivo = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
         for (QAction* a : arquivo->actions())
             if (a->text() == QString::fromUtf8("Tendências")) a->trigger();
-    Janela_Tendencias* janela = app.Trends().Janela();
+    Janela_Tendencias* janela = app.Graficos().Janela();
     if (!janela) {
         std::fprintf(stderr, "the trends window did not open\n");
         return;
