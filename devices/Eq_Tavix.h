@@ -42,7 +42,7 @@ inline constexpr Estado_Registro RELE_14[] = {{Condicao_Estado::Diferente_De_Zer
 
 
 // Texts of the sixteen bits of a relay status word, as the relay signalling window shows them.
-constexpr std::array<const char*, 16> TEXTOS_FALHA_RELE{{
+inline constexpr std::array<const char*, 16> TEXTOS_FALHA_RELE{{
     "Falha TAP Máximo",
     "Falha TAP Mínimo",
     "Falha na coroa potenciométrica",
@@ -60,7 +60,7 @@ constexpr std::array<const char*, 16> TEXTOS_FALHA_RELE{{
     "Mestre Duplicado",
     "",
 }};
-constexpr std::array<const char*, 16> TEXTOS_ALARME_RELE{{
+inline constexpr std::array<const char*, 16> TEXTOS_ALARME_RELE{{
     "Sub Tensão",
     "Sobre Tensão",
     "Sobre Corrente",
@@ -145,8 +145,8 @@ constexpr std::array<Descricao_Registro, SLOTS> Registros(int reset, long tap_in
     }};
 }
 
-constexpr std::array<Descricao_Registro, SLOTS> REGISTROS_TR1 = Registros(797, 101);  // position 1
-constexpr std::array<Descricao_Registro, SLOTS> REGISTROS_TR2 = Registros(798, 100);  // position 0
+inline constexpr std::array<Descricao_Registro, SLOTS> REGISTROS_TR1 = Registros(797, 101);  // position 1
+inline constexpr std::array<Descricao_Registro, SLOTS> REGISTROS_TR2 = Registros(798, 100);  // position 0
 
 }  // namespace tavix
 
