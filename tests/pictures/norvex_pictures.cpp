@@ -1,26 +1,33 @@
 // Renders every window of the program into one folder, for review by eye: the main panel with
 // the case live and with nothing live, every detail window on each of its tabs, the tool windows,
-// the message windows and the relay signalling dialog. Not a test: scripts/pictures runs it.
+// the message windows and the relay signalling dialog, then the alarm window with alarms in each
+// state and the alarm indicator of the menu bar. Not a test: scripts/pictures runs it.
 //
 //   norvex_pictures FOLDER
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
+#include "Banco_Dados.h"
 #include "Config_Port.h"
 #include "Config_Time_Pull.h"
 #include "Defaut_Setup.h"
@@ -29,6 +36,7 @@
 #include "Janela_Alarmes.h"
 #include "Janela_Tendencias.h"
 #include "Qualidade.h"
+#include "Servico_Alarmes.h"
 #include "Statistica_Lista.h"
 #include "Tendencias.h"
 #include "application.h"
@@ -62,10 +70,13 @@ class Fotografo {
     explicit Fotografo(QString pasta) : pasta_(std::move(pasta)) {}
     int falhas() const { return falhas_; }
 
-    void Grava(QWidget* w, const QString& nome) {
+    // The whole widget, as it is once pending events are handled.
+    void Grava(QWidget* w, const QString& nome) { Grava_Recorte(w, QRect(0, 0, -1, -1), nome); }
+    // Only the rectangle `r` of the widget (its own coordinates).
+    void Grava_Recorte(QWidget* w, const QRect& r, const QString& nome) {
         QApplication::processEvents();
         const QString arquivo = pasta_ + "/" + nome + ".png";
-        if (!w->grab().save(arquivo)) {
+        if (!w->grab(r).save(arquivo)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(arquivo));
             ++falhas_;
         }
@@ -148,6 +159,84 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     foto.Grava(janela, QStringLiteral("trends"));
 }
 
+// The alarms in each of their states, as an operator finds them some forty minutes into a
+// shift: the alarm bits of the sample readings came in as reads, oldest first, and the Kalder has
+// just tripped; the Lumo's low level came and went; the operator acknowledged two alarms and
+// shelved the Zefra's pressure alarm; the Quelt stopped answering; the Wexa is switched off.
+// Then the alarm window (the list, then the journal) and the indicator at the right end of the
+// main window's menu bar.
+void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
+    Estado_Supervisao& estado = app.Estado();
+    Servico_Alarmes& alarmes = app.Alarmes();
+    const std::int64_t agora = Agora_ms();
+    const std::int64_t minuto = 60'000;
+    const struct {
+        int slot;
+        long valor;
+        std::int64_t antes_ms;
+    } leituras[] = {
+        {Read_ZEFRA_ALARME_2, 2, 41 * minuto},     {Read_LUMO_ALARME, 1, 33 * minuto},
+        {Read_SOREL_ST_FAIL, 4, 27 * minuto},      {Read_LUMO_ALARME, 0, 21 * minuto},
+        {Read_KALDER_ST_ATA, 4, 19 * minuto},      {Read_TAVIX1_ST_RELE_02, 1, 12 * minuto},
+        {Read_HYLO_ALARME, 1, 8 * minuto},         {Read_OSTRA_ST_FALHA, 1 | 16, 5 * minuto},
+        {Read_KALDER_ST_DTA, 4, 2 * minuto},
+    };
+    for (const auto& l : leituras) estado.amostras.Publica_Leitura_Boa(l.slot, l.valor, agora - l.antes_ms);
+    // The Quelt has not answered for a quarter of a minute: its communication alarm is due.
+    for (int slot : {Read_QUELT_TAP_ATUAL, Read_QUELT_TAP_FALHA})
+        estado.amostras.Publica_Leitura_Falha(slot, 0, agora - 15'000);
+    alarmes.Sincroniza();
+    const std::string operador = "operador";
+    alarmes.Reconhece("kalder/alarme_enrolamento_1", operador);
+    alarmes.Reconhece("tavix_tr1/acionamento_rele_02", operador);
+    alarmes.Suspende("zefra/alarme_pressao", 4 * 60 * minuto, "Sensor de pressão em manutenção", operador);
+    alarmes.Sincroniza();
+    if (app.Banco() != nullptr) app.Banco()->Sincroniza();
+
+    // The indicator, as the next refresh tick writes it, at the right end of the menu bar. The menu
+    // bar lays its corner out again only when it is resized, so a text that grew stays clipped until
+    // then: a line says so. The picture is of a window as wide as a common screen (the offscreen
+    // one is narrow); the resize lays the corner out.
+    app.Manipula_Tela_Apresentacao();
+    QMainWindow* principal = app.Janela_Principal();
+    QMenuBar* menu = principal->menuBar();
+    QApplication::processEvents();
+    QWidget* canto = menu->cornerWidget(Qt::TopRightCorner);
+    if (canto != nullptr && canto->width() < canto->sizeHint().width())
+        std::fprintf(stderr, "the alarm indicator is clipped (%d of %d pixels) until the window is resized\n",
+                     canto->width(), canto->sizeHint().width());
+    principal->showNormal();
+    principal->resize(1280, principal->height());
+    QApplication::processEvents();
+    const int largura = std::min(menu->width(), 720);
+    foto.Grava_Recorte(menu, QRect(menu->width() - largura, 0, largura, menu->height()),
+                       QStringLiteral("alarm_indicator"));
+
+    // The window from its menu entry, wide enough for every column's title.
+    if (auto* arquivo = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
+        for (QAction* a : arquivo->actions())
+            if (a->objectName() == QLatin1String("action_Alarmes")) a->trigger();
+    QMainWindow* janela = app.Tela_Alarmes().Janela();
+    janela->resize(1400, 560);
+    app.Tela_Alarmes().Atualiza();
+    janela->statusBar()->clearMessage();  // the journal count of the window's earlier picture
+    foto.Grava(janela, QStringLiteral("alarm_window"));
+    auto* abas = janela->findChild<QTabWidget*>(QStringLiteral("abas"));
+    if (abas == nullptr) {
+        std::fprintf(stderr, "the alarm window has no tabs\n");
+        return;
+    }
+    abas->setCurrentIndex(1);
+    app.Tela_Alarmes().Filtra_Eventos();
+    QElapsedTimer espera;
+    espera.start();
+    while (app.Tela_Alarmes().Consultando() && espera.elapsed() < 10'000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    foto.Grava(janela, QStringLiteral("alarm_window_journal"));
+    abas->setCurrentIndex(0);
+    janela->close();
+}
+
 // Every slot read well just now by a running task, and every device's refresh flag raised.
 void Tudo_Lido(Estado_Supervisao& estado) {
     estado.Set_Scan_Equipamento = true;
@@ -181,7 +270,14 @@ int main(int argc, char** argv) {
     Fotografo foto(pasta);
     int falhas = 0;
 
-    auto app = std::make_unique<VisualizerApp>();
+    // A data folder of its own: the journal comes from the store, as in the program.
+    QTemporaryDir dados;
+    if (!dados.isValid()) {
+        std::fprintf(stderr, "cannot create a data folder\n");
+        return 1;
+    }
+    auto app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), nullptr,
+                                               Opcoes_Controlador{dados.path().toStdString()});
     app->Relogio().stop();
     app->show_tela_escolha();
     QWidget* painel = app->Janela_Principal()->findChild<QScrollArea*>()->widget();
@@ -247,9 +343,20 @@ int main(int argc, char** argv) {
     app->Tela(EQ_QUELT).Abre();
     foto.Grava(painel, "main_panel_quelt_silent");
     foto.Grava(app->Tela(EQ_QUELT).Janela(), "quelt_silent");
+    // The corner of the panel with the Quelt silent, the Wexa switched off and the Fiora live.
+    QRect canto;
+    for (const char* secao : {"frame_FIORA", "frame_QUELT", "frame_WEXA"})
+        if (auto* w = painel->findChild<QWidget*>(QString::fromLatin1(secao)))
+            canto |= QRect(w->mapTo(painel, QPoint(0, 0)), w->size());
+    if (!canto.isEmpty())
+        foto.Grava_Recorte(painel, canto.adjusted(-16, -16, 16, 16) & painel->rect(),
+                           QStringLiteral("main_panel_quelt_silent_corner"));
 
     // Trends: an hour of the case in the history, opened from the Arquivo menu.
     Grava_Tendencias(*app, foto);
+
+    // Alarms: the window with alarms in every state, its journal, the indicator.
+    Grava_Alarmes(*app, foto);
 
     estado.Set_Scan_Equipamento = false;
     std::printf("pictures in %s\n", qPrintable(pasta));
