@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -234,6 +235,7 @@ void VisualizerApp::Mostra_Aviso_Atualizacao(const QString& texto, const QString
     aviso_atualizacao_->setText(texto);
     aviso_atualizacao_->setToolTip(detalhe);
     aviso_atualizacao_->show();
+    Ajusta_Canto_Menu();
 }
 
 void VisualizerApp::Conecta_Tela_Apresentacao() {
@@ -347,6 +349,18 @@ void VisualizerApp::Mostra_Indicador_Alarmes() {
     }
     if (indicador_alarmes_->text() != texto) indicador_alarmes_->setText(texto);
     if (indicador_alarmes_->styleSheet() != estilo) indicador_alarmes_->setStyleSheet(estilo);
+    Ajusta_Canto_Menu();
+}
+
+// The menu bar places its corner only when the bar is resized: a corner whose text grew would be
+// cut, so it is placed anew.
+void VisualizerApp::Ajusta_Canto_Menu() {
+    QMenuBar* barra = tela_escolha_->menuBar();
+    QWidget* canto = barra->cornerWidget(Qt::TopRightCorner);
+    if (canto == nullptr || canto->size() == canto->sizeHint()) return;
+    canto->adjustSize();
+    QResizeEvent mesmo_tamanho(barra->size(), barra->size());
+    QCoreApplication::sendEvent(barra, &mesmo_tamanho);
 }
 
 void VisualizerApp::Registra_Escrita(int slot, Numero valor, int eq) {

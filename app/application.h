@@ -114,6 +114,7 @@ class VisualizerApp : private Tela_Scan {
     void Conecta_Tela_Apresentacao();
     void Mostra_Qualidade_Todos();
     void Mostra_Indicador_Alarmes();
+    void Ajusta_Canto_Menu();
     void Registra_Escrita(int slot, Numero valor, int eq);
     void Status_Off_Line(const char* estilo);
 

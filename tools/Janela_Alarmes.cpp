@@ -29,7 +29,7 @@
 
 namespace {
 
-QString Q(const std::string& s) {
+QString Texto_Qt(const std::string& s) {
     return QString::fromStdString(s);
 }
 
@@ -95,21 +95,20 @@ class Modelo_Lista_Alarmes : public QAbstractTableModel {
             switch (i.column()) {
                 case ESTADO: {
                     QString t = QString::fromUtf8(Texto_Estado(s.estado));
-                    if (s.estado == Estado_Alarme::Suspenso)
-                        t += QStringLiteral(" até ") + Hora_Curta(s.suspenso_ate_ms) + QStringLiteral(" (") +
-                             Q(s.motivo_suspensao) + QStringLiteral(")");
+                    // The reason is in the tooltip: a long one would crowd the column.
+                    if (s.estado == Estado_Alarme::Suspenso) t += QStringLiteral(" até ") + Hora_Curta(s.suspenso_ate_ms);
                     if (a.oscilante) t += QStringLiteral(" · oscilante");
                     return t;
                 }
                 case SEVERIDADE: return QString::fromUtf8(Texto_Severidade(d.severidade));
-                case EQUIPAMENTO: return Q(d.equipamento_nome);
-                case ALARME: return Q(d.texto);
+                case EQUIPAMENTO: return Texto_Qt(d.equipamento_nome);
+                case ALARME: return Texto_Qt(d.texto);
                 case ATIVO_DESDE: return Hora_Curta(s.ativo_desde_ms);
                 case RETORNOU: return s.ativo ? QString() : Hora_Curta(s.retornou_ms);
                 case RECONHECIDO:
                     return s.reconhecido_por.empty()
                                ? QString()
-                               : Q(s.reconhecido_por) + QStringLiteral(" ") + Hora_Curta(s.reconhecido_ms);
+                               : Texto_Qt(s.reconhecido_por) + QStringLiteral(" ") + Hora_Curta(s.reconhecido_ms);
             }
             return {};
         }
@@ -118,6 +117,11 @@ class Modelo_Lista_Alarmes : public QAbstractTableModel {
                 case ATIVO_DESDE: return Hora(s.ativo_desde_ms);
                 case RETORNOU: return s.ativo ? QString() : Hora(s.retornou_ms);
                 case RECONHECIDO: return s.reconhecido_por.empty() ? QString() : Hora(s.reconhecido_ms);
+                case ESTADO:
+                    if (s.estado == Estado_Alarme::Suspenso)
+                        return QString::fromUtf8(Texto_Estado(s.estado)) + QStringLiteral(" até ") +
+                               Hora(s.suspenso_ate_ms) + QStringLiteral(": ") + Texto_Qt(s.motivo_suspensao);
+                    return data(i, Qt::DisplayRole);
                 default: return data(i, Qt::DisplayRole);
             }
         }
@@ -177,15 +181,15 @@ class Modelo_Eventos : public QAbstractTableModel {
         const Evento& e = eventos_[static_cast<std::size_t>(i.row())];
         switch (i.column()) {
             case HORA: return Hora(e.t_ms);
-            case EQUIPAMENTO: return Q(e.equipamento_nome);
+            case EQUIPAMENTO: return Texto_Qt(e.equipamento_nome);
             case TIPO: return QString::fromUtf8(Texto_Tipo_Evento(e.tipo));
-            case TEXTO: return Q(e.texto);
+            case TEXTO: return Texto_Qt(e.texto);
             case ESTADO:
                 return e.tipo == Evento::Tipo::Transicao || e.tipo == Evento::Tipo::Acao
                            ? QString::fromUtf8(Texto_Estado(e.estado))
                            : QString();
-            case USUARIO: return Q(e.usuario);
-            case DETALHE: return Q(e.detalhe);
+            case USUARIO: return Texto_Qt(e.usuario);
+            case DETALHE: return Texto_Qt(e.detalhe);
         }
         return {};
     }
@@ -238,11 +242,14 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
         t->horizontalHeader()->setStretchLastSection(true);
     }
     // Columns as wide as the widest text they usually hold, whatever the font.
+    // Measured in bold: the unacknowledged rows are.
     auto largura = [](QTableView* t, const char* amostra) {
-        return t->fontMetrics().horizontalAdvance(QString::fromUtf8(amostra)) + 24;
+        QFont negrito = t->font();
+        negrito.setBold(true);
+        return QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8(amostra)) + 24;
     };
     QTableView* a = ui_->tabela_Alarmes;
-    const char* const amostras_alarmes[] = {"Retornou não reconhecido", "Severidade", "Equipamento",
+    const char* const amostras_alarmes[] = {"Suspenso até 00/00 00:00:00 · oscilante", "Severidade", "Equipamento",
                                             "Manut. do OLTC – Soma Corrente", "00/00 00:00:00", "00/00 00:00:00"};
     for (int c = 0; c < 6; ++c) a->setColumnWidth(c, largura(a, amostras_alarmes[c]));
     QTableView* e = ui_->tabela_Eventos;
@@ -286,7 +293,7 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
         }
         Resultado_Eventos r = trabalhos_->consulta.result();
         if (!r.erro.empty()) {
-            ui_->statusbar->showMessage(Q(r.erro));
+            ui_->statusbar->showMessage(Texto_Qt(r.erro));
             return;
         }
         eventos_->Mostra(std::move(r.eventos));
@@ -382,11 +389,11 @@ void Janela_Alarmes::Mostra_Figuras() {
     } else {
         const Estado_Banco e = banco_->Estado();
         if (!e.gravando) {
-            banco = QStringLiteral("Registro em disco com falha: ") + Q(e.falha) +
+            banco = QStringLiteral("Registro em disco com falha: ") + Texto_Qt(e.falha) +
                     QStringLiteral(" (alarmes seguem na memória)");
             estilo = QStringLiteral("color: white; background-color: rgb(200, 0, 0); padding: 2px;");
         } else if (!e.aviso.empty()) {
-            banco = Q(e.aviso);
+            banco = Texto_Qt(e.aviso);
             estilo = QStringLiteral("color: rgb(160, 90, 0);");
         }
     }
@@ -468,8 +475,8 @@ void Janela_Alarmes::Filtra_Eventos() {
         if (f.equipamento >= 0 && e.equipamento != f.equipamento) continue;
         if (e.t_ms < f.desde_ms || e.t_ms > f.ate_ms) continue;
         if (!texto.isEmpty()) {
-            const QString tudo = Q(e.texto) + QLatin1Char(' ') + Q(e.detalhe) + QLatin1Char(' ') +
-                                 Q(e.equipamento_nome) + QLatin1Char(' ') + Q(e.usuario);
+            const QString tudo = Texto_Qt(e.texto) + QLatin1Char(' ') + Texto_Qt(e.detalhe) + QLatin1Char(' ') +
+                                 Texto_Qt(e.equipamento_nome) + QLatin1Char(' ') + Texto_Qt(e.usuario);
             if (!tudo.contains(texto, Qt::CaseInsensitive)) continue;
         }
         eventos.push_back(e);
@@ -495,5 +502,5 @@ void Janela_Alarmes::Exporta_Eventos(const QString& arquivo, std::function<void(
     Banco_Dados* banco = banco_;
     const std::string destino = arquivo.toStdString();
     trabalhos_->exportacao.setFuture(
-        QtConcurrent::run([banco, f, destino] { return Q(banco->Exporta_Eventos_CSV(f, destino)); }));
+        QtConcurrent::run([banco, f, destino] { return Texto_Qt(banco->Exporta_Eventos_CSV(f, destino)); }));
 }

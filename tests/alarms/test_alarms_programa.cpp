@@ -109,12 +109,21 @@ TEST_P(Alarmes_No_Caso, KalderAlarmShowsIsAcknowledgedClearsAndEveryStepIsJourna
     EXPECT_EQ(t->model()->index(0, 0).data().toString(), "Ativo não reconhecido");
     EXPECT_TRUE(t->model()->index(0, 0).data(Qt::BackgroundRole).isValid()) << "an unacknowledged alarm stands out";
     EXPECT_TRUE(t->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    // Its texts fit their columns in the bold the row is drawn in, the longest state included.
+    {
+        const QFontMetrics negrito(t->model()->index(0, 0).data(Qt::FontRole).value<QFont>());
+        EXPECT_LT(negrito.horizontalAdvance(QStringLiteral("Retornou não reconhecido")), t->columnWidth(0));
+        EXPECT_LT(negrito.horizontalAdvance(t->model()->index(0, 3).data().toString()), t->columnWidth(3));
+    }
     QPushButton* indicador = Widget<QPushButton>(painel, "botao_Indicador_Alarmes");
     ASSERT_NE(indicador, nullptr);
     app->Manipula_Tela_Apresentacao();
     EXPECT_TRUE(indicador->text().contains("1 não reconhecido")) << indicador->text().toStdString();
     EXPECT_TRUE(indicador->text().contains("Alarme Sensor1 PT100")) << indicador->text().toStdString();
     EXPECT_TRUE(painel->menuBar()->cornerWidget(Qt::TopRightCorner)->isAncestorOf(indicador)) << "beside the menus, moving nothing";
+    // Its text grew from "Alarmes: nenhum": none of it is cut.
+    EXPECT_GE(indicador->width(), indicador->sizeHint().width());
+    EXPECT_TRUE(painel->menuBar()->rect().contains(indicador->mapTo(painel->menuBar(), indicador->rect().bottomRight())));
 
     // The operator acknowledges it from the window.
     ASSERT_TRUE(Seleciona(ALARME_S1));
