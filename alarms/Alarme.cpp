@@ -61,3 +61,25 @@ const char* Id_Tipo_Evento(Evento::Tipo t) {
     }
     return "unknown";
 }
+
+std::string Texto_Bits(const Definicao_Alarme& d, long valor) {
+    if (d.bits_como_falha.empty() && d.bits_como_alarme.empty()) return {};
+    std::string bits, falhas, alarmes;
+    auto junta = [](std::string& a, const std::string& b) {
+        if (b.empty()) return;
+        if (!a.empty()) a += ", ";
+        a += b;
+    };
+    for (int b = 0; b < 16; ++b) {
+        if (((static_cast<unsigned long>(valor) >> b) & 1u) == 0) continue;
+        junta(bits, std::to_string(b));
+        const auto n = static_cast<std::size_t>(b);
+        if (n < d.bits_como_falha.size()) junta(falhas, d.bits_como_falha[n]);
+        if (n < d.bits_como_alarme.size()) junta(alarmes, d.bits_como_alarme[n]);
+    }
+    if (bits.empty()) return {};
+    std::string t = (bits.find(',') == std::string::npos ? "bit " : "bits ") + bits;
+    if (!falhas.empty()) t += " \u00b7 como falha: " + falhas;
+    if (!alarmes.empty()) t += " \u00b7 como alarme: " + alarmes;
+    return t;
+}

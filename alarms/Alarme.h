@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Trip above alarm above failure (a larger number is more severe).
 enum class Severidade : std::uint8_t {
@@ -48,7 +49,15 @@ struct Definicao_Alarme {
     int slot = -1;
     int bit = 0;
     long valor = 0;
+    // A status word read two ways (see the device description): 16 texts each, else empty. The event
+    // of an activation names the bits that are set in both readings.
+    std::vector<std::string> bits_como_falha;
+    std::vector<std::string> bits_como_alarme;
 };
+
+// "bits 0, 3 · como falha: Falha TAP Máximo, Falha de Comutação · como alarme: Sub Tensão, Falha TAP
+// Máximo" for a status word `valor` of `d`; "" when `d` has no bit texts or no bit is set.
+std::string Texto_Bits(const Definicao_Alarme& d, long valor);
 
 // Texts the windows, the journal and the published messages use.
 const char* Texto_Estado(Estado_Alarme e);        // "Ativo não reconhecido", ...

@@ -53,6 +53,8 @@ Alarmes_Do_Catalogo Monta_Alarmes(const Catalogo& catalogo, const std::vector<bo
                 def.slot = d->primeiro_slot + static_cast<int>(k);
                 def.bit = s.condicao == Condicao_Estado::Bit ? s.n : 0;
                 def.valor = s.n;
+                for (int b = 0; b < 16 && r.bits_como_falha != nullptr; ++b) def.bits_como_falha.emplace_back(r.bits_como_falha[b]);
+                for (int b = 0; b < 16 && r.bits_como_alarme != nullptr; ++b) def.bits_como_alarme.emplace_back(r.bits_como_alarme[b]);
                 a.alarmes.push_back(std::move(def));
             }
         }

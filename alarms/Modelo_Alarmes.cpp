@@ -269,7 +269,7 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
             case Condicao_Alarme::Acima_De: ativo = a.bruto > regra.valor; break;
             default: ativo = a.bruto != 0; break;
         }
-        Condicao(regra.alarme, ativo, a.t_ms);
+        Condicao(regra.alarme, ativo, a.t_ms, a.bruto);
     }
 }
 
@@ -415,7 +415,7 @@ void Modelo_Alarmes::Ativacao(std::uint32_t i, std::int64_t t) {
     while (ativacoes_.front() <= ativacoes_.back() - JANELA_AVALANCHE_MS) ativacoes_.pop_front();
 }
 
-void Modelo_Alarmes::Condicao(std::uint32_t i, bool ativo, std::int64_t t) {
+void Modelo_Alarmes::Condicao(std::uint32_t i, bool ativo, std::int64_t t, long bruto) {
     Alarme& a = alarmes_[i];
     if (a.sit.ativo == ativo || a.sit.estado == Estado_Alarme::Fora_De_Servico) return;
     a.sit.ativo = ativo;
@@ -432,7 +432,8 @@ void Modelo_Alarmes::Condicao(std::uint32_t i, bool ativo, std::int64_t t) {
             if (!ativo) break;
             a.sit.reconhecido_por.clear();
             a.sit.reconhecido_ms = 0;
-            Muda(i, Estado_Alarme::Ativo_Nao_Reconhecido, t, Evento::Tipo::Transicao, "", "");
+            Muda(i, Estado_Alarme::Ativo_Nao_Reconhecido, t, Evento::Tipo::Transicao, "",
+                 bruto >= 0 ? Texto_Bits(a.def, bruto) : std::string());
             Ativacao(i, t);
             break;
         case Estado_Alarme::Ativo_Nao_Reconhecido:

@@ -163,7 +163,8 @@ class Modelo_Alarmes {
     void Sistema(const std::string& texto, const std::string& detalhe, std::int64_t t);
 
     // The condition of alarm i as evaluated at t, and the transition it calls for.
-    void Condicao(std::uint32_t i, bool ativo, std::int64_t t);
+    // `bruto`: the register value that decided it (< 0: none, a communication or gateway condition).
+    void Condicao(std::uint32_t i, bool ativo, std::int64_t t, long bruto = -1);
     void Muda(std::uint32_t i, Estado_Alarme novo, std::int64_t t, Evento::Tipo tipo, const std::string& usuario,
               const std::string& detalhe);
     void Fim_Suspensao(std::uint32_t i, std::int64_t t, const std::string& usuario);

@@ -86,6 +86,11 @@ struct Descricao_Registro {
     const Faixa_Registro* faixa_entrada = nullptr;  // range of an operator's entry; null: none
     const Estado_Registro* estados = nullptr;       // status texts, for Bits registers
     std::size_t n_estados = 0;
+    // A status word whose sixteen bits mean one thing or another as the device is set up (the relay
+    // signalling window offers both readings): a table of 16 texts for each reading, "" where a bit
+    // means nothing; null when the word has no such texts.
+    const char* const* bits_como_falha = nullptr;
+    const char* const* bits_como_alarme = nullptr;
 };
 
 // One device of the case.
