@@ -246,11 +246,11 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
     auto largura = [](QTableView* t, const char* amostra) {
         QFont negrito = t->font();
         negrito.setBold(true);
-        return QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8(amostra)) + 24;
+        return QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8(amostra)) + 14;
     };
     QTableView* a = ui_->tabela_Alarmes;
-    const char* const amostras_alarmes[] = {"Suspenso até 00/00 00:00:00 · oscilante", "Severidade", "Equipamento",
-                                            "Manut. do OLTC – Soma Corrente", "00/00 00:00:00", "00/00 00:00:00"};
+    const char* const amostras_alarmes[] = {"Retornou não reconhecido", "Severidade", "Equipamento",
+                                            "Falha leitura da Coroa", "00/00 00:00:00", "00/00 00:00:00"};
     for (int c = 0; c < 6; ++c) a->setColumnWidth(c, largura(a, amostras_alarmes[c]));
     QTableView* e = ui_->tabela_Eventos;
     const char* const amostras_eventos[] = {"00/00/0000 00:00:00", "Equipamento", "Transição",
