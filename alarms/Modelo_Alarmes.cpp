@@ -465,7 +465,7 @@ void Modelo_Alarmes::Fim_Suspensao(std::uint32_t i, std::int64_t t, const std::s
     if (ativo) Ativacao(i, t);
 }
 
-void Modelo_Alarmes::Tick(std::int64_t agora_ms) {
+void Modelo_Alarmes::Tique(std::int64_t agora_ms) {
     Avanca(agora_ms);
     if (suspensos_ > 0)
         for (std::uint32_t i = 0; i < alarmes_.size(); ++i)

@@ -91,7 +91,7 @@ class Modelo_Alarmes {
 
     void Aplica(const Amostra& a);
     // Time only: ends shelving whose time is up, raises communication alarms, refreshes the figures.
-    void Tick(std::int64_t agora_ms);
+    void Tique(std::int64_t agora_ms);
 
     // Operator actions. Each returns whether it applied; one that does not changes nothing and
     // leaves no event.

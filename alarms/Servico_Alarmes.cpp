@@ -46,7 +46,7 @@ void Servico_Alarmes::Executa() {
     std::vector<Evento> eventos;
     std::vector<Situacao_Alarme> situacoes;
     while (!parar_.load()) {
-        fila_->Espera(PERIODO_TICK_MS);
+        fila_->Espera(PERIODO_TIQUE_MS);
         Rodada(lote, eventos, situacoes);
     }
     Rodada(lote, eventos, situacoes);
@@ -59,7 +59,7 @@ void Servico_Alarmes::Rodada(std::vector<Amostra>& lote, std::vector<Evento>& ev
     {
         std::lock_guard<std::mutex> trava(mutex_modelo_);
         for (const Amostra& a : lote) modelo_.Aplica(a);
-        modelo_.Tick(Agora_ms());
+        modelo_.Tique(Agora_ms());
         modelo_.Retira_Eventos(eventos);
         modelo_.Retira_Situacoes(situacoes);
         versao_.store(modelo_.Versao(), std::memory_order_release);

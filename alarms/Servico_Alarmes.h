@@ -27,7 +27,7 @@ class Destino_Alarmes {
 
 class Servico_Alarmes {
   public:
-    static constexpr int PERIODO_TICK_MS = 250;
+    static constexpr int PERIODO_TIQUE_MS = 250;
     // Room for several gateway cycles of every slot: the thread drains it at every sample.
     static constexpr std::size_t CAPACIDADE_FILA = 32768;
 

@@ -179,8 +179,8 @@ void Tela_Tavix::Abre_Rele() {
     }
 }
 
-bool Tela_Tavix::Gate_Permite() const {
-    return Comando_Permitido(Bits(Slot(Read_TAVIX1_MODO_PARALELISMO)), Bits(Slot(Read_TAVIX1_MODO_REGULACAO)));
+bool Tela_Tavix::Comandos_Liberados() const {
+    return ::Comando_Permitido(Bits(Slot(Read_TAVIX1_MODO_PARALELISMO)), Bits(Slot(Read_TAVIX1_MODO_REGULACAO)));
 }
 
 // Tap mirror of the Mestre relay to the Quelt indicator, while both are polled. Only a tap actually
@@ -224,7 +224,7 @@ void Tela_Tavix::Atualiza_Rele() {
                Descricao().primeiro_slot});
     const QString desvio = Texto(por_fase.desvio);
     const QString carga = Texto(por_fase.carga);
-    const bool permitido = Gate_Permite();
+    const bool permitido = Comandos_Liberados();
     bool evento = false;
     for (int n = 0; n < RELES; ++n) evento = evento || Bits(Slot(Read_TAVIX1_ST_RELE_01) + n) != 0;
     if (Painel() != nullptr) {
@@ -297,7 +297,7 @@ void Tela_Tavix::Grava_Paralelismo() {
 
 // Raise or lower: a refused command disables both main panel buttons and queues nothing.
 void Tela_Tavix::Comando_Tap(int slot_comando) {
-    if (!Gate_Permite()) {
+    if (!Comandos_Liberados()) {
         if (painel_.sobe) painel_.sobe->setEnabled(false);
         if (painel_.desce) painel_.desce->setEnabled(false);
         return;

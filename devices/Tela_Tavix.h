@@ -67,7 +67,7 @@ class Tela_Tavix : public Tela_Equipamento {
   private:
     void Liga_Secao() override;
     void Espelha_Tap_Quelt();
-    bool Gate_Permite() const;
+    bool Comandos_Liberados() const;
 
     const QString infixo_;  // "Tavix1" or "Tavix2"
     const QString infixo_maiusculo_;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int PAPEL_SLOT = Qt::UserRole + 1;
 constexpr std::int64_t MINUTO_MS = 60'000;
-constexpr std::int64_t SPANS_MS[] = {5 * MINUTO_MS, 60 * MINUTO_MS, 8 * 60 * MINUTO_MS};
+constexpr std::int64_t PERIODOS_MS[] = {5 * MINUTO_MS, 60 * MINUTO_MS, 8 * 60 * MINUTO_MS};
 
 // Colours told apart on screen and in print, in the order curves take them.
 const QColor CORES[] = {
@@ -334,7 +334,7 @@ void Janela_Tendencias::Redesenha() {
         t1 = Agora_ms();
         const int p = ui_->comboPeriodo->currentIndex();
         if (p >= 0 && p < Tudo) {
-            t0 = t1 - SPANS_MS[p];
+            t0 = t1 - PERIODOS_MS[p];
         } else {
             const std::int64_t inicio = historico_.Inicio();
             t0 = inicio > 0 ? std::min(inicio, t1 - MINUTO_MS) : t1 - 5 * MINUTO_MS;

@@ -113,7 +113,7 @@ double Avalia(const Caso& c, const std::vector<Amostra>& fluxo, std::size_t* eve
     for (std::size_t i = 0; i < fluxo.size(); ++i) {
         m.Aplica(fluxo[i]);
         if (i % 30 == 29) {
-            m.Tick(fluxo[i].t_ms);
+            m.Tique(fluxo[i].t_ms);
             total += m.Retira_Eventos(eventos);
             m.Retira_Situacoes(situacoes);
             eventos.clear();

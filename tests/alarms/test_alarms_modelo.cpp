@@ -89,7 +89,7 @@ TEST_P(Estados, EachStepLeavesItsStateAndEvents) {
             case Op::Suspende_Sem_Tempo: aplicou = c.m.Suspende(TRIP, 0, "sensor em manutenção", usuario, t); break;
             case Op::Suspende_Sem_Motivo: aplicou = c.m.Suspende(TRIP, 60'000, "  ", usuario, t); break;
             case Op::Retira_Suspensao: aplicou = c.m.Retira_Suspensao(TRIP, usuario, t); break;
-            case Op::Tick: c.m.Tick(t); acao = false; break;
+            case Op::Tick: c.m.Tique(t); acao = false; break;
             case Op::Desliga: c.m.Aplica(Do_Tipo(Amostra::Tipo::Equipamento_Desligado, t, KALDER)); acao = false; break;
             case Op::Liga: c.m.Aplica(Do_Tipo(Amostra::Tipo::Equipamento_Ligado, t, KALDER)); acao = false; break;
         }
@@ -311,9 +311,9 @@ const std::string COM = "kalder/comunicacao";
 TEST(Comunicacao, ASlowCycleRaisesNothing) {
     Caso c;
     c.Le(K_TEMP, 650, s(0));  // polling starts; the rest of the device comes a cycle later
-    c.m.Tick(s(15));
+    c.m.Tique(s(15));
     c.Le_Todos(KALDER, s(16));
-    c.m.Tick(s(40));
+    c.m.Tique(s(40));
     EXPECT_EQ(c.Estado(COM), NORMAL);
     EXPECT_TRUE(c.Eventos_De(COM).empty());
 }
@@ -323,9 +323,9 @@ TEST(Comunicacao, TenSecondsFromTheFirstFailedReadNotFromPlay) {
     c.Le_Todos(KALDER, s(0));
     c.Falha_Em(K_ATA, s(50));
     c.Falha_Em(K_ATA, s(52));  // a later failure does not restart the count
-    c.m.Tick(s(59.999));
+    c.m.Tique(s(59.999));
     EXPECT_EQ(c.Estado(COM), NORMAL);
-    c.m.Tick(s(60));
+    c.m.Tique(s(60));
     EXPECT_EQ(c.Estado(COM), ANR);
     const auto ev = c.Eventos_De(COM);
     ASSERT_EQ(ev.size(), 1u);
@@ -349,7 +349,7 @@ TEST(Comunicacao, OneSilentSlotKeepsTheDeviceNotLive) {
     for (int k = 0; k <= 12; ++k) {
         c.Le(K_TEMP, 650, s(1 + k));
         c.Falha_Em(K_FAIL, s(1 + k));
-        c.m.Tick(s(1 + k));
+        c.m.Tique(s(1 + k));
     }
     EXPECT_EQ(c.Estado(COM), ANR);
     c.Le(K_FAIL, 0, s(14));  // every slot good again: live
@@ -366,7 +366,7 @@ TEST(Comunicacao, LiveNeedsEverySlotGood) {
         c.Le(K_DTA, 0, s(k + 0.5));
         c.Falha_Em(K_FAIL, s(k + 1));
     }
-    c.m.Tick(s(10));
+    c.m.Tique(s(10));
     EXPECT_EQ(c.Estado(COM), ANR);
 }
 
@@ -375,26 +375,26 @@ TEST(Comunicacao, AGoodCycleInBetweenStartsTheCountAgain) {
     c.Falha_Em(K_TEMP, s(0));
     c.Le_Todos(KALDER, s(5));
     c.Falha_Em(K_TEMP, s(8));
-    c.m.Tick(s(12));
+    c.m.Tique(s(12));
     EXPECT_EQ(c.Estado(COM), NORMAL);
-    c.m.Tick(s(18));
+    c.m.Tique(s(18));
     EXPECT_EQ(c.Estado(COM), ANR);
 }
 
 TEST(Comunicacao, TheEndOfPollingReturnsItAndNothingIsCountedUntilPollingRunsAgain) {
     Caso c;
     c.Falha_Em(K_TEMP, s(0));
-    c.m.Tick(s(10));
+    c.m.Tique(s(10));
     ASSERT_EQ(c.Estado(COM), ANR);
     c.m.Aplica(Do_Tipo(Amostra::Tipo::Fim_Scan, s(11)));
     EXPECT_EQ(c.Estado(COM), RNR);
-    c.m.Tick(s(100));
+    c.m.Tique(s(100));
     EXPECT_EQ(c.Estado(COM), RNR);
     // A new run: the failure of the old one does not count.
     c.Falha_Em(K_TEMP, s(200));
-    c.m.Tick(s(205));
+    c.m.Tique(s(205));
     EXPECT_EQ(c.Estado(COM), RNR);
-    c.m.Tick(s(210));
+    c.m.Tique(s(210));
     EXPECT_EQ(c.Estado(COM), ANR);
 }
 
@@ -406,14 +406,14 @@ TEST(Comunicacao, OutOfServiceWithItsDevice) {
     c.m.Aplica(Do_Tipo(Amostra::Tipo::Equipamento_Desligado, s(1), KALDER));
     EXPECT_EQ(c.Estado(COM), FORA);
     c.Falha_Em(K_TEMP, s(5));
-    c.m.Tick(s(30));
+    c.m.Tique(s(30));
     EXPECT_EQ(c.Estado(COM), FORA);
     c.m.Aplica(Do_Tipo(Amostra::Tipo::Equipamento_Ligado, s(31), KALDER));
     EXPECT_EQ(c.Estado(COM), NORMAL);
-    c.m.Tick(s(45));
+    c.m.Tique(s(45));
     EXPECT_EQ(c.Estado(COM), NORMAL) << "no failure since it came back";
     c.Falha_Em(K_TEMP, s(46));
-    c.m.Tick(s(56));
+    c.m.Tique(s(56));
     EXPECT_EQ(c.Estado(COM), ANR);
 }
 
@@ -423,7 +423,7 @@ TEST(Comunicacao, GatewayAlarmFollowsTheLinkOnly) {
     c.m.Aplica(Do_Tipo(Amostra::Tipo::Gateway_Falhou, s(1)));
     EXPECT_EQ(c.Estado(GW), ANR);
     c.m.Aplica(Do_Tipo(Amostra::Tipo::Fim_Scan, s(1)));  // a gateway failure ends polling
-    c.m.Tick(s(60));
+    c.m.Tique(s(60));
     EXPECT_EQ(c.Estado(GW), ANR);
     c.m.Aplica(Do_Tipo(Amostra::Tipo::Equipamento_Desligado, s(61), KALDER));
     EXPECT_EQ(c.Estado(GW), ANR) << "the link belongs to no device";
@@ -466,7 +466,7 @@ TEST_P(Reinicio, ShownAsAtExitUntilTheFirstReadOfItsSlot) {
     EXPECT_EQ(c.Estado(TRIP), p.antes);
     EXPECT_EQ(c.m.Situacao(TRIP)->reconhecido_por, g.reconhecido_por);
     c.Falha_Em(K_DTA, s(1));  // a failed read says nothing of the condition
-    c.m.Tick(s(2));
+    c.m.Tique(s(2));
     EXPECT_EQ(c.Estado(TRIP), p.antes);
     c.Le(K_DTA, p.primeira_leitura, s(3));
     EXPECT_EQ(c.Estado(TRIP), p.depois);
@@ -499,10 +499,10 @@ TEST(Restart, ShelvingLastsUntilItsTimeAndEndsAsTheConditionThenIs) {
     inativo.id = "lumo/falha";
     inativo.ativo = false;
     c.m.Restaura({ativo, inativo}, s(0));
-    c.m.Tick(s(29));
+    c.m.Tique(s(29));
     EXPECT_EQ(c.Estado(TRIP), SUSPENSO);
     EXPECT_EQ(c.m.Situacao(TRIP)->motivo_suspensao, "manutenção");
-    c.m.Tick(s(30));
+    c.m.Tique(s(30));
     EXPECT_EQ(c.Estado(TRIP), ANR);
     EXPECT_EQ(c.Estado("lumo/falha"), NORMAL);
     const auto ev = c.Eventos();
@@ -545,13 +545,13 @@ TEST(Restart, CommunicationAlarmWaitsForLiveOrTenSeconds) {
         g.ativo = true;
         c.m.Restaura({g}, s(0));
         c.Falha_Em(K_TEMP, s(1));
-        c.m.Tick(s(6));
+        c.m.Tique(s(6));
         EXPECT_EQ(c.Estado(COM), ANR) << "a few seconds of failure neither clear nor repeat it";
         if (volta) {
             c.Le_Todos(KALDER, s(7));
             EXPECT_EQ(c.Estado(COM), RNR);
         } else {
-            c.m.Tick(s(20));
+            c.m.Tique(s(20));
             EXPECT_EQ(c.Estado(COM), ANR);
             EXPECT_TRUE(c.Eventos_De(COM).empty());
         }
@@ -690,19 +690,19 @@ struct Caso_Figuras {
 TEST(Figuras, FloodIsMoreThanTenNewAlarmsInTenMinutes) {
     Caso_Figuras c;
     for (int n = 0; n < 10; ++n) c.Pulso(n, 50.0 * n);  // 0 .. 450 s
-    c.m.Tick(s(451));
+    c.m.Tique(s(451));
     EXPECT_EQ(c.m.Figuras().novos_10_min, 10);
     EXPECT_FALSE(c.m.Figuras().avalanche);
     c.Pulso(10, 500);
-    c.m.Tick(s(501));
+    c.m.Tique(s(501));
     EXPECT_EQ(c.m.Figuras().novos_10_min, 11);
     EXPECT_TRUE(c.m.Figuras().avalanche);
     EXPECT_EQ(c.m.Figuras().oscilantes, 0);
     // The first activation leaves the ten minutes.
     const std::uint64_t versao = c.m.Versao();
-    c.m.Tick(s(599.999));
+    c.m.Tique(s(599.999));
     EXPECT_TRUE(c.m.Figuras().avalanche);
-    c.m.Tick(s(600));
+    c.m.Tique(s(600));
     EXPECT_EQ(c.m.Figuras().novos_10_min, 10);
     EXPECT_FALSE(c.m.Figuras().avalanche);
     EXPECT_GT(c.m.Versao(), versao) << "a figure that changes with time is a change the window shows";
@@ -713,14 +713,14 @@ TEST(Figuras, ChatteringIsThreeActivationsWithinAMinute) {
     for (double t : {0.0, 20.0, 60.0}) c.Pulso(0, t);   // 3 within 60 s: chattering
     for (double t : {0.0, 30.0, 60.5}) c.Pulso(1, t);   // 3 within 60.5 s: not
     for (double t : {0.0, 1.0}) c.Pulso(2, t);          // 2 only
-    c.m.Tick(s(61));
+    c.m.Tique(s(61));
     EXPECT_EQ(c.m.Figuras().oscilantes, 1);
     EXPECT_EQ(c.m.Figuras().novos_10_min, 8);
     for (const auto& l : c.m.Lista()) EXPECT_EQ(l.oscilante, l.definicao.id == "ostra/f0") << l.definicao.id;
     // Still chattering while those activations are within the last ten minutes.
-    c.m.Tick(s(599));
+    c.m.Tique(s(599));
     EXPECT_EQ(c.m.Figuras().oscilantes, 1);
-    c.m.Tick(s(600));
+    c.m.Tique(s(600));
     EXPECT_EQ(c.m.Figuras().oscilantes, 0);
 }
 
@@ -728,9 +728,9 @@ TEST(Figuras, ShelvingThatEndsActiveIsANewAlarm) {
     Caso_Figuras c;
     ASSERT_TRUE(c.m.Suspende("ostra/f0", 10'000, "teste", "ana", s(0)));
     c.m.Aplica(Leitura(0, 1, s(1)));
-    c.m.Tick(s(2));
+    c.m.Tique(s(2));
     EXPECT_EQ(c.m.Figuras().novos_10_min, 0) << "a shelved alarm is not announced";
-    c.m.Tick(s(10));
+    c.m.Tique(s(10));
     EXPECT_EQ(c.m.Figuras().novos_10_min, 1);
 }
 
@@ -763,11 +763,11 @@ TEST(Saidas, ChangedSituationsOnceEachAsTheyNowStand) {
 TEST(Saidas, VersionMovesOnlyWithWhatTheViewsShow) {
     Caso c;
     c.Le_Todos(KALDER, s(0));
-    c.m.Tick(s(0));
+    c.m.Tique(s(0));
     const std::uint64_t v0 = c.m.Versao();
     for (int k = 1; k < 50; ++k) {
         c.Le_Todos(KALDER, s(k));  // the same values
-        c.m.Tick(s(k));
+        c.m.Tique(s(k));
     }
     EXPECT_EQ(c.m.Versao(), v0);
     c.Le(K_TEMP, 651, s(60));  // a value no alarm watches

@@ -240,7 +240,7 @@ TEST(ServicoAlarmes, IdleTicksChangeNothing) {
     Servico_Alarmes sv(Alarmes(), Equipamentos(), fila, {}, {&destino});
     sv.Sincroniza();
     const std::uint64_t versao = sv.Versao();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * Servico_Alarmes::PERIODO_TICK_MS));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * Servico_Alarmes::PERIODO_TIQUE_MS));
     EXPECT_EQ(sv.Versao(), versao);
     EXPECT_EQ(destino.Chamadas(), 0);
 }
