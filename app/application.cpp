@@ -48,7 +48,7 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
       // Registers and labels of every slot, initial values and unit addresses; the Wexa is polled
       // only once the operator enables it.
       estado_(catalogo_),
-      contexto_{estado_, leds_, [this](int eq) { Atualiza_Linha_Estatistica(eq); }},
+      contexto_{estado_, leds_, [this](int eq) { Atualiza_Linha_Estatistica(eq); }, {}},
       usuario_(Nome_Usuario_Login()) {
     // Every window is built hidden; closing one only hides it.
     for (const Registro_Equipamento& r : registro) telas_.push_back(r.cria_tela(contexto_));

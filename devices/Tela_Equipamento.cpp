@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTabWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -31,11 +32,19 @@ Tela_Equipamento::~Tela_Equipamento() = default;
 
 void Tela_Equipamento::Liga_Painel(QMainWindow& painel) {
     painel_ = &painel;
+    QAction* acao = nullptr;
     if (lugar_.acao_menu != nullptr) {
-        auto* acao = painel.findChild<QAction*>(QString::fromLatin1(lugar_.acao_menu));
+        acao = painel.findChild<QAction*>(QString::fromLatin1(lugar_.acao_menu));
         if (acao == nullptr) Widget_Do_Painel(QString::fromLatin1(lugar_.acao_menu));  // reports it
-        QObject::connect(acao, &QAction::triggered, &painel, [this] { Abre(); });
+    } else if (auto* produto = painel.findChild<QMenu*>(QStringLiteral("menuProduto"))) {
+        // A device the panel's form does not know gets its entry at the end of the menu, worded
+        // as the others ("12 - <full name>").
+        acao = produto->addAction(QStringLiteral("%1 - %2")
+                                      .arg(descricao_.numero, 2, 10, QLatin1Char('0'))
+                                      .arg(QString::fromUtf8(descricao_.descricao)));
+        acao->setObjectName(QStringLiteral("action_") + QString::fromLatin1(descricao_.sufixo_status));
     }
+    if (acao != nullptr) QObject::connect(acao, &QAction::triggered, &painel, [this] { Abre(); });
     if (lugar_.botao != nullptr)
         Conecta(Do_Painel<QAbstractButton>(QString::fromLatin1(lugar_.botao)), &painel, [this] { Abre(); });
     Liga_Secao();

@@ -54,7 +54,7 @@ struct Contexto_Tela {
 // Where a device sits on the main panel: the menu entry and picture button that open its window,
 // and the sections (frames) that show its values. Null names where it has none.
 struct Lugar_No_Painel {
-    const char* acao_menu = nullptr;
+    const char* acao_menu = nullptr;  // null: an entry is added at the end of the Produto menu
     const char* botao = nullptr;
     std::vector<const char*> secoes;
 };

@@ -96,7 +96,9 @@ class CampoOperador : public Controlador_Teste_P<Caso_Campo> {
         leitura(c.slot_sonda).Value = Numero(c.valor_sonda);
         app->Tela(c.eq).Atualiza();
         const bool travado = campo_->text() == texto;
-        if (!travado) EXPECT_EQ(campo_->text(), sonda);
+        if (!travado) {
+            EXPECT_EQ(campo_->text(), sonda);
+        }
         leitura(c.slot_sonda).Value = guardado;
         return travado;
     }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <algorithm>
@@ -168,10 +169,18 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
         EXPECT_TRUE(bloco_ate_181);
     }
 
-    // Its window shows what was read.
+    // Its window opens from its entry at the end of the Produto menu and shows what was read.
     Tela_Equipamento& tela = app->Tela(EQ_TRAFO);
     EXPECT_EQ(tela.Equipamento(), EQ_TRAFO);
-    tela.Abre();
+    QMenu* produto = Widget<QMenu>(painel, "menuProduto");
+    ASSERT_TRUE(produto != nullptr && produto->actions().size() == 12);
+    QAction* entrada = produto->actions().back();
+    EXPECT_EQ(entrada->text(), QString::fromUtf8("12 - Monitor de Temperatura do Transformador - TRAFO"));
+    EXPECT_EQ(entrada->objectName(), QStringLiteral("action_TRAFO"));
+    EXPECT_EQ(produto->actions().front()->text(), QString::fromUtf8("01 - Monitor de Temperatura - Kalder"));
+    ASSERT_FALSE(tela.Janela()->isVisible());
+    entrada->trigger();
+    EXPECT_TRUE(tela.Janela()->isVisible());
     ASSERT_TRUE(Espera_Ate_Com_Eventos([&] {
         return Widget<QLineEdit>(tela.Janela(), "lineEdit_TRAFO_Temperatura")->text() == QString::fromUtf8("65.3 °C");
     }));
