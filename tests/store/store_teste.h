@@ -17,6 +17,7 @@
 
 #include "Banco_Dados.h"
 #include "Historico.h"
+#include "historico_teste.h"
 
 namespace store_teste {
 
@@ -114,24 +115,8 @@ inline std::vector<std::string> Textos(const std::vector<Evento>& v) {
 }
 
 // Points of a slot's history in the notation of the history's tests: "t:value", "t:F", "t:-".
-inline std::vector<Ponto_Historico> Curva(const Historico& h, int slot) {
-    std::vector<Ponto_Historico> v;
-    h.Le(slot, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2,
-         [&](const Ponto_Historico& p) { v.push_back(p); });
-    return v;
-}
-inline std::string Texto(const std::vector<Ponto_Historico>& v) {
-    std::ostringstream s;
-    for (const auto& p : v) {
-        if (s.tellp() > 0) s << ' ';
-        s << p.t_ms << ':';
-        if (p.qualidade == Qualidade::Boa)
-            s << p.bruto;
-        else
-            s << (p.qualidade == Qualidade::Falha ? "F" : "-");
-    }
-    return s.str();
-}
+using historico_teste::Curva;
+using historico_teste::Texto;
 
 inline Amostra Leitura(int slot, std::int64_t t, long bruto, bool boa = true) {
     Amostra a;

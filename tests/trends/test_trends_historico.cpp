@@ -17,6 +17,7 @@
 #include "Equipamentos_Do_Caso.h"
 #include "Fluxo_Amostras.h"
 #include "Historico.h"
+#include "historico_teste.h"
 #include "Rarefacao.h"
 #include "Registro_Equipamentos.h"
 
@@ -47,26 +48,8 @@ Amostra Fim(std::int64_t t) {
     return a;
 }
 
-std::vector<Ponto_Historico> Tudo(const Historico& h, int slot) {
-    std::vector<Ponto_Historico> v;
-    h.Le(slot, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2,
-         [&](const Ponto_Historico& p) { v.push_back(p); });
-    return v;
-}
-
-// "t:value" for a reading, "t:F" for a failed read, "t:-" for no polling; space separated.
-std::string Texto(const std::vector<Ponto_Historico>& v) {
-    std::ostringstream s;
-    for (const auto& p : v) {
-        if (s.tellp() > 0) s << ' ';
-        s << p.t_ms << ':';
-        if (p.qualidade == Qualidade::Boa)
-            s << p.bruto;
-        else
-            s << (p.qualidade == Qualidade::Falha ? "F" : "-");
-    }
-    return s.str();
-}
+using historico_teste::Curva;
+using historico_teste::Texto;
 
 // A feed in the same notation ("t:value", "t:F", "t:END" for the end of polling) into one slot.
 void Alimenta(Historico& h, int slot, const std::string& feed) {
@@ -116,8 +99,8 @@ TEST_P(Feed, ReadsBackTheCurveOfEveryRead) {
     for (std::size_t bloco : {std::size_t{2}, Historico::PONTOS_POR_BLOCO_PADRAO}) {
         Historico h(Historico::LIMITE_PADRAO_BYTES, bloco);
         Alimenta(h, SLOT, GetParam().feed);
-        EXPECT_EQ(Texto(Tudo(h, SLOT)), GetParam().guardado) << "block of " << bloco;
-        EXPECT_TRUE(Tudo(h, OUTRO).empty()) << "another slot got samples";
+        EXPECT_EQ(Texto(Curva(h, SLOT)), GetParam().guardado) << "block of " << bloco;
+        EXPECT_TRUE(Curva(h, OUTRO).empty()) << "another slot got samples";
     }
 }
 
@@ -182,7 +165,7 @@ TEST_P(Feed, DestinationGetsWhatIsStoredAndRestoringGivesItBack) {
     Historico outra(Historico::LIMITE_PADRAO_BYTES, 2);
     Copia eco;
     outra.Define_Destino(&eco);
-    const auto curva = Tudo(h, SLOT);
+    const auto curva = Curva(h, SLOT);
     for (const auto& p : curva) {
         const std::int32_t bruto = p.qualidade == Qualidade::Boa       ? static_cast<std::int32_t>(p.bruto)
                                    : p.qualidade == Qualidade::Falha ? Historico::MARCA_FALHA
@@ -190,7 +173,7 @@ TEST_P(Feed, DestinationGetsWhatIsStoredAndRestoringGivesItBack) {
         const Historico::Registro r{0, bruto};
         outra.Restaura(SLOT, p.t_ms, &r, 1);
     }
-    EXPECT_EQ(Texto(Tudo(outra, SLOT)), GetParam().guardado);
+    EXPECT_EQ(Texto(Curva(outra, SLOT)), GetParam().guardado);
     EXPECT_EQ(eco.Chamadas(), 0) << "restored records went back to the destination";
 }
 
@@ -208,9 +191,9 @@ TEST(Historico, EndOfPollingBreaksEverySlotThatHasData) {
     h.Acrescenta(Boa(OUTRO, 1200, 1012));  // kept aside: must be stored before the gap
     h.Acrescenta(Fim(1300));
     h.Acrescenta(Fim(1400));  // a second end adds nothing
-    EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:7 1300:-");
-    EXPECT_EQ(Texto(Tudo(h, OUTRO)), "1100:1012 1200:1012 1300:-");
-    EXPECT_TRUE(Tudo(h, Read_WEXA_READ_CORRENTE_RX).empty());
+    EXPECT_EQ(Texto(Curva(h, SLOT)), "1000:7 1300:-");
+    EXPECT_EQ(Texto(Curva(h, OUTRO)), "1100:1012 1200:1012 1300:-");
+    EXPECT_TRUE(Curva(h, Read_WEXA_READ_CORRENTE_RX).empty());
     ASSERT_TRUE(h.Ultimo(SLOT));
     EXPECT_EQ(h.Ultimo(SLOT)->qualidade, Qualidade::Sem_Leitura);
     EXPECT_FALSE(h.Ultimo(Read_WEXA_READ_CORRENTE_RX));
@@ -247,7 +230,7 @@ TEST(Historico, DestinationCopyFollowsARandomFeed) {
         if (sorte == 3) h.Sem_Polling({slots[k]});
     }
     h.Acrescenta(lote);
-    for (int s : slots) EXPECT_EQ(Texto(copia.Curva(s)), Texto(Tudo(h, s))) << "slot " << s;
+    for (int s : slots) EXPECT_EQ(Texto(copia.Curva(s)), Texto(Curva(h, s))) << "slot " << s;
 
     // Detached: nothing more arrives.
     h.Define_Destino(nullptr);
@@ -265,7 +248,7 @@ TEST(Historico, RestoredRecordsAreThePastOfNewReads) {
     h.Acrescenta(Boa(SLOT, 9'000, 6));  // a clock that stepped back across the restart
     h.Acrescenta(Falha(SLOT, 12'000));  // after a gap: no second gap
     h.Acrescenta(Boa(SLOT, 13'000, 7));
-    EXPECT_EQ(Texto(Tudo(h, SLOT)), "10000:5 11000:6 11000:- 11000:6 12000:F 13000:7");
+    EXPECT_EQ(Texto(Curva(h, SLOT)), "10000:5 11000:6 11000:- 11000:6 12000:F 13000:7");
 
     // Restored times that go back are held; records further apart than a block can span are
     // kept in separate blocks.
@@ -278,7 +261,7 @@ TEST(Historico, RestoredRecordsAreThePastOfNewReads) {
     const Historico::Registro longe[] = {{0, 8}, {4'000'000'000u, 9}};
     h2.Restaura(OUTRO, dias_60, perto, 1);
     h2.Restaura(OUTRO, dias_60 + 1'000'000'000, longe, 2);  // 5e9 ms after the block's start
-    EXPECT_EQ(Texto(Tudo(h2, OUTRO)), "10000:1 15000:2 16000:3 16000:1 17000:2 18000:3 5184000000:7 6184000000:8 10184000000:9");
+    EXPECT_EQ(Texto(Curva(h2, OUTRO)), "10000:1 15000:2 16000:3 16000:1 17000:2 18000:3 5184000000:7 6184000000:8 10184000000:9");
 
     Historico pequeno(4 * 1024, 16);
     std::vector<Historico::Registro> muitos(5000);
@@ -337,7 +320,7 @@ TEST(Historico, StaysWithinItsBoundDroppingTheOldest) {
     EXPECT_GT(h.Blocos_Descartados(), 0u);
     EXPECT_GT(h.Inicio(), 0) << "the oldest samples should be gone";
     for (int s : slots) {
-        const auto v = Tudo(h, s);
+        const auto v = Curva(h, s);
         ASSERT_FALSE(v.empty());
         EXPECT_TRUE(std::is_sorted(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.t_ms < b.t_ms; }));
         // The newest hundred reads are all there, as read.
@@ -349,8 +332,8 @@ TEST(Historico, StaysWithinItsBoundDroppingTheOldest) {
         }
     }
     // Every slot loses about as much: the oldest blocks go first, whichever slot holds them.
-    EXPECT_NEAR(static_cast<double>(Tudo(h, SLOT).front().t_ms),
-                static_cast<double>(Tudo(h, Read_TAVIX1_TAP).front().t_ms), 64 * 10 * 2);
+    EXPECT_NEAR(static_cast<double>(Curva(h, SLOT).front().t_ms),
+                static_cast<double>(Curva(h, Read_TAVIX1_TAP).front().t_ms), 64 * 10 * 2);
 }
 
 // The bound stated for the program: a whole day of gateway polling (a 1.5 s cycle, all 178
@@ -443,8 +426,8 @@ TEST(Coletor_Historico, RecordsWhatTheEnginePublishesUntilItEnds) {
         fluxo.Publica_Leitura_Boa(OUTRO, 1012, 3'000);
         fluxo.Publica_Fim_Scan(4'000);
         coletor.Sincroniza();
-        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:-");
-        EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:-");
+        EXPECT_EQ(Texto(Curva(h, SLOT)), "1000:1200 2000:1300 4000:-");
+        EXPECT_EQ(Texto(Curva(h, OUTRO)), "3000:1012 4000:-");
         EXPECT_EQ(coletor.Perdidas(), 0u);
 
         // A device switched off: its curves end at their last read, and go on when it is back.
@@ -453,21 +436,21 @@ TEST(Coletor_Historico, RecordsWhatTheEnginePublishesUntilItEnds) {
         coletor.Sincroniza();
         estado.Desabilita_leitura(EQ_LUMO, false);
         coletor.Sincroniza();
-        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:-");
+        EXPECT_EQ(Texto(Curva(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:-");
         // A read already on its way when the device was switched off ends in a gap too.
         fluxo.Publica_Leitura_Boa(SLOT, 1300, 6'000);
         coletor.Sincroniza();
         estado.Desabilita_leitura(EQ_LUMO, true);
         coletor.Sincroniza();
-        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:-");
-        EXPECT_EQ(Texto(Tudo(h, OUTRO)), "3000:1012 4000:- 5000:1012") << "a slot still polled was cut";
+        EXPECT_EQ(Texto(Curva(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:-");
+        EXPECT_EQ(Texto(Curva(h, OUTRO)), "3000:1012 4000:- 5000:1012") << "a slot still polled was cut";
         fluxo.Publica_Leitura_Boa(SLOT, 1300, 9'000);
         coletor.Sincroniza();
-        EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:- 9000:1300");
+        EXPECT_EQ(Texto(Curva(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:- 9000:1300");
     }
     // Gone with its collector: no more samples reach the history.
     fluxo.Publica_Leitura_Boa(SLOT, 1400, 10'000);
-    EXPECT_EQ(Texto(Tudo(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:- 9000:1300");
+    EXPECT_EQ(Texto(Curva(h, SLOT)), "1000:1200 2000:1300 4000:- 5000:1300 5000:- 6000:1300 6000:- 9000:1300");
 }
 
 }  // namespace
