@@ -1,4 +1,4 @@
-// The session's history of every read slot: what each good read gave, when, and where the line
+// The history of every read slot (the hours before a restart loaded from the store): what each good read gave, when, and where the line
 // breaks (a failed read, the end of polling, a device not read for a long time). In memory and
 // bounded in bytes: when full, the oldest block of samples goes. No widgets here.
 //

@@ -1,4 +1,4 @@
-// Trends as the controller holds them: the session's history, recording from the first Play
+// Trends as the controller holds them: the history, recording from the first Play
 // whether or not the window is open, and the trends window, built the first time it is opened.
 #pragma once
 

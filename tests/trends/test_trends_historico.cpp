@@ -1,4 +1,4 @@
-// The session's history without windows: what it stores of a feed of reads (changes, repeats,
+// The history without windows: what it stores of a feed of reads (changes, repeats,
 // gaps), what it gives back for a time span, its bound in bytes, the thinning to pixel columns
 // and the thread that feeds it from the scan engine's samples.
 #include <gtest/gtest.h>
