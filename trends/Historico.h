@@ -1,6 +1,7 @@
-// The history of every read slot (the hours before a restart loaded from the store): what each good read gave, when, and where the line
-// breaks (a failed read, the end of polling, a device not read for a long time). In memory and
-// bounded in bytes: when full, the oldest block of samples goes. No widgets here.
+// The history of every read slot (the hours before a restart loaded from the store): what each
+// good read gave, when, and where the line breaks (a failed read, the end of polling, a device not
+// read for a long time). In memory and bounded in bytes: when full, the oldest block of samples
+// goes. No widgets here.
 //
 // Storage per slot: blocks of 8-byte records (ms since the block's start, register value or gap
 // mark). A read whose value equals the last one kept is not stored unless a minute has passed
