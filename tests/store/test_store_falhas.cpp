@@ -351,7 +351,17 @@ TEST_F(Disco, FullDiskKeepsEventsInMemoryAndSaysWhatTheQueueDropped) {
     for (const auto& e : banco.Consulta_Eventos(Todos()).eventos) textos.insert(e.texto);
     for (int i = 0; i < 50; ++i) EXPECT_TRUE(textos.count("evento " + std::to_string(i))) << i;
     for (int i : guardados) EXPECT_TRUE(textos.count("evento " + std::to_string(i))) << i;
-    EXPECT_TRUE(textos.count("Diário: " + std::to_string(perdidos) + " eventos não gravados")) << perdidos;
+    // The drops are told in the journal: in one note, or in several when the writer noticed some of
+    // them before the disk's failure showed.
+    int relatados = 0;
+    for (const auto& e : banco.Consulta_Eventos(Todos()).eventos) {
+        const std::string& t = e.texto;
+        const std::string inicio = "Diário: ", fim = " eventos não gravados";
+        if (t.rfind(inicio, 0) == 0 && t.size() > inicio.size() + fim.size() &&
+            t.compare(t.size() - fim.size(), fim.size(), fim) == 0)
+            relatados += std::stoi(t.substr(inicio.size(), t.size() - inicio.size() - fim.size()));
+    }
+    EXPECT_EQ(relatados, perdidos);
     EXPECT_TRUE(textos.count("Banco de dados voltou a gravar"));
     EXPECT_EQ(console.Conta("Disco cheio"), 1) << console.Tudo();
     EXPECT_EQ(Integridade(disco.Caminho() + "/norvex.db"), "ok");
