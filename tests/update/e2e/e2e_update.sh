@@ -12,20 +12,9 @@ rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "FAIL: $*"; exit 1; }
 
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
-    -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
-
-www=$work/www
-out=$www/software/oficial/Quiral_Serial_TCP
-mkdir -p "$out"
-mkfifo "$work/server-stdin"
-/usr/bin/python3 "$src/tests/update/https_server.py" "$www" "$work/cert.pem" "$work/key.pem" \
-    <"$work/server-stdin" >"$work/port" 2>"$work/requests.log" &
-server=$!
-exec 3>"$work/server-stdin"  # the server ends when this closes
+. "$src/tests/update/e2e/servidor_https.sh"
+inicia_servidor_https
 trap 'exec 3>&-; kill $server 2>/dev/null || true; wait $server 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.05; done
-port=$(head -n1 "$work/port")
 [ -n "$port" ] || fail "the HTTPS service did not start"
 
 # The per-user install, as scripts/install lays it out: the program, its pictures and the marker.
