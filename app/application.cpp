@@ -314,9 +314,8 @@ void VisualizerApp::Manipula_Tela_Apresentacao() {
     // A refresh routine needs the main panel's widgets.
     if (!tela_escolha_) return;
     for (auto& t : telas_) {
-        std::atomic<bool>& flag = estado_.Atualiza_Equipamento[static_cast<std::size_t>(t->Equipamento())];
-        if (flag.load()) {
-            flag = false;
+        // Taken and cleared in one step: a read that lands meanwhile raises it for the next tick.
+        if (estado_.Atualiza_Equipamento[static_cast<std::size_t>(t->Equipamento())].exchange(false)) {
             t->Atualiza();
             t->Mostra_Qualidade();
         }
