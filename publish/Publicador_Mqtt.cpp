@@ -336,10 +336,11 @@ struct Publicador_Mqtt::Interno {
         falhas_caladas = false;
         static const std::string online = "online";
         Publica(topico_status, online, 1);
+        // The line is said before the state changes: whoever sees the state sees the line too.
+        Console("MQTT: connected to " + url + ", publishing under " + config.prefixo + "/" + config.estacao + "/");
         conectado.store(true);
         republica.store(true);
         fila->Acorda();
-        Console("MQTT: connected to " + url + ", publishing under " + config.prefixo + "/" + config.estacao + "/");
     }
 
     void Rede() {
@@ -377,8 +378,10 @@ struct Publicador_Mqtt::Interno {
             }
             aberta = false;
             const std::string motivo = Motivo(rc, erro_sistema);
-            if (conectado.exchange(false)) {
+            // Only this thread changes the state; the line goes out before it does.
+            if (conectado.load()) {
                 Console("MQTT: disconnected from " + url + " (" + motivo + "); reconnecting");
+                conectado.store(false);
                 falhas_caladas = true;
             } else {
                 Falhou(rc, motivo);
@@ -407,8 +410,8 @@ struct Publicador_Mqtt::Interno {
         limite = Relogio::now() + std::chrono::seconds(1);
         while (Relogio::now() < limite)
             if (mosquitto_loop(m, 50, 1) != MOSQ_ERR_SUCCESS) break;
-        conectado.store(false);
         Console("MQTT: disconnected from " + url + " (the program ends)");
+        conectado.store(false);
     }
 
     // ---- Library callbacks (network thread) -----------------------------------------------

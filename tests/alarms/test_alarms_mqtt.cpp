@@ -28,8 +28,6 @@ class Alarmes_Mqtt : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(broker_.ok()) << broker_.erro();
-        const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
-        if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));
         app_ = std::make_unique<VisualizerApp>();
         app_->Relogio().stop();
         Opcoes_Programa opcoes;

@@ -286,8 +286,6 @@ class Banco_Com_Falha : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(pasta_.isValid());
-        const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
-        if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));
     }
     std::unique_ptr<VisualizerApp> Controlador() {
         auto app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), nullptr,

@@ -86,8 +86,6 @@ class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial l
         ASSERT_TRUE(sim_->ok()) << sim_->erro();
         ASSERT_TRUE(broker_.ok()) << broker_.erro();
 
-        const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
-        if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));  // Imagem/ is there
         app = std::make_unique<VisualizerApp>(Registro_Com_Trafo(), std::make_unique<Esperas_Escaladas>(0.05));
         app->show_tela_escolha();
         painel = app->Janela_Principal();

@@ -1,7 +1,7 @@
 // The controller as the GUI tests start it: a fresh controller (its own state, nothing shared
 // with the case before it), the main panel built and the refresh timer stopped (each test drives
-// the refreshes it needs), pictures found from the source folder. One fixture for plain tests, one
-// for parameterised ones. A test that sets escala_esperas before SetUp runs the scan task's waits
+// the refreshes it needs), pictures found through the link in the test program's own folder.
+// One fixture for plain tests, one for parameterised ones. A test that sets escala_esperas before SetUp runs the scan task's waits
 // that much shorter.
 #pragma once
 
@@ -20,8 +20,6 @@ template <typename Base>
 class Controlador_Base : public Base {
   public:  // case tables outside the fixture reach the windows through it
     void SetUp() override {
-        const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
-        if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));  // Imagem/ is there
         app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), std::make_unique<Esperas_Escaladas>(escala_esperas),
                                               opcoes);
         app->Relogio().stop();
