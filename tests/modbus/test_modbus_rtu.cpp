@@ -262,8 +262,7 @@ TEST_F(RtuClientTest, LateReplyStaysUntilFlushed) {
     });
     open(0.2);
     EXPECT_THROW(client.read_holdingregisters(0, 1), TimeoutError);
-    ASSERT_TRUE(Espera_Ate([&] { return device.requestCount() == 1; }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // let the late reply land
+    ASSERT_TRUE(Espera_Ate([&] { return device.replyCount() == 1; }, 5000));  // the late reply has landed
     client.flush_input();
     answerWith([](const Bytes&) { return withCrc({1, 0x03, 0x02, 0x00, 0x02}); });
     EXPECT_EQ(client.read_holdingregisters(0, 1), std::vector<std::uint16_t>{2});

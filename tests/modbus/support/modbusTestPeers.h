@@ -116,6 +116,8 @@ class FakeRtuDevice {
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_.size();
     }
+    // Replies written whole to the line (they can be read on the other side from then on).
+    std::size_t replyCount() const { return replies_.load(); }
 
   private:
     void run() {
@@ -136,7 +138,10 @@ class FakeRtuDevice {
                 }
                 Bytes reply = handler_(pending);
                 pending.clear();
-                if (!reply.empty()) writeAll(pty_.master(), reply);
+                if (!reply.empty()) {
+                    writeAll(pty_.master(), reply);
+                    ++replies_;
+                }
             }
         }
     }
@@ -145,6 +150,7 @@ class FakeRtuDevice {
     Handler handler_;
     std::mutex mutex_;
     std::vector<Bytes> requests_;
+    std::atomic<std::size_t> replies_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
