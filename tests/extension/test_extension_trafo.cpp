@@ -179,10 +179,12 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     ASSERT_FALSE(tela.Janela()->isVisible());
     entrada->trigger();
     EXPECT_TRUE(tela.Janela()->isVisible());
-    ASSERT_TRUE(Espera_Ate_Com_Eventos([&] {
-        return Widget<QLineEdit>(tela.Janela(), "lineEdit_TRAFO_Temperatura")->text() == QString::fromUtf8("65.3 °C");
-    }));
-    EXPECT_EQ(Widget<QLineEdit>(tela.Janela(), "lineEdit_TRAFO_Temp_Maxima")->text(), QString::fromUtf8("71.2 °C"));
+    // Each field shows its register once a read of it has reached the window: both are waited for.
+    const auto texto = [&](const char* nome) { return Widget<QLineEdit>(tela.Janela(), nome)->text(); };
+    EXPECT_TRUE(Espera_Ate_Com_Eventos([&] {
+        return texto("lineEdit_TRAFO_Temperatura") == QString::fromUtf8("65.3 °C") &&
+               texto("lineEdit_TRAFO_Temp_Maxima") == QString::fromUtf8("71.2 °C");
+    })) << texto("lineEdit_TRAFO_Temperatura").toStdString() << " / " << texto("lineEdit_TRAFO_Temp_Maxima").toStdString();
 
     // Published: each value on its own topic, in engineering units.
     ASSERT_TRUE(Espera_Ate([&] {
