@@ -63,14 +63,18 @@ TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     // The values read show in the windows (the simulator's set-points).
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Widget<QLineEdit>(painel, "lineEdit_WEXA_Corrente")->text() == "12.000 mA"; }, 10000));
-    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_WEXA_Sensor")->text(), QString::fromUtf8("100.00 \u00b0C"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Widget<QLineEdit>(painel, "lineEdit_WEXA_Sensor")->text() == QString::fromUtf8("100.00 \u00b0C"); },
+        10000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return Widget<QLineEdit>(painel, "lineEdit_FIORA_Sensor")->text() ==
                    QString::fromUtf8("25.7 \u00b0C");
         },
         10000));
-    EXPECT_EQ(Widget<QLineEdit>(app->Tela(EQ_HYLO).Janela(), "lineEdit_HYLO_Alarme")->text(), "Desativado");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Widget<QLineEdit>(app->Tela(EQ_HYLO).Janela(), "lineEdit_HYLO_Alarme")->text() == "Desativado"; },
+        10000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Widget<QLineEdit>(painel, "lineEdit_Zefra_S2")->text() == "0.47 bar"; }, 10000));
 
