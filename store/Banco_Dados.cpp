@@ -23,6 +23,7 @@
 #include "Ferramentas_Texto.h"
 #include "Sqlite.h"
 #include "Texto_Busca.h"
+#include "Trava_Pasta.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are stored in the machine's order: little-endian");
 
@@ -33,6 +34,8 @@ using Relogio = std::chrono::steady_clock;
 constexpr int VERSAO_ESQUEMA = 1;
 // Not one of SQLite's codes: the file was made by a newer program (it is left alone).
 constexpr int CODIGO_VERSAO_NOVA = -1;
+// Nor this: another program (or another store of this one) writes the data folder.
+constexpr int CODIGO_OUTRA_INSTANCIA = -2;
 // One transaction holds at most this many events, so a flood is committed in steps.
 constexpr std::size_t EVENTOS_POR_TRANSACAO = 20'000;
 // A block on disk holds at most this many records of one slot.
@@ -105,7 +108,7 @@ void Le_Registro_Lote(const unsigned char* p, std::int64_t& t, std::int32_t& bru
     std::memcpy(&slot, p + 12, 2);
 }
 
-enum class Tipo_Falha { Nenhuma, Bloqueado, Corrompido, Somente_Leitura, Disco_Cheio, Versao, Erro };
+enum class Tipo_Falha { Nenhuma, Bloqueado, Corrompido, Somente_Leitura, Disco_Cheio, Versao, Outra_Instancia, Erro };
 
 Tipo_Falha Classifica(int codigo, int erro_sistema) {
     const int primario = codigo & 0xff;
@@ -130,6 +133,8 @@ std::string Texto_Falha(Tipo_Falha t, const std::string& tecnico) {
             return "Disco cheio: o banco de dados não grava";
         case Tipo_Falha::Versao:
             return "Banco de dados de uma versão mais nova do programa";
+        case Tipo_Falha::Outra_Instancia:
+            return "Banco de dados em uso por outra instância do programa";
         case Tipo_Falha::Erro:
         case Tipo_Falha::Nenhuma:
             break;
@@ -208,6 +213,8 @@ struct Registro_Aberto {
 struct Banco_Dados::Nucleo final : Destino_Historico {
     Config_Banco cfg;
     std::string caminho;
+    // Held by the writer from its first opening to its close: one writer per data folder.
+    std::unique_ptr<Trava_Pasta> trava_pasta;
 
     // ---- Shared with the producers (under m) ----
     mutable std::mutex m;
@@ -252,6 +259,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     std::vector<std::int32_t> ultimo_bruto;
     std::vector<char> tem_ultimo;
     std::uint64_t bytes_lotes = 0;
+    std::int64_t ultimo_lote_gravado = 0;  // id of the newest batch this writer committed
     std::uint64_t bytes_historico = 0;
     std::int64_t eventos_no_arquivo = 0;
     Tipo_Falha falha = Tipo_Falha::Nenhuma;
@@ -266,6 +274,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     mutable std::uint64_t geracao_leitura = 0;
     std::atomic<std::uint64_t> geracao{1};  // a new file: the reader opens again
     mutable std::atomic<bool> corrupcao_vista{false};
+    bool leitura_encerrada = false;  // the store is closing: no reading connection opens again
 
     std::mutex m_ligacao;
     Historico* historico = nullptr;
@@ -276,6 +285,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         if (!cfg.relogio) cfg.relogio = Relogio_Sistema;
         if (!cfg.console) cfg.console = Escreve_Console;
         caminho = cfg.pasta.empty() ? cfg.arquivo : cfg.pasta + "/" + cfg.arquivo;
+        trava_pasta = std::make_unique<Trava_Pasta>(caminho + ".trava");
     }
 
     std::int64_t Agora() const { return cfg.relogio(); }
@@ -367,6 +377,33 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         escrita.Fecha();
     }
 
+    void Fecha_Leitura() {
+        std::lock_guard<std::mutex> trava(m_leitura);
+        leitura.Fecha();
+        geracao.fetch_add(1);
+    }
+
+    // The end: the reading connection first, so the writer's is the last one and closing it
+    // checkpoints the WAL into the file and deletes it and its index. The file alone is then
+    // the whole store (a copy of it is a backup).
+    void Fecha_Ao_Sair() {
+        {
+            std::lock_guard<std::mutex> trava(m_leitura);
+            leitura.Fecha();
+            leitura_encerrada = true;
+        }
+        if (escrita.Aberta() && falha == Tipo_Falha::Nenhuma) {
+            cmd.reset();
+            try {
+                escrita.Executa("PRAGMA wal_checkpoint(TRUNCATE)");
+            } catch (const Erro_Sqlite& e) {
+                Console(std::string("não foi possível passar o WAL para o arquivo ao fechar: ") + e.what());
+            }
+        }
+        Fecha_Escrita();
+        trava_pasta->Solta();
+    }
+
     // The file cannot be used: moved aside with the time in its name, its journal files with it,
     // so nothing in it is lost and nothing overwrites it. True when a new file can be started.
     bool Move_Corrompido(const std::string& tecnico) {
@@ -396,6 +433,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         for (const auto& [id, s] : situacoes) em_curso_situacoes.emplace(id, s);
         for (auto& a : aberto) a.clear();
         bytes_lotes = 0;
+        ultimo_lote_gravado = 0;
         bytes_historico = 0;
         eventos_no_arquivo = 0;
         series_fechadas = true;
@@ -447,22 +485,30 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     }
 
     // Blocks of one slot's records (split where a block would be too long or span too much).
+    // Every record lies inside its block's span: one earlier than the one before it (a clock
+    // stepped back) is held at that time, as the history in memory holds it.
     void Grava_Blocos(Comando& ins, int slot, const std::vector<Registro_Aberto>& v, std::uint64_t& bytes) {
+        constexpr std::int64_t MAIOR_DT = std::numeric_limits<std::uint32_t>::max();
         std::vector<Historico::Registro> buf;
         std::size_t i = 0;
+        std::int64_t anterior = v.empty() ? 0 : v.front().t;
         while (i < v.size()) {
-            const std::int64_t t0 = v[i].t;
+            const std::int64_t t0 = std::max(v[i].t, anterior);
+            std::int64_t t1 = t0;
             buf.clear();
             std::size_t j = i;
-            while (j < v.size() && buf.size() < REGISTROS_POR_BLOCO &&
-                   v[j].t - t0 <= static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max())) {
-                buf.push_back(Historico::Registro{static_cast<std::uint32_t>(v[j].t - t0), v[j].bruto});
+            while (j < v.size() && buf.size() < REGISTROS_POR_BLOCO) {
+                const std::int64_t t = std::max(v[j].t, t1);
+                if (t - t0 > MAIOR_DT) break;
+                buf.push_back(Historico::Registro{static_cast<std::uint32_t>(t - t0), v[j].bruto});
+                t1 = t;
                 ++j;
             }
+            anterior = t1;
             const std::size_t n_bytes = buf.size() * sizeof(Historico::Registro);
             ins.Liga(1, static_cast<std::int64_t>(slot))
                 .Liga(2, t0)
-                .Liga(3, v[j - 1].t)
+                .Liga(3, t1)
                 .Liga(4, static_cast<std::int64_t>(buf.size()))
                 .Liga_Blob(5, buf.data(), n_bytes);
             ins.Executa();
@@ -481,11 +527,13 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             if (k >= por_slot.size()) por_slot.resize(k + 1);
             return por_slot[k];
         };
+        std::int64_t ultimo_lote = 0;
         {
-            Comando lotes(escrita, "SELECT dados FROM historico_lote ORDER BY id");
+            Comando lotes(escrita, "SELECT id, dados FROM historico_lote ORDER BY id");
             while (lotes.Passo()) {
-                const auto* p = static_cast<const unsigned char*>(lotes.Blob(0));
-                const std::size_t n = lotes.Bytes(0) / BYTES_REGISTRO_LOTE;
+                ultimo_lote = lotes.Inteiro(0);
+                const auto* p = static_cast<const unsigned char*>(lotes.Blob(1));
+                const std::size_t n = lotes.Bytes(1) / BYTES_REGISTRO_LOTE;
                 for (std::size_t i = 0; i < n; ++i) {
                     std::int64_t t;
                     std::int32_t bruto;
@@ -521,7 +569,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         Comando ins(escrita, "INSERT INTO historico_bloco(slot, t0, t1, n, dados) VALUES(?,?,?,?,?)");
         for (std::size_t s = 0; s < por_slot.size(); ++s)
             if (!por_slot[s].empty()) Grava_Blocos(ins, static_cast<int>(s), por_slot[s], bytes);
-        escrita.Executa("DELETE FROM historico_lote");
+        Apaga_Lotes_Ate(ultimo_lote);
         bytes_historico = bytes_historico - std::min(bytes_historico, bytes_lotes) + bytes;
         bytes_lotes = 0;
         Comando cont(escrita,
@@ -533,6 +581,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
 
     // Opens the file for writing: WAL, the tables, the counters. Throws Erro_Sqlite.
     void Abre_Escrita_Ou_Falha() {
+        Toma_Trava();
         escrita.Abre(caminho, false, cfg.espera_bloqueio_ms);
         // A newer program's file is left exactly as it is, its journal mode included.
         const std::int64_t versao = escrita.Inteiro("PRAGMA user_version");
@@ -592,16 +641,35 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         Prepara_Comandos();
     }
 
+    // The folder's lock, before anything is written. Throws Erro_Sqlite.
+    void Toma_Trava() {
+        switch (trava_pasta->Toma()) {
+            case Trava_Pasta::Resultado::Tomada:
+                return;
+            case Trava_Pasta::Resultado::Com_Outro:
+                throw Erro_Sqlite(trava_pasta->Dono().empty() ? "trava " + trava_pasta->Arquivo() + " em uso" : trava_pasta->Dono(),
+                                  CODIGO_OUTRA_INSTANCIA, 0);
+            case Trava_Pasta::Resultado::Erro:
+                break;
+        }
+        throw Erro_Sqlite("trava " + trava_pasta->Arquivo() + ": " + std::strerror(trava_pasta->Erro_Sistema()), SQLITE_CANTOPEN,
+                          trava_pasta->Erro_Sistema());
+    }
+
     // True when the file is open for writing.
     bool Abre_Escrita() {
+        // A retry after a fault starts afresh: a reading connection opened during the fault may
+        // hold the file as the fault left it (read-only, or read as a file nobody changes).
+        if (falha != Tipo_Falha::Nenhuma) Fecha_Leitura();
         for (int tentativa = 0; tentativa < 2; ++tentativa) {
             try {
                 Abre_Escrita_Ou_Falha();
                 return true;
             } catch (const Erro_Sqlite& e) {
-                if (e.Codigo() == CODIGO_VERSAO_NOVA) {
+                if (e.Codigo() == CODIGO_VERSAO_NOVA || e.Codigo() == CODIGO_OUTRA_INSTANCIA) {
                     Fecha_Escrita();
-                    Define_Falha(Tipo_Falha::Versao, e.what());
+                    Define_Falha(e.Codigo() == CODIGO_VERSAO_NOVA ? Tipo_Falha::Versao : Tipo_Falha::Outra_Instancia,
+                                 e.what());
                     proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
                     return false;
                 }
@@ -714,6 +782,12 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         bytes_historico = bytes;
     }
 
+    void Apaga_Lotes_Ate(std::int64_t id) {
+        Comando d(escrita, "DELETE FROM historico_lote WHERE id <= ?");
+        d.Liga(1, id);
+        d.Executa();
+    }
+
     // Every slot's records since the last gathering become one block per slot; the batches go.
     void Consolida() {
         bool algum = false;
@@ -724,7 +798,8 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         std::uint64_t bytes = 0;
         for (std::size_t s = 0; s < aberto.size(); ++s)
             if (!aberto[s].empty()) Grava_Blocos(ins, static_cast<int>(s), aberto[s], bytes);
-        escrita.Executa("DELETE FROM historico_lote");
+        // Only the batches this writer committed, which are what `aberto` holds.
+        Apaga_Lotes_Ate(ultimo_lote_gravado);
         const std::uint64_t novo = Apara_Historico(bytes_historico - std::min(bytes_historico, bytes_lotes) + bytes);
         Grava_Contador(novo);
         escrita.Executa("COMMIT");
@@ -746,6 +821,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     }
 
     void Grava_Travado(bool com_historico, const std::optional<Evento>& volta) {
+        std::int64_t lote_nesta_transacao = 0;
         escrita.Executa("BEGIN IMMEDIATE");
         for (const Evento& e : avisos) Insere_Evento(e);
         if (volta) Insere_Evento(*volta);
@@ -795,6 +871,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             if (!blob.empty()) {
                 cmd->lote.Liga_Blob(1, blob.data(), blob.size());
                 cmd->lote.Executa();
+                lote_nesta_transacao = escrita.Ultimo_Id();
             }
             for (const auto& p : em_curso_provisorio) tocado[static_cast<std::size_t>(p.slot)] = 1;
             std::vector<const Registro_Historico*> prov(aberto.size(), nullptr);
@@ -828,6 +905,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             }
             bytes_lotes += blob.size();
             bytes_historico += blob.size();
+            if (lote_nesta_transacao) ultimo_lote_gravado = lote_nesta_transacao;
         }
     }
 
@@ -956,7 +1034,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             nao_gravados = em_curso_eventos.size() + fila_eventos.size();
         }
         if (nao_gravados > 0) Console(std::to_string(nao_gravados) + " eventos não gravados ao fechar");
-        Fecha_Escrita();
+        Fecha_Ao_Sair();
     }
 
     // Gathering and retention, in their own transactions, when due.
@@ -996,6 +1074,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         const std::uint64_t g = geracao.load();
         if (leitura.Aberta() && geracao_leitura == g) return;
         leitura.Fecha();
+        if (leitura_encerrada) throw Erro_Sqlite("o banco de dados foi fechado", SQLITE_MISUSE, 0);
         try {
             leitura.Abre(caminho, true, cfg.espera_bloqueio_ms);
             leitura.Inteiro("PRAGMA schema_version");  // opening is lazy: this reads the file
