@@ -321,6 +321,79 @@ TEST_F(Disco, ReadOnlyStillShowsWhatWasCommittedAndWritesOnceWritable) {
     EXPECT_EQ(console.Conta("somente para leitura"), 1) << console.Tudo();
 }
 
+// Started on a read-only folder, made writable again: the retry opens what it needs afresh and
+// writing resumes, whatever the folder held: a file a clean close left alone, a file with the WAL
+// of a killed run beside it, or nothing yet. The history fed meanwhile reaches the file too.
+enum class Antes_Da_Falha { Arquivo_Fechado, Wal_De_Morto, Pasta_Vazia };
+
+class Volta_A_Gravar : public Disco, public ::testing::WithParamInterface<Antes_Da_Falha> {};
+
+TEST_P(Volta_A_Gravar, AReadOnlyFolderMadeWritableAgainIsWrittenAgain) {
+    Disco_Pequeno disco(16 * 1024 * 1024);
+    Config_Banco c = Config_Rapida(disco.Caminho() + "/dados", console);
+    fs::create_directories(c.pasta);
+    std::size_t antes = 0;
+    if (GetParam() != Antes_Da_Falha::Pasta_Vazia) {
+        Banco_Dados banco(c);
+        banco.Acrescenta_Eventos(Muitos(10));
+        ASSERT_TRUE(banco.Sincroniza());
+        antes = 10;
+    }
+    if (GetParam() == Antes_Da_Falha::Wal_De_Morto) {
+        // A connection of a run that never closed: its WAL and index stay beside the file.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((c.pasta + "/norvex.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; INSERT INTO contador VALUES('x', 1);", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        ASSERT_TRUE(fs::exists(c.pasta + "/norvex.db-wal"));
+        const std::string d = c.pasta + "/copia";
+        fs::create_directories(d);
+        for (const char* f : {"norvex.db", "norvex.db-wal", "norvex.db-shm"}) fs::copy_file(c.pasta + "/" + f, d + "/" + f);
+        sqlite3_close(db);
+        for (const char* f : {"norvex.db", "norvex.db-wal", "norvex.db-shm"})
+            fs::rename(d + "/" + f, c.pasta + "/" + f);
+        ASSERT_TRUE(fs::exists(c.pasta + "/norvex.db-wal"));
+    }
+    ASSERT_TRUE(disco.Somente_Leitura(true)) << std::strerror(errno);
+
+    Banco_Dados banco(c);
+    Historico h;
+    banco.Carrega_Historico(h, 0);
+    banco.Liga_Historico(h);
+    EXPECT_FALSE(banco.Estado().gravando);
+    EXPECT_EQ(banco.Estado().falha, "Banco de dados somente para leitura") << console.Tudo();
+    banco.Acrescenta_Evento(Evento_De(3, 9'000, "durante a falha"));
+    for (int i = 0; i < 5; ++i) h.Acrescenta(Leitura(4, 10'000 + 1'000 * i, i));
+    // A few retries fail while it is read-only, each reading the file meanwhile.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(banco.Sincroniza(150));
+        EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), antes) << banco.Consulta_Eventos(Todos()).erro;
+    }
+
+    ASSERT_TRUE(disco.Somente_Leitura(false)) << std::strerror(errno);
+    ASSERT_TRUE(banco.Sincroniza(10'000)) << console.Tudo();
+    EXPECT_TRUE(banco.Estado().gravando);
+    EXPECT_TRUE(Tem_Texto(banco, "durante a falha"));
+    EXPECT_TRUE(Tem_Texto(banco, "Banco de dados voltou a gravar"));
+    EXPECT_EQ(console.Conta("gravando de novo"), 1) << console.Tudo();
+    Historico lido;
+    EXPECT_EQ(banco.Carrega_Historico(lido, 0), 5);
+    EXPECT_EQ(Integridade(c.pasta + "/norvex.db"), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, Volta_A_Gravar,
+                         ::testing::Values(Antes_Da_Falha::Arquivo_Fechado, Antes_Da_Falha::Wal_De_Morto,
+                                           Antes_Da_Falha::Pasta_Vazia),
+                         [](const auto& i) {
+                             switch (i.param) {
+                                 case Antes_Da_Falha::Arquivo_Fechado: return std::string("AFileClosedClean");
+                                 case Antes_Da_Falha::Wal_De_Morto: return std::string("AKilledRunsWal");
+                                 case Antes_Da_Falha::Pasta_Vazia: return std::string("NoFileYet");
+                             }
+                             return std::string();
+                         });
+
 TEST_F(Disco, FullDiskKeepsEventsInMemoryAndSaysWhatTheQueueDropped) {
     Disco_Pequeno disco(1024 * 1024);
     Config_Banco c = Config_Rapida(disco.Caminho(), console);
