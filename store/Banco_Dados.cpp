@@ -154,6 +154,18 @@ Tipo_Falha Classifica(const Erro_Sqlite& e, const std::string& caminho, const st
     return t;
 }
 
+// A file read as one nobody changes: no lock, no WAL index (a read-only medium, a moved-aside file).
+std::string Uri_Imutavel(const std::string& caminho) {
+    std::string uri = "file:";
+    for (char c : caminho) {
+        if (c == '%' || c == '?' || c == '#')
+            uri += c == '%' ? "%25" : c == '?' ? "%3f" : "%23";
+        else
+            uri += c;
+    }
+    return uri + "?immutable=1";
+}
+
 // Whether a fault keeps the connection: a lock or a full disk may clear while it stays open;
 // anything else is opened again.
 bool Mantem_Conexao(Tipo_Falha t) { return t == Tipo_Falha::Bloqueado || t == Tipo_Falha::Disco_Cheio; }
@@ -423,13 +435,17 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             if (Existe(de)) std::rename(de.c_str(), (destino + sufixo).c_str());
         }
         geracao.fetch_add(1);
-        Console("corrompido (" + tecnico + "): movido para " + destino + "; um novo é criado");
+        avisos.push_back(Evento_Sistema("Banco de dados corrompido movido para " + destino, tecnico));
+        // The new file starts empty: every alarm's state goes into it (those this run knows, and
+        // those the moved file still gives), the history starts over.
+        std::string recuperados;
+        const std::string nao_lidos = Recupera_Situacoes(destino, recuperados);
+        Console("corrompido (" + tecnico + "): movido para " + destino + "; um novo é criado; " + recuperados);
         {
             std::lock_guard<std::mutex> t(m_estado);
-            estado.aviso = "Banco de dados corrompido movido para " + destino + "; um novo foi criado";
+            estado.aviso = "Banco de dados corrompido movido para " + destino + "; um novo foi criado" +
+                           (nao_lidos.empty() ? "" : "; estados de alarme não recuperados: " + nao_lidos);
         }
-        avisos.push_back(Evento_Sistema("Banco de dados corrompido movido para " + destino, tecnico));
-        // The new file starts empty: every alarm's state goes into it, the history starts over.
         for (const auto& [id, s] : situacoes) em_curso_situacoes.emplace(id, s);
         for (auto& a : aberto) a.clear();
         bytes_lotes = 0;
@@ -438,6 +454,62 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         eventos_no_arquivo = 0;
         series_fechadas = true;
         return true;
+    }
+
+    // The alarm states a moved-aside file still gives, for those this run does not know (at start:
+    // all of them). Read front to back, then back to front, so a bad page in the middle of the
+    // table loses only the states it holds. Says in the journal and on the console how many came
+    // back (`resumo`, for the console line); empty when every state was read, else why not.
+    std::string Recupera_Situacoes(const std::string& movido, std::string& resumo) {
+        std::unordered_map<std::string, Situacao_Alarme> lidas;
+        std::string erro;
+        auto le = [&](const std::string& uri, const char* ordem) {
+            Conexao c;
+            try {
+                c.Abre(uri, true, cfg.espera_bloqueio_ms);
+                Comando q(c, (std::string("SELECT * FROM alarme ORDER BY id ") + ordem).c_str());
+                while (q.Passo()) {
+                    Situacao_Alarme s = Le_Situacao(q);
+                    lidas.emplace(s.id, std::move(s));
+                }
+                return true;
+            } catch (const Erro_Sqlite& e) {
+                if (erro.empty()) erro = e.what();
+                return false;
+            }
+        };
+        // With a WAL moved beside it: read through it, or else the file alone as it is. Without
+        // one, as a file nobody changes, so nothing new appears beside it.
+        const bool com_wal = Existe(movido + "-wal");
+        bool inteiro = com_wal && (le(movido, "ASC") || le(movido, "DESC"));
+        if (!inteiro && lidas.empty()) {
+            const std::string uri = Uri_Imutavel(movido);
+            inteiro = le(uri, "ASC") || le(uri, "DESC");
+        }
+        if (inteiro) erro.clear();
+        for (auto& [id, s] : lidas) em_curso_situacoes.emplace(id, s);
+        const std::string n = std::to_string(lidas.size());
+        resumo = n + " estados de alarme recuperados";
+        if (erro.empty()) {
+            avisos.push_back(Evento_Sistema(resumo + " de " + movido, ""));
+        } else {
+            avisos.push_back(Evento_Sistema(resumo + " de " + movido + "; os demais não puderam ser lidos", erro));
+            resumo += "; os demais não puderam ser lidos (" + erro + ")";
+        }
+        return erro;
+    }
+
+    // Writes the states a new file must start with at once, so a query right after the start
+    // finds them (they are written again with the next batch; writing a state twice is harmless).
+    void Grava_Situacoes_Iniciais() {
+        if (em_curso_situacoes.empty()) return;
+        try {
+            escrita.Executa("BEGIN IMMEDIATE");
+            for (const auto& [id, s] : em_curso_situacoes) Insere_Situacao(s);
+            escrita.Executa("COMMIT");
+        } catch (const Erro_Sqlite&) {
+            escrita.Desfaz();
+        }
     }
 
     // Handles a failure of the writing connection. True when the caller may try again at once (a
@@ -658,12 +730,14 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
 
     // True when the file is open for writing.
     bool Abre_Escrita() {
+        bool moveu = false;
         // A retry after a fault starts afresh: a reading connection opened during the fault may
         // hold the file as the fault left it (read-only, or read as a file nobody changes).
         if (falha != Tipo_Falha::Nenhuma) Fecha_Leitura();
         for (int tentativa = 0; tentativa < 2; ++tentativa) {
             try {
                 Abre_Escrita_Ou_Falha();
+                if (moveu) Grava_Situacoes_Iniciais();
                 return true;
             } catch (const Erro_Sqlite& e) {
                 if (e.Codigo() == CODIGO_VERSAO_NOVA || e.Codigo() == CODIGO_OUTRA_INSTANCIA) {
@@ -675,7 +749,10 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
                 }
                 const Tipo_Falha t = Classifica(e, caminho, cfg.pasta);
                 Fecha_Escrita();
-                if (t == Tipo_Falha::Corrompido && Move_Corrompido(e.what())) continue;
+                if (t == Tipo_Falha::Corrompido && Move_Corrompido(e.what())) {
+                    moveu = true;
+                    continue;
+                }
                 if (t != Tipo_Falha::Corrompido) Define_Falha(t, e.what());
                 proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
                 return false;
@@ -719,6 +796,21 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             .Liga(11, busca);
         c.Executa();
         ++eventos_no_arquivo;
+    }
+
+    void Insere_Situacao(const Situacao_Alarme& s) {
+        Comando& c = cmd->situacao;
+        c.Liga(1, s.id)
+            .Liga(2, static_cast<std::int64_t>(s.estado))
+            .Liga(3, static_cast<std::int64_t>(s.ativo ? 1 : 0))
+            .Liga(4, s.ativo_desde_ms)
+            .Liga(5, s.retornou_ms)
+            .Liga(6, s.reconhecido_por)
+            .Liga(7, s.reconhecido_ms)
+            .Liga(8, s.suspenso_ate_ms)
+            .Liga(9, s.motivo_suspensao)
+            .Liga(10, s.suspenso_por);
+        c.Executa();
     }
 
     // The oldest events beyond the count bound.
@@ -826,20 +918,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         for (const Evento& e : avisos) Insere_Evento(e);
         if (volta) Insere_Evento(*volta);
         for (const auto& [numero, e] : em_curso_eventos) Insere_Evento(e);
-        for (const auto& [id, s] : em_curso_situacoes) {
-            Comando& c = cmd->situacao;
-            c.Liga(1, s.id)
-                .Liga(2, static_cast<std::int64_t>(s.estado))
-                .Liga(3, static_cast<std::int64_t>(s.ativo ? 1 : 0))
-                .Liga(4, s.ativo_desde_ms)
-                .Liga(5, s.retornou_ms)
-                .Liga(6, s.reconhecido_por)
-                .Liga(7, s.reconhecido_ms)
-                .Liga(8, s.suspenso_ate_ms)
-                .Liga(9, s.motivo_suspensao)
-                .Liga(10, s.suspenso_por);
-            c.Executa();
-        }
+        for (const auto& [id, s] : em_curso_situacoes) Insere_Situacao(s);
         Apara_Eventos();
 
         // The history: records clamped so a slot's times never go back (a clock stepped back
@@ -1082,14 +1161,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             // On read-only media a WAL file without its index cannot be shared: read it as a
             // file nobody changes (until writing comes back and this connection is replaced).
             if ((e.Codigo() & 0xff) != SQLITE_CANTOPEN || !Existe(caminho)) throw;
-            std::string uri = "file:";
-            for (char c : caminho) {
-                if (c == '%' || c == '?' || c == '#')
-                    uri += c == '%' ? "%25" : c == '?' ? "%3f" : "%23";
-                else
-                    uri += c;
-            }
-            leitura.Abre(uri + "?immutable=1", true, cfg.espera_bloqueio_ms);
+            leitura.Abre(Uri_Imutavel(caminho), true, cfg.espera_bloqueio_ms);
             leitura.Inteiro("PRAGMA schema_version");
         }
         geracao_leitura = g;

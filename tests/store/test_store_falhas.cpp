@@ -217,6 +217,103 @@ INSTANTIATE_TEST_SUITE_P(Falhas, Corrompido,
                              return std::string();
                          });
 
+// A corrupt file at start still gives the alarm states it can: the new file starts with them, and
+// what could not be read is said. The journal's pages are spoilt (the start finds it corrupt); in
+// the second case one page of the alarm table too, in its middle.
+class Estados_Recuperados : public Falhas {
+  protected:
+    // Garbage over the pages of one table or index, as SQLite's page statistics list them.
+    void Estraga_Tabela(const std::string& nome, bool so_uma_folha) {
+        std::vector<std::int64_t> paginas;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(Arquivo().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno, pagetype FROM dbstat WHERE name = ? ORDER BY pageno", -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(st, 1, nome.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const std::string tipo = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            if (!so_uma_folha || tipo == "leaf") paginas.push_back(sqlite3_column_int64(st, 0));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        ASSERT_FALSE(paginas.empty()) << nome;
+        if (so_uma_folha) {
+            ASSERT_GE(paginas.size(), 3u) << "the table must span several pages";
+            paginas = {paginas[paginas.size() / 2]};
+        }
+        std::fstream f(Arquivo(), std::ios::in | std::ios::out | std::ios::binary);
+        for (std::int64_t p : paginas) {
+            f.seekp((p - 1) * 4096);
+            std::string lixo(4096, '\0');
+            for (std::size_t i = 0; i < lixo.size(); ++i) lixo[i] = static_cast<char>((i * 131 + p) % 251);
+            f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+        }
+    }
+};
+
+class Com_Tabela_De_Alarmes : public Estados_Recuperados, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Com_Tabela_De_Alarmes, ACorruptFileAtStartGivesTheNewFileTheAlarmStatesItStillHolds) {
+    const bool alarmes_estragados = GetParam();
+    constexpr int N = 71;
+    {
+        Banco_Dados banco(Config());
+        banco.Acrescenta_Eventos(Muitos(3000, 0, 40));
+        for (int i = 0; i < N; ++i) {
+            Situacao_Alarme s;
+            s.id = "alarme/" + std::to_string(100 + i);
+            s.estado = Estado_Alarme::Ativo_Nao_Reconhecido;
+            s.ativo = true;
+            s.ativo_desde_ms = 1'000 + i;
+            s.motivo_suspensao = std::string(200, 'm');  // a table of several pages
+            banco.Grava_Situacao(s);
+        }
+        ASSERT_TRUE(banco.Sincroniza());
+    }
+    for (const char* t : {"evento", "evento_por_tempo", "evento_por_equipamento"}) Estraga_Tabela(t, false);
+    if (alarmes_estragados) Estraga_Tabela("alarme", true);
+
+    Banco_Dados banco(Config());
+    const auto movidos = Arquivos(pasta.Caminho(), "norvex.db.corrompido-");
+    ASSERT_EQ(movidos.size(), 1u) << console.Tudo();
+    // Right after the start, as the program asks for them.
+    const auto situacoes = banco.Carrega_Situacoes();
+    ASSERT_TRUE(banco.Sincroniza());
+    if (!alarmes_estragados) {
+        ASSERT_EQ(situacoes.size(), static_cast<std::size_t>(N));
+        for (const auto& s : situacoes) {
+            EXPECT_EQ(s.estado, Estado_Alarme::Ativo_Nao_Reconhecido) << s.id;
+            EXPECT_EQ(s.ativo_desde_ms, 1'000 + std::stoi(s.id.substr(7)) - 100) << s.id;
+        }
+        EXPECT_TRUE(Tem_Texto(banco, "71 estados de alarme recuperados de " + movidos.front()));
+        EXPECT_EQ(banco.Estado().aviso.find("não recuperados"), std::string::npos) << banco.Estado().aviso;
+        EXPECT_EQ(console.Conta("um novo é criado; 71 estados de alarme recuperados"), 1) << console.Tudo();
+    } else {
+        // A page lost: the states before and after it come back, and the operator is told.
+        EXPECT_GT(situacoes.size(), static_cast<std::size_t>(N / 3));
+        EXPECT_LT(situacoes.size(), static_cast<std::size_t>(N));
+        bool primeiro = false, ultimo = false;
+        for (const auto& s : situacoes) {
+            primeiro = primeiro || s.id == "alarme/100";
+            ultimo = ultimo || s.id == "alarme/" + std::to_string(100 + N - 1);
+        }
+        EXPECT_TRUE(primeiro && ultimo) << "read from both ends";
+        EXPECT_TRUE(Tem_Texto(banco, std::to_string(situacoes.size()) + " estados de alarme recuperados de " +
+                                         movidos.front() + "; os demais não puderam ser lidos"));
+        EXPECT_NE(banco.Estado().aviso.find("; estados de alarme não recuperados: "), std::string::npos)
+            << banco.Estado().aviso;
+        EXPECT_EQ(console.Conta("os demais não puderam ser lidos"), 1) << console.Tudo();
+    }
+    EXPECT_EQ(banco.Estado().aviso.rfind("Banco de dados corrompido movido para " + movidos.front() + "; um novo foi criado", 0),
+              0u);
+    EXPECT_EQ(Integridade(Arquivo()), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, Com_Tabela_De_Alarmes, ::testing::Bool(), [](const auto& i) {
+    return i.param ? std::string("OnePageOfItLost") : std::string("Readable");
+});
+
 // ---- Read-only and full disks ----
 
 // A tmpfs of the test's own, in a mount namespace only this process (and its threads) sees.
