@@ -257,6 +257,7 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
     }
     // Most reads repeat the slot's previous value: nothing to evaluate.
     if (valor_conhecido_[s] && ultimo_valor_[s] == a.bruto) return;
+    const long anterior = valor_conhecido_[s] ? ultimo_valor_[s] : 0;
     valor_conhecido_[s] = 1;
     ultimo_valor_[s] = a.bruto;
     const std::uint32_t fim = inicio_regras_[s + 1];
@@ -269,8 +270,32 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
             case Condicao_Alarme::Acima_De: ativo = a.bruto > regra.valor; break;
             default: ativo = a.bruto != 0; break;
         }
+        const bool ja_ativo = alarmes_[regra.alarme].sit.ativo;
         Condicao(regra.alarme, ativo, a.t_ms, a.bruto);
+        if (ativo && ja_ativo) Bits_Mudaram(regra.alarme, anterior, a.bruto, a.t_ms);
     }
+}
+
+// A status word whose bits change while its alarm stays active: a new cause, or one that cleared
+// while another holds. The journal names what was added and what cleared.
+void Modelo_Alarmes::Bits_Mudaram(std::uint32_t i, long anterior, long bruto, std::int64_t t) {
+    const Alarme& a = alarmes_[i];
+    if (a.def.bits_como_falha.empty() && a.def.bits_como_alarme.empty()) return;
+    if (a.sit.estado != Estado_Alarme::Ativo_Nao_Reconhecido && a.sit.estado != Estado_Alarme::Ativo_Reconhecido) return;
+    if (anterior < 0 || bruto < 0) return;
+    const auto antes = static_cast<unsigned long>(anterior) & 0xFFFFu;
+    const auto agora = static_cast<unsigned long>(bruto) & 0xFFFFu;
+    if (antes == agora) return;
+    auto parte = [&](const char* um, const char* varios, unsigned long bits) {
+        const std::string t = Texto_Bits(a.def, static_cast<long>(bits));
+        if (t.empty()) return std::string();
+        return std::string(t.rfind("bits ", 0) == 0 ? varios : um) + ": " + t;
+    };
+    const std::string acrescentados = parte("acrescentado", "acrescentados", agora & ~antes);
+    const std::string retirados = parte("retirado", "retirados", antes & ~agora);
+    Evento ev = Evento_De(i, t, Evento::Tipo::Transicao);
+    ev.detalhe = acrescentados + (acrescentados.empty() || retirados.empty() ? "" : "; ") + retirados;
+    eventos_.push_back(std::move(ev));
 }
 
 void Modelo_Alarmes::Reinicia_Slots(Equipamento& e) {

@@ -168,6 +168,7 @@ class Modelo_Alarmes {
     void Muda(std::uint32_t i, Estado_Alarme novo, std::int64_t t, Evento::Tipo tipo, const std::string& usuario,
               const std::string& detalhe);
     void Fim_Suspensao(std::uint32_t i, std::int64_t t, const std::string& usuario);
+    void Bits_Mudaram(std::uint32_t i, long anterior, long bruto, std::int64_t t);
     void Ativacao(std::uint32_t i, std::int64_t t);
     void Marca(std::uint32_t i);
     void Reinicia_Slots(Equipamento& e);
