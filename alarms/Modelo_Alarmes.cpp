@@ -230,6 +230,7 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
         polling_ = true;
         Sistema("Polling iniciado", "", a.t_ms);
     }
+    if (a.qualidade == Qualidade::Boa) leu_nesta_rodada_ = true;
     if (a.slot < 0 || a.slot >= static_cast<int>(equipamento_do_slot_.size())) return;
     const auto s = static_cast<std::size_t>(a.slot);
     const int ie = equipamento_do_slot_[s];
@@ -306,6 +307,8 @@ void Modelo_Alarmes::Reinicia_Slots(Equipamento& e) {
 }
 
 void Modelo_Alarmes::Fim_Polling(std::int64_t t) {
+    conectou_nesta_rodada_ = false;
+    leu_nesta_rodada_ = false;
     if (polling_) Sistema("Polling encerrado", "", t);
     polling_ = false;
     for (Equipamento& e : equipamentos_) {
@@ -346,6 +349,10 @@ void Modelo_Alarmes::Liga(int numero, std::int64_t t) {
 }
 
 void Modelo_Alarmes::Gateway(bool falhou, std::int64_t t) {
+    // A gateway that fails before it was connected in this run, with no good read, refused the
+    // connection: the journal says so (between the start and the end of that polling).
+    if (falhou && !conectou_nesta_rodada_ && !leu_nesta_rodada_) Sistema("Gateway recusou a conexão", "", t);
+    conectou_nesta_rodada_ = !falhou;
     for (std::uint32_t i : gateway_) Condicao(i, falhou, t);
 }
 

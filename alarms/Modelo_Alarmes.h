@@ -194,6 +194,9 @@ class Modelo_Alarmes {
     std::vector<Qualidade> qualidade_;
 
     bool polling_ = false;
+    // This polling run (until its end) has had a gateway connection; a good read.
+    bool conectou_nesta_rodada_ = false;
+    bool leu_nesta_rodada_ = false;
     int suspensos_ = 0;
     std::int64_t agora_ms_ = 0;
     std::deque<std::int64_t> ativacoes_;  // every activation within the last JANELA_AVALANCHE_MS, in order
