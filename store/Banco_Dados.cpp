@@ -261,7 +261,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     };
     std::optional<Comandos> cmd;
     bool series_fechadas = false;
-    std::deque<std::pair<std::uint64_t, Evento>> em_curso_eventos;
+    std::deque<std::pair<std::uint64_t, Evento>> em_curso_eventos;  // changed under m (read by queries)
     std::unordered_map<std::string, Situacao_Alarme> em_curso_situacoes;
     std::vector<Registro_Historico> em_curso_historico;
     std::vector<Registro_Historico> em_curso_provisorio;
@@ -488,8 +488,8 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
         }
         if (inteiro) erro.clear();
         for (auto& [id, s] : lidas) em_curso_situacoes.emplace(id, s);
-        const std::string n = std::to_string(lidas.size());
-        resumo = n + " estados de alarme recuperados";
+        const std::string n = lidas.size() == 1 ? "1 estado de alarme recuperado" : std::to_string(lidas.size()) + " estados de alarme recuperados";
+        resumo = n;
         if (erro.empty()) {
             avisos.push_back(Evento_Sistema(resumo + " de " + movido, ""));
         } else {
@@ -1076,14 +1076,15 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
                 avisos.clear();
                 for (auto& [id, s] : em_curso_situacoes) situacoes[id] = std::move(s);
                 em_curso_situacoes.clear();
-                em_curso_eventos.clear();
                 if (historico_devido) {
                     em_curso_historico.clear();
                     em_curso_provisorio.clear();
                     proximo_historico = Relogio::now() + std::chrono::milliseconds(cfg.intervalo_historico_ms);
                 }
                 {
+                    // Under the lock: a query in a fault reads what waits to be written.
                     std::lock_guard<std::mutex> trava(m);
+                    em_curso_eventos.clear();
                     eventos_em_curso = 0;
                     if (historico_devido) historico_em_curso = 0;
                     if (ultimo_numero) gravados.store(ultimo_numero);
@@ -1178,6 +1179,57 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
             trabalho.notify_all();
         }
         return t == Tipo_Falha::Erro ? Texto_Falha(t, e.what()) : Texto_Falha(t, e.what()) + " (" + e.what() + ")";
+    }
+
+    // What waits to be written (taken by the writer or still queued) that the filter gives,
+    // newest first. Under m.
+    std::vector<Evento> Na_Memoria(const Filtro_Eventos& f) const {
+        const std::string texto = Dobra_Texto(f.texto);
+        const std::int64_t de = std::min(f.desde_ms, f.ate_ms), ate = std::max(f.desde_ms, f.ate_ms);
+        std::vector<Evento> v;
+        auto ve = [&](const Evento& e) {
+            if (f.equipamento >= 0 && e.equipamento != f.equipamento) return;
+            if (e.t_ms < de || e.t_ms > ate) return;
+            if (!texto.empty()) {
+                bool achou = false;
+                for (const std::string* parte : {&e.texto, &e.detalhe, &e.equipamento_nome, &e.usuario})
+                    achou = achou || Dobra_Texto(*parte).find(texto) != std::string::npos;
+                if (!achou) return;
+            }
+            v.push_back(e);
+        };
+        for (auto it = fila_eventos.rbegin(); it != fila_eventos.rend(); ++it) ve(it->second);
+        for (auto it = em_curso_eventos.rbegin(); it != em_curso_eventos.rend(); ++it) ve(it->second);
+        return v;
+    }
+
+    // A query while the file is not written: what the file holds, and what waits to be written
+    // beside it, newest first. Taken so that nothing shows twice: when a batch was committed
+    // between the two, they are taken again.
+    Resultado_Eventos Consulta_Em_Falha(const Filtro_Eventos& f) const {
+        Resultado_Eventos r;
+        std::vector<Evento> memoria;
+        for (int tentativa = 0; tentativa < 3; ++tentativa) {
+            std::uint64_t antes;
+            {
+                std::lock_guard<std::mutex> trava(m);
+                antes = gravados.load();
+                memoria = Na_Memoria(f);
+            }
+            r.eventos.clear();
+            r.erro = Percorre(f, [&](Evento& e) {
+                r.eventos.push_back(std::move(e));
+                return true;
+            });
+            if (gravados.load() == antes) break;
+        }
+        if (!r.erro.empty()) r.eventos.clear();
+        const std::size_t na_memoria = memoria.size();
+        r.eventos.insert(r.eventos.begin(), std::make_move_iterator(memoria.begin()), std::make_move_iterator(memoria.end()));
+        std::stable_sort(r.eventos.begin(), r.eventos.end(), [](const Evento& a, const Evento& b) { return a.t_ms > b.t_ms; });
+        if (f.limite > 0 && r.eventos.size() > f.limite) r.eventos.resize(f.limite);
+        r.na_memoria = std::min(na_memoria, r.eventos.size());
+        return r;
     }
 
     // Calls f(const Evento&) for each event the filter gives, newest first.
@@ -1291,13 +1343,16 @@ bool Banco_Dados::Espera_Evento(std::uint64_t numero, int espera_ms) const {
 }
 
 Resultado_Eventos Banco_Dados::Consulta_Eventos(const Filtro_Eventos& filtro) const {
-    Resultado_Eventos r;
-    r.erro = n_->Percorre(filtro, [&](Evento& e) {
-        r.eventos.push_back(std::move(e));
-        return true;
-    });
-    if (!r.erro.empty()) r.eventos.clear();
-    return r;
+    if (Estado().gravando) {
+        Resultado_Eventos r;
+        r.erro = n_->Percorre(filtro, [&](Evento& e) {
+            r.eventos.push_back(std::move(e));
+            return true;
+        });
+        if (!r.erro.empty()) r.eventos.clear();
+        return r;
+    }
+    return n_->Consulta_Em_Falha(filtro);
 }
 
 std::string Banco_Dados::Exporta_Eventos_CSV(const Filtro_Eventos& filtro, const std::string& arquivo) const {

@@ -66,6 +66,10 @@ struct Filtro_Eventos {
 struct Resultado_Eventos {
     std::vector<Evento> eventos;  // newest first
     std::string erro;             // empty when the query ran; else why not, for the operator
+    // While the file is not written, the query gives what the file holds and what waits to be
+    // written: this many of the events had not been written when asked (0 while writing works).
+    // When the file cannot be read either, `erro` says why and the events are those alone.
+    std::size_t na_memoria = 0;
 };
 
 struct Estado_Banco {
@@ -102,6 +106,7 @@ class Banco_Dados {
     std::uint64_t Eventos_Gravados() const;
     // Waits until event `numero` is committed; false after `espera_ms`.
     bool Espera_Evento(std::uint64_t numero, int espera_ms) const;
+    // While the file is not written: what it holds and what waits to be written (na_memoria).
     Resultado_Eventos Consulta_Eventos(const Filtro_Eventos& filtro) const;
     // Writes what the query gives (its limit included; 0 for all) as CSV: UTF-8, a header row,
     // the time as the trends export writes it. Empty on success, else why not (nothing written).

@@ -101,7 +101,26 @@ TEST_P(Travado, KeepsEverythingQueuedUntilTheLockGoes) {
     EXPECT_EQ(banco.Estado().falha, "Banco de dados bloqueado por outro processo");
     EXPECT_FALSE(banco.Sincroniza(300));
     // What was committed is still read while the lock is held.
-    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), 10u);
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size() - banco.Consulta_Eventos(Todos()).na_memoria, 10u);
+
+    // A query meanwhile gives the file's events and those waiting beside them, newest first,
+    // each once; the filter applies to both.
+    const auto r = banco.Consulta_Eventos(Todos());
+    ASSERT_TRUE(r.erro.empty()) << r.erro;
+    EXPECT_EQ(r.eventos.size(), 30u);
+    EXPECT_EQ(r.na_memoria, 20u);
+    EXPECT_EQ(r.eventos.front().texto, "evento 29");
+    EXPECT_EQ(r.eventos.back().texto, "evento 0");
+    for (std::size_t i = 1; i < r.eventos.size(); ++i) EXPECT_GE(r.eventos[i - 1].t_ms, r.eventos[i].t_ms);
+    Filtro_Eventos f;
+    f.texto = "EVENTO 1";  // 1, 10 to 19 (the file holds 1, the queue 10 to 19)
+    f.limite = 5;
+    const auto filtrados = banco.Consulta_Eventos(f);
+    EXPECT_EQ(Textos(filtrados.eventos),
+              (std::vector<std::string>{"evento 19", "evento 18", "evento 17", "evento 16", "evento 15"}));
+    f.limite = 0;
+    f.equipamento = 1;
+    for (const Evento& e : banco.Consulta_Eventos(f).eventos) EXPECT_EQ(e.equipamento, 1);
 
     trava->Fecha_Entrada();
     EXPECT_EQ(trava->Espera_Fim(), 0);
@@ -408,6 +427,8 @@ TEST_F(Disco, ReadOnlyStillShowsWhatWasCommittedAndWritesOnceWritable) {
     banco.Acrescenta_Evento(Evento_De(3, 9'000, "durante a falha"));
     EXPECT_FALSE(banco.Sincroniza(300));
     EXPECT_EQ(Conteudo(c.pasta + "/norvex.db"), arquivo_antes);
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), 11u) << "the file's and the one waiting";
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.front().texto, "durante a falha");
 
     ASSERT_TRUE(disco.Somente_Leitura(false)) << std::strerror(errno);
     ASSERT_TRUE(banco.Sincroniza()) << console.Tudo();
@@ -465,7 +486,9 @@ TEST_P(Volta_A_Gravar, AReadOnlyFolderMadeWritableAgainIsWrittenAgain) {
     // A few retries fail while it is read-only, each reading the file meanwhile.
     for (int k = 0; k < 3; ++k) {
         EXPECT_FALSE(banco.Sincroniza(150));
-        EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), antes) << banco.Consulta_Eventos(Todos()).erro;
+        const auto r = banco.Consulta_Eventos(Todos());
+        EXPECT_EQ(r.eventos.size(), antes + 1) << r.erro;
+        EXPECT_EQ(r.na_memoria, 1u) << "the event waiting to be written, beside the file's";
     }
 
     ASSERT_TRUE(disco.Somente_Leitura(false)) << std::strerror(errno);

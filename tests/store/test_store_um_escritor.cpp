@@ -123,8 +123,9 @@ TEST_F(Um_Escritor, ASecondStoreOnTheFolderSaysSoWritesNothingAndTakesOverWhenTh
     s.estado = Estado_Alarme::Ativo_Reconhecido;
     segundo.Grava_Situacao(s);
     EXPECT_FALSE(segundo.Sincroniza(300));
-    // It reads what the first wrote; the first goes on writing alone.
-    EXPECT_EQ(segundo.Consulta_Eventos(Todos()).eventos.size(), 1u);
+    // It reads what the first wrote, its own event waiting beside it; the first goes on writing alone.
+    EXPECT_EQ(Textos(segundo.Consulta_Eventos(Todos()).eventos), (std::vector<std::string>{"do segundo", "do primeiro"}));
+    EXPECT_EQ(segundo.Consulta_Eventos(Todos()).na_memoria, 1u);
     primeiro->Acrescenta_Evento(Evento_De(1, 3'000, "do primeiro de novo"));
     ASSERT_TRUE(primeiro->Sincroniza());
     EXPECT_EQ(Textos(primeiro->Consulta_Eventos(Todos()).eventos),
