@@ -40,7 +40,8 @@ constexpr int CODIGO_OUTRA_INSTANCIA = -2;
 constexpr std::size_t EVENTOS_POR_TRANSACAO = 20'000;
 // A block on disk holds at most this many records of one slot.
 constexpr std::size_t REGISTROS_POR_BLOCO = 65'536;
-// Time-based retention is looked at this often.
+// Time-based retention is looked at this often (of the steady clock, or of the store's own clock,
+// whichever passes it first: a clock that runs fast, as a test drives it, reaches its bounds too).
 constexpr int RETENCAO_MS = 60'000;
 // Retention by size frees this much more than it must, so it does not run at every batch.
 constexpr double FOLGA_RETENCAO = 0.01;
@@ -279,6 +280,7 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     std::int64_t falha_desde_ms = 0;
     std::vector<Evento> avisos;  // system events for the journal, written with the next batch
     Relogio::time_point proximo_historico{}, proxima_consolidacao{}, proxima_retencao{}, proxima_tentativa{};
+    std::int64_t proxima_retencao_relogio = INT64_MIN;  // of cfg.relogio
 
     // ---- Reader ----
     mutable std::mutex m_leitura;
@@ -1131,9 +1133,11 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
                 escrita.Executa("COMMIT");
                 bytes_historico = novo;
             }
-            if (!final && agora >= proxima_retencao) {
+            const std::int64_t relogio = Agora();
+            if (!final && (agora >= proxima_retencao || relogio >= proxima_retencao_relogio)) {
                 Retencao_Por_Idade();
                 proxima_retencao = agora + std::chrono::milliseconds(RETENCAO_MS);
+                proxima_retencao_relogio = relogio + RETENCAO_MS;
             }
         } catch (const Erro_Sqlite& e) {
             Trata_Erro(e);
