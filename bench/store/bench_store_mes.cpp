@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,10 +52,10 @@ void Esfria(const std::string& arquivo) {
     }
 }
 
-Config_Banco Config(const std::string& pasta, std::int64_t* agora) {
+Config_Banco Config(const std::string& pasta, std::atomic<std::int64_t>* agora) {
     Config_Banco c;
     c.pasta = pasta;
-    if (agora) c.relogio = [agora] { return *agora; };
+    if (agora) c.relogio = [agora] { return agora->load(); };
     c.consolidacao_ms = 0;
     c.intervalo_historico_ms = 3'600'000;
     c.console = [](const std::string& l) { std::fprintf(stderr, "%s\n", l.c_str()); };
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         if (!::mkdtemp(modelo.data())) return 1;
         pasta = modelo;
     }
-    std::int64_t agora = INICIO;
+    std::atomic<std::int64_t> agora{INICIO};  // read by the store's writer thread
     bool limites = true;
     {
         Config_Banco c = Config(pasta, &agora);

@@ -5,6 +5,7 @@
 // month, a million events) and the restart's time against its goal: bench/store (bench_store_mes).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "Banco_Dados.h"
@@ -24,10 +25,10 @@ class Tempo_Comprimido : public ::testing::Test {
   protected:
     Pasta_Temporaria pasta;
     Console_Teste console;
-    std::int64_t agora = INICIO;
+    std::atomic<std::int64_t> agora{INICIO};  // read by the store's writer thread
     Config_Banco Config() {
         Config_Banco c = Config_Rapida(pasta.Caminho(), console);
-        c.relogio = [this] { return agora; };
+        c.relogio = [this] { return agora.load(); };
         c.consolidacao_ms = 0;                 // a block per slot at every batch
         c.intervalo_historico_ms = 3'600'000;  // batches when the test synchronises
         return c;
@@ -38,7 +39,7 @@ class Tempo_Comprimido : public ::testing::Test {
 // Reads of the scaled case, one a minute per slot (the history's rule keeps a flat value once
 // a minute, so this is its least), half the slots changing at every read, from `de` to `ate`,
 // the store synchronised every six hours of the driven clock.
-void Historia(Banco_Dados& banco, Historico& h, std::int64_t& agora, std::int64_t de, std::int64_t ate) {
+void Historia(Banco_Dados& banco, Historico& h, std::atomic<std::int64_t>& agora, std::int64_t de, std::int64_t ate) {
     std::vector<Amostra> ciclo(SLOTS_TEMPO);
     std::int64_t proxima = de + 6 * 3'600'000;
     for (std::int64_t t = de; t < ate; t += MINUTO) {
@@ -90,7 +91,7 @@ TEST_F(Tempo_Comprimido, AMonthOfHistoryKeepsThirtyDaysAndTheFileStopsGrowing) {
         // The oldest gone: nothing before the bound but the rest of a block that reaches past it.
         EXPECT_GE(v.front().t_ms, agora - 30 * DIA - 6 * 3'600'000) << "slot " << s;
         EXPECT_LE(v.front().t_ms, agora - 29 * DIA) << "slot " << s;
-        EXPECT_EQ(v.back().t_ms, agora) << "slot " << s << ": the newest read is there";
+        EXPECT_EQ(v.back().t_ms, agora.load()) << "slot " << s << ": the newest read is there";
     }
     // The restart loads the last day only, as the program asks.
     Historico dia;
@@ -118,7 +119,7 @@ TEST_F(Tempo_Comprimido, ASizeBoundDropsTheOldestBlocksFirst) {
     ASSERT_GT(banco.Carrega_Historico(h, 0), 0);
     for (int s = 0; s < SLOTS_TEMPO; ++s) {
         EXPECT_GE(Primeiro(h, s), agora - 11 * DIA) << "slot " << s;
-        EXPECT_EQ(Curva(h, s).back().t_ms, agora) << "slot " << s;
+        EXPECT_EQ(Curva(h, s).back().t_ms, agora.load()) << "slot " << s;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -253,8 +254,8 @@ TEST_F(Um_Escritor, ASecondStoreWithAClockBehindNeitherSpoilsNorDropsTheFirstsHi
 // all within one gathering and across a restart.
 TEST_F(Um_Escritor, AClockThatJumpsKeepsEveryRecordInsideItsBlock) {
     Config_Banco c = Config();
-    std::int64_t agora = 1'800'000'000'000;
-    c.relogio = [&agora] { return agora; };
+    std::atomic<std::int64_t> agora{1'800'000'000'000};  // read by the store's writer thread
+    c.relogio = [&agora] { return agora.load(); };
     c.consolidacao_ms = 100'000'000;  // gathered only at the next start: one run's records in one go
     c.retencao_historico_ms = 365 * Config_Banco::DIA_MS;
     const std::vector<int> slots{1, 2};
