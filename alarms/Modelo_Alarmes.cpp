@@ -1,6 +1,7 @@
 #include "Modelo_Alarmes.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -84,10 +85,16 @@ Definicao_Alarme Alarme_Gateway() {
 }
 
 Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vector<Equipamento_Alarmes> equipamentos) {
-    // Devices: a number of their own and slots no other device has.
     int slots = 0;
     for (const auto& e : equipamentos)
         if (e.primeiro_slot >= 0 && e.quantidade > 0) slots = std::max(slots, e.primeiro_slot + e.quantidade);
+    Aceita_Equipamentos(std::move(equipamentos), slots);
+    for (auto& d : alarmes) Aceita_Alarme(std::move(d), slots);
+    Monta_Regras(slots);
+}
+
+// Devices: a number of their own and slots no other device has.
+void Modelo_Alarmes::Aceita_Equipamentos(std::vector<Equipamento_Alarmes> equipamentos, int slots) {
     equipamento_do_slot_.assign(static_cast<std::size_t>(slots), -1);
     for (auto& e : equipamentos) {
         const std::string nome = "equipamento " + std::to_string(e.numero) + " (" + e.nome + ")";
@@ -115,70 +122,82 @@ Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vecto
         eq.desc = std::move(e);
         equipamentos_.push_back(std::move(eq));
     }
+}
 
-    for (auto& d : alarmes) {
-        const std::string nome = "alarme " + d.id;
-        if (d.id.empty() || por_id_.count(d.id) != 0) {
-            erros_.push_back(nome + ": id vazio ou repetido");
-            continue;
+// The device (index) an alarm belongs to: -1 for the gateway's; empty with the reason in erros_
+// when the definition cannot be used.
+std::optional<int> Modelo_Alarmes::Equipamento_Do_Alarme(const Definicao_Alarme& d, int slots) {
+    const std::string nome = "alarme " + d.id;
+    switch (d.condicao) {
+        case Condicao_Alarme::Bit:
+        case Condicao_Alarme::Valor_Igual:
+        case Condicao_Alarme::Acima_De:
+        case Condicao_Alarme::Diferente_De_Zero: {
+            if (d.slot < 0 || d.slot >= slots || equipamento_do_slot_[static_cast<std::size_t>(d.slot)] < 0) {
+                erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " fora dos equipamentos");
+                return std::nullopt;
+            }
+            const int equipamento = equipamento_do_slot_[static_cast<std::size_t>(d.slot)];
+            if (d.equipamento != 0 && d.equipamento != equipamentos_[static_cast<std::size_t>(equipamento)].desc.numero) {
+                erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " é do equipamento " +
+                                 std::to_string(equipamentos_[static_cast<std::size_t>(equipamento)].desc.numero));
+                return std::nullopt;
+            }
+            if (d.condicao == Condicao_Alarme::Bit && (d.bit < 0 || d.bit > 31)) {
+                erros_.push_back(nome + ": bit " + std::to_string(d.bit) + " inválido");
+                return std::nullopt;
+            }
+            return equipamento;
         }
-        int equipamento = -1;
-        switch (d.condicao) {
-            case Condicao_Alarme::Bit:
-            case Condicao_Alarme::Valor_Igual:
-            case Condicao_Alarme::Acima_De:
-            case Condicao_Alarme::Diferente_De_Zero:
-                if (d.slot < 0 || d.slot >= slots || equipamento_do_slot_[static_cast<std::size_t>(d.slot)] < 0) {
-                    erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " fora dos equipamentos");
-                    continue;
-                }
-                equipamento = equipamento_do_slot_[static_cast<std::size_t>(d.slot)];
-                if (d.equipamento != 0 && d.equipamento != equipamentos_[static_cast<std::size_t>(equipamento)].desc.numero) {
-                    erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " é do equipamento " +
-                                     std::to_string(equipamentos_[static_cast<std::size_t>(equipamento)].desc.numero));
-                    continue;
-                }
-                if (d.condicao == Condicao_Alarme::Bit && (d.bit < 0 || d.bit > 31)) {
-                    erros_.push_back(nome + ": bit " + std::to_string(d.bit) + " inválido");
-                    continue;
-                }
-                break;
-            case Condicao_Alarme::Comunicacao:
-                equipamento = Equipamento_Numero(d.equipamento);
-                if (equipamento < 0) {
-                    erros_.push_back(nome + ": equipamento " + std::to_string(d.equipamento) + " desconhecido");
-                    continue;
-                }
-                if (equipamentos_[static_cast<std::size_t>(equipamento)].comunicacao >= 0) {
-                    erros_.push_back(nome + ": o equipamento já tem alarme de comunicação");
-                    continue;
-                }
-                break;
-            case Condicao_Alarme::Gateway:
-                break;
+        case Condicao_Alarme::Comunicacao: {
+            const int equipamento = Equipamento_Numero(d.equipamento);
+            if (equipamento < 0) {
+                erros_.push_back(nome + ": equipamento " + std::to_string(d.equipamento) + " desconhecido");
+                return std::nullopt;
+            }
+            if (equipamentos_[static_cast<std::size_t>(equipamento)].comunicacao >= 0) {
+                erros_.push_back(nome + ": o equipamento já tem alarme de comunicação");
+                return std::nullopt;
+            }
+            return equipamento;
         }
-        const auto i = static_cast<std::uint32_t>(alarmes_.size());
-        Alarme a;
-        if (equipamento >= 0) {
-            const Equipamento_Alarmes& e = equipamentos_[static_cast<std::size_t>(equipamento)].desc;
-            d.equipamento = e.numero;
-            if (d.equipamento_id.empty()) d.equipamento_id = e.id;
-            if (d.equipamento_nome.empty()) d.equipamento_nome = e.nome;
-            Equipamento& eq = equipamentos_[static_cast<std::size_t>(equipamento)];
-            eq.alarmes.push_back(i);
-            if (d.condicao == Condicao_Alarme::Comunicacao) eq.comunicacao = static_cast<int>(i);
-            if (!eq.em_servico) a.sit.estado = Estado_Alarme::Fora_De_Servico;
-        } else {
-            gateway_.push_back(i);
-        }
-        a.equipamento = equipamento;
-        a.sit.id = d.id;
-        a.def = std::move(d);
-        por_id_.emplace(a.def.id, i);
-        alarmes_.push_back(std::move(a));
+        case Condicao_Alarme::Gateway:
+            break;
     }
+    return -1;
+}
 
-    // Each slot's rules side by side, in slot order, for the read path.
+void Modelo_Alarmes::Aceita_Alarme(Definicao_Alarme d, int slots) {
+    if (d.id.empty() || por_id_.count(d.id) != 0) {
+        erros_.push_back("alarme " + d.id + ": id vazio ou repetido");
+        return;
+    }
+    const std::optional<int> de = Equipamento_Do_Alarme(d, slots);
+    if (!de) return;
+    const int equipamento = *de;
+    const auto i = static_cast<std::uint32_t>(alarmes_.size());
+    Alarme a;
+    if (equipamento >= 0) {
+        const Equipamento_Alarmes& e = equipamentos_[static_cast<std::size_t>(equipamento)].desc;
+        d.equipamento = e.numero;
+        if (d.equipamento_id.empty()) d.equipamento_id = e.id;
+        if (d.equipamento_nome.empty()) d.equipamento_nome = e.nome;
+        Equipamento& eq = equipamentos_[static_cast<std::size_t>(equipamento)];
+        eq.alarmes.push_back(i);
+        if (d.condicao == Condicao_Alarme::Comunicacao) eq.comunicacao = static_cast<int>(i);
+        if (!eq.em_servico) a.sit.estado = Estado_Alarme::Fora_De_Servico;
+    } else {
+        gateway_.push_back(i);
+    }
+    a.equipamento = equipamento;
+    a.sit.id = d.id;
+    a.def = std::move(d);
+    por_id_.emplace(a.def.id, i);
+    alarmes_.push_back(std::move(a));
+}
+
+// Each slot's rules side by side, in slot order, for the read path.
+void Modelo_Alarmes::Monta_Regras(int slots) {
     inicio_regras_.assign(static_cast<std::size_t>(slots) + 1, 0);
     for (const Alarme& a : alarmes_)
         if (a.def.slot >= 0 && a.def.condicao <= Condicao_Alarme::Diferente_De_Zero)

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -154,6 +155,10 @@ class Modelo_Alarmes {
         int comunicacao = -1;             // its communication alarm
     };
 
+    void Aceita_Equipamentos(std::vector<Equipamento_Alarmes> equipamentos, int slots);
+    std::optional<int> Equipamento_Do_Alarme(const Definicao_Alarme& d, int slots);
+    void Aceita_Alarme(Definicao_Alarme d, int slots);
+    void Monta_Regras(int slots);
     void Leitura(const Amostra& a);
     void Fim_Polling(std::int64_t t);
     void Desliga(int numero, std::int64_t t);
