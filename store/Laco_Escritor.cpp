@@ -11,7 +11,7 @@ void Banco_Dados::Nucleo::Executa() {
     for (;;) {
         Rodada r;
         if (!Espera_E_Toma(r)) continue;
-        if (corrupcao_vista.exchange(false)) {
+        if (corrupcao_vista.exchange(false) && geracao_corrompida.exchange(0) == geracao.load()) {
             // The reader met a corrupt page: this file cannot be trusted.
             if (escrita.Aberta() || Existe(caminho)) Move_Corrompido("corrupção encontrada numa consulta");
         }

@@ -24,6 +24,7 @@ void Banco_Dados::Nucleo::Garante_Leitura() const {
     if (leitura.Aberta() && geracao_leitura == g) return;
     leitura.Fecha();
     if (leitura_encerrada) throw Erro_Sqlite("o banco de dados foi fechado", SQLITE_MISUSE, 0);
+    geracao_leitura = g;  // the file being opened (a corruption found opening it is this file's)
     try {
         leitura.Abre(caminho, true, cfg.espera_bloqueio_ms);
         leitura.Inteiro("PRAGMA schema_version");  // opening is lazy: this reads the file
@@ -34,7 +35,6 @@ void Banco_Dados::Nucleo::Garante_Leitura() const {
         leitura.Abre(Uri_Imutavel(caminho), true, cfg.espera_bloqueio_ms);
         leitura.Inteiro("PRAGMA schema_version");
     }
-    geracao_leitura = g;
 }
 
 std::string Banco_Dados::Nucleo::Falha_Leitura(const Erro_Sqlite& e) const {
@@ -43,6 +43,7 @@ std::string Banco_Dados::Nucleo::Falha_Leitura(const Erro_Sqlite& e) const {
     if (t == Tipo_Falha::Corrompido) {
         {
             std::lock_guard<std::mutex> trava(m);
+            geracao_corrompida = geracao_leitura;
             corrupcao_vista = true;
         }
         trabalho.notify_all();

@@ -79,6 +79,9 @@ struct Banco_Dados::Nucleo final : Destino_Historico {
     mutable std::uint64_t geracao_leitura = 0;
     std::atomic<std::uint64_t> geracao{1};  // a new file: the reader opens again
     mutable std::atomic<bool> corrupcao_vista{false};
+    // The file (its generation) a query found corrupt: the writer moves it aside only if it is
+    // still the file in use (it may have moved it already, finding the same fault itself).
+    mutable std::atomic<std::uint64_t> geracao_corrompida{0};
     bool leitura_encerrada = false;  // the store is closing: no reading connection opens again
 
     std::mutex m_ligacao;
