@@ -250,6 +250,40 @@ TEST_F(Um_Escritor, ASecondStoreWithAClockBehindNeitherSpoilsNorDropsTheFirstsHi
     EXPECT_EQ(Texto(Curva(lido, 5)), esperado + " " + std::to_string(t0 + 299'000) + ":-");
 }
 
+// A file two programs wrote before there was a lock: batches of both, one's records earlier than
+// the other's, left ungathered. The next start gathers them into blocks that hold every record
+// inside their span (none wrapped 2^32 ms ahead), each slot's curve in time order.
+TEST_F(Um_Escritor, BatchesOfTwoWritersLeftInAFileAreGatheredInsideTheirSpans) {
+    { Banco_Dados banco(Config()); }  // the tables
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Arquivo().c_str(), &db), SQLITE_OK);
+    auto lote = [&](std::vector<std::pair<std::int64_t, std::int32_t>> registros, std::int16_t slot) {
+        std::vector<unsigned char> blob(registros.size() * 16, 0);
+        for (std::size_t i = 0; i < registros.size(); ++i) {
+            std::memcpy(&blob[i * 16], &registros[i].first, 8);
+            std::memcpy(&blob[i * 16 + 8], &registros[i].second, 4);
+            std::memcpy(&blob[i * 16 + 12], &slot, 2);
+        }
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO historico_lote(dados) VALUES(?)", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_blob(st, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+    };
+    const std::int64_t t = 1'800'000'000'000;
+    lote({{t + 10'000, 1}, {t + 20'000, 2}}, 3);  // the first program
+    lote({{t + 5'000, 7}, {t + 6'000, 8}}, 3);    // the second, its clock behind
+    lote({{t + 30'000, 3}}, 3);                   // the first again
+    sqlite3_close(db);
+
+    Banco_Dados banco(Config());
+    ASSERT_TRUE(banco.Sincroniza());
+    Confere_Blocos(Arquivo(), t + 30'000);
+    Historico h;
+    ASSERT_GT(banco.Carrega_Historico(h, 0), 0);
+    Confere_Curvas(h, {3}, t + 30'000);
+}
+
 // One program whose clock steps back an hour, then forward by more than 2^32 ms (49 days),
 // all within one gathering and across a restart.
 TEST_F(Um_Escritor, AClockThatJumpsKeepsEveryRecordInsideItsBlock) {
