@@ -6,7 +6,10 @@
 // connection of their own, from any thread. A file that cannot be written (locked by another
 // process, read-only, a full disk) gives one console line and a state the alarm window shows;
 // everything keeps working in memory, what is queued waits, and the file is tried again. A corrupt
-// file is moved aside (renamed with the time) and a new one started; it is never overwritten.
+// file is moved aside (renamed with the time) and a new one started with the alarm states it still
+// gives; it is never overwritten. One writer per data folder: a second store on the same folder
+// (another program) finds its lock held and writes nothing until it is free. Closing leaves the
+// one file, complete: no WAL beside it.
 //
 // The history on disk: each slot's records exactly as the in-memory history stores them (8 bytes:
 // ms since the block's start, register value or gap mark), committed once a second as a batch of
@@ -91,7 +94,8 @@ class Banco_Dados {
     // Opens the file (creates folder and file when missing) and starts the writing thread. A
     // file that cannot be opened leaves the store in fault, trying again; it never throws.
     explicit Banco_Dados(Config_Banco config);
-    // Detaches the history, writes what is queued (if the file allows) and closes.
+    // Detaches the history, writes what is queued (if the file allows) and closes: the WAL is
+    // moved into the file and deleted, the folder's lock let go.
     ~Banco_Dados();
     Banco_Dados(const Banco_Dados&) = delete;
     Banco_Dados& operator=(const Banco_Dados&) = delete;
