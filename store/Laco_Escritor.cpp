@@ -12,8 +12,10 @@ void Banco_Dados::Nucleo::Executa() {
         Rodada r;
         if (!Espera_E_Toma(r)) continue;
         if (corrupcao_vista.exchange(false) && geracao_corrompida.exchange(0) == geracao.load()) {
-            // The reader met a corrupt page: this file cannot be trusted.
-            if (escrita.Aberta() || Existe(caminho)) Move_Corrompido("corrupção encontrada numa consulta");
+            // The reader met a corrupt page: this file cannot be trusted. Only the folder's writer
+            // moves it (a second program on the folder leaves the file to the one that writes it).
+            if (trava_pasta->Tomada() && (escrita.Aberta() || Existe(caminho)))
+                Move_Corrompido("corrupção encontrada numa consulta");
         }
         const bool gravou = Tenta_Gravar(r);
         if (gravou) Depois_De_Gravar(r);

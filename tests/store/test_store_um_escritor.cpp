@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "Banco_Dados.h"
@@ -141,6 +142,35 @@ TEST_F(Um_Escritor, ASecondStoreOnTheFolderSaysSoWritesNothingAndTakesOverWhenTh
     EXPECT_NE(std::find(textos.begin(), textos.end(), "do segundo"), textos.end());
     EXPECT_EQ(segundo.Carrega_Situacoes().size(), 1u);
     EXPECT_EQ(console2.Conta("gravando de novo"), 1) << console2.Tudo();
+}
+
+// A corrupt page found by the second store's query: the file is the first's to move aside.
+TEST_F(Um_Escritor, ASecondStoreThatFindsTheFileCorruptLeavesItToTheWriter) {
+    Banco_Dados primeiro(Config());
+    std::vector<Evento> v;
+    for (int i = 0; i < 3000; ++i) v.push_back(Evento_De(i % 11, 1'000 + i, "evento " + std::to_string(i), "", std::string(40, 'x')));
+    primeiro.Acrescenta_Eventos(v);
+    ASSERT_TRUE(primeiro.Sincroniza());
+    Console_Teste console2;
+    Banco_Dados segundo(Config_Rapida(pasta.Caminho(), console2));
+    ASSERT_FALSE(segundo.Estado().gravando);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Arquivo().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::fstream f(Arquivo(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096);
+        const std::string lixo(fs::file_size(Arquivo()) - 4096, '\x5a');
+        f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+    }
+    const auto r = segundo.Consulta_Eventos(Todos());
+    EXPECT_NE(r.erro.find("corrompido"), std::string::npos) << r.erro;
+    // Given the time to act on it, the second moves nothing.
+    EXPECT_FALSE(segundo.Sincroniza(300));
+    for (const auto& e : fs::directory_iterator(pasta.Caminho()))
+        EXPECT_EQ(e.path().filename().string().find("corrompido"), std::string::npos) << e.path();
+    EXPECT_EQ(console2.Conta("corrompido"), 0) << console2.Tudo();
 }
 
 TEST_F(Um_Escritor, AStoreInAnotherProgramOnTheFolderDoesNotWrite) {
