@@ -1,6 +1,7 @@
 #include "Modelo_Alarmes.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -84,10 +85,16 @@ Definicao_Alarme Alarme_Gateway() {
 }
 
 Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vector<Equipamento_Alarmes> equipamentos) {
-    // Devices: a number of their own and slots no other device has.
     int slots = 0;
     for (const auto& e : equipamentos)
         if (e.primeiro_slot >= 0 && e.quantidade > 0) slots = std::max(slots, e.primeiro_slot + e.quantidade);
+    Aceita_Equipamentos(std::move(equipamentos), slots);
+    for (auto& d : alarmes) Aceita_Alarme(std::move(d), slots);
+    Monta_Regras(slots);
+}
+
+// Devices: a number of their own and slots no other device has.
+void Modelo_Alarmes::Aceita_Equipamentos(std::vector<Equipamento_Alarmes> equipamentos, int slots) {
     equipamento_do_slot_.assign(static_cast<std::size_t>(slots), -1);
     for (auto& e : equipamentos) {
         const std::string nome = "equipamento " + std::to_string(e.numero) + " (" + e.nome + ")";
@@ -115,70 +122,82 @@ Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vecto
         eq.desc = std::move(e);
         equipamentos_.push_back(std::move(eq));
     }
+}
 
-    for (auto& d : alarmes) {
-        const std::string nome = "alarme " + d.id;
-        if (d.id.empty() || por_id_.count(d.id) != 0) {
-            erros_.push_back(nome + ": id vazio ou repetido");
-            continue;
+// The device (index) an alarm belongs to: -1 for the gateway's; empty with the reason in erros_
+// when the definition cannot be used.
+std::optional<int> Modelo_Alarmes::Equipamento_Do_Alarme(const Definicao_Alarme& d, int slots) {
+    const std::string nome = "alarme " + d.id;
+    switch (d.condicao) {
+        case Condicao_Alarme::Bit:
+        case Condicao_Alarme::Valor_Igual:
+        case Condicao_Alarme::Acima_De:
+        case Condicao_Alarme::Diferente_De_Zero: {
+            if (d.slot < 0 || d.slot >= slots || equipamento_do_slot_[static_cast<std::size_t>(d.slot)] < 0) {
+                erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " fora dos equipamentos");
+                return std::nullopt;
+            }
+            const int equipamento = equipamento_do_slot_[static_cast<std::size_t>(d.slot)];
+            if (d.equipamento != 0 && d.equipamento != equipamentos_[static_cast<std::size_t>(equipamento)].desc.numero) {
+                erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " é do equipamento " +
+                                 std::to_string(equipamentos_[static_cast<std::size_t>(equipamento)].desc.numero));
+                return std::nullopt;
+            }
+            if (d.condicao == Condicao_Alarme::Bit && (d.bit < 0 || d.bit > 31)) {
+                erros_.push_back(nome + ": bit " + std::to_string(d.bit) + " inválido");
+                return std::nullopt;
+            }
+            return equipamento;
         }
-        int equipamento = -1;
-        switch (d.condicao) {
-            case Condicao_Alarme::Bit:
-            case Condicao_Alarme::Valor_Igual:
-            case Condicao_Alarme::Acima_De:
-            case Condicao_Alarme::Diferente_De_Zero:
-                if (d.slot < 0 || d.slot >= slots || equipamento_do_slot_[static_cast<std::size_t>(d.slot)] < 0) {
-                    erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " fora dos equipamentos");
-                    continue;
-                }
-                equipamento = equipamento_do_slot_[static_cast<std::size_t>(d.slot)];
-                if (d.equipamento != 0 && d.equipamento != equipamentos_[static_cast<std::size_t>(equipamento)].desc.numero) {
-                    erros_.push_back(nome + ": slot " + std::to_string(d.slot) + " é do equipamento " +
-                                     std::to_string(equipamentos_[static_cast<std::size_t>(equipamento)].desc.numero));
-                    continue;
-                }
-                if (d.condicao == Condicao_Alarme::Bit && (d.bit < 0 || d.bit > 31)) {
-                    erros_.push_back(nome + ": bit " + std::to_string(d.bit) + " inválido");
-                    continue;
-                }
-                break;
-            case Condicao_Alarme::Comunicacao:
-                equipamento = Equipamento_Numero(d.equipamento);
-                if (equipamento < 0) {
-                    erros_.push_back(nome + ": equipamento " + std::to_string(d.equipamento) + " desconhecido");
-                    continue;
-                }
-                if (equipamentos_[static_cast<std::size_t>(equipamento)].comunicacao >= 0) {
-                    erros_.push_back(nome + ": o equipamento já tem alarme de comunicação");
-                    continue;
-                }
-                break;
-            case Condicao_Alarme::Gateway:
-                break;
+        case Condicao_Alarme::Comunicacao: {
+            const int equipamento = Equipamento_Numero(d.equipamento);
+            if (equipamento < 0) {
+                erros_.push_back(nome + ": equipamento " + std::to_string(d.equipamento) + " desconhecido");
+                return std::nullopt;
+            }
+            if (equipamentos_[static_cast<std::size_t>(equipamento)].comunicacao >= 0) {
+                erros_.push_back(nome + ": o equipamento já tem alarme de comunicação");
+                return std::nullopt;
+            }
+            return equipamento;
         }
-        const auto i = static_cast<std::uint32_t>(alarmes_.size());
-        Alarme a;
-        if (equipamento >= 0) {
-            const Equipamento_Alarmes& e = equipamentos_[static_cast<std::size_t>(equipamento)].desc;
-            d.equipamento = e.numero;
-            if (d.equipamento_id.empty()) d.equipamento_id = e.id;
-            if (d.equipamento_nome.empty()) d.equipamento_nome = e.nome;
-            Equipamento& eq = equipamentos_[static_cast<std::size_t>(equipamento)];
-            eq.alarmes.push_back(i);
-            if (d.condicao == Condicao_Alarme::Comunicacao) eq.comunicacao = static_cast<int>(i);
-            if (!eq.em_servico) a.sit.estado = Estado_Alarme::Fora_De_Servico;
-        } else {
-            gateway_.push_back(i);
-        }
-        a.equipamento = equipamento;
-        a.sit.id = d.id;
-        a.def = std::move(d);
-        por_id_.emplace(a.def.id, i);
-        alarmes_.push_back(std::move(a));
+        case Condicao_Alarme::Gateway:
+            break;
     }
+    return -1;
+}
 
-    // Each slot's rules side by side, in slot order, for the read path.
+void Modelo_Alarmes::Aceita_Alarme(Definicao_Alarme d, int slots) {
+    if (d.id.empty() || por_id_.count(d.id) != 0) {
+        erros_.push_back("alarme " + d.id + ": id vazio ou repetido");
+        return;
+    }
+    const std::optional<int> de = Equipamento_Do_Alarme(d, slots);
+    if (!de) return;
+    const int equipamento = *de;
+    const auto i = static_cast<std::uint32_t>(alarmes_.size());
+    Alarme a;
+    if (equipamento >= 0) {
+        const Equipamento_Alarmes& e = equipamentos_[static_cast<std::size_t>(equipamento)].desc;
+        d.equipamento = e.numero;
+        if (d.equipamento_id.empty()) d.equipamento_id = e.id;
+        if (d.equipamento_nome.empty()) d.equipamento_nome = e.nome;
+        Equipamento& eq = equipamentos_[static_cast<std::size_t>(equipamento)];
+        eq.alarmes.push_back(i);
+        if (d.condicao == Condicao_Alarme::Comunicacao) eq.comunicacao = static_cast<int>(i);
+        if (!eq.em_servico) a.sit.estado = Estado_Alarme::Fora_De_Servico;
+    } else {
+        gateway_.push_back(i);
+    }
+    a.equipamento = equipamento;
+    a.sit.id = d.id;
+    a.def = std::move(d);
+    por_id_.emplace(a.def.id, i);
+    alarmes_.push_back(std::move(a));
+}
+
+// Each slot's rules side by side, in slot order, for the read path.
+void Modelo_Alarmes::Monta_Regras(int slots) {
     inicio_regras_.assign(static_cast<std::size_t>(slots) + 1, 0);
     for (const Alarme& a : alarmes_)
         if (a.def.slot >= 0 && a.def.condicao <= Condicao_Alarme::Diferente_De_Zero)
@@ -230,6 +249,7 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
         polling_ = true;
         Sistema("Polling iniciado", "", a.t_ms);
     }
+    if (a.qualidade == Qualidade::Boa) leu_nesta_rodada_ = true;
     if (a.slot < 0 || a.slot >= static_cast<int>(equipamento_do_slot_.size())) return;
     const auto s = static_cast<std::size_t>(a.slot);
     const int ie = equipamento_do_slot_[s];
@@ -257,6 +277,7 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
     }
     // Most reads repeat the slot's previous value: nothing to evaluate.
     if (valor_conhecido_[s] && ultimo_valor_[s] == a.bruto) return;
+    const long anterior = valor_conhecido_[s] ? ultimo_valor_[s] : 0;
     valor_conhecido_[s] = 1;
     ultimo_valor_[s] = a.bruto;
     const std::uint32_t fim = inicio_regras_[s + 1];
@@ -269,8 +290,32 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
             case Condicao_Alarme::Acima_De: ativo = a.bruto > regra.valor; break;
             default: ativo = a.bruto != 0; break;
         }
+        const bool ja_ativo = alarmes_[regra.alarme].sit.ativo;
         Condicao(regra.alarme, ativo, a.t_ms, a.bruto);
+        if (ativo && ja_ativo) Bits_Mudaram(regra.alarme, anterior, a.bruto, a.t_ms);
     }
+}
+
+// A status word whose bits change while its alarm stays active: a new cause, or one that cleared
+// while another holds. The journal names what was added and what cleared.
+void Modelo_Alarmes::Bits_Mudaram(std::uint32_t i, long anterior, long bruto, std::int64_t t) {
+    const Alarme& a = alarmes_[i];
+    if (a.def.bits_como_falha.empty() && a.def.bits_como_alarme.empty()) return;
+    if (a.sit.estado != Estado_Alarme::Ativo_Nao_Reconhecido && a.sit.estado != Estado_Alarme::Ativo_Reconhecido) return;
+    if (anterior < 0 || bruto < 0) return;
+    const auto antes = static_cast<unsigned long>(anterior) & 0xFFFFu;
+    const auto agora = static_cast<unsigned long>(bruto) & 0xFFFFu;
+    if (antes == agora) return;
+    auto parte = [&](const char* um, const char* varios, unsigned long bits) {
+        const std::string t = Texto_Bits(a.def, static_cast<long>(bits));
+        if (t.empty()) return std::string();
+        return std::string(t.rfind("bits ", 0) == 0 ? varios : um) + ": " + t;
+    };
+    const std::string acrescentados = parte("acrescentado", "acrescentados", agora & ~antes);
+    const std::string retirados = parte("retirado", "retirados", antes & ~agora);
+    Evento ev = Evento_De(i, t, Evento::Tipo::Transicao);
+    ev.detalhe = acrescentados + (acrescentados.empty() || retirados.empty() ? "" : "; ") + retirados;
+    eventos_.push_back(std::move(ev));
 }
 
 void Modelo_Alarmes::Reinicia_Slots(Equipamento& e) {
@@ -281,6 +326,8 @@ void Modelo_Alarmes::Reinicia_Slots(Equipamento& e) {
 }
 
 void Modelo_Alarmes::Fim_Polling(std::int64_t t) {
+    conectou_nesta_rodada_ = false;
+    leu_nesta_rodada_ = false;
     if (polling_) Sistema("Polling encerrado", "", t);
     polling_ = false;
     for (Equipamento& e : equipamentos_) {
@@ -321,6 +368,10 @@ void Modelo_Alarmes::Liga(int numero, std::int64_t t) {
 }
 
 void Modelo_Alarmes::Gateway(bool falhou, std::int64_t t) {
+    // A gateway that fails before it was connected in this run, with no good read, refused the
+    // connection: the journal says so (between the start and the end of that polling).
+    if (falhou && !conectou_nesta_rodada_ && !leu_nesta_rodada_) Sistema("Gateway recusou a conexão", "", t);
+    conectou_nesta_rodada_ = !falhou;
     for (std::uint32_t i : gateway_) Condicao(i, falhou, t);
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -154,6 +155,10 @@ class Modelo_Alarmes {
         int comunicacao = -1;             // its communication alarm
     };
 
+    void Aceita_Equipamentos(std::vector<Equipamento_Alarmes> equipamentos, int slots);
+    std::optional<int> Equipamento_Do_Alarme(const Definicao_Alarme& d, int slots);
+    void Aceita_Alarme(Definicao_Alarme d, int slots);
+    void Monta_Regras(int slots);
     void Leitura(const Amostra& a);
     void Fim_Polling(std::int64_t t);
     void Desliga(int numero, std::int64_t t);
@@ -168,6 +173,7 @@ class Modelo_Alarmes {
     void Muda(std::uint32_t i, Estado_Alarme novo, std::int64_t t, Evento::Tipo tipo, const std::string& usuario,
               const std::string& detalhe);
     void Fim_Suspensao(std::uint32_t i, std::int64_t t, const std::string& usuario);
+    void Bits_Mudaram(std::uint32_t i, long anterior, long bruto, std::int64_t t);
     void Ativacao(std::uint32_t i, std::int64_t t);
     void Marca(std::uint32_t i);
     void Reinicia_Slots(Equipamento& e);
@@ -193,6 +199,9 @@ class Modelo_Alarmes {
     std::vector<Qualidade> qualidade_;
 
     bool polling_ = false;
+    // This polling run (until its end) has had a gateway connection; a good read.
+    bool conectou_nesta_rodada_ = false;
+    bool leu_nesta_rodada_ = false;
     int suspensos_ = 0;
     std::int64_t agora_ms_ = 0;
     std::deque<std::int64_t> ativacoes_;  // every activation within the last JANELA_AVALANCHE_MS, in order

@@ -34,6 +34,14 @@ void Servico_Alarmes::Adiciona_Destino(Destino_Alarmes* destino) {
     if (std::find(destinos_.begin(), destinos_.end(), destino) != destinos_.end()) return;
     destinos_.push_back(destino);
     destino->Recebe_Situacoes(modelo_.Situacoes());
+    // The first sink that comes later (the publisher, once its options are read) also gets the
+    // journal lines of the start, "Programa iniciado" among them.
+    if (guardando_inicio_) {
+        guardando_inicio_ = false;
+        if (!inicio_.empty()) destino->Recebe_Eventos(inicio_);
+        inicio_.clear();
+        inicio_.shrink_to_fit();
+    }
 }
 
 void Servico_Alarmes::Remove_Destino(Destino_Alarmes* destino) {
@@ -66,6 +74,8 @@ void Servico_Alarmes::Rodada(std::vector<Amostra>& lote, std::vector<Evento>& ev
     }
     if (!eventos.empty() || !situacoes.empty()) {
         std::lock_guard<std::mutex> trava(mutex_destinos_);
+        for (std::size_t i = 0; guardando_inicio_ && i < eventos.size() && inicio_.size() < CAPACIDADE_INICIO; ++i)
+            inicio_.push_back(eventos[i]);
         for (Destino_Alarmes* d : destinos_) {
             try {
                 if (!eventos.empty()) d->Recebe_Eventos(eventos);

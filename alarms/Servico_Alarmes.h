@@ -41,8 +41,11 @@ class Servico_Alarmes {
     Servico_Alarmes(const Servico_Alarmes&) = delete;
     Servico_Alarmes& operator=(const Servico_Alarmes&) = delete;
 
-    // The new sink is handed every alarm's state as it stands, then the changes.
+    // The new sink is handed every alarm's state as it stands, then the changes. The first sink
+    // added after the start is also handed the journal lines the service gave out before it came
+    // (the start's lines; at most CAPACIDADE_INICIO).
     void Adiciona_Destino(Destino_Alarmes* destino);
+    static constexpr std::size_t CAPACIDADE_INICIO = 1000;
     // After it returns the sink is never called again.
     void Remove_Destino(Destino_Alarmes* destino);
 
@@ -81,6 +84,8 @@ class Servico_Alarmes {
 
     std::mutex mutex_destinos_;
     std::vector<Destino_Alarmes*> destinos_;
+    bool guardando_inicio_ = true;  // under mutex_destinos_: until a sink is added
+    std::vector<Evento> inicio_;
 
     std::atomic<std::uint64_t> versao_{0};
     std::atomic<bool> parar_{false};

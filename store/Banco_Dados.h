@@ -6,7 +6,10 @@
 // connection of their own, from any thread. A file that cannot be written (locked by another
 // process, read-only, a full disk) gives one console line and a state the alarm window shows;
 // everything keeps working in memory, what is queued waits, and the file is tried again. A corrupt
-// file is moved aside (renamed with the time) and a new one started; it is never overwritten.
+// file is moved aside (renamed with the time) and a new one started with the alarm states it still
+// gives; it is never overwritten. One writer per data folder: a second store on the same folder
+// (another program) finds its lock held and writes nothing until it is free. Closing leaves the
+// one file, complete: no WAL beside it.
 //
 // The history on disk: each slot's records exactly as the in-memory history stores them (8 bytes:
 // ms since the block's start, register value or gap mark), committed once a second as a batch of
@@ -66,6 +69,10 @@ struct Filtro_Eventos {
 struct Resultado_Eventos {
     std::vector<Evento> eventos;  // newest first
     std::string erro;             // empty when the query ran; else why not, for the operator
+    // While the file is not written, the query gives what the file holds and what waits to be
+    // written: this many of the events had not been written when asked (0 while writing works).
+    // When the file cannot be read either, `erro` says why and the events are those alone.
+    std::size_t na_memoria = 0;
 };
 
 struct Estado_Banco {
@@ -87,7 +94,8 @@ class Banco_Dados {
     // Opens the file (creates folder and file when missing) and starts the writing thread. A
     // file that cannot be opened leaves the store in fault, trying again; it never throws.
     explicit Banco_Dados(Config_Banco config);
-    // Detaches the history, writes what is queued (if the file allows) and closes.
+    // Detaches the history, writes what is queued (if the file allows) and closes: the WAL is
+    // moved into the file and deleted, the folder's lock let go.
     ~Banco_Dados();
     Banco_Dados(const Banco_Dados&) = delete;
     Banco_Dados& operator=(const Banco_Dados&) = delete;
@@ -102,6 +110,7 @@ class Banco_Dados {
     std::uint64_t Eventos_Gravados() const;
     // Waits until event `numero` is committed; false after `espera_ms`.
     bool Espera_Evento(std::uint64_t numero, int espera_ms) const;
+    // While the file is not written: what it holds and what waits to be written (na_memoria).
     Resultado_Eventos Consulta_Eventos(const Filtro_Eventos& filtro) const;
     // Writes what the query gives (its limit included; 0 for all) as CSV: UTF-8, a header row,
     // the time as the trends export writes it. Empty on success, else why not (nothing written).

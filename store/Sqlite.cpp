@@ -59,6 +59,8 @@ std::int64_t Conexao::Inteiro(const char* sql) {
 
 std::int64_t Conexao::Alteradas() const { return sqlite3_changes64(db_); }
 
+std::int64_t Conexao::Ultimo_Id() const { return sqlite3_last_insert_rowid(db_); }
+
 bool Conexao::Em_Transacao() const { return db_ && !sqlite3_get_autocommit(db_); }
 
 void Conexao::Desfaz() {

@@ -42,6 +42,7 @@ class Conexao {
     // The first column of the first row as an integer (0 without rows).
     std::int64_t Inteiro(const char* sql);
     std::int64_t Alteradas() const;  // rows changed by the last statement
+    std::int64_t Ultimo_Id() const;  // rowid of the last row inserted
     bool Em_Transacao() const;
     // Rolls back whatever transaction is open, ignoring errors (the connection may be broken).
     void Desfaz();

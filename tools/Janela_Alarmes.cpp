@@ -293,11 +293,19 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
         }
         Resultado_Eventos r = trabalhos_->consulta.result();
         if (!r.erro.empty()) {
+            // A file that cannot be read while it cannot be written either: what memory holds.
+            if (!banco_->Estado().gravando) return Mostra_Da_Memoria(Filtro());
             ui_->statusbar->showMessage(Texto_Qt(r.erro));
             return;
         }
+        const std::size_t na_memoria = r.na_memoria;
         eventos_->Mostra(std::move(r.eventos));
-        ui_->statusbar->showMessage(QStringLiteral("%1 eventos").arg(eventos_->rowCount()));
+        if (na_memoria > 0)
+            ui_->statusbar->showMessage(QStringLiteral("%1 eventos (%2 na memória, ainda não gravados)")
+                                            .arg(eventos_->rowCount())
+                                            .arg(na_memoria));
+        else
+            ui_->statusbar->showMessage(QStringLiteral("%1 eventos").arg(eventos_->rowCount()));
     });
     QObject::connect(&trabalhos_->exportacao, &QFutureWatcherBase::finished, j, [this] {
         const QString erro = trabalhos_->exportacao.result();
@@ -457,7 +465,8 @@ void Janela_Alarmes::Filtra_Eventos() {
     const Filtro_Eventos f = Filtro();
     eventos_consultados_ms_ = Agora_ms();
     eventos_sujos_ = false;
-    if (banco_ != nullptr && banco_->Estado().gravando) {
+    // The store answers during a fault too: what its file holds and what waits to be written.
+    if (banco_ != nullptr) {
         if (trabalhos_->consultando) {
             trabalhos_->consulta_pendente = true;
             return;
@@ -468,6 +477,10 @@ void Janela_Alarmes::Filtra_Eventos() {
         trabalhos_->consulta.setFuture(QtConcurrent::run([banco, f] { return banco->Consulta_Eventos(f); }));
         return;
     }
+    Mostra_Da_Memoria(f);
+}
+
+void Janela_Alarmes::Mostra_Da_Memoria(const Filtro_Eventos& f) {
     std::vector<Evento> eventos;
     // No store, or one that cannot be read now: the newest lines kept in memory.
     const QString texto = QString::fromStdString(f.texto);

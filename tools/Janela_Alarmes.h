@@ -59,6 +59,8 @@ class Janela_Alarmes {
   private:
     std::vector<std::string> Selecionados() const;
     Filtro_Eventos Filtro() const;
+    // The journal lines kept in memory the filter gives (no store, or a file that cannot be read).
+    void Mostra_Da_Memoria(const Filtro_Eventos& f);
     void Mostra_Figuras();
 
     Servico_Alarmes& alarmes_;

@@ -124,6 +124,59 @@ INSTANTIATE_TEST_SUITE_P(
                   "bits 12, 15 \u00b7 como falha: Falha de Comutação - OLTC"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// The word changing while the alarm stays active (884 going 1 -> 9 -> 8 -> 0): each change is a
+// journal line naming the bits added and the bits cleared; the return is the usual one.
+TEST(AlarmesDoCaso, EachChangeOfAnActiveRelayWordsBitsIsJournalled) {
+    const Alarmes_Do_Catalogo a = Do_Caso();
+    const Definicao_Alarme* d = Busca(a, "tavix_tr1/acionamento_rele_01");
+    ASSERT_NE(d, nullptr);
+    Modelo_Alarmes m(a.alarmes, a.equipamentos);
+    std::vector<Evento> eventos;
+    auto le = [&](long valor, std::int64_t t) {
+        Amostra leitura;
+        leitura.slot = d->slot;
+        leitura.bruto = valor;
+        leitura.qualidade = Qualidade::Boa;
+        leitura.t_ms = t;
+        m.Aplica(leitura);
+        m.Retira_Eventos(eventos);
+    };
+    le(1, 1'000);
+    le(1, 1'500);  // the same word again: nothing new
+    le(9, 2'000);
+    le(8, 3'000);
+    le(0, 4'000);
+    std::vector<std::pair<std::int64_t, std::string>> vistos;
+    std::vector<Estado_Alarme> estados;
+    for (const Evento& e : eventos) {
+        if (e.alarme_id != d->id) continue;
+        vistos.emplace_back(e.t_ms, e.detalhe);
+        estados.push_back(e.estado);
+    }
+    const std::vector<std::pair<std::int64_t, std::string>> esperado{
+        {1'000, "bit 0 \u00b7 como falha: Falha TAP Máximo \u00b7 como alarme: Sub Tensão"},
+        {2'000, "acrescentado: bit 3 \u00b7 como falha: Falha de Comutação \u00b7 como alarme: Falha TAP Máximo"},
+        {3'000, "retirado: bit 0 \u00b7 como falha: Falha TAP Máximo \u00b7 como alarme: Sub Tensão"},
+        {4'000, ""},
+    };
+    EXPECT_EQ(vistos, esperado);
+    EXPECT_EQ(estados, (std::vector<Estado_Alarme>{Estado_Alarme::Ativo_Nao_Reconhecido, Estado_Alarme::Ativo_Nao_Reconhecido,
+                                                   Estado_Alarme::Ativo_Nao_Reconhecido,
+                                                   Estado_Alarme::Retornou_Nao_Reconhecido}));
+
+    // Bits added and cleared in one read; an acknowledged alarm's word is followed too.
+    eventos.clear();
+    le(0b0011, 5'000);
+    m.Reconhece(d->id, "op", 5'100);
+    m.Retira_Eventos(eventos);
+    eventos.clear();
+    le(0b1101, 6'000);
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_EQ(eventos[0].estado, Estado_Alarme::Ativo_Reconhecido);
+    EXPECT_EQ(eventos[0].detalhe.rfind("acrescentados: bits 2, 3 \u00b7 ", 0), 0u) << eventos[0].detalhe;
+    EXPECT_NE(eventos[0].detalhe.find("; retirado: bit 1 \u00b7 "), std::string::npos) << eventos[0].detalhe;
+}
+
 // Alarms with no bit texts keep an empty detail.
 TEST(AlarmesDoCaso, OtherAlarmsCarryNoBitTexts) {
     const Alarmes_Do_Catalogo a = Do_Caso();

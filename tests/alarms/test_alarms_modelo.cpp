@@ -437,6 +437,45 @@ TEST(Comunicacao, GatewayAlarmFollowsTheLinkOnly) {
     EXPECT_EQ(ev[1].estado, RNR);
 }
 
+// A gateway that refuses the connection: the engine fails every read unsent, then the gateway,
+// then ends polling, all in one millisecond. The journal says what happened between the start
+// and the end; a connection lost after it was made, or after good reads, is not a refusal.
+struct Caso_Gateway {
+    const char* nome;
+    bool conectou;
+    bool leu;
+    bool recusou;
+};
+std::ostream& operator<<(std::ostream& o, const Caso_Gateway& c) { return o << c.nome; }
+class Gateway_Recusou : public ::testing::TestWithParam<Caso_Gateway> {};
+
+TEST_P(Gateway_Recusou, TheJournalSaysTheGatewayRefusedTheConnection) {
+    Caso c;
+    for (int rodada = 0; rodada < 2; ++rodada) {  // the same in a second run
+        const std::int64_t t = s(10 + 10 * rodada);
+        if (GetParam().conectou) c.m.Aplica(Do_Tipo(Amostra::Tipo::Gateway_Conectado, t));
+        if (GetParam().leu) c.Le(K_TEMP, 1 + rodada, t);
+        c.Falha_Em(K_TEMP, t);
+        c.m.Aplica(Do_Tipo(Amostra::Tipo::Gateway_Falhou, t));
+        c.m.Aplica(Do_Tipo(Amostra::Tipo::Fim_Scan, t));
+    }
+    std::vector<std::string> textos;
+    for (const auto& e : c.Eventos())
+        if (e.tipo == Evento::Tipo::Sistema) textos.push_back(e.texto);
+    const std::vector<std::string> rodada =
+        GetParam().recusou ? std::vector<std::string>{"Polling iniciado", "Gateway recusou a conexão", "Polling encerrado"}
+                           : std::vector<std::string>{"Polling iniciado", "Polling encerrado"};
+    std::vector<std::string> esperado = rodada;
+    esperado.insert(esperado.end(), rodada.begin(), rodada.end());
+    EXPECT_EQ(textos, esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Comunicacao, Gateway_Recusou,
+                         ::testing::Values(Caso_Gateway{"NeverConnected", false, false, true},
+                                           Caso_Gateway{"LostAfterConnecting", true, false, false},
+                                           Caso_Gateway{"LostAfterGoodReads", false, true, false}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
 // ---- Restart -----------------------------------------------------------------------
 
 struct Caso_Reinicio {

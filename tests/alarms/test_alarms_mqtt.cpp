@@ -59,6 +59,43 @@ class Alarmes_Mqtt : public ::testing::Test {
     std::unique_ptr<VisualizerApp> app_;
 };
 
+// "Programa iniciado" is journaled before publishing starts and before the broker answers: it
+// goes out once the connection comes, once.
+TEST(Alarmes_Mqtt_Inicio, TheJournalLinesBeforeTheConnectionGoOutOnceItComes) {
+    mqtt_teste::Broker broker;
+    ASSERT_TRUE(broker.ok()) << broker.erro();
+    mqtt_teste::Assinante eventos(broker, false, EVENTOS);
+    ASSERT_TRUE(Espera_Ate([&] { return eventos.inscrito(); }));
+    const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
+    if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));
+    auto app = std::make_unique<VisualizerApp>();
+    app->Relogio().stop();
+    app->Alarmes().Sincroniza();  // the start's line is handed out before the publisher exists
+    Opcoes_Programa opcoes;
+    Config_Mqtt c;
+    c.url.host = "127.0.0.1";
+    c.url.porta = broker.porta();
+    c.prefixo = PREFIXO;
+    c.estacao = ESTACAO;
+    opcoes.mqtt = c;
+    app->Inicia_Publicacao(opcoes);
+    ASSERT_NE(app->Publicador(), nullptr);
+    auto iniciados = [&] {
+        int n = 0;
+        for (const auto& m : eventos.mensagens()) n += m.payload.find("\"Programa iniciado\"") != std::string::npos;
+        return n;
+    };
+    ASSERT_TRUE(Espera_Ate([&] { return iniciados() >= 1; })) << eventos.mensagens().size() << " messages";
+    app->Alarmes().Registra_Sistema("depois");
+    app->Alarmes().Sincroniza();
+    ASSERT_TRUE(Espera_Ate([&] {
+        for (const auto& m : eventos.mensagens())
+            if (m.payload.find("\"depois\"") != std::string::npos) return true;
+        return false;
+    }));
+    EXPECT_EQ(iniciados(), 1);
+}
+
 TEST_F(Alarmes_Mqtt, StatesAreRetainedPerAlarmAndEveryJournalLineGoesOut) {
     mqtt_teste::Assinante alarmes(broker_, false, PREFIXO + "/" + ESTACAO + "/alarms/#");
     mqtt_teste::Assinante eventos(broker_, false, EVENTOS);

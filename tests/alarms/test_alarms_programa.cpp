@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Links, Alarmes_No_Caso, ::testing::Values(true, false),
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <sqlite3.h>
 
@@ -329,12 +330,121 @@ TEST_F(Banco_Com_Falha, AFileLockedByAnotherProgramIsMarkedAndTheAlarmsGoOnInMem
     app->Alarmes().Sincroniza();
     EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Marca(*app).contains("falha"); }, 15000)) << Marca(*app).toStdString();
-    // The journal tab shows what memory holds.
+    // An exclusive lock keeps the file from being read too: the journal tab shows what memory holds.
     Widget<QTabWidget>(app->Tela_Alarmes().Janela(), "abas")->setCurrentIndex(1);
     app->Tela_Alarmes().Filtra_Eventos();
-    EXPECT_GE(Widget<QTableView>(app->Tela_Alarmes().Janela(), "tabela_Eventos")->model()->rowCount(), 1);
+    QAbstractItemModel* linhas = Widget<QTableView>(app->Tela_Alarmes().Janela(), "tabela_Eventos")->model();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linhas->rowCount() >= 1; }, 15000));
     sqlite3_exec(outro, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(outro);
+}
+
+// Closing the window ends the program: the store is the one file, intact, no WAL beside it.
+TEST_F(Banco_Com_Falha, ClosingTheProgramLeavesOneIntactFile) {
+    {
+        auto app = Controlador();
+        app->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+        app->Alarmes().Sincroniza();
+        Marca(*app);  // the window open, its journal queried
+        ASSERT_TRUE(app->Banco()->Sincroniza());
+    }
+    EXPECT_FALSE(QFile::exists(pasta_.filePath("norvex.db-wal")));
+    EXPECT_FALSE(QFile::exists(pasta_.filePath("norvex.db-shm")));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(pasta_.filePath("norvex.db").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    std::string ok;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* p, int, char** v, char**) {
+            *static_cast<std::string*>(p) += v[0];
+            return 0;
+        },
+        &ok, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(ok, "ok");
+}
+
+// A second program on the same data folder: its alarm window marks the store as another
+// instance's; its alarms go on in memory; the first writes alone.
+TEST_F(Banco_Com_Falha, ASecondProgramOnTheFolderIsMarkedAndWritesNothing) {
+    auto primeiro = Controlador();
+    ASSERT_TRUE(primeiro->Banco()->Estado().gravando);
+    auto segundo = Controlador();
+    EXPECT_EQ(Marca(*segundo).toStdString(),
+              "Registro em disco com falha: Banco de dados em uso por outra instância do programa (alarmes seguem na memória)");
+    EXPECT_FALSE(Marca(*primeiro).contains("falha")) << Marca(*primeiro).toStdString();
+    segundo->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+    segundo->Alarmes().Sincroniza();
+    EXPECT_EQ(segundo->Alarmes().Contagem().nao_reconhecidos, 1);
+
+    // Its journal tab still queries the file it cannot write (the first's start), with its own
+    // lines waiting in memory beside it.
+    ASSERT_TRUE(primeiro->Banco()->Sincroniza());
+    Widget<QTabWidget>(segundo->Tela_Alarmes().Janela(), "abas")->setCurrentIndex(1);
+    segundo->Tela_Alarmes().Filtra_Eventos();
+    QAbstractItemModel* linhas = Widget<QTableView>(segundo->Tela_Alarmes().Janela(), "tabela_Eventos")->model();
+    auto conta = [&](const QString& texto) {
+        int n = 0;
+        for (int r = 0; r < linhas->rowCount(); ++r)
+            for (int c = 0; c < linhas->columnCount(); ++c) n += linhas->index(r, c).data().toString() == texto;
+        return n;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return conta(QStringLiteral("Programa iniciado")) == 2; }, 15000))
+        << "the first's, from the file, and the second's, in memory: " << linhas->rowCount() << " rows";
+    EXPECT_TRUE(Widget<QStatusBar>(segundo->Tela_Alarmes().Janela(), "statusbar")->currentMessage().contains("na memória"))
+        << Widget<QStatusBar>(segundo->Tela_Alarmes().Janela(), "statusbar")->currentMessage().toStdString();
+    ASSERT_TRUE(primeiro->Banco()->Sincroniza());
+    Filtro_Eventos f;
+    f.limite = 0;
+    for (const Evento& e : primeiro->Banco()->Consulta_Eventos(f).eventos)
+        EXPECT_NE(e.alarme_id, "kalder/trip_enrolamento_1") << "the second program wrote into the first's store";
+}
+
+// A corrupt file at start: the alarms as the last run left them still come back from the moved
+// file (an unacknowledged trip stays unacknowledged).
+TEST_F(Banco_Com_Falha, ACorruptFileAtStartKeepsTheAlarmStatesStillReadable) {
+    {
+        auto app = Controlador();
+        app->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+        app->Alarmes().Sincroniza();
+        ASSERT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
+        Filtro_Eventos f;
+        std::vector<Evento> muitos;
+        for (int i = 0; i < 2000; ++i) {
+            Evento e;
+            e.t_ms = 1'000 + i;
+            e.texto = "linha " + std::to_string(i);
+            e.detalhe = std::string(60, 'd');
+            muitos.push_back(e);
+        }
+        app->Banco()->Acrescenta_Eventos(muitos);
+        ASSERT_TRUE(app->Banco()->Sincroniza());
+    }
+    // Garbage over the journal's pages and its indexes; the alarm table left readable.
+    std::vector<qint64> paginas;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(pasta_.filePath("norvex.db").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name LIKE 'evento%'", -1, &st, nullptr), SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW) paginas.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(paginas.empty());
+    {
+        QFile f(pasta_.filePath("norvex.db"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (qint64 p : paginas) {
+            f.seek((p - 1) * 4096);
+            f.write(QByteArray(4096, '\x5a'));
+        }
+    }
+    auto app = Controlador();
+    EXPECT_TRUE(Marca(*app).contains("corrompido")) << Marca(*app).toStdString();
+    EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1) << "the trip's state came back from the moved file";
 }
 
 }  // namespace

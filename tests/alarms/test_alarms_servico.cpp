@@ -138,6 +138,33 @@ TEST(ServicoAlarmes, SamplesAndActionsReachEverySinkInOrder) {
     EXPECT_FALSE(a.Varias_Threads());
 }
 
+// The journal lines of the start ("Programa iniciado") reach a sink added afterwards (the
+// publisher, started once its options are read), once; a later one starts from the changes.
+TEST(ServicoAlarmes, TheFirstSinkAddedLaterGetsTheStartsJournalLinesOnce) {
+    auto fila = std::make_shared<Fila_Amostras>(1000);
+    Destino_Teste a, b, c;
+    Servico_Alarmes sv(Alarmes(), Equipamentos(), fila, {}, {&a});
+    sv.Registra_Sistema("Programa iniciado");
+    const std::int64_t t = Agora_ms();
+    fila->Poe(Leitura(K_DTA, 4, t));
+    sv.Sincroniza();
+    ASSERT_EQ(a.Eventos().size(), 3u);
+    sv.Adiciona_Destino(&b);
+    fila->Poe(Leitura(K_DTA, 0, t + 1));
+    sv.Sincroniza();
+    sv.Adiciona_Destino(&c);
+    fila->Poe(Leitura(K_DTA, 4, t + 2));
+    sv.Sincroniza();
+    auto textos = [](const std::vector<Evento>& v) {
+        std::vector<std::string> r;
+        for (const Evento& e : v) r.push_back(e.tipo == Evento::Tipo::Sistema ? e.texto : Texto_Estado(e.estado));
+        return r;
+    };
+    EXPECT_EQ(textos(b.Eventos()), textos(a.Eventos())) << "everything a got, each once, in order";
+    EXPECT_EQ(textos(b.Eventos()).front(), "Programa iniciado");
+    EXPECT_EQ(c.Eventos().size(), 1u);
+}
+
 // The GUI thread acknowledges, shelves and reads snapshots while the scan floods the queue with
 // a trip that comes and goes: the sink sees every transition once, in an order the state model
 // allows, from one thread at a time, and ends where the model ends.

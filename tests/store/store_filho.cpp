@@ -2,6 +2,8 @@
 //
 //   store_filho trava ARQUIVO          holds the file's write lock (prints "travado") until its
 //                                       standard input closes
+//   store_filho instancia PASTA        opens a store on the folder, prints its fault (or "gravando"),
+//                                       hands it an event, and closes it when its standard input closes
 //   store_filho enche PASTA T0_MS      floods a store with events, alarm states and history until
 //                                       killed; prints "E n" once events 1..n are committed and
 //                                       "H t" once the history's records up to time t are
@@ -38,6 +40,21 @@ int Trava(const char* arquivo) {
     }
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+    return 0;
+}
+
+int Instancia(const char* pasta) {
+    Config_Banco c;
+    c.pasta = pasta;
+    c.nova_tentativa_ms = 100;
+    c.console = [](const std::string&) {};
+    Banco_Dados banco(c);
+    const Estado_Banco e = banco.Estado();
+    Linha(e.gravando ? "gravando" : e.falha);
+    banco.Acrescenta_Evento(store_teste::Evento_De(3, 5'000, "do outro programa"));
+    char ch;
+    while (::read(STDIN_FILENO, &ch, 1) > 0) {
+    }
     return 0;
 }
 
@@ -95,7 +112,8 @@ int Enche(const char* pasta, std::int64_t t0) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "trava") == 0) return Trava(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "instancia") == 0) return Instancia(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "enche") == 0) return Enche(argv[2], std::atoll(argv[3]));
-    std::fprintf(stderr, "usage: store_filho trava ARQUIVO | enche PASTA T0_MS\n");
+    std::fprintf(stderr, "usage: store_filho trava ARQUIVO | instancia PASTA | enche PASTA T0_MS\n");
     return 1;
 }

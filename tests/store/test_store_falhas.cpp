@@ -101,7 +101,26 @@ TEST_P(Travado, KeepsEverythingQueuedUntilTheLockGoes) {
     EXPECT_EQ(banco.Estado().falha, "Banco de dados bloqueado por outro processo");
     EXPECT_FALSE(banco.Sincroniza(300));
     // What was committed is still read while the lock is held.
-    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), 10u);
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size() - banco.Consulta_Eventos(Todos()).na_memoria, 10u);
+
+    // A query meanwhile gives the file's events and those waiting beside them, newest first,
+    // each once; the filter applies to both.
+    const auto r = banco.Consulta_Eventos(Todos());
+    ASSERT_TRUE(r.erro.empty()) << r.erro;
+    EXPECT_EQ(r.eventos.size(), 30u);
+    EXPECT_EQ(r.na_memoria, 20u);
+    EXPECT_EQ(r.eventos.front().texto, "evento 29");
+    EXPECT_EQ(r.eventos.back().texto, "evento 0");
+    for (std::size_t i = 1; i < r.eventos.size(); ++i) EXPECT_GE(r.eventos[i - 1].t_ms, r.eventos[i].t_ms);
+    Filtro_Eventos f;
+    f.texto = "EVENTO 1";  // 1, 10 to 19 (the file holds 1, the queue 10 to 19)
+    f.limite = 5;
+    const auto filtrados = banco.Consulta_Eventos(f);
+    EXPECT_EQ(Textos(filtrados.eventos),
+              (std::vector<std::string>{"evento 19", "evento 18", "evento 17", "evento 16", "evento 15"}));
+    f.limite = 0;
+    f.equipamento = 1;
+    for (const Evento& e : banco.Consulta_Eventos(f).eventos) EXPECT_EQ(e.equipamento, 1);
 
     trava->Fecha_Entrada();
     EXPECT_EQ(trava->Espera_Fim(), 0);
@@ -217,6 +236,103 @@ INSTANTIATE_TEST_SUITE_P(Falhas, Corrompido,
                              return std::string();
                          });
 
+// A corrupt file at start still gives the alarm states it can: the new file starts with them, and
+// what could not be read is said. The journal's pages are spoilt (the start finds it corrupt); in
+// the second case one page of the alarm table too, in its middle.
+class Estados_Recuperados : public Falhas {
+  protected:
+    // Garbage over the pages of one table or index, as SQLite's page statistics list them.
+    void Estraga_Tabela(const std::string& nome, bool so_uma_folha) {
+        std::vector<std::int64_t> paginas;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(Arquivo().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno, pagetype FROM dbstat WHERE name = ? ORDER BY pageno", -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(st, 1, nome.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const std::string tipo = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            if (!so_uma_folha || tipo == "leaf") paginas.push_back(sqlite3_column_int64(st, 0));
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        ASSERT_FALSE(paginas.empty()) << nome;
+        if (so_uma_folha) {
+            ASSERT_GE(paginas.size(), 3u) << "the table must span several pages";
+            paginas = {paginas[paginas.size() / 2]};
+        }
+        std::fstream f(Arquivo(), std::ios::in | std::ios::out | std::ios::binary);
+        for (std::int64_t p : paginas) {
+            f.seekp((p - 1) * 4096);
+            std::string lixo(4096, '\0');
+            for (std::size_t i = 0; i < lixo.size(); ++i) lixo[i] = static_cast<char>((i * 131 + p) % 251);
+            f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+        }
+    }
+};
+
+class Com_Tabela_De_Alarmes : public Estados_Recuperados, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Com_Tabela_De_Alarmes, ACorruptFileAtStartGivesTheNewFileTheAlarmStatesItStillHolds) {
+    const bool alarmes_estragados = GetParam();
+    constexpr int N = 71;
+    {
+        Banco_Dados banco(Config());
+        banco.Acrescenta_Eventos(Muitos(3000, 0, 40));
+        for (int i = 0; i < N; ++i) {
+            Situacao_Alarme s;
+            s.id = "alarme/" + std::to_string(100 + i);
+            s.estado = Estado_Alarme::Ativo_Nao_Reconhecido;
+            s.ativo = true;
+            s.ativo_desde_ms = 1'000 + i;
+            s.motivo_suspensao = std::string(200, 'm');  // a table of several pages
+            banco.Grava_Situacao(s);
+        }
+        ASSERT_TRUE(banco.Sincroniza());
+    }
+    for (const char* t : {"evento", "evento_por_tempo", "evento_por_equipamento"}) Estraga_Tabela(t, false);
+    if (alarmes_estragados) Estraga_Tabela("alarme", true);
+
+    Banco_Dados banco(Config());
+    const auto movidos = Arquivos(pasta.Caminho(), "norvex.db.corrompido-");
+    ASSERT_EQ(movidos.size(), 1u) << console.Tudo();
+    // Right after the start, as the program asks for them.
+    const auto situacoes = banco.Carrega_Situacoes();
+    ASSERT_TRUE(banco.Sincroniza());
+    if (!alarmes_estragados) {
+        ASSERT_EQ(situacoes.size(), static_cast<std::size_t>(N));
+        for (const auto& s : situacoes) {
+            EXPECT_EQ(s.estado, Estado_Alarme::Ativo_Nao_Reconhecido) << s.id;
+            EXPECT_EQ(s.ativo_desde_ms, 1'000 + std::stoi(s.id.substr(7)) - 100) << s.id;
+        }
+        EXPECT_TRUE(Tem_Texto(banco, "71 estados de alarme recuperados de " + movidos.front()));
+        EXPECT_EQ(banco.Estado().aviso.find("não recuperados"), std::string::npos) << banco.Estado().aviso;
+        EXPECT_EQ(console.Conta("um novo é criado; 71 estados de alarme recuperados"), 1) << console.Tudo();
+    } else {
+        // A page lost: the states before and after it come back, and the operator is told.
+        EXPECT_GT(situacoes.size(), static_cast<std::size_t>(N / 3));
+        EXPECT_LT(situacoes.size(), static_cast<std::size_t>(N));
+        bool primeiro = false, ultimo = false;
+        for (const auto& s : situacoes) {
+            primeiro = primeiro || s.id == "alarme/100";
+            ultimo = ultimo || s.id == "alarme/" + std::to_string(100 + N - 1);
+        }
+        EXPECT_TRUE(primeiro && ultimo) << "read from both ends";
+        EXPECT_TRUE(Tem_Texto(banco, std::to_string(situacoes.size()) + " estados de alarme recuperados de " +
+                                         movidos.front() + "; os demais não puderam ser lidos"));
+        EXPECT_NE(banco.Estado().aviso.find("; estados de alarme não recuperados: "), std::string::npos)
+            << banco.Estado().aviso;
+        EXPECT_EQ(console.Conta("os demais não puderam ser lidos"), 1) << console.Tudo();
+    }
+    EXPECT_EQ(banco.Estado().aviso.rfind("Banco de dados corrompido movido para " + movidos.front() + "; um novo foi criado", 0),
+              0u);
+    EXPECT_EQ(Integridade(Arquivo()), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, Com_Tabela_De_Alarmes, ::testing::Bool(), [](const auto& i) {
+    return i.param ? std::string("OnePageOfItLost") : std::string("Readable");
+});
+
 // ---- Read-only and full disks ----
 
 // A tmpfs of the test's own, in a mount namespace only this process (and its threads) sees.
@@ -311,6 +427,8 @@ TEST_F(Disco, ReadOnlyStillShowsWhatWasCommittedAndWritesOnceWritable) {
     banco.Acrescenta_Evento(Evento_De(3, 9'000, "durante a falha"));
     EXPECT_FALSE(banco.Sincroniza(300));
     EXPECT_EQ(Conteudo(c.pasta + "/norvex.db"), arquivo_antes);
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.size(), 11u) << "the file's and the one waiting";
+    EXPECT_EQ(banco.Consulta_Eventos(Todos()).eventos.front().texto, "durante a falha");
 
     ASSERT_TRUE(disco.Somente_Leitura(false)) << std::strerror(errno);
     ASSERT_TRUE(banco.Sincroniza()) << console.Tudo();
@@ -320,6 +438,81 @@ TEST_F(Disco, ReadOnlyStillShowsWhatWasCommittedAndWritesOnceWritable) {
     EXPECT_TRUE(Tem_Texto(banco, "Banco de dados voltou a gravar"));
     EXPECT_EQ(console.Conta("somente para leitura"), 1) << console.Tudo();
 }
+
+// Started on a read-only folder, made writable again: the retry opens what it needs afresh and
+// writing resumes, whatever the folder held: a file a clean close left alone, a file with the WAL
+// of a killed run beside it, or nothing yet. The history fed meanwhile reaches the file too.
+enum class Antes_Da_Falha { Arquivo_Fechado, Wal_De_Morto, Pasta_Vazia };
+
+class Volta_A_Gravar : public Disco, public ::testing::WithParamInterface<Antes_Da_Falha> {};
+
+TEST_P(Volta_A_Gravar, AReadOnlyFolderMadeWritableAgainIsWrittenAgain) {
+    Disco_Pequeno disco(16 * 1024 * 1024);
+    Config_Banco c = Config_Rapida(disco.Caminho() + "/dados", console);
+    fs::create_directories(c.pasta);
+    std::size_t antes = 0;
+    if (GetParam() != Antes_Da_Falha::Pasta_Vazia) {
+        Banco_Dados banco(c);
+        banco.Acrescenta_Eventos(Muitos(10));
+        ASSERT_TRUE(banco.Sincroniza());
+        antes = 10;
+    }
+    if (GetParam() == Antes_Da_Falha::Wal_De_Morto) {
+        // A connection of a run that never closed: its WAL and index stay beside the file.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((c.pasta + "/norvex.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; INSERT INTO contador VALUES('x', 1);", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        ASSERT_TRUE(fs::exists(c.pasta + "/norvex.db-wal"));
+        const std::string d = c.pasta + "/copia";
+        fs::create_directories(d);
+        for (const char* f : {"norvex.db", "norvex.db-wal", "norvex.db-shm"}) fs::copy_file(c.pasta + "/" + f, d + "/" + f);
+        sqlite3_close(db);
+        for (const char* f : {"norvex.db", "norvex.db-wal", "norvex.db-shm"})
+            fs::rename(d + "/" + f, c.pasta + "/" + f);
+        ASSERT_TRUE(fs::exists(c.pasta + "/norvex.db-wal"));
+    }
+    ASSERT_TRUE(disco.Somente_Leitura(true)) << std::strerror(errno);
+
+    Banco_Dados banco(c);
+    Historico h;
+    banco.Carrega_Historico(h, 0);
+    banco.Liga_Historico(h);
+    EXPECT_FALSE(banco.Estado().gravando);
+    EXPECT_EQ(banco.Estado().falha, "Banco de dados somente para leitura") << console.Tudo();
+    banco.Acrescenta_Evento(Evento_De(3, 9'000, "durante a falha"));
+    for (int i = 0; i < 5; ++i) h.Acrescenta(Leitura(4, 10'000 + 1'000 * i, i));
+    // A few retries fail while it is read-only, each reading the file meanwhile.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(banco.Sincroniza(150));
+        const auto r = banco.Consulta_Eventos(Todos());
+        EXPECT_EQ(r.eventos.size(), antes + 1) << r.erro;
+        EXPECT_EQ(r.na_memoria, 1u) << "the event waiting to be written, beside the file's";
+    }
+
+    ASSERT_TRUE(disco.Somente_Leitura(false)) << std::strerror(errno);
+    ASSERT_TRUE(banco.Sincroniza(10'000)) << console.Tudo();
+    EXPECT_TRUE(banco.Estado().gravando);
+    EXPECT_TRUE(Tem_Texto(banco, "durante a falha"));
+    EXPECT_TRUE(Tem_Texto(banco, "Banco de dados voltou a gravar"));
+    EXPECT_EQ(console.Conta("gravando de novo"), 1) << console.Tudo();
+    Historico lido;
+    EXPECT_EQ(banco.Carrega_Historico(lido, 0), 5);
+    EXPECT_EQ(Integridade(c.pasta + "/norvex.db"), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Falhas, Volta_A_Gravar,
+                         ::testing::Values(Antes_Da_Falha::Arquivo_Fechado, Antes_Da_Falha::Wal_De_Morto,
+                                           Antes_Da_Falha::Pasta_Vazia),
+                         [](const auto& i) {
+                             switch (i.param) {
+                                 case Antes_Da_Falha::Arquivo_Fechado: return std::string("AFileClosedClean");
+                                 case Antes_Da_Falha::Wal_De_Morto: return std::string("AKilledRunsWal");
+                                 case Antes_Da_Falha::Pasta_Vazia: return std::string("NoFileYet");
+                             }
+                             return std::string();
+                         });
 
 TEST_F(Disco, FullDiskKeepsEventsInMemoryAndSaysWhatTheQueueDropped) {
     Disco_Pequeno disco(1024 * 1024);
