@@ -26,11 +26,12 @@ echo 1.0.2 >"$install/VERSION"
 cp "$src/Imagem/led_on.png" "$install/Imagem/"
 echo "per-user install" >"$install/norvex-installed"
 
-# A release package: what the install folder holds, minus the marker.
+# A release package: what the install folder holds, minus the marker; its program stamped with VERSION.
 make_package() {  # VERSION
     local stage=$work/stage-$1
     mkdir -p "$stage/Imagem"
-    cp "$player" "$stage/supervisorio_norvex"
+    /usr/bin/python3 "$src/tests/update/e2e/carimba_versao.py" "$player" "$stage/supervisorio_norvex" "$1"
+    chmod 755 "$stage/supervisorio_norvex"
     echo "$1" >"$stage/VERSION"
     cp "$src/Imagem/led_on.png" "$src/Imagem/led_of.png" "$stage/Imagem/"
     tar -czf "$work/Quiral_Serial_TCP-$1.tar.gz" -C "$stage" supervisorio_norvex VERSION Imagem
