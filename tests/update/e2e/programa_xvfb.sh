@@ -337,6 +337,9 @@ answer Return >/dev/null
 panel_then_stop
 expect_line "downloaded ok"
 expect_line "versao $good confirmada: chegou ao painel principal"
+# Its first start is no failure, and says none.
+expect_line "primeiro inicio da versao $good depois da atualizacao"
+expect_no_line "motivo:"
 [ -f "$install/norvex-confirmed" ] || fail "good: no confirmation mark"
 [ ! -e "$install.norvex-old" ] || fail "good: the old install is still beside"
 grep -qx "version $good" "$install/norvex-installed" || fail "good: the marker does not name $good"
