@@ -7,8 +7,9 @@
 //   norvex-release renew --key FILE --out DIR [--expires-days N] [--app NAME] [--previous-key FILE]
 //
 // publish refuses a package whose program (NAME, supervisorio_norvex) is not version V, as the stamp in
-// its executable says. It leaves DIR ready for any static HTTPS server: the package, releases.txt and releases.txt.sig.
-// With --previous-key (while the service changes keys) the list carries a signature of each key.
+// its executable says. It leaves DIR ready for any static HTTPS server: the package, releases.txt and
+// releases.txt.sig. With --previous-key (while the service changes keys) the list carries a signature of
+// each key.
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -360,10 +361,10 @@ void Sign_And_Write(ReleaseManifest& manifest, long days, const fs::path& out, c
 }
 
 int Publish(const std::vector<std::string>& args) {
-    Options options = Read_Options(
-        "publish", args,
-        {"key", "version", "channel", "package", "out", "expires-days", "app", "previous-key", "notes", "program"},
-        {"key", "version", "channel", "package", "out"});
+    Options options = Read_Options("publish", args,
+                                   {"key", "version", "channel", "package", "out", "expires-days", "app",
+                                    "previous-key", "notes", "program"},
+                                   {"key", "version", "channel", "package", "out"});
     const std::string app = options.count("app") ? options["app"] : DEFAULT_APP;
     const std::string version = options["version"];
     const std::string channel = options["channel"];
@@ -382,12 +383,12 @@ int Publish(const std::vector<std::string>& args) {
     const std::string program = options.count("program") ? options["program"] : DEFAULT_PROGRAM;
     const std::string inside = Program_Version_In(package, program);
     if (inside.empty())
-        throw Failure("package " + package.string() + " holds no " + program +
-                      " that names its version (" + VERSION_STAMP_PREFIX + "...)");
+        throw Failure("package " + package.string() + " holds no " + program + " that names its version (" +
+                      VERSION_STAMP_PREFIX + "...)");
     if (inside != version)
-        throw Failure("package " + package.string() + " holds version " + inside + " of " + program + ", not " +
-                      version + ": build the package of " + version + " (scripts/package), or publish it as " +
-                      inside);
+        throw Failure("package " + package.string() + " holds version " + inside + " of " + program +
+                      ", not " + version + ": build the package of " + version +
+                      " (scripts/package), or publish it as " + inside);
 
     std::string notes;
     if (options.count("notes")) {

@@ -72,7 +72,8 @@ void Write_Swap_Record(const fs::path& install, const std::string& step, const s
     const std::string text = "step " + step + "\nnew " + new_version + "\nold " + old_version + "\n";
     const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw UpdateError("cannot write " + next.string() + ": " + std::strerror(errno));
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written) throw UpdateError("cannot write " + next.string());
     std::error_code ec;
@@ -95,14 +96,14 @@ bool Take_Install_Lock(const fs::path& install_dir) {
     static fs::path held;  // the lock this process holds already
     const fs::path file = Install_Lock_File(install_dir);
     if (held == file) return true;
-    struct stat lock_file{};
+    struct stat lock_file {};
     const bool exists = ::stat(file.c_str(), &lock_file) == 0;
     // Handed over by the launcher (or by this program before it restarted into a new release): the
     // same open lock, so taking it again succeeds at once.
     if (const char* given = std::getenv(INSTALL_LOCK_FD_VARIABLE); given && *given && exists) {
         char* end = nullptr;
         const long fd = std::strtol(given, &end, 10);
-        struct stat open_file{};
+        struct stat open_file {};
         if (*end == '\0' && fd >= 0 && fd < 1024 && ::fstat(static_cast<int>(fd), &open_file) == 0 &&
             open_file.st_dev == lock_file.st_dev && open_file.st_ino == lock_file.st_ino &&
             ::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0) {
@@ -354,7 +355,8 @@ void Update::Extract_Restart() {
             throw UpdateError("package holds no " + context_.program_file);
         // What the install step put beside the program says what kind of install this is; it stays, with
         // the new version. A package brings no marker and no confirmation of its own.
-        for (const char* mine : {INSTALL_MARKER, PACKAGE_MARKER, CONFIRMED_MARK, REFUSED_MARK}) fs::remove_all(next / mine);
+        for (const char* mine : {INSTALL_MARKER, PACKAGE_MARKER, CONFIRMED_MARK, REFUSED_MARK})
+            fs::remove_all(next / mine);
         if (fs::exists(install / INSTALL_MARKER)) {
             std::ofstream marker(next / INSTALL_MARKER, std::ios::trunc);
             marker << Install_Marker_Text(release_.version);

@@ -217,9 +217,11 @@ namespace {
 
 // A package labelled with another version than its program's: the install is not confirmed, and the mark
 // tells the launcher to put the old one back now rather than wait.
-void Recusa_Confirmacao(const InstallContext& context, const std::string& versao, const std::string& programa) {
-    const std::string linha = "motivo: a versao " + versao + " nao foi confirmada: o programa instalado e a versao " +
-                              programa + " (pacote com a versao errada)";
+void Recusa_Confirmacao(const InstallContext& context, const std::string& versao,
+                        const std::string& programa) {
+    const std::string linha = "motivo: a versao " + versao +
+                              " nao foi confirmada: o programa instalado e a versao " + programa +
+                              " (pacote com a versao errada)";
     std::cout << linha << std::endl;
     Registra_Atualizacao(context.data_dir, linha);
     const fs::path mark = context.install_dir / REFUSED_MARK;

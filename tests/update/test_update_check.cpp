@@ -1,6 +1,6 @@
 // Update check at start against a real HTTPS service on 127.0.0.1.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sodium.h>
 #include <sys/file.h>
@@ -8,10 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -335,7 +334,8 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsInstalledAndRestarted) {
     // Its own check at start leaves the old install alone and installs nothing on an unconfirmed base;
     // the line that says so is no failure.
     EXPECT_EQ(Run(true, InstallKind::Installed, "1.0.10"),
-              "primeiro inicio da versao 1.0.10 depois da atualizacao: a busca por versao nova volta no proximo inicio\n");
+              "primeiro inicio da versao 1.0.10 depois da atualizacao: a busca por versao nova volta no "
+              "proximo inicio\n");
     EXPECT_TRUE(reasons_.empty());
     EXPECT_TRUE(fs::is_directory(Old_Install_Folder(install_)));
     EXPECT_TRUE(Confirm_Install(install_, "1.0.10"));

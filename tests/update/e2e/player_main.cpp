@@ -9,6 +9,8 @@
 //   NORVEX_TEST_FAIL        VERSION:STATUS: exits with STATUS (crash: aborts) before its main panel
 //   NORVEX_TEST_HANG        VERSION: never reaches its main panel
 //   NORVEX_TEST_HOLD        VERSION:FILE: reaches its main panel only once FILE exists
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,8 +18,6 @@
 #include <iostream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "Verifica_Atualizacao.h"
 
