@@ -103,8 +103,7 @@ std::string Read_Marker_Version(const std::filesystem::path& file);
 bool Install_Unconfirmed(const std::filesystem::path& install_dir);
 // Marks the install in install_dir as one that reached its main panel, then removes the old install
 // kept for a rollback, if this process holds (or can take) the install's lock. True when this confirmed
-// an update (an old install was waiting). Throws
-// UpdateError when the mark cannot be written.
+// an update (an old install was waiting). Throws UpdateError when the mark cannot be written.
 bool Confirm_Install(const std::filesystem::path& install_dir, const std::string& version);
 // Versions put back by the launcher (ROLLED_BACK_FILE).
 std::vector<std::string> Read_Rolled_Back_Versions(const std::filesystem::path& data_dir);

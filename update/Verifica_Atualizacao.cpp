@@ -215,15 +215,16 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
 
 namespace {
 
-// A package labelled with another version than its program's: the install is not confirmed, and the mark
-// tells the launcher to put the old one back now rather than wait.
-void Recusa_Confirmacao(const InstallContext& context, const std::string& versao,
-                        const std::string& programa) {
+// A package labelled with another version than its program's: the install is not confirmed, and, when
+// an update put it in place, the mark tells the launcher to put the old one back now rather than wait.
+void Recusa_Confirmacao(const InstallContext& context, const std::string& versao, const std::string& programa,
+                        bool atualizacao) {
     const std::string linha = "motivo: a versao " + versao +
                               " nao foi confirmada: o programa instalado e a versao " + programa +
                               " (pacote com a versao errada)";
     std::cout << linha << std::endl;
     Registra_Atualizacao(context.data_dir, linha);
+    if (!atualizacao) return;
     const fs::path mark = context.install_dir / REFUSED_MARK;
     const fs::path next = mark.string() + ".new";
     {
@@ -272,8 +273,8 @@ void Confirma_Inicio_Programa() {
         // and only by a program that is that version.
         std::string versao = Read_Marker_Version(context.install_dir / INSTALL_MARKER);
         if (versao.empty()) versao = programa;
-        if (versao != programa && Install_Unconfirmed(context.install_dir)) {
-            Recusa_Confirmacao(context, versao, programa);
+        if (versao != programa) {
+            Recusa_Confirmacao(context, versao, programa, Install_Unconfirmed(context.install_dir));
             return;
         }
         if (Confirm_Install(context.install_dir, versao)) {
