@@ -288,10 +288,10 @@ v=$((v + 1))
 publish "$good" good
 start first
 first=$pid
-question=$(wait_window "$caption")
+wait_window "$caption" >/dev/null
 start second
-second=$pid
 wait_window "$panel" >/dev/null
+# A moment for a second question, which must not come.
 sleep 1
 [ "$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | wc -l)" = 1 ] || fail "second: a second question showed"
 panel_then_stop
