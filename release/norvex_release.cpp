@@ -3,10 +3,13 @@
 //   norvex-release keygen DIR
 //   norvex-release publish --key FILE --version V --channel C --package FILE --out DIR
 //                          [--notes FILE] [--expires-days N] [--app NAME] [--previous-key FILE]
+//                          [--program NAME]
 //   norvex-release renew --key FILE --out DIR [--expires-days N] [--app NAME] [--previous-key FILE]
 //
-// publish leaves DIR ready for any static HTTPS server: the package, releases.txt and releases.txt.sig.
-// With --previous-key (while the service changes keys) the list carries a signature of each key.
+// publish refuses a package whose program (NAME, supervisorio_norvex) is not version V, as the stamp in
+// its executable says. It leaves DIR ready for any static HTTPS server: the package, releases.txt and
+// releases.txt.sig. With --previous-key (while the service changes keys) the list carries a signature of
+// each key.
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -39,6 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* DEFAULT_APP = "Quiral_Serial_TCP";
+constexpr const char* DEFAULT_PROGRAM = "supervisorio_norvex";
 constexpr const char* KEY_FILE = "release.key";
 constexpr const char* PUB_FILE = "release.pub";
 constexpr long DEFAULT_EXPIRES_DAYS = 30;
@@ -185,6 +189,51 @@ std::uint64_t Unpacked_Size(const fs::path& package) {
     return total;
 }
 
+// The version the package's program carries in its stamp (VERSION_STAMP_PREFIX); empty when the
+// package holds no such program or its program carries no stamp.
+std::string Program_Version_In(const fs::path& package, const std::string& program) {
+    std::unique_ptr<archive, decltype(&archive_read_free)> in(archive_read_new(), &archive_read_free);
+    archive_read_support_filter_all(in.get());
+    archive_read_support_format_all(in.get());
+    if (archive_read_open_filename(in.get(), package.c_str(), 64 * 1024) != ARCHIVE_OK) return "";
+    const std::string prefix = VERSION_STAMP_PREFIX;
+    // The digits and dots after the prefix at, within the stamp's field.
+    auto version_at = [&prefix](const std::string& text, std::size_t at) {
+        std::string version;
+        for (std::size_t i = at + prefix.size(); i < std::min(text.size(), at + VERSION_STAMP_SIZE); ++i) {
+            const char c = text[i];
+            if (!((c >= '0' && c <= '9') || c == '.')) break;
+            version += c;
+        }
+        return version;
+    };
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(in.get(), &entry) == ARCHIVE_OK) {
+        std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
+        while (name.rfind("./", 0) == 0) name.erase(0, 2);
+        if (name != program || archive_entry_filetype(entry) != AE_IFREG) {
+            archive_read_data_skip(in.get());
+            continue;
+        }
+        // Read in pieces, keeping a tail as long as a stamp so that none is cut between two pieces.
+        std::string window;
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            const la_ssize_t n = archive_read_data(in.get(), buffer.data(), buffer.size());
+            if (n <= 0) break;
+            window.append(buffer.data(), static_cast<std::size_t>(n));
+            if (const std::size_t at = window.find(prefix);
+                at != std::string::npos && window.size() >= at + VERSION_STAMP_SIZE)
+                return version_at(window, at);
+            if (window.size() > VERSION_STAMP_SIZE) window.erase(0, window.size() - VERSION_STAMP_SIZE);
+        }
+        // The stamp at the very end of a short file.
+        const std::size_t at = window.find(prefix);
+        return at == std::string::npos ? "" : version_at(window, at);
+    }
+    return "";
+}
+
 std::array<unsigned char, 32> Sha256_Of(const fs::path& file, std::uint64_t* size) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Failure("cannot read " + file.string());
@@ -312,9 +361,10 @@ void Sign_And_Write(ReleaseManifest& manifest, long days, const fs::path& out, c
 }
 
 int Publish(const std::vector<std::string>& args) {
-    Options options = Read_Options(
-        "publish", args, {"key", "version", "channel", "package", "out", "expires-days", "app", "previous-key", "notes"},
-        {"key", "version", "channel", "package", "out"});
+    Options options = Read_Options("publish", args,
+                                   {"key", "version", "channel", "package", "out", "expires-days", "app",
+                                    "previous-key", "notes", "program"},
+                                   {"key", "version", "channel", "package", "out"});
     const std::string app = options.count("app") ? options["app"] : DEFAULT_APP;
     const std::string version = options["version"];
     const std::string channel = options["channel"];
@@ -328,6 +378,17 @@ int Publish(const std::vector<std::string>& args) {
     const std::string file_name = package.filename().string();
     if (!Is_Plain_File_Name(file_name))
         throw Failure("package name must be plain (letters, digits, . _ -): " + file_name);
+    // What stations will run is the program inside: it must be the version the list names, or they
+    // would install it, confirm a version they do not run, and be offered it again at every start.
+    const std::string program = options.count("program") ? options["program"] : DEFAULT_PROGRAM;
+    const std::string inside = Program_Version_In(package, program);
+    if (inside.empty())
+        throw Failure("package " + package.string() + " holds no " + program + " that names its version (" +
+                      VERSION_STAMP_PREFIX + "...)");
+    if (inside != version)
+        throw Failure("package " + package.string() + " holds version " + inside + " of " + program +
+                      ", not " + version + ": build the package of " + version +
+                      " (scripts/package), or publish it as " + inside);
 
     std::string notes;
     if (options.count("notes")) {
@@ -406,6 +467,7 @@ void Usage(std::ostream& out) {
         << DEFAULT_APP
         << ")]\n"
            "                              [--previous-key FILE (the retiring key: it signs too)]\n"
+           "                              [--program NAME (supervisorio_norvex): must be version V]\n"
            "       norvex-release renew --key FILE --out DIR [--expires-days N (30)] [--previous-key FILE]\n";
 }
 

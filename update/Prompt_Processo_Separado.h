@@ -33,6 +33,9 @@ class Prompt_Processo_Separado : public UpdatePrompt {
 
     // Whether the last question could be shown (false: no display); for the record of the check.
     bool Question_Shown() const { return pergunta_mostrada_; }
+    std::string Sem_Pergunta() const override {
+        return pergunta_mostrada_ ? "" : "a pergunta nao pode ser mostrada";
+    }
 
   private:
     bool Inicia();

@@ -25,6 +25,12 @@
 inline constexpr const char* MANIFEST_FILE = "releases.txt";
 inline constexpr const char* SIGNATURE_FILE = "releases.txt.sig";
 
+// The program's executable carries its version as VERSION_STAMP_PREFIX then the version, in a field of
+// VERSION_STAMP_SIZE bytes ended by a zero byte: the release tool reads it from a package before
+// publishing it, and the program takes its own version from it.
+inline constexpr const char* VERSION_STAMP_PREFIX = "norvex-program-version ";
+inline constexpr std::size_t VERSION_STAMP_SIZE = 48;
+
 // Whatever a list declares, a package never unpacks to more than this.
 inline constexpr std::uint64_t MAX_UNPACKED_BYTES = 512ull << 20;
 // Release notes longer than this are refused (publisher and client alike).

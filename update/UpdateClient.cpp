@@ -1,6 +1,9 @@
 #include "UpdateClient.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +56,72 @@ void Write_Sequence(const fs::path& data_dir, std::uint64_t sequence) {
     fs::rename(next, file, ec);
 }
 
+// Makes a rename or a new file in dir survive a power cut.
+void Sync_Folder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes the swap's record whole (another name, synced, renamed over), before the step it names.
+void Write_Swap_Record(const fs::path& install, const std::string& step, const std::string& new_version,
+                       const std::string& old_version) {
+    const fs::path record = Swap_Record_File(install);
+    const fs::path next = record.string() + ".new";
+    const std::string text = "step " + step + "\nnew " + new_version + "\nold " + old_version + "\n";
+    const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw UpdateError("cannot write " + next.string() + ": " + std::strerror(errno));
+    const bool written =
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) throw UpdateError("cannot write " + next.string());
+    std::error_code ec;
+    fs::rename(next, record, ec);
+    if (ec) throw UpdateError("cannot write " + record.string() + ": " + ec.message());
+    Sync_Folder(install.parent_path());
+}
+
 }  // namespace
+
+fs::path Swap_Record_File(const fs::path& install_dir) {
+    return Folder_Path(install_dir).string() + SWAP_RECORD_SUFFIX;
+}
+
+fs::path Install_Lock_File(const fs::path& install_dir) {
+    return Folder_Path(install_dir).string() + INSTALL_LOCK_SUFFIX;
+}
+
+bool Take_Install_Lock(const fs::path& install_dir) {
+    static fs::path held;  // the lock this process holds already
+    const fs::path file = Install_Lock_File(install_dir);
+    if (held == file) return true;
+    struct stat lock_file {};
+    const bool exists = ::stat(file.c_str(), &lock_file) == 0;
+    // Handed over by the launcher (or by this program before it restarted into a new release): the
+    // same open lock, so taking it again succeeds at once.
+    if (const char* given = std::getenv(INSTALL_LOCK_FD_VARIABLE); given && *given && exists) {
+        char* end = nullptr;
+        const long fd = std::strtol(given, &end, 10);
+        struct stat open_file {};
+        if (*end == '\0' && fd >= 0 && fd < 1024 && ::fstat(static_cast<int>(fd), &open_file) == 0 &&
+            open_file.st_dev == lock_file.st_dev && open_file.st_ino == lock_file.st_ino &&
+            ::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0) {
+            held = file;
+            return true;
+        }
+    }
+    // Open without close-on-exec: the program this one restarts into keeps the lock.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    ::setenv(INSTALL_LOCK_FD_VARIABLE, std::to_string(fd).c_str(), 1);
+    held = file;
+    return true;
+}
 
 fs::path Default_Data_Folder(const std::string& company, const std::string& app) {
     fs::path base;
@@ -87,6 +155,9 @@ fs::path Old_Install_Folder(const fs::path& install_dir) {
 
 void Clean_Update_Leftovers(const InstallContext& context) {
     std::error_code ignored;
+    // A swap cut short: its record tells the launcher which folder holds which program; nothing beside
+    // the install goes before that is resolved.
+    if (!context.install_dir.empty() && fs::exists(Swap_Record_File(context.install_dir), ignored)) return;
     if (!context.install_dir.empty()) {
         // Unconfirmed, the old install is what the launcher puts back if this one never starts.
         if (!Install_Unconfirmed(context.install_dir))
@@ -118,6 +189,9 @@ bool Confirm_Install(const fs::path& install_dir, const std::string& version) {
     const fs::path install = Folder_Path(install_dir);
     const fs::path old = Old_Install_Folder(install);
     std::error_code ec;
+    // Only the start that holds the install changes it; another one that got this far leaves the
+    // confirmation to it.
+    if (!Take_Install_Lock(install)) return false;
     const bool waiting = fs::is_directory(old, ec);
     if (!fs::exists(install / CONFIRMED_MARK, ec)) {
         // Written whole under another name first: the launcher must never see half a mark.
@@ -132,6 +206,9 @@ bool Confirm_Install(const fs::path& install_dir, const std::string& version) {
         if (ec) throw UpdateError("cannot write " + (install / CONFIRMED_MARK).string() + ": " + ec.message());
     }
     if (waiting) fs::remove_all(old, ec);
+    // Last: until the record goes, a start finds the mark and finishes what is left.
+    fs::remove(Swap_Record_File(install), ec);
+    Sync_Folder(install.parent_path());
     return waiting;
 }
 
@@ -243,8 +320,22 @@ void Update::Extract_Restart() {
     const fs::path next = New_Install_Folder(install);
     const fs::path old = Old_Install_Folder(install);
     const fs::path package = Package_Path();
+    const fs::path parent = install.parent_path();
     std::error_code ignored;
     bool swapped = false;
+    bool recorded = false;
+    const std::string old_version = Read_Marker_Version(install / INSTALL_MARKER);
+    // Each step's record is on disk before the step begins: a cut at any instant leaves the next
+    // start a record that tells which folder is which.
+    auto step = [&](const char* name) {
+        Write_Swap_Record(install, name, release_.version, old_version);
+        recorded = true;
+        if (context_.on_swap_step) context_.on_swap_step(std::string(name) + ":before");
+    };
+    auto done = [&](const char* name) {
+        Sync_Folder(parent);
+        if (context_.on_swap_step) context_.on_swap_step(std::string(name) + ":after");
+    };
     try {
         if (!downloaded_) throw UpdateError("no verified package");
         // The package was checked on arrival; check again now that it is read from disk.
@@ -253,6 +344,7 @@ void Update::Extract_Restart() {
         // The new install is built as a sibling, on the same file system, so one rename can swap it in.
         fs::remove_all(next);
         fs::remove_all(old);
+        step("extract");
         fs::create_directory(next);
         fs::permissions(next, fs::status(install).permissions());
         const std::uint64_t declared = release_.unpacked;
@@ -263,18 +355,30 @@ void Update::Extract_Restart() {
             throw UpdateError("package holds no " + context_.program_file);
         // What the install step put beside the program says what kind of install this is; it stays, with
         // the new version. A package brings no marker and no confirmation of its own.
-        for (const char* mine : {INSTALL_MARKER, PACKAGE_MARKER, CONFIRMED_MARK}) fs::remove_all(next / mine);
+        for (const char* mine : {INSTALL_MARKER, PACKAGE_MARKER, CONFIRMED_MARK, REFUSED_MARK})
+            fs::remove_all(next / mine);
         if (fs::exists(install / INSTALL_MARKER)) {
             std::ofstream marker(next / INSTALL_MARKER, std::ios::trunc);
             marker << Install_Marker_Text(release_.version);
             if (!marker.flush()) throw UpdateError("cannot write " + (next / INSTALL_MARKER).string());
         }
         if (fs::exists(install / PACKAGE_MARKER)) fs::copy_file(install / PACKAGE_MARKER, next / PACKAGE_MARKER);
+        // The new files reach the disk before any folder changes name.
+        if (const int fd = ::open(next.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+            ::syncfs(fd);
+            ::close(fd);
+        }
+        done("extract");
 
+        step("exchange");
         Exchange_Folders(next, install);
         swapped = true;
+        done("exchange");
+        step("keep-old");
         fs::rename(next, old);  // the old install waits there until the new program confirms itself
+        done("keep-old");
         fs::remove_all(package.parent_path(), ignored);
+        step("start");
         const std::string program = (install / context_.program_file).string();
         if (context_.restart) {
             context_.restart(program, context_.args);
@@ -283,6 +387,7 @@ void Update::Extract_Restart() {
         }
     } catch (const std::exception& e) {
         error_ = e.what();
+        bool restored = true;
         if (swapped) {
             // The new program did not start (or the old folder could not take its name): the old
             // install comes back whole, and the new one goes.
@@ -291,11 +396,15 @@ void Update::Extract_Restart() {
                 Exchange_Folders(held_old, install);
                 fs::remove_all(held_old, ignored);
             } catch (const std::exception& back) {
+                restored = false;
                 error_ += std::string("; the old program stays in ") + held_old.string() + ": " + back.what();
             }
         } else {
             fs::remove_all(next, ignored);
         }
+        // A record stays only where the folders could not be put back: the launcher resolves it.
+        if (recorded && restored) fs::remove(Swap_Record_File(install), ignored);
+        Sync_Folder(parent);
         fs::remove_all(package.parent_path(), ignored);
         throw UpdateError(error_);
     }

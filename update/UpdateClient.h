@@ -23,8 +23,13 @@ inline constexpr const char* PACKAGE_MARKER = "norvex-packaged";
 // an update put in place counts as installed only then: until that mark exists the old install
 // waits beside it, and the launcher puts it back at the next start.
 inline constexpr const char* CONFIRMED_MARK = "norvex-confirmed";
-// In the data folder: versions that were put back because they never reached the main panel (one per
-// line, written by the launcher); they are not offered again.
+// Beside the program of a per-user install whose marker names another version than the program that
+// runs there ("version <marker's>", then "program <program's>"): never confirmed, the launcher puts the
+// old install back at once.
+inline constexpr const char* REFUSED_MARK = "norvex-refused";
+// In the data folder: versions that were put back because they failed twice to reach the main panel by
+// themselves (one per line, written by the launcher); they are not offered again. A start cut short
+// from outside (a power cut, a logout, a kill) does not count: that version is tried again.
 inline constexpr const char* ROLLED_BACK_FILE = "versoes-revertidas";
 // In the data folder: every update check, one line per event, so that a start from the menu leaves a
 // trace.
@@ -37,6 +42,17 @@ inline constexpr long CHECK_TIME_BUDGET_MS = 5000;
 inline constexpr long DOWNLOAD_CONNECT_TIMEOUT_MS = 5000;
 // A download slower than this for HTTP_TIMEOUT seconds is given up as stalled.
 inline constexpr long DOWNLOAD_LOW_SPEED_BYTES = 1000;
+
+// Beside the program folder, named after it: the state of an update's swap, rewritten whole before each
+// step, so that a start after a cut at any instant knows which folder holds which program. Lines:
+// "step <extract|exchange|keep-old|start>", "new <version>", "old <version>". The launcher resolves it
+// at the next start; the new program removes it once confirmed.
+inline constexpr const char* SWAP_RECORD_SUFFIX = ".norvex-update";
+// Beside the program folder: the lock of the install. Whoever holds it may update, roll back or clean
+// the install; a start that finds it held runs without updating. The launcher takes it and hands it to
+// the program on descriptor INSTALL_LOCK_FD_VARIABLE names.
+inline constexpr const char* INSTALL_LOCK_SUFFIX = ".norvex-lock";
+inline constexpr const char* INSTALL_LOCK_FD_VARIABLE = "NORVEX_INSTALL_LOCK_FD";
 
 // Replaces the running process with program; returns only on failure.
 using RestartFunction = std::function<void(const std::string& program, const std::vector<std::string>& args)>;
@@ -51,6 +67,9 @@ struct InstallContext {
     std::vector<std::string> args;      // arguments after the program name, kept for the restart
     std::string ca_file;                // extra trust anchors for the service; empty = system store
     RestartFunction restart;            // empty = exec
+    // Called at each step of the swap: "<step>:before" once its record is written, "<step>:after" once
+    // it is done. Empty in the program; a test stops the process there.
+    std::function<void(const std::string&)> on_swap_step;
 };
 
 // Per-user data folder: $XDG_DATA_HOME (or ~/.local/share)/<company>/<app>.
@@ -64,6 +83,14 @@ void Exec_Program(const std::string& program, const std::vector<std::string>& ar
 std::filesystem::path New_Install_Folder(const std::filesystem::path& install_dir);
 std::filesystem::path Old_Install_Folder(const std::filesystem::path& install_dir);
 
+std::filesystem::path Swap_Record_File(const std::filesystem::path& install_dir);
+std::filesystem::path Install_Lock_File(const std::filesystem::path& install_dir);
+
+// Takes the install's lock for the rest of this process and of the program it restarts into (the
+// descriptor stays open across exec, and INSTALL_LOCK_FD_VARIABLE names it); a lock the launcher handed
+// over counts as taken. False when another start holds it.
+bool Take_Install_Lock(const std::filesystem::path& install_dir);
+
 // Removes what an earlier update left: an unfinished new install, downloaded packages and, once the
 // running install is confirmed, the old install.
 void Clean_Update_Leftovers(const InstallContext& context);
@@ -75,8 +102,8 @@ std::string Read_Marker_Version(const std::filesystem::path& file);
 // An update put this install in place and it has not reached its main panel yet.
 bool Install_Unconfirmed(const std::filesystem::path& install_dir);
 // Marks the install in install_dir as one that reached its main panel, then removes the old install
-// kept for a rollback. True when this confirmed an update (an old install was waiting). Throws
-// UpdateError when the mark cannot be written.
+// kept for a rollback, if this process holds (or can take) the install's lock. True when this confirmed
+// an update (an old install was waiting). Throws UpdateError when the mark cannot be written.
 bool Confirm_Install(const std::filesystem::path& install_dir, const std::string& version);
 // Versions put back by the launcher (ROLLED_BACK_FILE).
 std::vector<std::string> Read_Rolled_Back_Versions(const std::filesystem::path& data_dir);

@@ -18,6 +18,8 @@ class UpdatePrompt {
     // True only when the operator answered Yes: No, a dismissed question and a question that could
     // not be shown all mean no.
     virtual bool Ask(const Oferta_Atualizacao& oferta) = 0;
+    // After Ask: why nobody was asked ("--play", no display); empty when the operator saw the question.
+    virtual std::string Sem_Pergunta() const { return ""; }
     // While the package arrives after Yes: received of size bytes. False when the operator cancelled.
     virtual bool Download_Progress(const std::string& /*new_version*/, std::uint64_t /*received*/,
                                    std::uint64_t /*size*/) {
@@ -35,7 +37,8 @@ std::string Update_Prompt_Text(const std::string& running_version, const std::st
 // disponível: instale o pacote"; and what it means in full, for its tooltip.
 std::string Update_Managed_Text(const std::string& new_version);
 std::string Update_Managed_Detail(const std::string& running_version, const std::string& new_version);
-// "Baixando a versão {new} (6.2 MB)"
+// "Baixando a versão {new} (6,2 MB)"
 std::string Download_Progress_Text(const std::string& new_version, std::uint64_t size);
-// "6.2 MB": bytes in megabytes with one decimal, as the question and the progress show sizes.
+// "6,2 MB": bytes in megabytes with one decimal (a decimal comma, as Portuguese writes it), as the
+// question, the progress and the update log show sizes.
 std::string Texto_Megabytes(std::uint64_t bytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <fstream>
@@ -29,7 +30,37 @@ std::string Update_Managed_Detail(const std::string& running_version, const std:
 std::string Texto_Megabytes(std::uint64_t bytes) {
     char megabytes[32];
     std::snprintf(megabytes, sizeof megabytes, "%.1f MB", static_cast<double>(bytes) / 1e6);
-    return megabytes;
+    std::string texto = megabytes;
+    std::replace(texto.begin(), texto.end(), '.', ',');
+    return texto;
+}
+
+namespace {
+
+struct Carimbo_Versao {
+    char texto[VERSION_STAMP_SIZE];
+};
+
+constexpr Carimbo_Versao Faz_Carimbo() {
+    Carimbo_Versao carimbo{};
+    std::size_t n = 0;
+    for (const char* c = VERSION_STAMP_PREFIX; *c; ++c) carimbo.texto[n++] = *c;
+    for (const char* c = PROGRAM_VERSION; *c && n + 1 < VERSION_STAMP_SIZE; ++c) carimbo.texto[n++] = *c;
+    return carimbo;
+}
+
+}  // namespace
+
+// Writable and with external linkage: it stays in the executable as written here, and every read of
+// the version reads it there, never a copy the compiler folded in.
+extern "C" {
+[[gnu::used]] Carimbo_Versao norvex_carimbo_versao = Faz_Carimbo();
+}
+
+std::string Running_Program_Version() {
+    const std::size_t prefixo = std::char_traits<char>::length(VERSION_STAMP_PREFIX);
+    const char* versao = norvex_carimbo_versao.texto + prefixo;
+    return std::string(versao, ::strnlen(versao, VERSION_STAMP_SIZE - prefixo));
 }
 
 std::string Download_Progress_Text(const std::string& new_version, std::uint64_t size) {
@@ -90,14 +121,28 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
     };
 
     if (kind == InstallKind::Installed) {
+        // One update at a time: whoever holds the install's lock may change it. Another start holds it
+        // (its update, or its program running on this install): this one changes nothing.
+        if (!Take_Install_Lock(context.install_dir)) {
+            say("sem atualizacao: outro inicio do programa esta com a instalacao (" +
+                Install_Lock_File(context.install_dir).string() + "): este inicio segue sem atualizar");
+            return resultado;
+        }
         // This program is running, so what an earlier update left may go (the old install only once
         // this one is confirmed).
         Clean_Update_Leftovers(context);
-        if (registra && Install_Unconfirmed(context.install_dir)) {
+        if (Install_Unconfirmed(context.install_dir)) {
+            const std::string instalada = Read_Marker_Version(context.install_dir / INSTALL_MARKER);
+            if (!instalada.empty() && instalada != running_version) {
+                say("motivo: esta instalacao diz versao " + instalada + ", mas o programa e a versao " +
+                    running_version + ": a versao " + instalada + " nao sera confirmada");
+                return resultado;
+            }
             // An install that has not shown it starts is no base for another: the launcher may yet put
             // the old one back.
-            say("motivo: a versao " + running_version +
-                " ainda nao chegou ao painel principal desde que foi instalada: nenhuma atualizacao antes disso");
+            if (registra)
+                say("primeiro inicio da versao " + running_version +
+                    " depois da atualizacao: a busca por versao nova volta no proximo inicio");
             return resultado;
         }
     }
@@ -137,7 +182,8 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
     oferta.tamanho = update->Size();
     oferta.notas = update->Notes();
     const bool sim = prompt.Ask(oferta);
-    note(sim ? "resposta: sim" : "resposta: nao");
+    const std::string sem_pergunta = prompt.Sem_Pergunta();
+    note(!sem_pergunta.empty() ? "sem pergunta: " + sem_pergunta : sim ? "resposta: sim" : "resposta: nao");
     if (!sim) return resultado;
     if (kind != InstallKind::Installed) {
         say("not frozen");
@@ -167,6 +213,30 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
     return resultado;
 }
 
+namespace {
+
+// A package labelled with another version than its program's: the install is not confirmed, and, when
+// an update put it in place, the mark tells the launcher to put the old one back now rather than wait.
+void Recusa_Confirmacao(const InstallContext& context, const std::string& versao, const std::string& programa,
+                        bool atualizacao) {
+    const std::string linha = "motivo: a versao " + versao +
+                              " nao foi confirmada: o programa instalado e a versao " + programa +
+                              " (pacote com a versao errada)";
+    std::cout << linha << std::endl;
+    Registra_Atualizacao(context.data_dir, linha);
+    if (!atualizacao) return;
+    const fs::path mark = context.install_dir / REFUSED_MARK;
+    const fs::path next = mark.string() + ".new";
+    {
+        std::ofstream out(next, std::ios::trunc);
+        out << "version " << versao << "\nprogram " << programa << "\n";
+    }
+    std::error_code ec;
+    fs::rename(next, mark, ec);
+}
+
+}  // namespace
+
 bool Prompt_Sem_Operador::Ask(const Oferta_Atualizacao& oferta) {
     out_ << "versao " << oferta.versao_nova << " disponivel, nao instalada: inicio sem operador (--play)"
          << std::endl;
@@ -180,12 +250,12 @@ Resultado_Verificacao Executa_Verificacao_Atualizacao(int argc, char** argv, boo
         const InstallKind kind = Install_Kind_Of(context.install_dir);
         if (sem_operador) {
             Prompt_Sem_Operador prompt(std::cout);
-            return Run_Update_Check(config, context, kind, prompt, std::cout);
+            return Run_Update_Check(config, context, kind, prompt, std::cout, Running_Program_Version());
         }
         std::vector<std::string> args;
         for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
         Prompt_Processo_Separado prompt(args);
-        return Run_Update_Check(config, context, kind, prompt, std::cout);
+        return Run_Update_Check(config, context, kind, prompt, std::cout, Running_Program_Version());
     } catch (const std::exception& e) {
         // Whatever went wrong, the program starts with the running version.
         std::cout << "motivo: " << e.what() << std::endl;
@@ -198,9 +268,15 @@ void Confirma_Inicio_Programa() {
         const ClientConfig config;
         const InstallContext context = Running_Program_Context(config, 0, nullptr);
         if (Install_Kind_Of(context.install_dir) != InstallKind::Installed) return;
-        // The version the install step or the update wrote into the marker: the one being confirmed.
+        const std::string programa = Running_Program_Version();
+        // The version the install step or the update wrote into the marker: the one being confirmed,
+        // and only by a program that is that version.
         std::string versao = Read_Marker_Version(context.install_dir / INSTALL_MARKER);
-        if (versao.empty()) versao = PROGRAM_VERSION;
+        if (versao.empty()) versao = programa;
+        if (versao != programa) {
+            Recusa_Confirmacao(context, versao, programa, Install_Unconfirmed(context.install_dir));
+            return;
+        }
         if (Confirm_Install(context.install_dir, versao)) {
             const std::string linha = "versao " + versao + " confirmada: chegou ao painel principal";
             std::cout << linha << std::endl;

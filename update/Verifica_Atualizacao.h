@@ -32,10 +32,15 @@ class Prompt_Sem_Operador : public UpdatePrompt {
   public:
     explicit Prompt_Sem_Operador(std::ostream& out) : out_(out) {}
     bool Ask(const Oferta_Atualizacao& oferta) override;
+    std::string Sem_Pergunta() const override { return "--play"; }
 
   private:
     std::ostream& out_;
 };
+
+// The running program's version, as its executable's stamp (VERSION_STAMP_PREFIX) carries it: the
+// version the update check runs as and the only one it confirms.
+std::string Running_Program_Version();
 
 // How the running program was installed, from the marker beside it.
 enum class InstallKind {
@@ -58,4 +63,4 @@ void Registra_Atualizacao(const std::filesystem::path& data_dir, const std::stri
 // event also goes to the update log in the data folder when a service is configured.
 Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const InstallContext& context,
                                        InstallKind kind, UpdatePrompt& prompt, std::ostream& out,
-                                       const std::string& running_version = PROGRAM_VERSION);
+                                       const std::string& running_version = Running_Program_Version());

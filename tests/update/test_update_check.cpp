@@ -1,12 +1,16 @@
 // Update check at start against a real HTTPS service on 127.0.0.1.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sodium.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -247,6 +251,7 @@ class UpdateCheckTest : public ::testing::Test {
     void Expect_No_Leftovers() {
         EXPECT_FALSE(fs::exists(New_Install_Folder(context_.install_dir)));
         EXPECT_FALSE(fs::exists(Old_Install_Folder(context_.install_dir)));
+        EXPECT_FALSE(fs::exists(Swap_Record_File(context_.install_dir)));
         EXPECT_FALSE(fs::exists(context_.data_dir / "packages"));
     }
 
@@ -324,14 +329,20 @@ TEST_F(UpdateCheckTest, AcceptedUpdateIsInstalledAndRestarted) {
     EXPECT_EQ(Read_File(Old_Install_Folder(install_) / kProgram), "old program");
     EXPECT_EQ(Read_Marker_Version(install_ / INSTALL_MARKER), "1.0.10");
     EXPECT_TRUE(Install_Unconfirmed(install_));
-    // Its own check at start leaves the old install alone and installs nothing on an unconfirmed base.
-    EXPECT_EQ(Run(true, InstallKind::Installed, "1.0.10"), kNoUpdate);
-    Expect_Reason("ainda nao chegou ao painel principal");
+    // Until confirmed, the record of the swap says the new program was started.
+    EXPECT_EQ(Read_File(Swap_Record_File(install_)), "step start\nnew 1.0.10\nold \n");
+    // Its own check at start leaves the old install alone and installs nothing on an unconfirmed base;
+    // the line that says so is no failure.
+    EXPECT_EQ(Run(true, InstallKind::Installed, "1.0.10"),
+              "primeiro inicio da versao 1.0.10 depois da atualizacao: a busca por versao nova volta no "
+              "proximo inicio\n");
+    EXPECT_TRUE(reasons_.empty());
     EXPECT_TRUE(fs::is_directory(Old_Install_Folder(install_)));
     EXPECT_TRUE(Confirm_Install(install_, "1.0.10"));
     EXPECT_FALSE(Install_Unconfirmed(install_));
     EXPECT_EQ(Read_Marker_Version(install_ / CONFIRMED_MARK), "1.0.10");
     EXPECT_FALSE(fs::exists(Old_Install_Folder(install_)));
+    EXPECT_FALSE(fs::exists(Swap_Record_File(install_)));
     EXPECT_EQ(Run(true, InstallKind::Installed, "1.0.10"), kNoUpdate);
     EXPECT_TRUE(reasons_.empty());
     EXPECT_EQ(Read_File(install_ / kProgram), "new program");
@@ -384,6 +395,88 @@ TEST_F(UpdateCheckTest, UnattendedStartInstallsNothingAndSaysWhy) {
     EXPECT_EQ(out.str(), kOffered + "versao 1.0.3 disponivel, nao instalada: inicio sem operador (--play)\n");
     EXPECT_EQ(service_->Requests_For(url_path_ + p.file), 0);
     Expect_Old_Program_Kept();
+    // Nobody was asked, so nobody answered: the log says which.
+    const std::vector<std::string> log = Log_Lines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "sem pergunta: --play"), log.end());
+    for (const std::string& line : log) EXPECT_EQ(line.find("resposta"), std::string::npos) << line;
+}
+
+// A mislabelled package (its program is another version than the one published): at its first start
+// the program says so and neither updates nor takes the install as its own.
+TEST_F(UpdateCheckTest, ProgramOfAnotherVersionDoesNotTakeTheInstall) {
+    Publish(Publication{});
+    EXPECT_EQ(Run(), kInstalled);
+    EXPECT_EQ(Read_Marker_Version(install_ / INSTALL_MARKER), "1.0.3");
+    EXPECT_EQ(Run(true, InstallKind::Installed, "1.0.2"), kNoUpdate);
+    Expect_Reason("esta instalacao diz versao 1.0.3, mas o programa e a versao 1.0.2");
+    EXPECT_TRUE(Install_Unconfirmed(install_));
+    EXPECT_TRUE(asked_.empty());
+}
+
+// Each step of the swap is recorded before it is taken; a failure anywhere leaves neither the record
+// nor a folder beside the install.
+TEST_F(UpdateCheckTest, SwapRecordsEachStepBeforeTakingIt) {
+    Publish(Publication{});
+    std::vector<std::string> seen;
+    context_.on_swap_step = [&](const std::string& step) {
+        const std::string record = Read_File(Swap_Record_File(install_));
+        seen.push_back(step + " " + record.substr(0, record.find('\n')));
+    };
+    EXPECT_EQ(Run(), kInstalled);
+    EXPECT_EQ(seen, (std::vector<std::string>{"extract:before step extract", "extract:after step extract",
+                                              "exchange:before step exchange", "exchange:after step exchange",
+                                              "keep-old:before step keep-old", "keep-old:after step keep-old",
+                                              "start:before step start"}));
+    // A start that finds a record leaves the folders beside the install to the launcher.
+    fs::create_directories(New_Install_Folder(install_));
+    Clean_Update_Leftovers(context_);
+    EXPECT_TRUE(fs::is_directory(New_Install_Folder(install_)));
+    EXPECT_TRUE(fs::is_directory(Old_Install_Folder(install_)));
+}
+
+TEST_F(UpdateCheckTest, SwapFailingAtAnyStepLeavesNoRecord) {
+    for (const std::string at : {"extract:after", "exchange:after", "keep-old:after", "start:before"}) {
+        SCOPED_TRACE(at);
+        Write_File(install_ / kProgram, "old program");
+        Publish(Publication{});
+        context_.on_swap_step = [&](const std::string& step) {
+            if (step == at) throw UpdateError("stopped at " + step);
+        };
+        EXPECT_EQ(Run(), kExtractRefused);
+        Expect_Reason("stopped at " + at);
+        Expect_Old_Program_Kept();
+    }
+}
+
+// One update at a time: while another process holds the install's lock, a start changes nothing.
+TEST_F(UpdateCheckTest, StartFindingTheInstallLockedDoesNotUpdate) {
+    Publish(Publication{});
+    fs::create_directories(install_.parent_path());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(Install_Lock_File(install_).c_str(), O_RDWR | O_CREAT, 0644);
+        ::flock(fd, LOCK_EX);
+        ::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const std::string console = Run();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(console, "sem atualizacao: outro inicio do programa esta com a instalacao (" +
+                           Install_Lock_File(install_).string() + "): este inicio segue sem atualizar\n");
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(service_->Requests_For(url_path_ + MANIFEST_FILE), 0);
+    Expect_Old_Program_Kept();
+    // Once it is free, the same start updates.
+    EXPECT_EQ(Run(), kInstalled);
 }
 
 TEST_F(UpdateCheckTest, DevelopmentRunIsNotFrozen) {
@@ -876,6 +969,19 @@ const ServiceCase kServices[] = {
 INSTANTIATE_TEST_SUITE_P(Service, UnavailableService, ::testing::ValuesIn(kServices),
                          [](const ::testing::TestParamInfo<ServiceCase>& info) { return info.param.name; });
 
+// Sizes in the question, the progress and the log, as Portuguese writes them.
+TEST(UpdateWords, MegabytesWithADecimalComma) {
+    EXPECT_EQ(Texto_Megabytes(1000000), "1,0 MB");
+    EXPECT_EQ(Texto_Megabytes(6249999), "6,2 MB");
+    EXPECT_EQ(Texto_Megabytes(0), "0,0 MB");
+    EXPECT_EQ(Download_Progress_Text("1.0.3", 12345678), "Baixando a versão 1.0.3 (12,3 MB)");
+}
+
+// The program takes its version from the stamp its executable carries.
+TEST(UpdateVersions, RunningVersionIsTheStamp) {
+    EXPECT_EQ(Running_Program_Version(), PROGRAM_VERSION);
+}
+
 TEST(UpdateVersions, CompareByNumber) {
     struct Row {
         const char* a;
@@ -911,6 +1017,8 @@ TEST(UpdatePromptWx, NoDisplayCountsAsNo) {
         Prompt_Processo_Separado prompt({"Quiral_Serial_TCP"});
         EXPECT_FALSE(prompt.Ask(oferta));
         EXPECT_FALSE(prompt.Question_Shown());
+        // The update log says nobody was asked, not that somebody said no.
+        EXPECT_EQ(prompt.Sem_Pergunta(), "a pergunta nao pode ser mostrada");
         EXPECT_TRUE(prompt.Download_Progress("1.0.3", 10, 20));  // nobody there to cancel
         prompt.Download_Finished();
     }

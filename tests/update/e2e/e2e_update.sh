@@ -26,11 +26,12 @@ echo 1.0.2 >"$install/VERSION"
 cp "$src/Imagem/led_on.png" "$install/Imagem/"
 echo "per-user install" >"$install/norvex-installed"
 
-# A release package: what the install folder holds, minus the marker.
+# A release package: what the install folder holds, minus the marker; its program stamped with VERSION.
 make_package() {  # VERSION
     local stage=$work/stage-$1
     mkdir -p "$stage/Imagem"
-    cp "$player" "$stage/supervisorio_norvex"
+    /usr/bin/python3 "$src/tests/update/e2e/carimba_versao.py" "$player" "$stage/supervisorio_norvex" "$1"
+    chmod 755 "$stage/supervisorio_norvex"
     echo "$1" >"$stage/VERSION"
     cp "$src/Imagem/led_on.png" "$src/Imagem/led_of.png" "$stage/Imagem/"
     tar -czf "$work/Quiral_Serial_TCP-$1.tar.gz" -C "$stage" supervisorio_norvex VERSION Imagem
@@ -71,6 +72,26 @@ cp "$out/releases.txt" "$work/old-list.txt"
 cp "$out/releases.txt.sig" "$work/old-list.sig"
 if publish 1.0.2 2>"$work/refused.txt"; then fail "1.0.2 published after 1.0.3"; fi
 grep -q "not newer" "$work/refused.txt" || fail "no reason for refusing 1.0.2"
+
+echo "== the tool refuses a package whose program is not the version published, and one that names none"
+make_package 1.0.2
+cp "$work/Quiral_Serial_TCP-1.0.2.tar.gz" "$work/Quiral_Serial_TCP-1.0.4.tar.gz"
+cp "$out/releases.txt" "$work/list-before.txt"
+if "$tool" publish --key "$keydir/release.key" --version 1.0.4 --channel stable \
+    --package "$work/Quiral_Serial_TCP-1.0.4.tar.gz" --out "$out" 2>"$work/refused.txt"; then
+    fail "a 1.0.2 package published as 1.0.4"
+fi
+grep -q "holds version 1.0.2 of supervisorio_norvex, not 1.0.4" "$work/refused.txt" || fail "no reason for the mislabelled package"
+mkdir -p "$work/stage-nostamp"
+printf '#!/bin/sh\nexit 0\n' >"$work/stage-nostamp/supervisorio_norvex"
+tar -czf "$work/Quiral_Serial_TCP-nostamp.tar.gz" -C "$work/stage-nostamp" .
+if "$tool" publish --key "$keydir/release.key" --version 1.0.4 --channel stable \
+    --package "$work/Quiral_Serial_TCP-nostamp.tar.gz" --out "$out" 2>"$work/refused.txt"; then
+    fail "a package whose program names no version published"
+fi
+grep -q "holds no supervisorio_norvex that names its version" "$work/refused.txt" || fail "no reason for the unstamped package"
+cmp -s "$out/releases.txt" "$work/list-before.txt" || fail "a refused package changed the list"
+[ ! -e "$out/Quiral_Serial_TCP-1.0.4.tar.gz" ] || fail "a refused package was copied to the service"
 
 echo "== the installed 1.0.2 offers 1.0.3, installs it and restarts into it"
 run_installed yes

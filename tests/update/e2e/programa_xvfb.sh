@@ -48,19 +48,33 @@ printf 'version 1.0.2\nInstalled build of Quiral_Serial_TCP: the update check ma
     >"$install/norvex-installed"
 cp "$install/supervisorio_norvex" "$work/original-program"
 
-# A release package: the install folder without its marker, its program as KIND makes it.
+# A release package: the install folder without its marker, its program as KIND makes it, stamped with
+# its version (norvex-release reads the stamp). mislabelled: the program stays 1.0.2, and the stamp the
+# tool reads is that of another file (publish_as).
+stamp() { /usr/bin/python3 "$src/tests/update/e2e/carimba_versao.py" "$work/original-program" "$2" "$1"; }
 make_package() {  # VERSION KIND
     local v=$1 stage=$work/stage-$1
     rm -rf "$stage"
     mkdir -p "$stage"
-    cp -r "$install/Imagem" "$install/supervisorio_norvex" "$stage/"
+    cp -r "$install/Imagem" "$stage/"
+    stamp "$v" "$stage/supervisorio_norvex"
     case $2 in
-        good) ;;
-        exit1) printf '#!/bin/sh\necho "programa %s: sai com 1"\nexit 1\n' "$v" >"$stage/supervisorio_norvex" ;;
-        truncated) head -c 1000000 "$install/supervisorio_norvex" >"$stage/supervisorio_norvex" ;;
+        good | traversal) ;;
+        exit1) printf '#!/bin/sh\n# norvex-program-version %s\necho "programa %s: sai com 1"\nexit 1\n' "$v" "$v" \
+            >"$stage/supervisorio_norvex" ;;
+        hang) printf '#!/bin/sh\n# norvex-program-version %s\necho "programa %s: sem janela"\nexec sleep 600\n' "$v" "$v" \
+            >"$stage/supervisorio_norvex" ;;
+        truncated)
+            head -c 1000000 "$stage/supervisorio_norvex" >"$stage/cut"
+            printf 'norvex-program-version %s\0' "$v" >>"$stage/cut"
+            mv "$stage/cut" "$stage/supervisorio_norvex" ;;
+        mislabelled)
+            mv "$stage/supervisorio_norvex" "$stage/rotulo"
+            cp "$work/original-program" "$stage/supervisorio_norvex" ;;
     esac
+    chmod 755 "$stage/supervisorio_norvex"
     if [ "$2" = traversal ]; then
-        /usr/bin/python3 - "$stage" "$work/Quiral_Serial_TCP-$v.tar.gz" <<'EOF'
+        /usr/bin/python3 - "$stage" "$work/Quiral_Serial_TCP-$v.tar.gz" <<'EOF2'
 import io, sys, tarfile
 stage, target = sys.argv[1:3]
 with tarfile.open(target, "w:gz") as t:
@@ -69,15 +83,17 @@ with tarfile.open(target, "w:gz") as t:
     info = tarfile.TarInfo("../../escaped.txt")
     info.size = len(data)
     t.addfile(info, io.BytesIO(data))
-EOF
+EOF2
     else
         tar -czf "$work/Quiral_Serial_TCP-$v.tar.gz" -C "$stage" .
     fi
 }
 publish() {  # VERSION KIND
     make_package "$1" "$2"
+    local program=()
+    [ "$2" = mislabelled ] && program=(--program rotulo)
     "$tool" publish --key "$keydir/release.key" --version "$1" --channel stable \
-        --package "$work/Quiral_Serial_TCP-$1.tar.gz" --out "$out" >/dev/null
+        --package "$work/Quiral_Serial_TCP-$1.tar.gz" --out "$out" "${program[@]}" >/dev/null
 }
 
 # The launcher in the background, as the desktop menu starts it.
@@ -89,7 +105,7 @@ start() {  # NAME [ulimit -f KB]
             ulimit -f "$2"
         fi
         exec env HOME="$home" XDG_DATA_HOME="$home/.local/share" NORVEX_UPDATE_TEST_PORT="$port" \
-            NORVEX_UPDATE_TEST_CA="$work/cert.pem" "$prefix/bin/supervisorio-norvex"
+            NORVEX_UPDATE_TEST_CA="$work/cert.pem" NORVEX_PRAZO_PAINEL="${prazo:-120}" "$prefix/bin/supervisorio-norvex"
     ) >"$work/run-$run.out" 2>&1 &
     pid=$!
 }
@@ -139,6 +155,13 @@ ended() {  # the program ended by itself: its status in $status
     sed "s/^/    $run | /" "$work/run-$run.out" | grep -v "XDG_RUNTIME_DIR" || true
 }
 expect_line() { grep -qF -- "$1" "$work/run-$run.out" || fail "$run: no line '$1'"; }
+wait_for_line() {  # LINE: in the output of the running start, within 60 s
+    for _ in $(seq 600); do
+        grep -qF -- "$1" "$work/run-$run.out" && return 0
+        sleep 0.1
+    done
+    fail "$run: no line '$1' within 60 s"
+}
 expect_no_line() { ! grep -qF -- "$1" "$work/run-$run.out" || fail "$run: unexpected '$1'"; }
 original_kept() {
     cmp -s "$install/supervisorio_norvex" "$work/original-program" || fail "$run: the installed program changed"
@@ -189,7 +212,7 @@ for dismiss in Escape close alt+n; do
 done
 grep -q "resposta: nao" "$data/Log_Atualizacao.txt" || fail "the answers are not in the update log"
 
-echo "== a release whose program exits 1 is put back at the next start, and not offered again"
+echo "== a release whose program exits 1 is put back at the next start, offered once more, then given up"
 bad=1.0.$v
 v=$((v + 1))
 publish "$bad" exit1
@@ -199,13 +222,91 @@ ended
 [ "$status" = 1 ] || fail "exit1: the new program ended with $status"
 expect_line "programa $bad: sai com 1"
 [ -d "$install.norvex-old" ] || fail "exit1: the old install is not kept"
+start exit1-again
+answer Return >/dev/null
+ended
+[ "$status" = 1 ] || fail "exit1-again: the new program ended with $status"
+expect_line "a versao $bad nao chegou ao painel principal (saiu ou falhou ao iniciar, estado 1): a versao 1.0.2 foi restaurada; falhou 1 vez: sera oferecida de novo"
+expect_line "programa $bad: sai com 1"
 start exit1-next
 panel_then_stop
-expect_line "a versao $bad nao chegou ao painel principal (saiu ou falhou ao iniciar): a versao 1.0.2 foi restaurada"
+expect_line "a versao $bad nao chegou ao painel principal (saiu ou falhou ao iniciar, estado 1): a versao 1.0.2 foi restaurada; falhou 2 vezes: nao e oferecida de novo"
 expect_line "motivo: a versao $bad foi revertida antes"
 expect_no_line "Inicio downloaded"
 original_kept
 grep -q "a versao $bad nao chegou ao painel principal" "$data/Log_Atualizacao.txt" || fail "the rollback is not in the log"
+
+echo "== a release that hangs without a window: ended after the time allowed, the old one back at once"
+bad=1.0.$v
+v=$((v + 1))
+publish "$bad" hang
+prazo=4
+start hang
+prazo=
+answer Return >/dev/null
+wait_for_line "a versao $bad nao chegou ao painel principal em 4 s (sem janela); foi encerrada: a versao 1.0.2 foi restaurada; falhou 1 vez"
+# The old program asks again; its question may take the id the first one had.
+answer Escape >/dev/null
+panel_then_stop
+expect_line "programa $bad: sem janela"
+original_kept
+
+echo "== killed from outside during its first start (with its launcher, as a power cut): tried again"
+start power-cut
+answer Return >/dev/null
+wait_for_line "programa $bad: sem janela"
+# The launcher, the program and whatever they started, at once: first the list, then the kill.
+victims=$(ps -o pid= --ppid "$pid")
+for child in $victims; do victims="$victims $(ps -o pid= --ppid "$child" || true)"; done
+kill -KILL "$pid" $victims 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+start after-power-cut
+answer Escape >/dev/null
+panel_then_stop
+expect_line "a versao $bad foi interrompida de fora antes do painel principal: a versao 1.0.2 foi restaurada; a versao $bad sera oferecida de novo"
+original_kept
+! grep -qx "$bad" "$data/versoes-revertidas" || fail "after-power-cut: $bad given up"
+
+echo "== a package whose program is not the version published: not confirmed, put back at once"
+bad=1.0.$v
+v=$((v + 1))
+publish "$bad" mislabelled
+start mislabelled
+answer Return >/dev/null
+wait_for_line "a versao $bad nao se confirmou: o programa do pacote e a versao 1.0.2; foi encerrada: a versao 1.0.2 foi restaurada; falhou 1 vez"
+# The old program asks again; its question may take the id the first one had.
+answer Escape >/dev/null
+panel_then_stop
+expect_line "motivo: esta instalacao diz versao $bad, mas o programa e a versao 1.0.2"
+expect_no_line "versao $bad confirmada"
+original_kept
+
+echo "== two starts at once: one asks and updates, the other runs without updating and says so"
+good=1.0.$v
+v=$((v + 1))
+publish "$good" good
+start first
+first=$pid
+wait_window "$caption" >/dev/null
+start second
+wait_window "$panel" >/dev/null
+# A moment for a second question, which must not come.
+sleep 1
+[ "$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | wc -l)" = 1 ] || fail "second: a second question showed"
+panel_then_stop
+expect_line "sem atualizacao: outro inicio do programa esta com a instalacao"
+pid=$first
+run=first
+answer Return >/dev/null
+panel_then_stop
+expect_line "versao $good confirmada: chegou ao painel principal"
+grep -qx "version $good" "$install/norvex-installed" || fail "first: the marker does not name $good"
+# The install is $good now: 1.0.2 back for what follows.
+cp "$work/original-program" "$install/supervisorio_norvex"
+printf 'version 1.0.2\nInstalled build of Quiral_Serial_TCP: the update check may replace this folder.\n' \
+    >"$install/norvex-installed"
+rm -f "$install/norvex-confirmed"
 
 echo "== a release whose program is truncated never strands the install"
 bad=1.0.$v
@@ -221,6 +322,8 @@ else
     ended
     echo "    (the truncated program started and ended with $status)"
     start truncated-next
+    # One failure: it is offered once more.
+    answer Escape >/dev/null
     panel_then_stop
     expect_line "a versao $bad nao chegou ao painel principal"
 fi
@@ -234,6 +337,9 @@ answer Return >/dev/null
 panel_then_stop
 expect_line "downloaded ok"
 expect_line "versao $good confirmada: chegou ao painel principal"
+# Its first start is no failure, and says none.
+expect_line "primeiro inicio da versao $good depois da atualizacao"
+expect_no_line "motivo:"
 [ -f "$install/norvex-confirmed" ] || fail "good: no confirmation mark"
 [ ! -e "$install.norvex-old" ] || fail "good: the old install is still beside"
 grep -qx "version $good" "$install/norvex-installed" || fail "good: the marker does not name $good"
