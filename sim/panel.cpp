@@ -141,13 +141,13 @@ QWidget* device_page(PanelState& st, const Device& dev) {
     auto* grid_host = new QWidget;
     auto* grid = new QGridLayout(grid_host);
     grid->setVerticalSpacing(2);
+    // Values two to a row; status words below them, one a row, a box per bit.
     int row = 0, col = 0;
-    const int columns = dev.registers.size() > 24 ? 3 : 2;
+    std::vector<std::pair<QLabel*, QWidget*>> words;
     for (const auto& [reg, cell] : dev.registers) {
         ValueWidget vw{dev.unit, reg, nullptr, {}};
         auto* label = new QLabel(q(cell.name));
         label->setToolTip(QStringLiteral("registro %1").arg(reg));
-        QWidget* editor = nullptr;
         const QString regname = q(cell.name);
         if (!cell.bit_names.empty()) {
             auto* box = new QWidget;
@@ -164,7 +164,7 @@ QWidget* device_page(PanelState& st, const Device& dev) {
                 vw.bits.push_back(b);
             }
             bl->addStretch();
-            editor = box;
+            words.emplace_back(label, box);
         } else {
             auto* spin = new QSpinBox;
             spin->setRange(0, 65535);
@@ -175,15 +175,19 @@ QWidget* device_page(PanelState& st, const Device& dev) {
                 st.run(QStringLiteral("set %1 %2=%3").arg(name, regname).arg(v));
             });
             vw.spin = spin;
-            editor = spin;
+            grid->addWidget(label, row, 2 * col);
+            grid->addWidget(spin, row, 2 * col + 1);
+            if (++col == 2) {
+                col = 0;
+                ++row;
+            }
         }
-        grid->addWidget(label, row, 2 * col);
-        grid->addWidget(editor, row, 2 * col + 1);
         st.values.push_back(vw);
-        if (++col == columns) {
-            col = 0;
-            ++row;
-        }
+    }
+    if (col) ++row;
+    for (auto& [label, box] : words) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row++, 1, 1, 3);
     }
     grid->setRowStretch(row + 1, 1);
     scroll->setWidget(grid_host);
@@ -229,11 +233,11 @@ QWidget* make_panel(Controller& control, std::function<double()> clock) {
     s.gateway_left = new QLabel;
     ll->addWidget(new QLabel(QStringLiteral("duração")), 0, 0);
     ll->addWidget(duration, 0, 1);
+    ll->addWidget(back, 0, 2);
     ll->addWidget(dead, 1, 0);
     ll->addWidget(s.line_left, 1, 1);
-    ll->addWidget(gw, 2, 0);
-    ll->addWidget(s.gateway_left, 2, 1);
-    ll->addWidget(back, 3, 0, 1, 2);
+    ll->addWidget(gw, 1, 2);
+    ll->addWidget(s.gateway_left, 1, 3);
     QObject::connect(dead, &QPushButton::clicked, [&s, duration] {
         s.run(QStringLiteral("linha-morta %1").arg(duration->value()));
     });
@@ -281,22 +285,25 @@ QWidget* make_panel(Controller& control, std::function<double()> clock) {
     side->addWidget(plant);
 
     auto* sc = new QGroupBox(QStringLiteral("Cenários"));
-    auto* sl = new QVBoxLayout(sc);
+    auto* sl = new QGridLayout(sc);
+    int n = 0;
     for (const auto& scenario : scenarios()) {
         auto* b = new QPushButton(q(scenario.name));
         b->setObjectName(q("cenario_" + scenario.name));
         b->setToolTip(q(scenario.shows));
-        const QString n = q(scenario.name);
-        QObject::connect(b, &QPushButton::clicked, [&s, n] { s.run(QStringLiteral("cenario ") + n); });
-        sl->addWidget(b);
+        const QString sname = q(scenario.name);
+        QObject::connect(b, &QPushButton::clicked, [&s, sname] { s.run(QStringLiteral("cenario ") + sname); });
+        sl->addWidget(b, n / 2, n % 2);
+        ++n;
     }
     auto* stop = new QPushButton(QStringLiteral("parar cenário"));
     stop->setObjectName(QStringLiteral("cenario_parar"));
     QObject::connect(stop, &QPushButton::clicked, [&s] { s.run(QStringLiteral("cenario parar")); });
-    sl->addWidget(stop);
+    sl->addWidget(stop, n / 2, n % 2);
+    ++n;
     s.scenario = new QLabel;
     s.scenario->setObjectName(QStringLiteral("cenario_em_curso"));
-    sl->addWidget(s.scenario);
+    sl->addWidget(s.scenario, (n + 1) / 2, 0, 1, 2);
     side->addWidget(sc);
 
     auto* logbox = new QGroupBox(QStringLiteral("Registro"));
@@ -305,6 +312,7 @@ QWidget* make_panel(Controller& control, std::function<double()> clock) {
     s.log->setObjectName(QStringLiteral("registro"));
     s.log->setReadOnly(true);
     s.log->setMaximumBlockCount(2000);
+    s.log->setMinimumHeight(160);
     lgl->addWidget(s.log);
     side->addWidget(logbox, 1);
 
