@@ -365,7 +365,7 @@ bool Controller::apply_locked(const std::string& line, double now, std::string& 
                 scenario_ = &s;
                 scenario_start_ = now;
                 next_step_ = 0;
-                say(now, "cenário \"" + s.name + "\"", out);
+                say(now, line, out);
                 run_due_steps(now, out);
                 return true;
             }
