@@ -480,7 +480,6 @@ bool ControlFile::open(const std::string& path) {
     path_ = path;
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (!f) return false;
-    std::fseek(f, 0, SEEK_END);
     offset_ = 0;  // lines already in the file are commands too
     std::fclose(f);
     return true;

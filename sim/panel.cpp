@@ -319,7 +319,6 @@ QWidget* make_panel(Controller& control, std::function<double()> clock) {
     // The window owns its state; a timer refreshes it from the case five times a second.
     auto* refresh = new QTimer(window);
     QObject::connect(refresh, &QTimer::timeout, [st] { st->refresh(); });
-    QObject::connect(window, &QObject::destroyed, [st] {});
     refresh->start(200);
     st->refresh();
     window->resize(1300, 740);

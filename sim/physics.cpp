@@ -107,15 +107,19 @@ Physics::Physics(Case& c, double time_factor) : case_(c), factor_(std::max(0.0, 
                         rc.name.rfind("CARGA_FASE_", 0) == 0 || rc.name.rfind("DESVIO_", 0) == 0)
                         rc.drift = 0;
         // Settle at the steady state of the starting load, with the fans that state needs.
-        for (State& s : tr_) {
+        for (int t = 0; t < 2; ++t) {
+            State& s = tr_[t];
+            const FanSetpoint* set = t == 0 ? kKalderFans.data() : kSorelFans.data();
+            const int groups = t == 0 ? 3 : 2;
             s.load = std::clamp(s.load, 0.0, kMaxLoad);
             int fans = 0;
             for (int pass = 0; pass < 4; ++pass) {
                 s.oil_rise = ultimate_oil_rise(s.load, fans, thermal_);
                 for (int w = 0; w < 3; ++w) s.gradient[w] = ultimate_gradient(s.load * kWindingShare[w], thermal_);
-                const double hot = s.ambient + s.oil_rise + *std::max_element(s.gradient.begin(), s.gradient.end());
+                const double hot =
+                    s.ambient + s.oil_rise + *std::max_element(s.gradient.begin(), s.gradient.begin() + (t == 0 ? 3 : 1));
                 int need = 0;
-                for (const auto& f : kKalderFans) need += hot >= f.on ? 1 : 0;
+                for (int g = 0; g < groups; ++g) need += hot >= set[g].on ? 1 : 0;
                 if (need == fans) break;
                 fans = need;
             }
@@ -189,8 +193,7 @@ void Physics::step_transformer(std::vector<Device>& devices, const Faults& fault
     const double oil = s.ambient + s.oil_rise;
     const int windings = first ? 3 : 1;
     const double hottest = *std::max_element(hot.begin(), hot.begin() + windings);
-    const auto& fans = first ? std::vector<FanSetpoint>(kKalderFans.begin(), kKalderFans.end())
-                             : std::vector<FanSetpoint>(kSorelFans.begin(), kSorelFans.end());
+    const FanSetpoint* fans = first ? kKalderFans.data() : kSorelFans.data();
     for (int g = 0; g < groups; ++g)
         s.fan_auto[g] = s.fan_auto[g] ? hottest > fans[g].off : hottest >= fans[g].on;
 
@@ -239,11 +242,11 @@ void Physics::step_transformer(std::vector<Device>& devices, const Faults& fault
         put(monitor, "COR_PRIM", kRatedWindingAmps * k);
     }
 
-    if (relay) write_tavix(*relay, s, faults, other, dt, s);
+    if (relay) write_tavix(*relay, s, faults, other, dt);
 }
 
-void Physics::write_tavix(Device& tavix, const State& s, const Faults& faults, Device* other, double dt,
-                          State& st) {
+void Physics::write_tavix(Device& tavix, State& st, const Faults& faults, Device* other, double dt) {
+    const State& s = st;
     RegisterCell* tap = cell(&tavix, "TAP");
     if (!tap) return;
     const bool stuck = faults.stuck_tap_units.count(tavix.unit) > 0;

@@ -89,8 +89,8 @@ class Physics {
 
   private:
     void step_transformer(std::vector<Device>& devices, const Faults& faults, int index, double dt_model_s);
-    void write_tavix(Device& tavix, const State& s, const Faults& faults, Device* master, double dt_model_s,
-                     State& st);
+    // The relay of a transformer: its tap (follower, automatic regulation) and its measurements.
+    void write_tavix(Device& tavix, State& s, const Faults& faults, Device* other, double dt_model_s);
 
     Case& case_;
     double factor_;
