@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
     }
     if (!check_units(opt, devices, error)) return fail(error);
 
+    std::unique_ptr<PanelApplication> panel_app;
+    if (opt.panel) panel_app = std::make_unique<PanelApplication>(argc, argv);
+
     const std::vector<Device> table = devices;  // what the fault schedule picks from
     Case the_case(std::move(devices), opt.faults);
     for (const auto& [unit, reg, value] : opt.sets)
@@ -124,7 +127,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     if (opt.panel) {
-        const int rc = run_panel(argc, argv, *control, control_tick, stop_signals);
+        const int rc = run_panel(*control, control_tick, stop_signals);
         std::uint64_t one = 1;
         if (::write(stop_fd, &one, sizeof one) < 0) return fail("cannot stop the servers");
         for (auto& t : threads) t.join();

@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -325,10 +327,18 @@ QWidget* make_panel(Controller& control, std::function<double()> clock) {
     return window;
 }
 
-int run_panel(int argc, char** argv, Controller& control, const std::function<void()>& tick,
-              sigset_t stop_signals) {
-    QApplication app(argc, argv);
+PanelApplication::PanelApplication(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {}
+PanelApplication::~PanelApplication() = default;
+
+int run_panel(Controller& control, const std::function<void()>& tick, sigset_t stop_signals) {
+    QApplication& app = *qApp;
     std::unique_ptr<QWidget> window(make_panel(control, [] { return monotonic_seconds(); }));
+    // Beside the program: at the right edge of the screen, as much of it as fits.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        window->resize(std::min(window->width(), free.width()), std::min(window->height(), free.height()));
+        window->move(free.right() - window->width() + 1, free.top());
+    }
     window->show();
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, tick);

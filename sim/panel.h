@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <functional>
+#include <memory>
 
+class QApplication;
 class QWidget;
 
 namespace norvex_sim {
@@ -15,9 +17,20 @@ class Controller;
 // Builds the window over `control`; the caller shows it. `clock` gives the controller's time.
 QWidget* make_panel(Controller& control, std::function<double()> clock);
 
-// Runs the window until it is closed or a signal of `stop_signals` (blocked in every thread)
+// The window's application, made before the simulator serves anything, so that a missing display
+// ends the program before its ready line.
+class PanelApplication {
+  public:
+    PanelApplication(int& argc, char** argv);
+    ~PanelApplication();
+
+  private:
+    std::unique_ptr<QApplication> app_;
+};
+
+// Runs the window (a PanelApplication must exist) until it is closed or a signal of `stop_signals` (blocked in every thread)
 // arrives; `tick` runs every 100 ms on the window's thread. Returns the exit status.
-int run_panel(int argc, char** argv, Controller& control, const std::function<void()>& tick,
+int run_panel(Controller& control, const std::function<void()>& tick,
               sigset_t stop_signals);
 
 }  // namespace norvex_sim
