@@ -59,6 +59,14 @@ int main(int argc, char** argv) {
     }
     if (!check_units(opt, devices, error)) return fail(error);
 
+    // Signals are taken by the main thread alone, with sigtimedwait; the servers never see them,
+    // nor the threads of the window's display connection (blocked before any of them starts).
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<PanelApplication> panel_app;
     if (opt.panel) panel_app = std::make_unique<PanelApplication>(argc, argv);
 
@@ -71,13 +79,6 @@ int main(int argc, char** argv) {
     Journal journal;
     if (!opt.journal.empty() && !journal.open(opt.journal)) return fail("cannot write " + opt.journal);
 
-    // Signals are taken by the main thread alone, with sigtimedwait; the servers never see them.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
     int stop_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (stop_fd < 0) return fail("eventfd failed");
 

@@ -106,6 +106,10 @@ void PanelState::refresh() {
             QSignalBlocker block(load[t]);
             load[t]->setValue(control->load_percent(t + 1));
         }
+    if (!factor->hasFocus() && factor->value() != control->time_factor()) {
+        QSignalBlocker block(factor);
+        factor->setValue(control->time_factor());
+    }
     for (const auto& line : control->log(log_seen)) {
         log->appendPlainText(q(line));
         ++log_seen;

@@ -190,7 +190,7 @@ TEST_P(Cenario_No_Programa, PerdaDeComunicacaoSilencesTheQueltThenTheLineAndBoth
 
 TEST_P(Cenario_No_Programa, ComutadorSemRespostaAcceptsTheRaiseButTheTapStays) {
     Inicia({EQ_TAVIX1});
-    Comanda({"ritmo 9", "cenario Comutador sem resposta"});
+    Comanda({"ritmo 6", "cenario Comutador sem resposta"});
     ASSERT_TRUE(Espera([&] { return Valor(Read_TAVIX1_MODO_REGULACAO) == 2 && Valor(Read_TAVIX1_TAP) == 105; }));
     auto* sobe = Widget<QPushButton>(painel, "pushButton_Tavix1_Up");
     ASSERT_TRUE(Espera([&] { return sobe->isEnabled(); })) << "the gate opens in \"Remoto\"";

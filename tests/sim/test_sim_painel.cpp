@@ -126,6 +126,10 @@ TEST_F(Painel, ScenarioButtonsRunTheirSequenceAndThePicturesAreTaken) {
     EXPECT_TRUE(control.physics_on());
     EXPECT_TRUE(QTest::qWaitFor([&] { return find<QDoubleSpinBox>("carga_TR1")->value() == 150; }, 5000));
     EXPECT_FALSE(find<QPushButton>("cenario_Falha de sensor")->toolTip().isEmpty());
+    // A command from the control file shows in the window too.
+    ASSERT_TRUE(control.apply("fator-tempo 300", now));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find<QDoubleSpinBox>("fator_tempo")->value() == 300; }, 5000));
+    ASSERT_TRUE(control.apply("fator-tempo 60", now));
     for (double t = 0.5; t <= 100; t += 0.5) control.tick(now = t);
     tab("Kalder");
     EXPECT_TRUE(QTest::qWaitFor([&] { return find<QCheckBox>("bit_Kalder_ST_GR1_ENR1")->isChecked(); }, 5000));
