@@ -422,10 +422,15 @@ TEST_F(Sim, DamagedFramesAreDroppedAndOddFunctionsRefused) {
 }
 
 TEST(SimLifecycle, StopsCleanlyOnSignalsAndRemovesItsLink) {
+    // Also with the control window and the transformers' model (the window on the offscreen display).
+    for (bool painel : {false, true})
     for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(painel ? "--painel" : "plain");
         std::string link = temp_path("pty");
         SimProcess sim;
-        ASSERT_TRUE(sim.start({"--link", link})) << sim.error();
+        std::vector<std::string> args = {"--link", link};
+        if (painel) args.insert(args.end(), {"--painel", "--physics"});
+        ASSERT_TRUE(sim.start(args)) << sim.error();
         EXPECT_EQ(sim.ready_line(), "norvex_sim ready rtu=" + sim.rtu_path() + " link=" + link);
         char target[256] = {};
         ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
