@@ -440,7 +440,7 @@ TEST(SimLifecycle, StopsCleanlyOnSignalsAndRemovesItsLink) {
             std::vector<std::uint16_t> v;
             EXPECT_EQ(rtu.read(9, 7, 1, v), 0);
         }
-        EXPECT_EQ(sim.stop(sig), 0);
+        EXPECT_EQ(sim.stop(sig), 0) << sim.stderr_text();
         struct stat st {};
         EXPECT_NE(::lstat(link.c_str(), &st), 0) << "link left behind";
     }
