@@ -180,6 +180,11 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
         error = "nothing to serve: --no-rtu without --tcp-port";
         return false;
     }
+    if (o.fault_period_ms > 0 && o.controlled()) {
+        // Both would set the faults: the schedule would undo what the presenter did.
+        error = "--fault-period cannot be combined with --physics, --painel, --control or --do";
+        return false;
+    }
     if (o.rtu == false && !o.link.empty()) {
         error = "--link needs the serial line";
         return false;

@@ -459,6 +459,7 @@ TEST(SimLifecycle, BadCommandLinesEndWithAMessage) {
         {"--table", "/nonexistent"},
         {"--do", "silencioso Ninguem on"},
         {"--time-factor", "-1"},
+        {"--fault-period", "100", "--do", "silencioso Quelt on"},
     };
     for (const auto& args : cases) {
         SimProcess sim;
