@@ -240,6 +240,19 @@ void Physics::step_transformer(std::vector<Device>& devices, const Faults& fault
         put(monitor, "CARGA", 100 * k);
         put(monitor, "COR_SEC", 1000 * kRatedMonitorAmps * k);
         put(monitor, "COR_PRIM", kRatedWindingAmps * k);
+        // TR2's conservator: the oil level rises and falls with the oil temperature.
+        if (Device* lumo = find_model(devices, "lumo"))
+            if (RegisterCell* level = cell(lumo, "NIVEL")) {
+                if (s.last_oil > -273) {
+                    s.level_carry += 10.0 * kLevelPerKelvin * (oil - s.last_oil);
+                    const long whole = std::lround(s.level_carry);
+                    s.level_carry -= static_cast<double>(whole);
+                    const long next = std::clamp<long>(level->value + whole, 1000, 2000);
+                    level->value = level->setpoint = static_cast<std::uint16_t>(next);
+                }
+                level->drift = 0;
+                s.last_oil = oil;
+            }
     }
 
     if (relay) write_tavix(*relay, s, faults, other, dt);

@@ -53,6 +53,7 @@ inline constexpr double kRegulationBand = 0.01;        // automatic regulation b
 inline constexpr double kRegulationDelayS = 20.0;      // model seconds out of band before a tap step
 inline constexpr double kTapChangeS = 5.0;             // model seconds for one tap step of a follower
 inline constexpr double kMaxLoad = 1.5;
+inline constexpr double kLevelPerKelvin = 0.25;         // conservator level, % per kelvin of top oil
 
 class Physics {
   public:
@@ -84,6 +85,8 @@ class Physics {
         double ambient = 25;
         unsigned ata_bits = 0, dta_bits = 0;  // alarm and trip bits the plant last raised
         std::array<unsigned, 3> fan_bits{};  // fan group states the plant last wrote
+        double last_oil = -274;              // TR2: the top oil the oil level last followed
+        double level_carry = 0;              // and the part of a level count not yet written
     };
     const State& state(int transformer) const { return tr_[transformer == 2 ? 1 : 0]; }
 

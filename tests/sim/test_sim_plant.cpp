@@ -395,6 +395,23 @@ TEST(SimPhysics, EveryValueStaysInsideTheRegistersAtTheExtremes) {
     EXPECT_LE(value(c, TR1, "POT_APARENTE_A"), 65535);
 }
 
+TEST(SimPhysics, TheOilLevelOfTR2FollowsItsOilTemperatureAndKeepsTheOperatorsSteps) {
+    Case c = builtin_case();
+    Physics p(c, 60);
+    const int start = value(c, LUMO, "NIVEL");
+    const double oil0 = celsius(c, SOREL, "TEMP_S2");
+    p.set_load(2, 1.1);
+    run(p, 10 * 3600, 10);
+    const double rise = celsius(c, SOREL, "TEMP_S2") - oil0;
+    EXPECT_GT(rise, 10);
+    EXPECT_NEAR((value(c, LUMO, "NIVEL") - start) / 10.0, kLevelPerKelvin * rise, 0.15);
+    // The load-demand step of the Lumo (2: one percent up) stays on top of the temperature's part.
+    const int before = value(c, LUMO, "NIVEL");
+    ASSERT_EQ(c.write(LUMO, 14, 2), 0);
+    p.step(1);
+    EXPECT_EQ(value(c, LUMO, "NIVEL"), before + 10);
+}
+
 TEST(SimPhysics, TheLoadDemandButtonsChangeTheLoad) {
     Case c = builtin_case();
     Physics p(c, 60);
