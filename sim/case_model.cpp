@@ -38,7 +38,7 @@ void add_register(Device& dev, int line, int reg, const std::string& name, int v
         return;
     }
     it->second =
-        RegisterCell{name, static_cast<std::uint16_t>(value), static_cast<std::uint16_t>(value), drift};
+        RegisterCell{name, static_cast<std::uint16_t>(value), static_cast<std::uint16_t>(value), drift, {}};
 }
 
 std::uint16_t clamp16(long v) {
@@ -96,6 +96,15 @@ std::vector<Device> parse_device_table(std::string_view text) {
                 add_register(dev, line, slot.write_register, write.substr(colon + 1), 0, 0);
             }
             dev.image_slots.push_back(slot);
+        } else if (kind == "bits") {
+            std::string reg_name, bit;
+            if (!(in >> reg_name)) table_error(line, "bits needs REG_NAME BIT0 [BIT1 ...]");
+            int reg = dev.register_named(reg_name);
+            if (reg < 0) table_error(line, "bits for unknown register \"" + reg_name + "\"");
+            auto& names = dev.registers.at(reg).bit_names;
+            names.clear();
+            while (in >> bit) names.push_back(bit);
+            if (names.empty() || names.size() > 16) table_error(line, "bits needs 1 to 16 names");
         } else if (kind == "reg") {
             std::string name, reg, initial;
             if (!(in >> name >> reg >> initial)) table_error(line, "reg needs NAME REG INITIAL");
@@ -277,6 +286,16 @@ void Case::drift(std::mt19937& rng) {
     }
 }
 
+void Case::edit(const std::function<void(std::vector<Device>&, const Faults&)>& f) {
+    std::lock_guard lock(mutex_);
+    f(devices_, faults_);
+}
+
+std::vector<Device> Case::devices() const {
+    std::lock_guard lock(mutex_);
+    return devices_;
+}
+
 // Device behaviour on a write. Plain registers store the value (and move the drift set-point);
 // command registers act and read back 0.
 void Case::apply_behaviour(Device& dev, int reg, std::uint16_t value) {
@@ -354,8 +373,9 @@ void Case::apply_behaviour(Device& dev, int reg, std::uint16_t value) {
         RegisterCell* tap = cell("TAP");
         RegisterCell* mode = cell("MODO_REGULACAO");
         bool locked = mode && mode->value == 4;  // "Bloqueio" refuses tap changes
+        const bool stuck = faults_.stuck_tap_units.count(dev.unit) > 0;
         if (name == "COMADO_SOBE" || name == "COMANDO_DECE") {
-            if (value != 0 && !locked) step(tap, name == "COMADO_SOBE" ? 1 : -1, 100, 150);
+            if (value != 0 && !locked && !stuck) step(tap, name == "COMADO_SOBE" ? 1 : -1, 100, 150);
             target.value = target.setpoint = 0;
             return;
         }
@@ -368,7 +388,7 @@ void Case::apply_behaviour(Device& dev, int reg, std::uint16_t value) {
         }
         if (name == "TAP" && value < 100) {
             // Load demand: 2 one tap up, 4 one tap down; other small values mean nothing.
-            if ((value == 2 || value == 4) && !locked) step(&target, value == 2 ? 1 : -1, 100, 150);
+            if ((value == 2 || value == 4) && !locked && !stuck) step(&target, value == 2 ? 1 : -1, 100, 150);
             return;
         }
     }
@@ -432,6 +452,8 @@ std::string describe_faults(const Faults& f) {
     if (f.tcp_delay_ms > 0) add("tcp-delay " + std::to_string(f.tcp_delay_ms));
     if (f.gateway_close_after > 0) add("gw-close-after " + std::to_string(f.gateway_close_after));
     if (f.gateway_mute_after >= 0) add("gw-mute-after " + std::to_string(f.gateway_mute_after));
+    if (f.gateway_down) add("gateway-down");
+    for (int u : f.stuck_tap_units) add("stuck-tap " + std::to_string(u));
     return s.empty() ? "none" : s;
 }
 

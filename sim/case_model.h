@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -19,6 +20,7 @@ struct RegisterCell {
     std::uint16_t value = 0;
     std::uint16_t setpoint = 0;  // the value drift wanders around
     int drift = 0;               // largest distance from the set-point, in counts
+    std::vector<std::string> bit_names;  // names of the status bits, bit 0 first (empty: not a status word)
 };
 
 struct Slot {
@@ -53,6 +55,8 @@ struct Faults {
     int tcp_delay_ms = 0;
     int gateway_close_after = 0;  // close a connection after this many answered requests; 0 = never
     int gateway_mute_after = -1;  // stop answering after this many requests in all; -1 = never
+    bool gateway_down = false;    // the gateway answers nothing while set
+    std::set<int> stuck_tap_units;  // tap commands are accepted, the tap does not move
 };
 
 // A random set of faults for a fault schedule: none, or one or two of a silent unit, a wrong CRC,
@@ -101,6 +105,11 @@ class Case {
 
     // One drift step of every drifting register.
     void drift(std::mt19937& rng);
+
+    // Runs `f` on the devices under the case's lock (the behaviour of a simulated plant).
+    void edit(const std::function<void(std::vector<Device>&, const Faults&)>& f);
+    // A copy of the devices as they are now.
+    std::vector<Device> devices() const;
 
   private:
     Device* find_unit(int unit);

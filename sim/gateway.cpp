@@ -116,6 +116,11 @@ bool Gateway::serve(Connection& conn) {
         journal_.record(e);
         return true;
     }
+    if (faults.gateway_down) {
+        e.reply = "gateway-down";
+        journal_.record(e);
+        return true;
+    }
 
     int code = 0;
     if (e.unit != 1) {

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <string>
 
 namespace norvex_sim {
 
@@ -33,6 +34,15 @@ const char* const kUsage =
     "                           the ones above: none, or one or two of silent, bad CRC, exception,\n"
     "                           65535, a slow unit or a slow gateway; each change is journalled\n"
     "  --fault-delay MS         longest delay the fault schedule picks (default 300)\n"
+    "\n"
+    "Presenter's controls (commands in control.h and the README):\n"
+    "  --physics                the two transformers drive the measured values (loads, temperatures,\n"
+    "                           fans, ageing, tap regulation and the follower)\n"
+    "  --time-factor N          model seconds per real second of the transformers (default 60)\n"
+    "  --control FILE           run the commands appended to FILE, one a line\n"
+    "  --control-log FILE       append every command done or refused to FILE\n"
+    "  --do COMMAND             run COMMAND at start (\"silencioso Quelt on\", \"cenario Falha de sensor\")\n"
+    "  --painel                 open the control window (Qt)\n"
     "\n"
     "When ready, prints one line on standard output:\n"
     "  norvex_sim ready[ rtu=PTY][ link=PATH][ tcp=127.0.0.1:PORT]\n"
@@ -88,6 +98,26 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
             o.rtu = false;
         } else if (a == "--no-drift") {
             o.drift_ms = 0;
+        } else if (a == "--physics") {
+            o.physics = true;
+        } else if (a == "--painel") {
+            o.panel = true;
+        } else if (a == "--time-factor") {
+            if (!value(v)) return false;
+            try {
+                std::size_t used = 0;
+                o.time_factor = std::stod(v, &used);
+                if (used != v.size() || o.time_factor < 0 || o.time_factor > 100000) return bad();
+            } catch (...) {
+                return bad();
+            }
+        } else if (a == "--control" || a == "--control-log" || a == "--do") {
+            if (!value(v)) return false;
+            if (v.empty()) return bad();
+            if (a == "--do")
+                o.commands.push_back(v);
+            else
+                (a == "--control" ? o.control : o.control_log) = v;
         } else if (a == "--link" || a == "--journal" || a == "--table") {
             if (!value(v)) return false;
             if (v.empty()) return bad();
@@ -148,6 +178,11 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     }
     if (!o.rtu && o.tcp_port < 0 && !o.help) {
         error = "nothing to serve: --no-rtu without --tcp-port";
+        return false;
+    }
+    if (o.fault_period_ms > 0 && o.controlled()) {
+        // Both would set the faults: the schedule would undo what the presenter did.
+        error = "--fault-period cannot be combined with --physics, --painel, --control or --do";
         return false;
     }
     if (o.rtu == false && !o.link.empty()) {

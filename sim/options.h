@@ -22,6 +22,14 @@ struct Options {
     Faults faults;
     int fault_period_ms = 0;   // 0: the faults stay as given
     int fault_delay_ms = 300;  // longest delay a fault schedule picks
+    bool physics = false;      // the plant model drives the measured values
+    double time_factor = 60;   // model seconds per real second of the plant
+    std::string control;       // control file: commands appended to it are run
+    std::string control_log;   // the control log, one line per command done or refused
+    std::vector<std::string> commands;  // --do: run at start, in order
+    bool panel = false;        // the control window
+    // Whether anything needs the controller's tick.
+    bool controlled() const { return physics || panel || !control.empty() || !commands.empty(); }
 };
 
 // False with a message for a bad command line.

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 
 #include "case_model.h"
 #include "rtu_frame.h"
@@ -251,6 +252,64 @@ TEST_F(Sim, GatewayStopsAnswering) {
     EXPECT_EQ(lines[1]["reply"].toString(), "muted");
 }
 
+// The control file of a running simulator: each appended command acts on both links, the control
+// log and the journal say what was done, and a timed link fault ends by itself.
+TEST_F(Sim, TheControlFileDrivesTheRunningCase) {
+    const std::string control = temp_path("control"), log = temp_path("control_log");
+    std::remove(control.c_str());
+    std::remove(log.c_str());
+    launch({"--control", control, "--control-log", log, "--do", "set Kalder ST_ATA=4"});
+    auto append = [&](const char* line) {
+        std::FILE* f = std::fopen(control.c_str(), "a");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "%s\n", line);
+        std::fclose(f);
+    };
+    auto eventually = [](const std::function<bool()>& ok) {
+        for (double end = monotonic_now() + 10; monotonic_now() < end; ::usleep(20000))
+            if (ok()) return true;
+        return false;
+    };
+    std::vector<std::uint16_t> v;
+    Client rtu = Client::rtu(sim_.rtu_path(), 200);
+    Client tcp = Client::tcp(sim_.tcp_port(), 200);
+    ASSERT_EQ(rtu.read(3, 204, 1, v), 0);
+    EXPECT_EQ(v.at(0), 4) << "--do ran before the ready line";
+
+    append("bit Kalder ST_DTA ENR1 on");
+    EXPECT_TRUE(eventually([&] { return tcp.read(1, 57, 1, v) == 0 && v.at(0) == 4; }));
+    append("silencioso Quelt on");
+    EXPECT_TRUE(eventually([&] { return rtu.read(9, 7, 1, v) == ETIMEDOUT; }));
+    EXPECT_EQ(tcp.read(1, 0, 1, v), 0);
+    EXPECT_EQ(v.at(0), 65535) << "the gateway cannot read it either";
+    append("silencioso Quelt off");
+    append("gateway-fora 1.5");
+    EXPECT_TRUE(eventually([&] { return tcp.read(1, 0, 1, v) == ETIMEDOUT; }));
+    EXPECT_EQ(rtu.read(9, 7, 1, v), 0) << "the serial line still answers";
+    Client again = Client::tcp(sim_.tcp_port(), 200);
+    EXPECT_TRUE(eventually([&] { return again.read(1, 0, 1, v) == 0; })) << "back after its time";
+    append("voar");
+
+    std::string text;
+    EXPECT_TRUE(eventually([&] {
+        std::FILE* f = std::fopen(log.c_str(), "r");
+        if (!f) return false;
+        char buf[4096];
+        text.assign(buf, std::fread(buf, 1, sizeof buf, f));
+        std::fclose(f);
+        return text.find("recusado: voar") != std::string::npos;
+    }));
+    for (const char* done : {"set Kalder ST_ATA=4", "bit Kalder ST_DTA ENR1 on", "silencioso Quelt on",
+                             "gateway-fora 1.5", "gateway-fora: fim"})
+        EXPECT_NE(text.find(done), std::string::npos) << done << " in\n" << text;
+    bool journalled = false;
+    for (const auto& line : journal_lines())
+        journalled = journalled || line["reply"].toString() == "control: " + QString::fromStdString(text.substr(0, text.find('\n')));
+    EXPECT_TRUE(journalled);
+    std::remove(control.c_str());
+    std::remove(log.c_str());
+}
+
 TEST_F(Sim, JournalRecordsEveryRequestCompletely) {
     launch({"--exception", "3:52:2"});
     Client rtu = Client::rtu(sim_.rtu_path(), 200);
@@ -363,10 +422,15 @@ TEST_F(Sim, DamagedFramesAreDroppedAndOddFunctionsRefused) {
 }
 
 TEST(SimLifecycle, StopsCleanlyOnSignalsAndRemovesItsLink) {
+    // Also with the control window and the transformers' model (the window on the offscreen display).
+    for (bool painel : {false, true})
     for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(painel ? "--painel" : "plain");
         std::string link = temp_path("pty");
         SimProcess sim;
-        ASSERT_TRUE(sim.start({"--link", link})) << sim.error();
+        std::vector<std::string> args = {"--link", link};
+        if (painel) args.insert(args.end(), {"--painel", "--physics"});
+        ASSERT_TRUE(sim.start(args)) << sim.error();
         EXPECT_EQ(sim.ready_line(), "norvex_sim ready rtu=" + sim.rtu_path() + " link=" + link);
         char target[256] = {};
         ASSERT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
@@ -376,7 +440,7 @@ TEST(SimLifecycle, StopsCleanlyOnSignalsAndRemovesItsLink) {
             std::vector<std::uint16_t> v;
             EXPECT_EQ(rtu.read(9, 7, 1, v), 0);
         }
-        EXPECT_EQ(sim.stop(sig), 0);
+        EXPECT_EQ(sim.stop(sig), 0) << sim.stderr_text();
         struct stat st {};
         EXPECT_NE(::lstat(link.c_str(), &st), 0) << "link left behind";
     }
@@ -393,6 +457,9 @@ TEST(SimLifecycle, BadCommandLinesEndWithAMessage) {
         {"--set", "3:999=1"},
         {"--link", plain_file},
         {"--table", "/nonexistent"},
+        {"--do", "silencioso Ninguem on"},
+        {"--time-factor", "-1"},
+        {"--fault-period", "100", "--do", "silencioso Quelt on"},
     };
     for (const auto& args : cases) {
         SimProcess sim;
