@@ -17,7 +17,7 @@
 //  - SerialPortError from the port (missing, busy, unsupported setting at connect, write timeout);
 //  - std::system_error from the TCP socket (connect refused or timed out, send failed, close
 //    of a client that never connected);
-//  - LinkLostError ("Read Timeout") when a TCP reply does not come or the listener has ended, and
+//  - LinkLostError ("Read Timeout") when a TCP reply does not come or the link has ended, and
 //    IncompleteReplyError ("Incomplete reply") when a TCP reply is too short for what was asked;
 //    both are std::runtime_error.
 class ModbusClient {
@@ -35,10 +35,9 @@ class ModbusClient {
     ModbusClient(const ModbusClient&) = delete;
     ModbusClient& operator=(const ModbusClient&) = delete;
 
-    // RTU: opens the serial port with the current settings. TCP: connects within the TCP timeout
-    // and starts the listener.
+    // RTU: opens the serial port with the current settings. TCP: connects within the TCP timeout.
     void connect();
-    // RTU: closes the port. TCP: stops the listener, shuts the socket down and closes it.
+    // RTU: closes the port. TCP: shuts the socket down and closes it.
     void close();
     // True only after a successful TCP connect, until close; always false for RTU.
     bool is_connected() const;

@@ -4,9 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <linux/futex.h>
 #include <poll.h>
-#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,36 +43,41 @@ timeval timevalOf(std::chrono::microseconds us) {
     return tv;
 }
 
-// The request's sleep until the listener has news: a futex on the signal word, so that neither side
-// takes a lock in the kernel (a condition variable's wake-up re-takes its mutex as contended, which
-// costs one more system call per reply).
-void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, Clock::duration left) {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    timespec relative{};
-    relative.tv_sec = static_cast<time_t>(ns / 1000000000);
-    relative.tv_nsec = static_cast<long>(ns % 1000000000);
-    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, &relative, nullptr, 0);
-}
-
-void futexWake(std::atomic<std::uint32_t>& word) {
-    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
-
 [[noreturn]] void socketFailure(int error, const char* what) {
     throw std::system_error(error, std::generic_category(), what);
+}
+
+// A chunk: one receive of at most this many bytes.
+constexpr std::size_t kChunkBytes = 256;
+
+// The socket's own receive timeout is the silence that ends the link; a receive may start on it
+// directly while at least this much of the wait is still left (its end then comes this much later
+// at most). A shorter rest is waited for with poll.
+constexpr auto kReceiveSlack = std::chrono::milliseconds(1);
+
+int waitMilliseconds(Clock::duration left) {
+    if (left <= Clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 }  // namespace
 
 TcpTransport::~TcpTransport() {
-    stopListener();
+    release();
+}
+
+void TcpTransport::release() {
+    if (socket_ < 0) return;
+    ::shutdown(socket_, SHUT_RDWR);
+    ::close(socket_);
+    socket_ = -1;
 }
 
 void TcpTransport::connect(const LinkSettings& settings) {
-    stopListener();
+    release();
     connected_ = false;
     const double timeout = settings.tcpTimeout;
-    waitMs_ = milliseconds(timeout);
+    const int waitMs = milliseconds(timeout);
 
     in_addr address{};
     if (::inet_pton(AF_INET, settings.ipAddress.c_str(), &address) != 1)
@@ -98,7 +101,7 @@ void TcpTransport::connect(const LinkSettings& settings) {
         pollfd p{fd, POLLOUT, 0};
         int ready;
         do {
-            ready = ::poll(&p, 1, waitMs_);
+            ready = ::poll(&p, 1, waitMs);
         } while (ready < 0 && errno == EINTR);
         if (ready < 0) giveUp(errno, "Modbus TCP connect");
         if (ready == 0) giveUp(ETIMEDOUT, "Modbus TCP connect");
@@ -114,142 +117,98 @@ void TcpTransport::connect(const LinkSettings& settings) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     const timeval sendTimeout = timevalOf(std::chrono::duration_cast<std::chrono::microseconds>(seconds(timeout)));
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
-    // The listener sleeps in the receive itself; a wait of zero would mean no limit to the socket.
-    const timeval receiveTimeout = timevalOf(waitMs_ > 0 ? std::chrono::microseconds(waitMs_ * 1000LL)
-                                                         : std::chrono::microseconds(1));
+    // A receive timeout of zero would mean none at all; a wait of zero is always taken with poll.
+    const timeval receiveTimeout = timevalOf(std::chrono::microseconds(std::max(waitMs, 1) * 1000LL));
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &receiveTimeout, sizeof receiveTimeout);
 
     replyWait_ = seconds(timeout);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = false;
-        ended_ = false;
-        endCause_ = LinkLostError::Cause::timeout;
-        endErrno_ = 0;
-        hasChunk_ = false;
-        buffer_.clear();
-        emptiedAt_ = Clock::now();
-    }
+    silence_ = std::chrono::milliseconds(waitMs);
+    ended_ = false;
+    endCause_ = LinkLostError::Cause::timeout;
+    endErrno_ = 0;
+    reply_.reserve(kChunkBytes);
+    takenAt_ = Clock::now();
     socket_ = fd;
     connected_ = true;
-    listener_ = std::thread(&TcpTransport::listen, this, fd);
 }
 
 void TcpTransport::close() {
     connected_ = false;
     if (socket_ < 0) socketFailure(ENOTCONN, "Modbus TCP shutdown");
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    emptied_.notify_all();
     const int shutdownResult = ::shutdown(socket_, SHUT_RDWR);
     const int shutdownError = errno;
-    if (listener_.joinable()) listener_.join();
     ::close(socket_);
     socket_ = -1;
     if (shutdownResult != 0) socketFailure(shutdownError, "Modbus TCP shutdown");
 }
 
-void TcpTransport::stopListener() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    emptied_.notify_all();
-    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
-    if (listener_.joinable()) listener_.join();
-    if (socket_ >= 0) {
-        ::close(socket_);
-        socket_ = -1;
-    }
+void TcpTransport::end(LinkLostError::Cause cause, int error) {
+    ended_ = true;
+    endCause_ = cause;
+    endErrno_ = error;
 }
 
-void TcpTransport::emptyBuffer(Clock::time_point now) {
-    if (hasChunk_) emptiedAt_ = now;
-    hasChunk_ = false;
-    buffer_.clear();
-}
-
-void TcpTransport::signalFilled(std::unique_lock<std::mutex>& lock) {
-    filled_.fetch_add(1, std::memory_order_relaxed);
-    const bool wake = requestWaiting_;
-    lock.unlock();
-    if (wake) futexWake(filled_);
+void TcpTransport::catchUp() {
+    if (ended_ || socket_ < 0) return;
+    std::uint8_t chunk[kChunkBytes];
+    ssize_t received;
+    do {
+        received = ::recv(socket_, chunk, sizeof chunk, MSG_DONTWAIT);
+    } while (received < 0 && errno == EINTR);
+    const auto now = Clock::now();
+    if (received > 0) {
+        takenAt_ = now;  // a late reply, thrown away; the silence counts from here
+    } else if (received == 0) {
+        end(LinkLostError::Cause::closed);
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        end(LinkLostError::Cause::error, errno);
+    } else if (now - takenAt_ >= silence_) {
+        end(LinkLostError::Cause::timeout);
+    }
 }
 
 void TcpTransport::flushInput() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        emptyBuffer(Clock::now());
-    }
-    emptied_.notify_all();
+    catchUp();
 }
 
-// The listener receives one chunk at a time and hands it over once the buffer is empty. It waits in
-// the receive itself, so a reply costs it one wake-up and the requester one more.
-void TcpTransport::listen(int fd) {
-    std::uint8_t chunk[256];
+void TcpTransport::receiveReply(Clock::time_point deadline) {
+    reply_.resize(kChunkBytes);
     for (;;) {
-        int error = 0;
-        const long received = receive(fd, chunk, sizeof chunk, error);
-        // Silence for the whole wait, a closed connection or a socket error all end the listener.
-        if (received <= 0) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!stop_ && !ended_) {
-                if (received == 0)
-                    endCause_ = LinkLostError::Cause::closed;
-                else if (error == 0)
-                    endCause_ = LinkLostError::Cause::timeout;
-                else {
-                    endCause_ = LinkLostError::Cause::error;
-                    endErrno_ = error;
-                }
-            }
-            break;
-        }
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            emptied_.wait(lock, [this] { return stop_ || ended_ || !hasChunk_; });
-            if (stop_ || ended_) break;
-            buffer_.assign(chunk, chunk + received);
-            hasChunk_ = true;
-            signalFilled(lock);
-        }
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    ended_ = true;
-    signalFilled(lock);
-}
-
-long TcpTransport::receive(int fd, std::uint8_t* chunk, std::size_t size, int& error) {
-    for (;;) {
-        const ssize_t n = ::recv(fd, chunk, size, 0);
-        if (n >= 0) return static_cast<long>(n);
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            error = errno;
-            return -1;
-        }
-        // The socket's own wait ran out. The gateway counts as silent once the buffer has been
-        // empty for the whole wait: while a chunk waits for its request, no silence is counted.
-        Clock::time_point deadline;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            emptied_.wait(lock, [this] { return stop_ || ended_ || !hasChunk_; });
-            if (stop_ || ended_) return -1;
-            deadline = emptiedAt_ + std::chrono::milliseconds(waitMs_);
-        }
         const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) return -1;
-        pollfd p{fd, POLLIN, 0};
-        const int ready =
-            ::poll(&p, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-        if (ready == 0) return -1;
-        if (ready < 0 && errno != EINTR) {
+        ssize_t received = -1;
+        int error = 0;
+        if (left >= silence_ - kReceiveSlack && silence_ > kReceiveSlack) {
+            received = ::recv(socket_, reply_.data(), kChunkBytes, 0);
             error = errno;
-            return -1;
+            if (received < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+                end(LinkLostError::Cause::timeout);
+                return;
+            }
+        } else {
+            pollfd p{socket_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, waitMilliseconds(left));
+            error = errno;
+            if (ready == 0) {
+                end(LinkLostError::Cause::timeout);
+                return;
+            }
+            if (ready > 0) {
+                received = ::recv(socket_, reply_.data(), kChunkBytes, MSG_DONTWAIT);
+                error = errno;
+                if (received < 0 && (error == EAGAIN || error == EWOULDBLOCK)) continue;
+            }
         }
+        if (received < 0 && error == EINTR) continue;
+        if (received > 0) {
+            reply_.resize(static_cast<std::size_t>(received));
+            takenAt_ = Clock::now();
+            return;
+        }
+        if (received == 0)
+            end(LinkLostError::Cause::closed);
+        else
+            end(LinkLostError::Cause::error, error);
+        return;
     }
 }
 
@@ -258,15 +217,11 @@ ModbusReply TcpTransport::transact(const ModbusRequest& request) {
     const auto frame = tcpRequest(request.transaction, static_cast<std::uint8_t>(request.unit),
                                   request.function, request.body);
 
-    // Empty the buffer before sending, so that a fast reply is not thrown away. Once the listener
-    // has ended no reply can be taken, so nothing is sent: a write the gateway carried out unseen
-    // would be sent again by the retry.
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (ended_) throw LinkLostError(endCause_, endErrno_);
-        emptyBuffer(Clock::now());
-    }
-    emptied_.notify_all();
+    // Once the link has ended no reply can be taken, so nothing is sent: a write the gateway carried
+    // out unseen would be sent again by the retry.
+    catchUp();
+    if (ended_) throw LinkLostError(endCause_, endErrno_);
+    const auto sentAt = Clock::now();
 
     std::size_t sent = 0;
     while (sent < frame.size()) {
@@ -277,40 +232,16 @@ ModbusReply TcpTransport::transact(const ModbusRequest& request) {
         }
         if (n < 0 && errno == EINTR) continue;
         const int error = n < 0 ? errno : EPIPE;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (ended_) throw LinkLostError(endCause_, endErrno_);
-        }
+        // A gateway that closed or reset the connection has ended the link.
+        catchUp();
+        if (ended_) throw LinkLostError(endCause_, endErrno_);
         socketFailure(error, "Modbus TCP send");
     }
 
-    const auto deadline = Clock::now() + replyWait_;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (!hasChunk_ && !ended_) {
-            const auto left = deadline - Clock::now();
-            if (left <= Clock::duration::zero()) break;
-            const std::uint32_t seen = filled_.load(std::memory_order_relaxed);
-            requestWaiting_ = true;
-            lock.unlock();
-            futexWait(filled_, seen, left);
-            lock.lock();
-            requestWaiting_ = false;
-        }
-        if (!hasChunk_) {
-            // The gateway has been silent for the whole wait: the listener counts as ended, so
-            // this and every later request fail alike, whichever side noticed first.
-            if (!ended_) endCause_ = LinkLostError::Cause::timeout;
-            ended_ = true;
-            stop_ = true;
-            emptied_.notify_all();
-            throw LinkLostError(endCause_, endErrno_);
-        }
-        // The reply is the first chunk, taken whole.
-        reply_.swap(buffer_);
-        emptyBuffer(Clock::now());
-    }
-    emptied_.notify_all();
+    // The reply must come within the reply wait, and before the gateway has been silent for the
+    // whole wait since the last chunk was taken.
+    receiveReply(std::min(sentAt + replyWait_, takenAt_ + silence_));
+    if (ended_) throw LinkLostError(endCause_, endErrno_);
     checkTcpReply(request.function, request.quantity, reply_);
     // The gateway's unit identifier is not looked at.
     return {reply_.size() > kTcpDataOffset - kPduDataOffset ? reply_.data() + (kTcpDataOffset - kPduDataOffset)

@@ -1,13 +1,15 @@
-// Modbus TCP to a gateway: MBAP header, PDU. A listener thread receives what the gateway sends and
-// hands each chunk to the request waiting for it.
+// Modbus TCP to a gateway: MBAP header, PDU.
+//
+// The receive side keeps the rules of a listener that takes one chunk at a time from the socket:
+// the reply is the first chunk that comes after the request, taken whole; a chunk that came unasked
+// is discarded before the next request goes out; the link ends for good when the gateway closes the
+// connection, the socket fails, or the gateway stays silent for the whole TCP timeout from the moment
+// the last chunk was taken, between requests too. The requesting thread receives itself: what the
+// listener would have seen between two requests, it reads from the socket before the next one.
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "modbusException.h"
@@ -17,11 +19,12 @@ class TcpTransport : public ModbusTransport {
   public:
     TcpTransport() = default;
     ~TcpTransport() override;
+    TcpTransport(const TcpTransport&) = delete;
+    TcpTransport& operator=(const TcpTransport&) = delete;
 
-    // Connects within the TCP timeout and starts the listener; the timeout applies until the next
-    // connect.
+    // Connects within the TCP timeout; the timeout applies until the next connect.
     void connect(const LinkSettings& settings) override;
-    // Stops the listener, shuts the socket down and closes it.
+    // Shuts the socket down and closes it.
     void close() override;
     bool isConnected() const override { return connected_; }
     void checkReady() const override {}
@@ -31,38 +34,24 @@ class TcpTransport : public ModbusTransport {
   private:
     using Clock = std::chrono::steady_clock;
 
-    void stopListener();
-    void listen(int fd);
-    // The listener's wait for the next chunk: the number of bytes received (0: the gateway closed
-    // the connection), or -1 with `error` left 0 (silence for the whole wait, or a stop asked) or set
-    // to the socket's errno.
-    long receive(int fd, std::uint8_t* chunk, std::size_t size, int& error);
-    // Under mutex_: empties the receive buffer; the listener's silence counts from here.
-    void emptyBuffer(Clock::time_point now);
-    // Under mutex_ (the lock is passed in and released): tells a waiting request that a chunk came or
-    // the listener ended.
-    void signalFilled(std::unique_lock<std::mutex>& lock);
+    void release();
+    // What came in since the last chunk was taken: a chunk that came unasked is discarded; a closed
+    // connection, a socket failure or silence for the whole wait end the link.
+    void catchUp();
+    // Receives the reply chunk into reply_ by `deadline`, or ends the link.
+    void receiveReply(Clock::time_point deadline);
+    void end(LinkLostError::Cause cause, int error = 0);
 
     int socket_ = -1;
     bool connected_ = false;
-    // The TCP timeout applied at the last connect: the reply wait, and the listener's in whole milliseconds.
+    // The TCP timeout applied at the last connect: the reply wait, and the silence that ends the link
+    // (in whole milliseconds, as the socket's own receive timeout).
     Clock::duration replyWait_ = std::chrono::seconds(5);
-    int waitMs_ = 5000;
+    Clock::duration silence_ = std::chrono::seconds(5);
+    Clock::time_point takenAt_;  // when the last chunk was taken or discarded (or the connect)
     std::vector<std::uint8_t> reply_;  // the chunk the last request took
 
-    // Shared with the listener, under mutex_.
-    std::mutex mutex_;
-    // A chunk arrived or the listener ended: bumped under the lock; a request sleeps on its value.
-    // The request says it sleeps, so that a reply it is not yet waiting for costs no wake-up call.
-    std::atomic<std::uint32_t> filled_{0};
-    bool requestWaiting_ = false;
-    std::condition_variable emptied_;  // a request took or discarded the chunk, or close was asked
-    std::vector<std::uint8_t> buffer_;
-    bool hasChunk_ = false;
-    Clock::time_point emptiedAt_;  // when the buffer last became empty
-    bool ended_ = false;           // the end marker: the listener stopped and will not restart
-    LinkLostError::Cause endCause_ = LinkLostError::Cause::timeout;  // why it ended
+    bool ended_ = false;  // the link is gone and stays gone until the next connect
+    LinkLostError::Cause endCause_ = LinkLostError::Cause::timeout;
     int endErrno_ = 0;
-    bool stop_ = false;
-    std::thread listener_;
 };
