@@ -159,7 +159,7 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
         EXPECT_EQ(o.value("unit").toInt(), 1);
         if (o.value("function").toInt() == 3) {
             const int r = o.value("register").toInt(), q = o.value("quantity").toInt();
-            EXPECT_TRUE((r == 0 && q == 100) || (r == 100 && q == 78)) << r << " " << q;
+            EXPECT_TRUE((r == 0 && q == 100) || (r == 100 && q == TOTAL_SCAN_EQUIPAMENTO - 100)) << r << " " << q;
         }
     }
 

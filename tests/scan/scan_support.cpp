@@ -1,5 +1,6 @@
 #include "scan_support.h"
 
+#include "case_model.h"
 #include "porta_livre.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
@@ -72,11 +74,14 @@ std::vector<std::string> linhas_de(const std::string& texto) {
 
 std::vector<long> Imagem_Gateway(const Simulador& sim) {
     auto c = norvex_sim_test::Client::tcp(sim.porta_tcp());
-    std::vector<std::uint16_t> a, b;
-    if (c.read(1, 0, 100, a) != 0 || c.read(1, 100, 78, b) != 0)
-        throw std::runtime_error("the simulator's gateway image could not be read");
-    std::vector<long> out(a.begin(), a.end());
-    out.insert(out.end(), b.begin(), b.end());
+    const int total = norvex_sim::gateway_slots(norvex_sim::parse_device_table(norvex_sim::builtin_device_table()));
+    std::vector<long> out;
+    for (int inicio = 0; inicio < total; inicio += 100) {
+        std::vector<std::uint16_t> bloco;
+        if (c.read(1, inicio, std::min(100, total - inicio), bloco) != 0)
+            throw std::runtime_error("the simulator's gateway image could not be read");
+        out.insert(out.end(), bloco.begin(), bloco.end());
+    }
     return out;
 }
 

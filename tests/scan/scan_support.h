@@ -37,7 +37,8 @@ class Simulador {
     std::string erro_;
 };
 
-// The simulator's whole gateway image (slots 0..177), read by a client of the test's own.
+// The simulator's whole gateway image (every slot of its built-in table), read by a client of the
+// test's own.
 std::vector<long> Imagem_Gateway(const Simulador& sim);
 
 // Makes a scratch directory the working directory for the life of the object.
