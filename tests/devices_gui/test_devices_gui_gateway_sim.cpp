@@ -37,12 +37,7 @@ using namespace sim_gui;
 using GatewaySimulador = Caso_Simulador;
 
 std::vector<QJsonObject> Journal(const QString& caminho) {
-    std::vector<QJsonObject> out;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (!linha.isEmpty()) out.push_back(QJsonDocument::fromJson(linha).object());
-    return out;
+    return norvex_sim_test::read_journal(caminho.toStdString());
 }
 
 // A gateway write the simulator answered: register = slot, and the device register it maps to.

@@ -20,40 +20,6 @@
 
 namespace scan_test {
 
-Simulador::Simulador(std::vector<std::string> extra) {
-    static int contador = 0;
-    journal_ = "/tmp/norvex_scan_journal_" + std::to_string(::getpid()) + "_" + std::to_string(++contador) + ".jsonl";
-    std::vector<std::string> args{"--no-drift", "--tcp-port", "0", "--journal", journal_};
-    args.insert(args.end(), extra.begin(), extra.end());
-    ok_ = sim_.start(args);
-    if (!ok_) erro_ = sim_.error();
-}
-
-Simulador::~Simulador() {
-    sim_.stop(SIGTERM);
-    std::remove(journal_.c_str());
-}
-
-std::vector<QJsonObject> Simulador::journal() const {
-    std::vector<QJsonObject> out;
-    QFile f(QString::fromStdString(journal_));
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (!linha.isEmpty()) out.push_back(QJsonDocument::fromJson(linha).object());
-    return out;
-}
-
-std::vector<QJsonObject> Simulador::pedidos(const char* link, int unit, int function) const {
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& o : journal()) {
-        if (o.value("link").toString() != QLatin1String(link)) continue;
-        if (unit >= 0 && o.value("unit").toInt(-1) != unit) continue;
-        if (function >= 0 && o.value("function").toInt(-1) != function) continue;
-        out.push_back(o);
-    }
-    return out;
-}
-
 Pasta_Trabalho::Pasta_Trabalho() : anterior_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
 
 Pasta_Trabalho::~Pasta_Trabalho() { QDir::setCurrent(anterior_); }
