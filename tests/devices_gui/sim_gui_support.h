@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QString>
@@ -86,7 +87,14 @@ class Caso_Simulador : public ::testing::Test {
         app = std::make_unique<VisualizerApp>(std::make_unique<Esperas_Escaladas>(0.05));
         app->show_tela_escolha();
         painel = app->Janela_Principal();
+        // The pictures are loaded: the engine's log files go to the scratch folder.
+        anterior_ = QDir::currentPath();
+        QDir::setCurrent(pasta.path());
         return true;
+    }
+    void TearDown() override {
+        app.reset();
+        if (!anterior_.isEmpty()) QDir::setCurrent(anterior_);
     }
 
     QTemporaryDir pasta;
@@ -94,6 +102,9 @@ class Caso_Simulador : public ::testing::Test {
     norvex_sim_test::SimProcess sim;
     std::unique_ptr<VisualizerApp> app;
     QMainWindow* painel = nullptr;
+
+  private:
+    QString anterior_;
 };
 
 }  // namespace sim_gui
