@@ -1,17 +1,15 @@
-// Modbus client over RTU (serial line) or TCP (gateway). Plain C++, no Qt.
+// Modbus client over RTU (serial line) or TCP (gateway). Plain C++, no Qt. The protocol (function
+// codes, request bodies, decoding) is written here once; the transport frames and carries it.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "modbusException.h"
+#include "modbusTransport.h"
 #include "serialPort.h"
 
 // Failures, besides the ModbusException family:
@@ -19,7 +17,7 @@
 //  - SerialPortError from the port (missing, busy, unsupported setting at connect, write timeout);
 //  - std::system_error from the TCP socket (connect refused or timed out, send failed, close
 //    of a client that never connected);
-//  - LinkLostError ("Read Timeout") when a TCP reply does not come or the listener has ended, and
+//  - LinkLostError ("Read Timeout") when a TCP reply does not come or the link has ended, and
 //    IncompleteReplyError ("Incomplete reply") when a TCP reply is too short for what was asked;
 //    both are std::runtime_error.
 class ModbusClient {
@@ -37,10 +35,9 @@ class ModbusClient {
     ModbusClient(const ModbusClient&) = delete;
     ModbusClient& operator=(const ModbusClient&) = delete;
 
-    // RTU: opens the serial port with the current settings. TCP: connects within the TCP timeout
-    // and starts the listener.
+    // RTU: opens the serial port with the current settings. TCP: connects within the TCP timeout.
     void connect();
-    // RTU: closes the port. TCP: stops the listener, shuts the socket down and closes it.
+    // RTU: closes the port. TCP: shuts the socket down and closes it.
     void close();
     // True only after a successful TCP connect, until close; always false for RTU.
     bool is_connected() const;
@@ -71,49 +68,15 @@ class ModbusClient {
     static std::uint16_t calculateCRC(const std::vector<std::uint8_t>& frame);
 
   private:
-    enum class Transport { none, rtu, tcp };
-
     void beginRequest();
-    std::vector<std::uint8_t> transact(std::uint8_t function, const std::vector<std::uint8_t>& body,
-                                       std::size_t quantity);
-    std::vector<std::uint8_t> rtuTransact(std::uint8_t function, const std::vector<std::uint8_t>& body,
-                                          std::size_t quantity);
-    std::vector<std::uint8_t> tcpTransact(std::uint8_t function, const std::vector<std::uint8_t>& body,
-                                          std::size_t quantity);
-    std::size_t dataOffset() const;
-    bool writeResult(const std::vector<std::uint8_t>& reply) const;
+    ModbusReply transact(std::uint8_t function, const std::vector<std::uint8_t>& body, std::size_t quantity);
+    bool writeResult(const ModbusReply& reply) const;
 
-    void tcpConnect();
-    void stopListener();
-    void listen();
-
-    Transport transport_ = Transport::none;
-    std::string serialPort_;
+    // Null for a client with neither transport.
+    std::unique_ptr<ModbusTransport> transport_;
+    LinkSettings settings_;
     int unitIdentifier_ = 1;
     std::uint32_t transactionIdentifier_ = 0;
-    SerialSettings settings_;
-    double lineTimeout_ = 5.0;  // the serial timeout applied at the last connect
-    std::unique_ptr<SerialPort> serial_;
-
-    std::string ipAddress_;
-    int port_ = 502;
-    double tcpTimeout_ = 5.0;
-    double activeTcpTimeout_ = 5.0;  // the TCP timeout applied at the last connect
-    int socket_ = -1;
-    bool connected_ = false;
-
-    // Shared with the listener, under mutex_.
-    std::mutex mutex_;
-    std::condition_variable filled_;   // a chunk arrived or the listener ended
-    std::condition_variable emptied_;  // a request took or discarded the chunk, or close was asked
-    std::vector<std::uint8_t> buffer_;
-    bool hasChunk_ = false;
-    std::atomic<bool> chunkReady_{false};  // mirrors hasChunk_ for a look without the lock
-    bool ended_ = false;                   // the end marker: the listener stopped and will not restart
-    LinkLostError::Cause endCause_ = LinkLostError::Cause::timeout;  // why it ended
-    int endErrno_ = 0;
-    bool stop_ = false;
-    std::thread listener_;
 };
 
 // Packing of 32-bit values into two registers, low word first.

@@ -64,8 +64,9 @@ class TimeoutError : public ModbusException {
     using ModbusException::ModbusException;
 };
 
-// The TCP link is gone: the listener has ended or the reply did not come in time, and every
-// further request on this client fails the same way. A general failure ("Read Timeout"), not of
+// The TCP link is gone: the gateway closed the connection, the socket failed, or the gateway stayed
+// silent for the whole wait (between requests too); every further request on this client fails the
+// same way. A general failure ("Read Timeout"), not of
 // the family above; `cause()` says why, for the operator.
 class LinkLostError : public std::runtime_error {
   public:

@@ -44,7 +44,7 @@ void raiseExceptionReply(std::uint8_t function, std::uint8_t code);
 //       then the complete reply for length and CRC.
 void checkRtuException(std::uint8_t function, const std::uint8_t* reply, std::size_t received);
 void checkRtuReply(const std::uint8_t* reply, std::size_t received, std::size_t expected);
-//  TCP: the single chunk the listener delivered.
+//  TCP: the single chunk the reply was taken from.
 void checkTcpReply(std::uint8_t function, std::size_t quantity, const Bytes& reply);
 
 std::vector<std::uint16_t> decodeRegisters(const std::uint8_t* data, std::size_t quantity);

@@ -53,7 +53,7 @@ void rtuRequest(std::uint8_t function, int quantity, const std::uint8_t* reply, 
     }
 }
 
-// The TCP client's handling of the one chunk the listener delivers.
+// The TCP client's handling of the one chunk a reply is taken from.
 void tcpReply(std::uint8_t function, int quantity, const std::uint8_t* reply, std::size_t size) {
     const std::vector<std::uint8_t> chunk(reply, reply + std::min<std::size_t>(size, 256));
     const std::size_t q = function <= 2 ? quantity % 2001 : quantity % 126;

@@ -1,5 +1,5 @@
 // libFuzzer target: the TCP client's whole receive path through a real socket on 127.0.0.1,
-// listener thread included. A gateway thread of the harness answers two requests per connection
+// the link-end rules included. A gateway thread of the harness answers two requests per connection
 // with the fuzz bytes, written in one or more pieces, and may close the connection afterwards.
 // Input: [selector][quantity high][quantity low][flags][first reply length][first reply][second reply]
 //   selector: function code (low bits, as in fuzzModbusReply); flags bit 0: close after the

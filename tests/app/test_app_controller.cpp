@@ -149,8 +149,8 @@ TEST_F(ControllerTest, MainPanelStartsMaximisedWithItsWindowProperties) {
     std::vector<QMainWindow*> janelas = {app->Comunicacao().Tela_App_Config(), app->Estatistica().Tela_Status(),
                                          app->Tempo().Config_Time(), app->Janela_Erro_Porta(),
                                          app->Janela_Erro_Ok()};
-    ASSERT_EQ(app->Telas().size(), 11u);
-    for (int eq = 1; eq <= 11; ++eq) {
+    ASSERT_EQ(app->Telas().size(), Registro_Do_Caso().size());
+    for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
         EXPECT_EQ(app->Tela(eq).Equipamento(), eq);
         janelas.push_back(app->Tela(eq).Janela());
     }
@@ -232,9 +232,16 @@ TEST_F(ControllerTest, MenusHoldTheirEntriesInOrder) {
         const Menu& esperado = menus[m];
         EXPECT_EQ(barra[m]->menu(), esperado.menu);
         EXPECT_EQ(esperado.menu->title(), QString::fromUtf8(esperado.titulo));
+        QStringList entradas;
+        for (const char* e : esperado.entradas) entradas << QString::fromUtf8(e);
+        // A device after the form's eleven gets its entry at the end of the Produto menu.
+        if (m == 2)
+            for (int eq = 12; eq <= TOTAL_EQUIPAMENTOS; ++eq)
+                entradas << QStringLiteral("%1 - %2").arg(eq, 2, 10, QLatin1Char('0'))
+                                .arg(QString::fromUtf8(Catalogo_Do_Caso().Equipamento(eq).descricao));
         const QList<QAction*> acoes = esperado.menu->actions();
-        ASSERT_EQ(acoes.size(), static_cast<int>(esperado.entradas.size())) << esperado.titulo;
-        for (int i = 0; i < acoes.size(); ++i) EXPECT_EQ(acoes[i]->text(), QString::fromUtf8(esperado.entradas[i]));
+        ASSERT_EQ(acoes.size(), entradas.size()) << esperado.titulo;
+        for (int i = 0; i < acoes.size(); ++i) EXPECT_EQ(acoes[i]->text(), entradas[i]);
     }
 }
 

@@ -56,9 +56,9 @@ TEST(SlotConstantes, IndicesDoMapa) {
 }
 
 TEST(SlotConstantes, DispositivosCobremOMapaSemSobreposicao) {
-    ASSERT_EQ(TOTAL_EQUIPAMENTOS, 11);
-    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO, 178);
-    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO_WRITE, 178);
+    ASSERT_EQ(TOTAL_EQUIPAMENTOS, static_cast<int>(Registro_Do_Caso().size()));
+    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO, Fim_Slots(*Registro_Do_Caso().back().descricao));
+    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO_WRITE, TOTAL_SCAN_EQUIPAMENTO);
     std::vector<int> dono(TOTAL_SCAN_EQUIPAMENTO, 0);
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
         const Descricao_Equipamento& d = Catalogo_Do_Caso().Equipamento(eq);
@@ -195,13 +195,13 @@ TEST(ValorRegistro, FracaoCaiMasErroDeArredondamentoNao) {
 
 namespace {
 
-// The device catalogue: its rows tile the 178 slots in order, each device has its own unit
+// The device catalogue: its rows tile the slots in order, each device has its own unit
 // address, statistics row and identifier, and the lookups by address and by slot agree with it.
 TEST(CatalogoEquipamentos, RowsTileTheSlotsAndNameEveryDeviceOnce) {
     const Catalogo& catalogo = Catalogo_Do_Caso();
-    ASSERT_EQ(catalogo.Total_Equipamentos(), 11);
-    ASSERT_EQ(catalogo.Total_Slots(), 178);
-    ASSERT_EQ(catalogo.Equipamentos().size(), 11u);
+    ASSERT_EQ(catalogo.Total_Equipamentos(), static_cast<int>(Registro_Do_Caso().size()));
+    ASSERT_EQ(catalogo.Total_Slots(), Fim_Slots(*Registro_Do_Caso().back().descricao));
+    ASSERT_EQ(catalogo.Equipamentos().size(), Registro_Do_Caso().size());
     std::vector<int> dono(TOTAL_SCAN_EQUIPAMENTO, 0);
     std::set<int> enderecos, linhas;
     std::set<std::string> nomes;
@@ -228,7 +228,10 @@ TEST(CatalogoEquipamentos, RowsTileTheSlotsAndNameEveryDeviceOnce) {
     EXPECT_EQ(catalogo.Equipamento_Do_Slot(TOTAL_SCAN_EQUIPAMENTO), 0);
     EXPECT_FALSE(catalogo.Em_Uso(TOTAL_SCAN_EQUIPAMENTO));
     EXPECT_EQ(catalogo.Slot(TOTAL_SCAN_EQUIPAMENTO).slot, -1);
-    EXPECT_EQ(linhas, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // The statistics rows are 0 .. n - 1, one per device.
+    std::set<int> todas;
+    for (int l = 0; l < TOTAL_EQUIPAMENTOS; ++l) todas.insert(l);
+    EXPECT_EQ(linhas, todas);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // routines may touch.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +20,13 @@ const std::string FIM = "\x1b[0m";
 
 // The unit address of every device of the case, by EQ_ number, as the register maps give them.
 const int ADDRESS_EQUIPAMENTO[] = {0, 3, 4, 5, 6, 7, 8, 9, 13, 11, 12, 16};
+// The devices this test knows from their register maps: EQ_ 1 to 11. A device added after them is
+// checked against its own description.
+constexpr int CONHECIDOS = static_cast<int>(std::size(ADDRESS_EQUIPAMENTO)) - 1;
+
+int Endereco_Esperado(int eq) {
+    return eq <= CONHECIDOS ? ADDRESS_EQUIPAMENTO[eq] : Catalogo_Do_Caso().Equipamento(eq).endereco;
+}
 
 // A supervision state of the case's devices, as the program makes it at start.
 class Registros : public ::testing::Test {
@@ -168,14 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The whole table.
 
 TEST_F(Registros, CadaSlotPertenceAUmDispositivoETemSeuEndereco) {
-    ASSERT_EQ(TOTAL_EQUIPAMENTOS, 11);
-    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO, 178);
+    ASSERT_GE(TOTAL_EQUIPAMENTOS, CONHECIDOS);
+    ASSERT_EQ(TOTAL_SCAN_EQUIPAMENTO, Fim_Slots(Catalogo_Do_Caso().Equipamento(TOTAL_EQUIPAMENTOS)));
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq)
-        EXPECT_EQ(Catalogo_Do_Caso().Equipamento(eq).endereco, ADDRESS_EQUIPAMENTO[eq]) << eq;
+        EXPECT_EQ(Catalogo_Do_Caso().Equipamento(eq).endereco, Endereco_Esperado(eq)) << eq;
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
         const int eq = Dono(n);
         ASSERT_NE(eq, 0) << "slot " << n << " belongs to no device";
-        EXPECT_EQ(Read_Regitro_RS485[n].Address.load(), ADDRESS_EQUIPAMENTO[eq]) << "read slot " << n;
+        EXPECT_EQ(Read_Regitro_RS485[n].Address.load(), Endereco_Esperado(eq)) << "read slot " << n;
         EXPECT_NE(Read_Regitro_RS485[n].Msg, "str") << "read slot " << n << " has no label";
     }
 }
@@ -186,7 +194,7 @@ TEST_F(Registros, EscritasConfiguradasEDemaisComoOModelo) {
     for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n) {
         const auto& w = Write_Registro_RS485[n];
         if (configuradas.count(n)) {
-            EXPECT_EQ(w.Address.load(), ADDRESS_EQUIPAMENTO[Dono(n)]) << "write slot " << n;
+            EXPECT_EQ(w.Address.load(), Endereco_Esperado(Dono(n))) << "write slot " << n;
         } else {
             EXPECT_EQ(w.Address.load(), 0) << "write slot " << n;
             EXPECT_EQ(w.Registry.load(), 0) << "write slot " << n;
@@ -229,7 +237,8 @@ TEST_F(Registros, FormatoDosRotulosDeLeitura) {
                            "\x1b[35m", "\x1b[31m", "\x1b[36m", "\x1b[34m", "\x1b[35m", "\x1b[36m"};
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) {
         const std::string& msg = Read_Regitro_RS485[n].Msg;
-        const std::string cor = cores[Dono(n)];
+        const int eq = Dono(n);
+        const std::string cor = eq <= CONHECIDOS ? cores[eq] : Catalogo_Do_Caso().Equipamento(eq).cor;
         ASSERT_GE(msg.size(), cor.size() + FIM.size()) << "slot " << n;
         EXPECT_EQ(msg.substr(0, cor.size()), cor) << "slot " << n;
         EXPECT_EQ(msg.substr(msg.size() - FIM.size()), FIM) << "slot " << n;
@@ -321,6 +330,11 @@ std::vector<std::pair<int, long long>> Valores_Nao_Nulos() {
         v.push_back({base + 25, 2000});
         v.push_back({base + 40, 1});  // regulation set
     }
+    // A device after the known ones starts where its description says.
+    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().Equipamentos())
+        if (d->numero > CONHECIDOS)
+            for (std::size_t k = 0; k < d->n_registros; ++k)
+                if (d->registros[k].inicial != 0) v.push_back({d->primeiro_slot + static_cast<int>(k), d->registros[k].inicial});
     return v;
 }
 
@@ -367,16 +381,16 @@ TEST_F(Registros, ParadaRestauraValoresEEnderecosEGuardaOResto) {
         const auto& r = Read_Regitro_RS485[n];
         const int eq = Dono(n);
         EXPECT_EQ(r.Value.load(), Numero(esperado[n])) << "slot " << n;
-        EXPECT_EQ(r.Address.load(), ADDRESS_EQUIPAMENTO[eq]) << "slot " << n;
+        EXPECT_EQ(r.Address.load(), Endereco_Esperado(eq)) << "slot " << n;
         EXPECT_EQ(r.Enable.load(), n % 3 != 0) << "slot " << n;
         EXPECT_EQ(r.Sleep.load(), eq == EQ_OSTRA ? 0.6 : 0.05) << "slot " << n;
         // Unconfigured write slots are not the dispatcher's business.
         EXPECT_EQ(Write_Registro_RS485[n].Address.load(),
-                  configuradas.count(n) ? ADDRESS_EQUIPAMENTO[eq] : 99)
+                  configuradas.count(n) ? Endereco_Esperado(eq) : 99)
             << "write slot " << n;
     }
     // Slots beyond the map are left alone.
-    EXPECT_EQ(Read_Regitro_RS485[178].Value.load(), Numero(4242));
+    EXPECT_EQ(Read_Regitro_RS485[TOTAL_SCAN_EQUIPAMENTO].Value.load(), Numero(4242));
     EXPECT_EQ(Read_Regitro_RS485[199].Address.load(), 99);
 
     const auto& k = Write_Registro_RS485[Write_KALDER_RESF];

@@ -41,7 +41,7 @@ TEST_F(TabelaSimulador, SameDevicesAtTheSameUnitsWithTheSameSlots) {
         slots += s.image_slots.size();
     }
     EXPECT_EQ(static_cast<int>(slots), catalogo.Total_Slots());
-    EXPECT_EQ(norvex_sim::kGatewaySlots, catalogo.Total_Slots());
+    EXPECT_EQ(caso.gateway_slots(), catalogo.Total_Slots());
 }
 
 // What the program's state holds for every slot (read from the descriptions) against where the

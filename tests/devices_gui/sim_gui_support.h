@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QString>
@@ -16,6 +17,7 @@
 
 #include "Defaut_Setup.h"
 #include "application.h"
+#include "esperas_teste.h"
 #include "sim_process.h"
 #include "widgets_teste.h"
 
@@ -70,7 +72,8 @@ inline void Digita(QLineEdit* campo, const char* texto) {
 }
 
 // The case simulator, its journal in a scratch folder, and the controller as the program starts
-// it (main panel shown, refresh timer running, the real waits), with a state of its own.
+// it (main panel shown, refresh timer running), with a state of its own. The engine's fixed waits
+// are the real ones shortened twenty times: the same steps in the same order, sooner.
 class Caso_Simulador : public ::testing::Test {
   protected:
     // Starts the simulator with `opcoes` and its journal, then the controller. False when the
@@ -81,10 +84,17 @@ class Caso_Simulador : public ::testing::Test {
         opcoes.push_back("--journal");
         opcoes.push_back(journal.toStdString());
         if (!sim.start(opcoes)) return false;
-        app = std::make_unique<VisualizerApp>();
+        app = std::make_unique<VisualizerApp>(std::make_unique<Esperas_Escaladas>(0.05));
         app->show_tela_escolha();
         painel = app->Janela_Principal();
+        // The pictures are loaded: the engine's log files go to the scratch folder.
+        anterior_ = QDir::currentPath();
+        QDir::setCurrent(pasta.path());
         return true;
+    }
+    void TearDown() override {
+        app.reset();
+        if (!anterior_.isEmpty()) QDir::setCurrent(anterior_);
     }
 
     QTemporaryDir pasta;
@@ -92,6 +102,9 @@ class Caso_Simulador : public ::testing::Test {
     norvex_sim_test::SimProcess sim;
     std::unique_ptr<VisualizerApp> app;
     QMainWindow* painel = nullptr;
+
+  private:
+    QString anterior_;
 };
 
 }  // namespace sim_gui

@@ -37,12 +37,7 @@ using namespace sim_gui;
 using GatewaySimulador = Caso_Simulador;
 
 std::vector<QJsonObject> Journal(const QString& caminho) {
-    std::vector<QJsonObject> out;
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (!linha.isEmpty()) out.push_back(QJsonDocument::fromJson(linha).object());
-    return out;
+    return norvex_sim_test::read_journal(caminho.toStdString());
 }
 
 // A gateway write the simulator answered: register = slot, and the device register it maps to.
@@ -159,7 +154,7 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
         EXPECT_EQ(o.value("unit").toInt(), 1);
         if (o.value("function").toInt() == 3) {
             const int r = o.value("register").toInt(), q = o.value("quantity").toInt();
-            EXPECT_TRUE((r == 0 && q == 100) || (r == 100 && q == 78)) << r << " " << q;
+            EXPECT_TRUE((r == 0 && q == 100) || (r == 100 && q == TOTAL_SCAN_EQUIPAMENTO - 100)) << r << " " << q;
         }
     }
 

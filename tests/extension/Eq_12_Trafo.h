@@ -1,7 +1,12 @@
 // 12 TRAFO transformer temperature monitor, a device the case does not have: what each of its four
-// registers (slots 178 to 181, after the case's last) means. Only the tests that add a device use it.
+// registers means. Written as a twelfth device of the case of eleven (number 12, slots 178 to 181);
+// the test places it after whatever devices the case has (Trafo_Apos_O_Caso). Only the tests that
+// add a device use it.
 #pragma once
 
+#include <algorithm>
+
+#include "Catalogo.h"
 #include "Descricao_Equipamento.h"
 
 namespace trafo {
@@ -52,8 +57,24 @@ inline constexpr Descricao_Equipamento DESCRICAO_TRAFO{
     Tamanho(trafo::REGISTROS),
 };
 
-constexpr int EQ_TRAFO = DESCRICAO_TRAFO.numero;
-constexpr int Read_TRAFO_TEMPERATURA = Slot_Leitura(DESCRICAO_TRAFO, "TEMPERATURA");
-constexpr int Read_TRAFO_TEMP_MAXIMA = Slot_Leitura(DESCRICAO_TRAFO, "TEMP_MAXIMA");
-constexpr int Read_TRAFO_ALARME = Slot_Leitura(DESCRICAO_TRAFO, "ALARME");
-constexpr int Read_TRAFO_FALHA = Slot_Leitura(DESCRICAO_TRAFO, "FALHA");
+
+// The TRAFO after the devices of `caso`: the next device number, statistics row and status-bar
+// place, a unit address no device of the case has, and the slots after the case's last.
+inline Descricao_Equipamento Trafo_Apos(const Catalogo& caso) {
+    Descricao_Equipamento d = DESCRICAO_TRAFO;
+    d.numero = caso.Total_Equipamentos() + 1;
+    int endereco = 0, linha = -1, lugar = 0;
+    for (const Descricao_Equipamento* e : caso.Equipamentos()) {
+        endereco = std::max(endereco, e->endereco);
+        linha = std::max(linha, e->linha_estatistica);
+        lugar = std::max(lugar, e->posicao_barra);
+    }
+    d.endereco = std::max(DESCRICAO_TRAFO.endereco, endereco + 1);
+    d.linha_estatistica = linha + 1;
+    d.posicao_barra = lugar + 1;
+    d.primeiro_slot = caso.Total_Slots();
+    return d;
+}
+
+// The TRAFO after the case's own devices, as the extension test adds it.
+const Descricao_Equipamento& Trafo_Apos_O_Caso();

@@ -21,4 +21,6 @@ class Tela_Trafo : public Tela_Equipamento {
     void Liga_Secao() override {}
 
     std::unique_ptr<Ui_Display_Trafo> ui_;
+    // Its slots, from where its description places it.
+    const int temperatura_, temp_maxima_, alarme_, falha_;
 };

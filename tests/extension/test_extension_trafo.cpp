@@ -1,7 +1,7 @@
-// A twelfth device added from outside the program: its description, its screen and its form live
-// here, and the controller is given the case's registry plus its entry. The simulator plays the
-// case's table plus the device; the program polls it on the serial line and through the gateway
-// (whose image then runs past slot 177), counts it on the status bar and in the statistics window,
+// A device added from outside the program, after the case's last: its description, its screen and
+// its form live here, and the controller is given the case's registry plus its entry. The simulator
+// plays the case's table plus the device; the program polls it on the serial line and through the
+// gateway (whose image then runs past the case's), counts it on the status bar and in the statistics window,
 // offers its values in the trends tree and publishes them to a broker of the test's own.
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ namespace {
 const Registro_Equipamentos& Registro_Com_Trafo() {
     static const Registro_Equipamentos registro = [] {
         Registro_Equipamentos r = Registro_Do_Caso();
-        r.push_back({&DESCRICAO_TRAFO, [](Contexto_Tela& c) -> std::unique_ptr<Tela_Equipamento> {
+        r.push_back({&Trafo_Apos_O_Caso(), [](Contexto_Tela& c) -> std::unique_ptr<Tela_Equipamento> {
                          return std::make_unique<Tela_Trafo>(c);
                      }});
         return r;
@@ -57,15 +57,25 @@ const Registro_Equipamentos& Registro_Com_Trafo() {
     return registro;
 }
 
-// The TRAFO as the simulator plays it: unit 20, its four registers in slots 178 to 181, values
-// other than the description's initial ones so a value shown was read.
-const char* const TABELA_TRAFO =
-    "\ndevice Trafo trafo 20 178\n"
-    "slot TEMPERATURA        0   =  1653\n"
-    "slot TEMP_MAXIMA        1   =  1712\n"
-    "slot ALARME             2   =  1\n"
-    "slot FALHA              3   =  2\n";
-const long LIDOS[] = {1653, 1712, 1, 2};  // slots 178 .. 181
+// Where the TRAFO sits: after the case's devices.
+const Descricao_Equipamento& TRAFO = Trafo_Apos_O_Caso();
+const int EQ_TRAFO = TRAFO.numero;
+const int Read_TRAFO_TEMPERATURA = Slot_Leitura(TRAFO, "TEMPERATURA");
+const int Read_TRAFO_TEMP_MAXIMA = Slot_Leitura(TRAFO, "TEMP_MAXIMA");
+const int Read_TRAFO_ALARME = Slot_Leitura(TRAFO, "ALARME");
+const int Read_TRAFO_FALHA = Slot_Leitura(TRAFO, "FALHA");
+
+// The TRAFO as the simulator plays it: its unit, its four registers in its slots, values other than
+// the description's initial ones so a value shown was read.
+std::string Tabela_Trafo() {
+    return "\ndevice Trafo trafo " + std::to_string(TRAFO.endereco) + " " + std::to_string(TRAFO.primeiro_slot) +
+           "\n"
+           "slot TEMPERATURA        0   =  1653\n"
+           "slot TEMP_MAXIMA        1   =  1712\n"
+           "slot ALARME             2   =  1\n"
+           "slot FALHA              3   =  2\n";
+}
+const long LIDOS[] = {1653, 1712, 1, 2};  // its four slots
 
 // Swallows the engine's console lines (one per read); the test's own messages still show.
 class Descarte : public std::streambuf {
@@ -77,12 +87,9 @@ class Descarte : public std::streambuf {
 class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial line, false: gateway
   protected:
     void SetUp() override {
-        ASSERT_EQ(Catalogo(Descricoes(Registro_Com_Trafo())).Total_Slots(), 182);
-        const std::string tabela = pasta_.escreve("devices.txt", std::string(norvex_sim::builtin_device_table()) + TABELA_TRAFO);
+        ASSERT_EQ(Catalogo(Descricoes(Registro_Com_Trafo())).Total_Slots(), Fim_Slots(TRAFO));
+        const std::string tabela = pasta_.escreve("devices.txt", std::string(norvex_sim::builtin_device_table()) + Tabela_Trafo());
         sim_ = std::make_unique<scan_test::Simulador>(std::vector<std::string>{"--table", tabela});
-        if (!sim_->ok() && (sim_->erro().find("bad number \"178\"") != std::string::npos ||
-                            sim_->erro().find("runs past slot 177") != std::string::npos))
-            GTEST_SKIP() << "this simulator's gateway image ends at slot 177: " << sim_->erro();
         ASSERT_TRUE(sim_->ok()) << sim_->erro();
         ASSERT_TRUE(broker_.ok()) << broker_.erro();
 
@@ -138,9 +145,9 @@ class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial l
 TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     Assinante sub(broker_, false, "norvex/ext/#");
     ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
-    for (int k = 0; k < 4; ++k) ASSERT_NE(Lido(Read_TRAFO_TEMPERATURA + k), LIDOS[k]) << "slot " << 178 + k;
+    for (int k = 0; k < 4; ++k) ASSERT_NE(Lido(Read_TRAFO_TEMPERATURA + k), LIDOS[k]) << "slot " << Read_TRAFO_TEMPERATURA + k;
 
-    // Polled: every one of its slots holds what the simulator's unit 20 holds.
+    // Polled: every one of its slots holds what the simulator's unit holds.
     Widget<QAction>(painel, "action_Play")->trigger();
     ASSERT_TRUE(Espera_Ate_Com_Eventos(
         [&] {
@@ -154,26 +161,28 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     EXPECT_EQ(contadores.Error.load(), 0);
     EXPECT_TRUE(estado().Equipamento_Vivo(EQ_TRAFO));
     if (GetParam()) {
-        // On the line: function 3 to unit 20, each of its registers.
+        // On the line: function 3 to its unit, each of its registers.
         std::vector<int> registros;
-        for (const QJsonObject& p : sim_->pedidos("rtu", 20, 3)) registros.push_back(p.value("register").toInt(-1));
+        for (const QJsonObject& p : sim_->pedidos("rtu", TRAFO.endereco, 3)) registros.push_back(p.value("register").toInt(-1));
         for (int r = 0; r < 4; ++r)
             EXPECT_NE(std::find(registros.begin(), registros.end(), r), registros.end()) << "register " << r;
     } else {
-        // The gateway's second block runs to slot 181.
-        bool bloco_ate_181 = false;
+        // The gateway's second block runs to its last slot.
+        bool bloco_ate_o_fim = false;
         for (const QJsonObject& p : sim_->pedidos("tcp", 1, 3))
-            bloco_ate_181 = bloco_ate_181 || p.value("register").toInt() + p.value("quantity").toInt() == 182;
-        EXPECT_TRUE(bloco_ate_181);
+            bloco_ate_o_fim =
+                bloco_ate_o_fim || p.value("register").toInt() + p.value("quantity").toInt() == Fim_Slots(TRAFO);
+        EXPECT_TRUE(bloco_ate_o_fim);
     }
 
     // Its window opens from its entry at the end of the Produto menu and shows what was read.
     Tela_Equipamento& tela = app->Tela(EQ_TRAFO);
     EXPECT_EQ(tela.Equipamento(), EQ_TRAFO);
     QMenu* produto = Widget<QMenu>(painel, "menuProduto");
-    ASSERT_TRUE(produto != nullptr && produto->actions().size() == 12);
+    ASSERT_TRUE(produto != nullptr && produto->actions().size() == EQ_TRAFO);
     QAction* entrada = produto->actions().back();
-    EXPECT_EQ(entrada->text(), QString::fromUtf8("12 - Monitor de Temperatura do Transformador - TRAFO"));
+    EXPECT_EQ(entrada->text(), QStringLiteral("%1 - ").arg(EQ_TRAFO, 2, 10, QLatin1Char('0')) +
+                                   QString::fromUtf8("Monitor de Temperatura do Transformador - TRAFO"));
     EXPECT_EQ(entrada->objectName(), QStringLiteral("action_TRAFO"));
     EXPECT_EQ(produto->actions().front()->text(), QString::fromUtf8("01 - Monitor de Temperatura - Kalder"));
     ASSERT_FALSE(tela.Janela()->isVisible());
@@ -226,13 +235,13 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     const long tx = contadores.TX.load(), rx = contadores.RX.load();
     EXPECT_GE(tx, rx);
 
-    // The status bar: its caption and field after the case's eleven, showing the counter chosen.
+    // The status bar: its caption and field after the case's devices, showing the counter chosen.
     QLineEdit* campo = Widget<QLineEdit>(painel, "lineEdit_Status_TRAFO");
     QLabel* rotulo = Widget<QLabel>(painel, "label_Status_TRAFO");
     ASSERT_TRUE(campo && rotulo);
     EXPECT_EQ(rotulo->text(), QStringLiteral("TRAFO: "));
     const QList<QLineEdit*> campos = painel->statusBar()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(campos.size(), 13);  // the status field, then a field per device
+    ASSERT_EQ(campos.size(), EQ_TRAFO + 1);  // the status field, then a field per device
     EXPECT_EQ(campos.back(), campo);
     QComboBox* escolha = Widget<QComboBox>(painel, "comboBox_Status_Escolha");
     tela.Atualiza();
@@ -247,11 +256,11 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     app->Show_Tela_Status();
     QTreeWidget* tabela = Widget<QTreeWidget>(app->Estatistica().Tela_Status(), "Tabela_RX_TX");
     ASSERT_NE(tabela, nullptr);
-    ASSERT_EQ(tabela->topLevelItemCount(), 12);
-    QTreeWidgetItem* linha = tabela->topLevelItem(DESCRICAO_TRAFO.linha_estatistica);
-    EXPECT_EQ(linha->text(0), QStringLiteral("12"));
-    EXPECT_EQ(linha->text(1), QStringLiteral("20"));
-    EXPECT_EQ(linha->text(2), QString::fromUtf8(DESCRICAO_TRAFO.descricao));
+    ASSERT_EQ(tabela->topLevelItemCount(), EQ_TRAFO);
+    QTreeWidgetItem* linha = tabela->topLevelItem(TRAFO.linha_estatistica);
+    EXPECT_EQ(linha->text(0), QString::number(EQ_TRAFO));
+    EXPECT_EQ(linha->text(1), QString::asprintf("%02d", TRAFO.endereco));
+    EXPECT_EQ(linha->text(2), QString::fromUtf8(TRAFO.descricao));
     EXPECT_EQ(linha->text(3).trimmed(), QString::fromStdString(Texto_Inteiro(tx)));
     EXPECT_EQ(linha->text(4).trimmed(), QString::fromStdString(Texto_Inteiro(rx)));
     EXPECT_EQ(linha->text(5).trimmed(), QStringLiteral("0"));

@@ -1,10 +1,15 @@
 // ModbusClient over TCP, against a scripted gateway on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "espera.h"
 #include "functionCases.h"
@@ -199,6 +204,60 @@ TEST_F(TcpClientTest, GatewayClosingTheConnectionGivesReadTimeout) {
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.5);
     // Told apart from silence, so the operator reads why the link went.
     EXPECT_EQ(causeOf([&] { client.read_holdingregisters(0, 1); }), LinkLostError::Cause::closed);
+}
+
+// A chunk the gateway sends unasked (a late or doubled reply) is not the next request's reply: the
+// request discards it before it goes out, and flush_input discards it too.
+TEST(TcpLateChunk, AChunkThatCameUnaskedIsNotTheNextReply) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+
+    // Answers three requests with 1, 2 and 3; after the first and the second, sends a reply of 99
+    // unasked and says so once the client's side has taken it in (nothing left unacknowledged).
+    std::atomic<int> late{0};
+    std::thread gateway([&] {
+        const int conn = ::accept(listener, nullptr, nullptr);
+        Bytes request;
+        auto serve = [&](std::uint8_t value) {
+            std::uint8_t buffer[260];
+            const ssize_t n = ::recv(conn, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            request.assign(buffer, buffer + n);
+            writeAll(conn, replyTo(request, {0x03, 0x02, 0x00, value}));
+            return true;
+        };
+        for (std::uint8_t value : {1, 2}) {
+            if (!serve(value)) break;
+            writeAll(conn, replyTo(request, {0x03, 0x02, 0x00, 99}));
+            Espera_Ate(
+                [&] {
+                    int unacknowledged = 1;
+                    return ::ioctl(conn, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+                },
+                5000);
+            ++late;
+        }
+        serve(3);
+        ::close(conn);
+    });
+
+    ModbusClient client("127.0.0.1", ntohs(a.sin_port));
+    client.connect();
+    EXPECT_EQ(client.read_holdingregisters(0, 1), std::vector<std::uint16_t>{1});
+    ASSERT_TRUE(Espera_Ate([&] { return late.load() == 1; }, 5000));
+    EXPECT_EQ(client.read_holdingregisters(0, 1), std::vector<std::uint16_t>{2});
+    ASSERT_TRUE(Espera_Ate([&] { return late.load() == 2; }, 5000));
+    client.flush_input();
+    EXPECT_EQ(client.read_holdingregisters(0, 1), std::vector<std::uint16_t>{3});
+    client.close();
+    gateway.join();
+    ::close(listener);
 }
 
 // ---- connect and close ----

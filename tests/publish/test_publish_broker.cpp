@@ -503,8 +503,7 @@ class PublicacaoDoScan : public ::testing::Test {
         // then every device polled, the Wexa too.
         pasta = std::make_unique<scan_test::Pasta_Trabalho>();
         for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) iniciais.push_back(estado.Read_Regitro_RS485[n].Value.load().toInt());
-        So_Habilita(estado, {EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO,
-                             EQ_FIORA, EQ_WEXA});
+        for (int eq = 1; eq <= estado.Total_Equipamentos(); ++eq) estado.Desabilita_leitura(eq, true);
     }
     void TearDown() override {
         estado.Set_Scan_Equipamento = false;

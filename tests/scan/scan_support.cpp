@@ -1,5 +1,6 @@
 #include "scan_support.h"
 
+#include "case_model.h"
 #include "porta_livre.h"
 
 #include <QDir>
@@ -11,46 +12,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
 
 namespace scan_test {
-
-Simulador::Simulador(std::vector<std::string> extra) {
-    static int contador = 0;
-    journal_ = "/tmp/norvex_scan_journal_" + std::to_string(::getpid()) + "_" + std::to_string(++contador) + ".jsonl";
-    std::vector<std::string> args{"--no-drift", "--tcp-port", "0", "--journal", journal_};
-    args.insert(args.end(), extra.begin(), extra.end());
-    ok_ = sim_.start(args);
-    if (!ok_) erro_ = sim_.error();
-}
-
-Simulador::~Simulador() {
-    sim_.stop(SIGTERM);
-    std::remove(journal_.c_str());
-}
-
-std::vector<QJsonObject> Simulador::journal() const {
-    std::vector<QJsonObject> out;
-    QFile f(QString::fromStdString(journal_));
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (!linha.isEmpty()) out.push_back(QJsonDocument::fromJson(linha).object());
-    return out;
-}
-
-std::vector<QJsonObject> Simulador::pedidos(const char* link, int unit, int function) const {
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& o : journal()) {
-        if (o.value("link").toString() != QLatin1String(link)) continue;
-        if (unit >= 0 && o.value("unit").toInt(-1) != unit) continue;
-        if (function >= 0 && o.value("function").toInt(-1) != function) continue;
-        out.push_back(o);
-    }
-    return out;
-}
 
 Pasta_Trabalho::Pasta_Trabalho() : anterior_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
 
@@ -72,11 +40,14 @@ std::vector<std::string> linhas_de(const std::string& texto) {
 
 std::vector<long> Imagem_Gateway(const Simulador& sim) {
     auto c = norvex_sim_test::Client::tcp(sim.porta_tcp());
-    std::vector<std::uint16_t> a, b;
-    if (c.read(1, 0, 100, a) != 0 || c.read(1, 100, 78, b) != 0)
-        throw std::runtime_error("the simulator's gateway image could not be read");
-    std::vector<long> out(a.begin(), a.end());
-    out.insert(out.end(), b.begin(), b.end());
+    const int total = norvex_sim::gateway_slots(norvex_sim::parse_device_table(norvex_sim::builtin_device_table()));
+    std::vector<long> out;
+    for (int inicio = 0; inicio < total; inicio += 100) {
+        std::vector<std::uint16_t> bloco;
+        if (c.read(1, inicio, std::min(100, total - inicio), bloco) != 0)
+            throw std::runtime_error("the simulator's gateway image could not be read");
+        out.insert(out.end(), bloco.begin(), bloco.end());
+    }
     return out;
 }
 

@@ -1,5 +1,5 @@
-// Shared pieces of the scan tests: the simulator with its journal and a scratch working directory
-// for the log files.
+// Shared pieces of the scan tests: the simulator with its journal (tests/support) and a scratch
+// working directory for the log files.
 #pragma once
 
 #include <QJsonObject>
@@ -16,28 +16,10 @@
 
 namespace scan_test {
 
-// The simulator on a pty and a gateway on 127.0.0.1 (free port), journal in a scratch file.
-class Simulador {
-  public:
-    explicit Simulador(std::vector<std::string> extra = {});
-    ~Simulador();
-    bool ok() const { return ok_; }
-    std::string erro() const { return erro_; }
-    const std::string& pty() const { return sim_.rtu_path(); }
-    int porta_tcp() const { return sim_.tcp_port(); }
-    // Every journal line so far.
-    std::vector<QJsonObject> journal() const;
-    // Journal lines of requests with this link, unit and function (-1: any).
-    std::vector<QJsonObject> pedidos(const char* link, int unit, int function) const;
+using norvex_sim_test::Simulador;
 
-  private:
-    norvex_sim_test::SimProcess sim_;
-    std::string journal_;
-    bool ok_ = false;
-    std::string erro_;
-};
-
-// The simulator's whole gateway image (slots 0..177), read by a client of the test's own.
+// The simulator's whole gateway image (every slot of its built-in table), read by a client of the
+// test's own.
 std::vector<long> Imagem_Gateway(const Simulador& sim);
 
 // Makes a scratch directory the working directory for the life of the object.

@@ -795,7 +795,7 @@ TEST_F(EngineTest, GatewayCycleWritesThenReadsTheImageInTwoBlocks) {
     EXPECT_EQ(blocos[0].value("register").toInt(), 0);
     EXPECT_EQ(blocos[0].value("quantity").toInt(), 100);
     EXPECT_EQ(blocos[1].value("register").toInt(), 100);
-    EXPECT_EQ(blocos[1].value("quantity").toInt(), 78);
+    EXPECT_EQ(blocos[1].value("quantity").toInt(), TOTAL_SCAN_EQUIPAMENTO - 100);
     // Ended by Pause: the gateway loop shows the stop itself, before the end of the task.
     EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, PARADA, ST_OFF, FIM}));
     // The other consumers: connected, the writes as they settled, then the end of polling.

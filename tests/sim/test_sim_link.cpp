@@ -72,10 +72,13 @@ TEST_F(Sim, EveryDeviceRegisterOverRtuAndTheGatewayAgree) {
     ASSERT_TRUE(tcp.ok());
 
     // The gateway image in the two block reads the supervisory makes.
+    const int image_size = norvex_sim::gateway_slots(table());
+    ASSERT_GT(image_size, 100);
     std::vector<std::uint16_t> low, high;
     ASSERT_EQ(tcp.read(1, 0, 100, low), 0);
-    ASSERT_EQ(tcp.read(1, 100, 78, high), 0);
+    ASSERT_EQ(tcp.read(1, 100, image_size - 100, high), 0);
     low.insert(low.end(), high.begin(), high.end());
+    ASSERT_EQ(static_cast<int>(low.size()), image_size);
 
     for (const Device& dev : table()) {
         for (const auto& [reg, cell] : dev.registers) {
@@ -84,7 +87,7 @@ TEST_F(Sim, EveryDeviceRegisterOverRtuAndTheGatewayAgree) {
             EXPECT_EQ(v[0], cell.value) << dev.name << " register " << reg;
         }
         for (std::size_t k = 0; k < dev.image_slots.size(); ++k)
-            EXPECT_EQ(low[dev.first_slot + k], dev.registers.at(dev.image_slots[k].read_register).value)
+            EXPECT_EQ(low.at(dev.first_slot + k), dev.registers.at(dev.image_slots[k].read_register).value)
                 << dev.name << " slot " << dev.first_slot + k;
     }
     // A block read of contiguous registers, as a device answers it.
@@ -115,7 +118,8 @@ TEST_F(Sim, OtherUnitsGetNoAnswer) {
     EXPECT_EQ(rtu.read(11, 0, 1, v), 0);  // the line still works
     Client tcp = Client::tcp(sim_.tcp_port());
     EXPECT_EQ(tcp.read(2, 0, 1, v), EMBXGTAR);  // the gateway answers only as unit 1
-    EXPECT_EQ(tcp.read(1, 170, 10, v), EMBXILADD);
+    const int image_size = norvex_sim::gateway_slots(table());
+    EXPECT_EQ(tcp.read(1, image_size - 5, 10, v), EMBXILADD);  // across the end of the image
 }
 
 TEST_F(Sim, WritesReachTheDevicesOnBothLinks) {

@@ -59,12 +59,18 @@ TEST_P(SimSlotMap, GatewaySlotReachesTheDeviceRegister) {
 
 INSTANTIATE_TEST_SUITE_P(Slots, SimSlotMap, ::testing::ValuesIn(kSlots));
 
-TEST(SimDeviceTable, ElevenDevicesTileTheGatewayImage) {
+// The case's eleven devices come first, on slots 0 to 177; a device added to the table follows them.
+TEST(SimDeviceTable, CaseDevicesTileTheGatewayImage) {
     auto devices = builtin();
-    ASSERT_EQ(devices.size(), 11u);
-    std::size_t slots = 0;
-    for (const auto& d : devices) slots += d.image_slots.size();
-    EXPECT_EQ(slots, 178u);
+    ASSERT_GE(devices.size(), 11u);
+    std::size_t slots = 0, case_slots = 0;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        EXPECT_EQ(devices[i].first_slot, static_cast<int>(slots)) << devices[i].name;
+        slots += devices[i].image_slots.size();
+        if (i < 11) case_slots = slots;
+    }
+    EXPECT_EQ(case_slots, 178u);
+    EXPECT_EQ(static_cast<int>(slots), gateway_slots(devices));
     // Units and first slots of the case, device by device.
     const std::pair<int, int> units_and_bases[] = {{9, 0},  {7, 2},  {6, 6},  {11, 19}, {12, 21}, {13, 24},
                                                    {8, 30}, {3, 34}, {4, 63}, {5, 120}, {16, 177}};

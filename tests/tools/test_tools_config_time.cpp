@@ -62,7 +62,7 @@ TEST_F(PollDelayTest, FormHoldsTheDelayTable) {
     EXPECT_EQ(w->size(), QSize(519, 300));
     EXPECT_EQ(w->maximumSize(), QSize(600, 300));
     QTableWidget* t = tabela();
-    ASSERT_EQ(t->rowCount(), 11);
+    ASSERT_EQ(t->rowCount(), TOTAL_EQUIPAMENTOS);
     ASSERT_EQ(t->columnCount(), 4);
     EXPECT_EQ(t->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(t->gridStyle(), Qt::DashLine);
@@ -101,18 +101,20 @@ TEST(PollDelayWindow, DeviceMissingFromTheFormGetsItsRowFromTheCatalogue) {
     ASSERT_NE(tabela, nullptr);
     janela.Show_Config_Time();
     janela.Show_Config_Time();
-    ASSERT_EQ(tabela->rowCount(), 12);
-    EXPECT_EQ(tabela->item(11, 0)->text(), "20");
-    EXPECT_EQ(tabela->item(11, 1)->text(), QString::fromUtf8("Termômetro do Transformador - TERMO"));
-    EXPECT_EQ(tabela->item(11, 2)->text(), "1000");
-    EXPECT_EQ(tabela->item(11, 3)->text(), "2");
+    const int l = caso.linha;
+    ASSERT_EQ(tabela->rowCount(), l + 1);
+    EXPECT_EQ(tabela->item(l, 0)->text(), caso.endereco);
+    EXPECT_EQ(tabela->item(l, 1)->text(), QString::fromUtf8("Termômetro do Transformador - TERMO"));
+    EXPECT_EQ(tabela->item(l, 2)->text(), "1000");
+    EXPECT_EQ(tabela->item(l, 3)->text(), "2");
     EXPECT_EQ(tabela->item(10, 0)->text(), "16");
-    Digita_Na_Tabela(tabela, 11, 3, "250");
-    EXPECT_EQ(tabela->item(11, 3)->text(), "250");
-    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[178].Sleep.load(), 0.25);
-    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[179].Sleep.load(), 0.25);
+    Digita_Na_Tabela(tabela, l, 3, "250");
+    EXPECT_EQ(tabela->item(l, 3)->text(), "250");
+    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[caso.slot].Sleep.load(), 0.25);
+    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[caso.slot + 1].Sleep.load(), 0.25);
     EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[Read_WEXA].Sleep.load(), 0.002);
-    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[180].Sleep.load(), 0.002);
+    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[caso.slot - 1].Sleep.load(), 0.002);
+    EXPECT_DOUBLE_EQ(estado.Read_Regitro_RS485[caso.slot + 2].Sleep.load(), 0.002);
 }
 
 TEST_F(PollDelayTest, OpeningShowsTheRealDelays) {

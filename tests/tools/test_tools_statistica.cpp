@@ -93,7 +93,8 @@ TEST_F(StatisticsTest, FormHoldsElevenRowsWithTheirInitialTexts) {
                                                     "Relé de Bolsa e Membrana - HYLO",
                                                     "Transdutor de Temperatura - FIORA",
                                                     "Conversor fibra Analógico Digital - WEXA"};
-    ASSERT_EQ(t->topLevelItemCount(), 11);
+    // The form's eleven rows; a device after them gets its row from the catalogue.
+    ASSERT_EQ(t->topLevelItemCount(), TOTAL_EQUIPAMENTOS);
     for (int l = 0; l < 11; ++l) {
         SCOPED_TRACE(l);
         QTreeWidgetItem* it = linha(l);
@@ -107,7 +108,7 @@ TEST_F(StatisticsTest, FormHoldsElevenRowsWithTheirInitialTexts) {
     }
 
     // Menu: one submenu per device, then "All", each with one "Reset" action.
-    const QStringList submenus = {"01 -Monitor de Temperatura - Kalder",
+    QStringList submenus = {"01 -Monitor de Temperatura - Kalder",
                                   "02 - Relé Regulador de Tensão - TAVIX TR1",
                                   "03 - Relé Regulador de Tensão - TAVIX TR2",
                                   "Monitor de Temperatura - Sorel 1",
@@ -119,6 +120,10 @@ TEST_F(StatisticsTest, FormHoldsElevenRowsWithTheirInitialTexts) {
                                   "10 - Transdutor de Temperatura - FIORA",
                                   "11 - Conversor Analógico Digital - WEXA",
                                   "All"};
+    // A device after the form's eleven gets its entry before "All", worded as the form's.
+    for (int eq = 12; eq <= TOTAL_EQUIPAMENTOS; ++eq)
+        submenus.insert(submenus.size() - 1, QStringLiteral("%1 - %2").arg(eq, 2, 10, QLatin1Char('0')).arg(
+                                                 QString::fromUtf8(Catalogo_Do_Caso().Equipamento(eq).descricao)));
     const QList<QAction*> topo = w->menuBar()->actions();
     ASSERT_EQ(topo.size(), 1);
     EXPECT_EQ(topo[0]->text(), "Reset Statistica");
@@ -131,7 +136,7 @@ TEST_F(StatisticsTest, FormHoldsElevenRowsWithTheirInitialTexts) {
         EXPECT_EQ(itens[i]->menu()->actions()[0]->text(), "Reset");
     }
     EXPECT_EQ(itens[7]->menu()->actions()[0], acao("actionReset_Zefra"));
-    EXPECT_EQ(itens[11]->menu()->actions()[0], acao("actionReset_All"));
+    EXPECT_EQ(itens.back()->menu()->actions()[0], acao("actionReset_All"));
 }
 
 TEST_F(StatisticsTest, OpeningShowsAddressesAndCountersOfEveryRow) {
@@ -172,40 +177,41 @@ TEST(StatisticsWindow, DeviceMissingFromTheFormGetsItsRowFromTheCatalogue) {
     Janela_Estatistica janela(estado, [&](int eq) { mudou.push_back(eq); });
     QTreeWidget* tabela = Widget<QTreeWidget>(janela.Tela_Status(), "Tabela_RX_TX");
     ASSERT_NE(tabela, nullptr);
-    estado.Contadores_Equipamento[12].TX = 7;
-    estado.Contadores_Equipamento[12].RX = 6;
-    estado.Contadores_Equipamento[12].Error = 1;
+    const int eq = caso.numero;
+    estado.Contadores_Equipamento[eq].TX = 7;
+    estado.Contadores_Equipamento[eq].RX = 6;
+    estado.Contadores_Equipamento[eq].Error = 1;
     janela.Show_Tela_Status();
     janela.Show_Tela_Status();
-    ASSERT_EQ(tabela->topLevelItemCount(), 12);
-    QTreeWidgetItem* l = tabela->topLevelItem(11);
-    EXPECT_EQ(l->text(0), "12");
-    EXPECT_EQ(l->text(1), "20");
+    ASSERT_EQ(tabela->topLevelItemCount(), caso.linha + 1);
+    QTreeWidgetItem* l = tabela->topLevelItem(caso.linha);
+    EXPECT_EQ(l->text(0), QString::number(eq));
+    EXPECT_EQ(l->text(1), caso.endereco);
     EXPECT_EQ(l->text(2), QString::fromUtf8("Termômetro do Transformador - TERMO"));
     EXPECT_EQ(l->text(3), "         7");
     EXPECT_EQ(l->text(5), "         1");
     EXPECT_EQ(tabela->topLevelItem(10)->text(2), QString::fromUtf8("Conversor fibra Analógico Digital - WEXA"));
     EXPECT_EQ(l->checkState(0), Qt::Unchecked);  // its slots are switched off at construction
-    EXPECT_FALSE(estado.Leitura_Habilitada(12));
+    EXPECT_FALSE(estado.Leitura_Habilitada(eq));
     {
         Console console;
         l->setCheckState(0, Qt::Checked);
-        EXPECT_TRUE(estado.Leitura_Habilitada(12));
-        EXPECT_TRUE(estado.Read_Regitro_RS485[179].Enable.load());
-        EXPECT_EQ(console.texto(), "Item 12 Checked\n");
+        EXPECT_TRUE(estado.Leitura_Habilitada(eq));
+        EXPECT_TRUE(estado.Read_Regitro_RS485[caso.slot + 1].Enable.load());
+        EXPECT_EQ(console.texto(), "Item " + std::to_string(eq) + " Checked\n");
     }
-    EXPECT_EQ(mudou, std::vector<int>{12});
+    EXPECT_EQ(mudou, std::vector<int>{eq});
     // Its reset entry, one per device, before "All".
     QAction* reset = Widget<QAction>(janela.Tela_Status(), "actionReset_Termo");
     ASSERT_NE(reset, nullptr);
     reset->trigger();
-    EXPECT_EQ(estado.Contadores_Equipamento[12].TX.load(), 0);
+    EXPECT_EQ(estado.Contadores_Equipamento[eq].TX.load(), 0);
     EXPECT_EQ(l->text(3), "         0");
     EXPECT_EQ(l->text(7), "0.0 %");
     const QList<QAction*> itens = janela.Tela_Status()->menuBar()->actions()[0]->menu()->actions();
-    ASSERT_EQ(itens.size(), 13);
-    EXPECT_EQ(itens[11]->menu()->actions().value(0), reset);
-    EXPECT_EQ(itens[12]->text(), "All");
+    ASSERT_EQ(itens.size(), eq + 1);
+    EXPECT_EQ(itens[eq - 1]->menu()->actions().value(0), reset);
+    EXPECT_EQ(itens[eq]->text(), "All");
 }
 
 // ---- Statistics refresh of one device -----------------------------------------------

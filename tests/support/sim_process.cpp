@@ -1,6 +1,14 @@
 #include "sim_process.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QString>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -94,6 +102,44 @@ int Client::write(int unit, int reg, std::uint16_t value) {
 int Client::write_many(int unit, int reg, const std::vector<std::uint16_t>& values) {
     modbus_set_slave(ctx_, unit);
     return result(modbus_write_registers(ctx_, reg, static_cast<int>(values.size()), values.data()));
+}
+
+std::vector<QJsonObject> read_journal(const std::string& path) {
+    std::vector<QJsonObject> out;
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (!linha.isEmpty()) out.push_back(QJsonDocument::fromJson(linha).object());
+    return out;
+}
+
+Simulador::Simulador(std::vector<std::string> extra) {
+    static int contador = 0;
+    journal_ = "/tmp/norvex_scan_journal_" + std::to_string(::getpid()) + "_" + std::to_string(++contador) + ".jsonl";
+    std::vector<std::string> args{"--no-drift", "--tcp-port", "0", "--journal", journal_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ok_ = sim_.start(args);
+    if (!ok_) erro_ = sim_.error();
+}
+
+Simulador::~Simulador() {
+    sim_.stop(SIGTERM);
+    std::remove(journal_.c_str());
+}
+
+std::vector<QJsonObject> Simulador::journal() const {
+    return read_journal(journal_);
+}
+
+std::vector<QJsonObject> Simulador::pedidos(const char* link, int unit, int function) const {
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& o : journal()) {
+        if (o.value("link").toString() != QLatin1String(link)) continue;
+        if (unit >= 0 && o.value("unit").toInt(-1) != unit) continue;
+        if (function >= 0 && o.value("function").toInt(-1) != function) continue;
+        out.push_back(o);
+    }
+    return out;
 }
 
 }  // namespace norvex_sim_test

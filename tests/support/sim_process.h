@@ -1,8 +1,9 @@
-// Runs norvex_sim as a child process for a test and talks to it with libmodbus.
+// Runs norvex_sim as a child process for a test, talks to it with libmodbus and reads its journal.
 #pragma once
 
 #include <modbus.h>
 
+#include <QJsonObject>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,30 @@ class Client {
   private:
     explicit Client(modbus_t* ctx) : ctx_(ctx) {}
     modbus_t* ctx_ = nullptr;
+};
+
+// The simulator's journal: one JSON object per line; none when the file is missing.
+std::vector<QJsonObject> read_journal(const std::string& path);
+
+// The simulator on a pty and a gateway on 127.0.0.1 (free port), journal in a scratch file.
+class Simulador {
+  public:
+    explicit Simulador(std::vector<std::string> extra = {});
+    ~Simulador();
+    bool ok() const { return ok_; }
+    std::string erro() const { return erro_; }
+    const std::string& pty() const { return sim_.rtu_path(); }
+    int porta_tcp() const { return sim_.tcp_port(); }
+    // Every journal line so far.
+    std::vector<QJsonObject> journal() const;
+    // Journal lines of requests with this link, unit and function (-1: any).
+    std::vector<QJsonObject> pedidos(const char* link, int unit, int function) const;
+
+  private:
+    SimProcess sim_;
+    std::string journal_;
+    bool ok_ = false;
+    std::string erro_;
 };
 
 double monotonic_now();
