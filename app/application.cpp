@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -23,11 +24,14 @@
 #include "Diario_Recente.h"
 #include "Ferramentas_Texto.h"
 #include "Janela_Alarmes.h"
+#include "Lugar_Janelas.h"
+#include "Menus_Painel.h"
 #include "Publicador_Mqtt.h"
 #include "Servico_Alarmes.h"
 #include "Statistica_Lista.h"
 #include "Tendencias.h"
 #include "Usuario.h"
+#include "Vista_Painel.h"
 #include "ui_Menssagem_error.h"
 #include "ui_Msg_Error_ok.h"
 #include "ui_Tela_Inic_V03.h"
@@ -116,6 +120,7 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
 
 VisualizerApp::~VisualizerApp() {
     timer_->stop();
+    if (lugares_ != nullptr) lugares_->Guarda_Todas();
     estado_.ao_pedir_escrita = nullptr;
     // The scan task ends after its current slot; the pool waits for it so the task never outlives
     // the windows and tables it uses. Its end tells every consumer that polling has ended.
@@ -156,12 +161,21 @@ void VisualizerApp::show_tela_escolha() {
     tela_escolha_ = std::make_unique<QMainWindow>();
     App_show = std::make_unique<Ui_Quiral_Apresentacao>();
     App_show->setupUi(tela_escolha_.get());
+    // The drawing goes from the form's scroll area into a view that can also fit it to the window.
+    QWidget* desenho = App_show->scrollArea->takeWidget();
+    vista_ = new Vista_Painel(desenho, App_show->centralwidget);
+    delete App_show->gridLayout->replaceWidget(App_show->scrollArea, vista_);
+    delete App_show->scrollArea;
+    App_show->scrollArea = nullptr;
 
     // 2. to 5. The status bar.
     Monta_Barra_Status();
+    Monta_Menus_Painel(*tela_escolha_, *App_show, *vista_);
 
     // 6.
     tela_escolha_->showMaximized();
+    // Every other window opens on this one's screen, below its menu bar.
+    lugares_ = new Lugar_Janelas(tela_escolha_.get());
 
     // 7. Its menus and buttons; each device wires its own section.
     Conecta_Tela_Apresentacao();
@@ -228,6 +242,8 @@ void VisualizerApp::Monta_Barra_Status() {
         campos_status_[static_cast<std::size_t>(d->numero)] = campo;
     }
     barra->addWidget(comboBox_Status_Escolha);
+    // A laptop's screen holds the whole bar (its font gets smaller as the window gets narrower).
+    Ajusta_Barra_Status(*tela_escolha_);
 }
 
 void VisualizerApp::Mostra_Aviso_Atualizacao(const QString& texto, const QString& detalhe) {

@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
     // Update check at start: runs here, before any Qt object exists. It does not
     // return when it restarts into a newer release; an unattended start asks nobody.
     const Resultado_Verificacao verificacao = Executa_Verificacao_Atualizacao(argc, argv, opcoes.play);
+    // Where the operator's choices are kept (window places, the panel's fit, the alarm tone).
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Supervisorio_Norvex"));
     const QtMessageHandler anterior = qInstallMessageHandler(Fim_Sem_Tela);
     QApplication app(argc, argv);
     qInstallMessageHandler(anterior);

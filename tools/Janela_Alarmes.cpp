@@ -234,6 +234,12 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
       relogio_(std::make_unique<QTimer>()),
       trabalhos_(std::make_unique<Trabalhos>()) {
     ui_->setupUi(janela_.get());
+    // Long figures and notes wrap rather than widen the window past a laptop's screen.
+    for (QLabel* l : {ui_->label_Figuras, ui_->label_Banco}) l->setWordWrap(true);
+    ui_->layout_Figuras->setStretch(0, 3);
+    ui_->layout_Figuras->setStretch(2, 2);
+    ui_->combo_Equipamento->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui_->combo_Equipamento->setMinimumContentsLength(12);
     ui_->tabela_Alarmes->setModel(lista_.get());
     ui_->tabela_Eventos->setModel(eventos_.get());
     for (QTableView* t : {ui_->tabela_Alarmes, ui_->tabela_Eventos}) {

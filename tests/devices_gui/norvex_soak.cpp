@@ -223,7 +223,7 @@ class Soak {
 
     void Fotos(const std::string& link) {
         Foto(painel_, link + "_main");
-        painel_->findChild<QScrollArea*>()->widget()->grab().save(out_ + "/" + QString::fromStdString(link) +
+        painel_->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"))->grab().save(out_ + "/" + QString::fromStdString(link) +
                                                                   "_main_panel.png");
         Acao("action_Status")->trigger();
         QTest::qWait(500);

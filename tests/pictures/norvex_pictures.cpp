@@ -14,7 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScrollArea>
+#include <QPainter>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@
 #include "Historico.h"
 #include "Janela_Alarmes.h"
 #include "Janela_Tendencias.h"
+#include "Lugar_Janelas.h"
+#include "Vista_Painel.h"
 #include "Qualidade.h"
 #include "Servico_Alarmes.h"
 #include "Statistica_Lista.h"
@@ -140,7 +143,7 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     }
     if (auto* arquivo = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
         for (QAction* a : arquivo->actions())
-            if (a->text() == QString::fromUtf8("Tendências")) a->trigger();
+            if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8("Tendências")) a->trigger();
     Janela_Tendencias* janela = app.Graficos().Janela();
     if (!janela) {
         std::fprintf(stderr, "the trends window did not open\n");
@@ -237,6 +240,59 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
     janela->close();
 }
 
+// The main window as a desk of each common size shows it (the window filling the screen), the
+// panel fitted and at the form's size; then, on the smallest desk, every window as it opens over
+// the main window, drawn where it opens on that screen (a picture of the whole screen).
+void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
+    QMainWindow* principal = app.Janela_Principal();
+    principal->showNormal();
+    for (const QSize mesa : {QSize(1366, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+        const QString nome = QStringLiteral("desk_%1x%2").arg(mesa.width()).arg(mesa.height());
+        principal->setGeometry(QRect(QPoint(0, 0), mesa));
+        app.Vista()->Define_Ajuste(true);
+        foto.Grava(principal, nome + QStringLiteral("_fitted"));
+        app.Vista()->Define_Ajuste(false);
+        foto.Grava(principal, nome + QStringLiteral("_form_size"));
+    }
+    app.Vista()->Define_Ajuste(true);
+    const QRect tela(0, 0, 1366, 768);
+    app.Lugares()->Define_Tela(tela);
+    principal->setGeometry(tela);
+    QApplication::processEvents();
+    std::vector<std::pair<QString, QWidget*>> janelas;
+    for (const auto& t : app.Telas()) janelas.emplace_back(t->Janela()->objectName(), t->Janela());
+    janelas.emplace_back(QStringLiteral("Comunicacao"), app.Comunicacao().Tela_App_Config());
+    janelas.emplace_back(QStringLiteral("Status"), app.Estatistica().Tela_Status());
+    janelas.emplace_back(QStringLiteral("Time"), app.Tempo().Config_Time());
+    janelas.emplace_back(QStringLiteral("Alarmes"), app.Tela_Alarmes().Janela());
+    janelas.emplace_back(QStringLiteral("Erro_Porta"), app.Janela_Erro_Porta());
+    janelas.emplace_back(QStringLiteral("Erro_Ok"), app.Janela_Erro_Ok());
+    for (const auto& [nome, janela] : janelas) {
+        if (janela == app.Tela_Alarmes().Janela())
+            app.Show_Alarmes();
+        else if (janela == app.Comunicacao().Tela_App_Config())
+            app.Show_Tela_Configuracao();
+        else
+            janela->show();
+        QApplication::processEvents();
+        QImage imagem(tela.size(), QImage::Format_RGB32);
+        imagem.fill(Qt::darkGray);
+        {
+            QPainter p(&imagem);
+            p.drawPixmap(principal->geometry().topLeft(), principal->grab());
+            p.drawPixmap(janela->geometry().topLeft(), janela->grab());
+            p.setPen(QPen(Qt::blue, 1));
+            p.drawRect(janela->frameGeometry().adjusted(0, 0, -1, -1));
+        }
+        const QString arquivo = pasta + QStringLiteral("/desk_1366x768_") + nome + QStringLiteral(".png");
+        if (!imagem.save(arquivo)) std::fprintf(stderr, "cannot write %s\n", qPrintable(arquivo));
+        if (!tela.contains(janela->frameGeometry()) ||
+            janela->frameGeometry().top() < principal->menuBar()->mapToGlobal(QPoint(0, principal->menuBar()->height())).y())
+            std::fprintf(stderr, "%s opens outside the screen or over the menu bar\n", qPrintable(nome));
+        janela->close();
+    }
+}
+
 // Every slot read well just now by a running task, and every device's refresh flag raised.
 void Tudo_Lido(Estado_Supervisao& estado) {
     estado.Set_Scan_Equipamento = true;
@@ -258,6 +314,10 @@ void Clica(QWidget* w) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    // The pictures show the program as it first opens: none of the operator's settings.
+    QTemporaryDir preferencias;
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvex_Fotos"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
     if (argc != 2) {
         std::fprintf(stderr, "usage: norvex_pictures FOLDER\n");
         return 2;
@@ -280,7 +340,7 @@ int main(int argc, char** argv) {
                                                Opcoes_Controlador{dados.path().toStdString()});
     app->Relogio().stop();
     app->show_tela_escolha();
-    QWidget* painel = app->Janela_Principal()->findChild<QScrollArea*>()->widget();
+    QWidget* painel = app->Janela_Principal()->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"));
     Estado_Supervisao& estado = app->Estado();
 
     // Nothing polled yet: every section marked.
@@ -357,6 +417,9 @@ int main(int argc, char** argv) {
 
     // Alarms: the window with alarms in every state, its journal, the indicator.
     Grava_Alarmes(*app, foto);
+
+    // The desks: the panel at each screen size, every window where it opens.
+    Grava_Mesas(*app, foto, pasta);
 
     estado.Set_Scan_Equipamento = false;
     std::printf("pictures in %s\n", qPrintable(pasta));

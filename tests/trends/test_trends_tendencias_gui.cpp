@@ -106,7 +106,7 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     ASSERT_GE(entradas.size(), 3);
     EXPECT_EQ(entradas[0], Widget<QAction>(painel, "actionExit"));
     EXPECT_EQ(entradas[1], Widget<QAction>(painel, "action_Status"));
-    EXPECT_EQ(entradas[2]->text(), QString::fromUtf8("Tendências"));
+    EXPECT_EQ(entradas[2]->text().remove(QLatin1Char('&')), QString::fromUtf8("Tendências"));
     entradas[2]->trigger();
     Janela_Tendencias* janela = app->Graficos().Janela();
     ASSERT_NE(janela, nullptr);
