@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -52,6 +53,9 @@ class Ajuste_Barra : public QObject {
                     w->setFont(f);
                     w->setProperty("fonte_da_barra", true);
                 }
+            // The bar's layouts keep the sizes of the last font until told.
+            for (QLayout* l : barra->findChildren<QLayout*>()) l->invalidate();
+            barra->layout()->invalidate();
             if (barra->layout()->minimumSize().width() <= largura) return;
         }
     }

@@ -246,6 +246,7 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
 void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
     QMainWindow* principal = app.Janela_Principal();
     principal->showNormal();
+    QSettings().remove(QStringLiteral("janelas"));  // the places of the pictures before
     for (const QSize mesa : {QSize(1366, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
         const QString nome = QStringLiteral("desk_%1x%2").arg(mesa.width()).arg(mesa.height());
         principal->setGeometry(QRect(QPoint(0, 0), mesa));
