@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "Alarmes_Do_Catalogo.h"
+#include "Aviso_Alarmes.h"
 #include "Banco_Dados.h"
 #include "Config_Port.h"
 #include "Config_Time_Pull.h"
@@ -30,6 +31,7 @@
 #include "Servico_Alarmes.h"
 #include "Statistica_Lista.h"
 #include "Tendencias.h"
+#include "Toque_Alarme.h"
 #include "Usuario.h"
 #include "Vista_Painel.h"
 #include "ui_Menssagem_error.h"
@@ -188,6 +190,11 @@ void VisualizerApp::Monta_Barra_Status() {
     indicador_alarmes_->setCursor(Qt::PointingHandCursor);
     indicador_alarmes_->setToolTip(QStringLiteral("Abre a janela de alarmes"));
     QObject::connect(indicador_alarmes_, &QPushButton::clicked, tela_escolha_.get(), [this] { Show_Alarmes(); });
+    // A new alarm makes it blink and a tone sound until acknowledged or silenced.
+    aviso_ = new Aviso_Alarmes(*indicador_alarmes_, std::make_unique<Toque_Alarme>(), tela_escolha_.get());
+    janela_alarmes_->Ao_Silenciar([this] {
+        if (aviso_ != nullptr) aviso_->Silencia();
+    });
     // Beside it, a note of the update check when there is one (hidden until then).
     auto* canto = new QWidget;
     canto->setObjectName(QStringLiteral("canto_Menu"));
@@ -364,6 +371,7 @@ void VisualizerApp::Mostra_Indicador_Alarmes() {
     }
     if (indicador_alarmes_->text() != texto) indicador_alarmes_->setText(texto);
     if (indicador_alarmes_->styleSheet() != estilo) indicador_alarmes_->setStyleSheet(estilo);
+    if (aviso_ != nullptr) aviso_->Atualiza(c, estilo);
     Ajusta_Canto_Menu();
 }
 

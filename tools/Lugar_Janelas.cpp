@@ -13,6 +13,13 @@
 
 namespace {
 
+// A window whose own menus already close it with Esc.
+bool Tem_Esc(const QWidget* janela) {
+    for (const QAction* a : janela->findChildren<QAction*>())
+        if (a->shortcut() == QKeySequence(Qt::Key_Escape)) return true;
+    return false;
+}
+
 QString Chave(const QWidget* janela) {
     return QStringLiteral("janelas/") + janela->objectName() + QStringLiteral("/geometria");
 }
@@ -104,7 +111,7 @@ bool Lugar_Janelas::eventFilter(QObject* objeto, QEvent* evento) {
             if (tipo == QEvent::Show) {
                 Posiciona(janela);
                 // Esc closes it, as its close button does.
-                if (!com_esc_.contains(janela) && qobject_cast<QDialog*>(janela) == nullptr) {
+                if (!com_esc_.contains(janela) && qobject_cast<QDialog*>(janela) == nullptr && !Tem_Esc(janela)) {
                     auto* fechar = new QAction(QStringLiteral("Fechar"), janela);
                     fechar->setObjectName(QStringLiteral("acao_Fechar_Esc"));
                     fechar->setShortcut(QKeySequence(Qt::Key_Escape));

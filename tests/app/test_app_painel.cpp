@@ -217,7 +217,7 @@ TEST_F(PainelTest, WindowsOpenBelowTheMenuBarInsideTheScreenAndKeepTheirPlace) {
         if (b->isVisible()) EXPECT_TRUE(alarmes->rect().contains(r)) << b->objectName().toStdString();
     }
 
-    const QRect deixada(area.left() + 20, area.top() + 10, 1100, 500);
+    const QRect deixada(area.left() + 20, area.top() + 10, 1240, 520);
     alarmes->setGeometry(deixada);
     QApplication::processEvents();
     ASSERT_EQ(alarmes->geometry(), deixada);
