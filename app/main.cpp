@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Publicador_Mqtt.h"
+#include "Traducao_Qt.h"
 #include "Verifica_Atualizacao.h"
 #include "application.h"
 
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(anterior);
     Repete_Mensagens_Qt();
+    // Qt's dialogs speak Portuguese too.
+    Carrega_Traducoes_Qt(app);
     Termina_Com_Sinais(app);
     VisualizerApp controller(Registro_Do_Caso(), nullptr, Opcoes_Controlador{Pasta_Dados()});
     controller.Inicia_Publicacao(opcoes);

@@ -23,6 +23,7 @@
 #include "Menus_Painel.h"
 #include "Statistica_Lista.h"
 #include "Tendencias.h"
+#include "Traducao_Qt.h"
 #include "Vista_Painel.h"
 #include "controlador_teste.h"
 #include "espera.h"
@@ -233,6 +234,23 @@ TEST_F(PainelTest, WindowsOpenBelowTheMenuBarInsideTheScreenAndKeepTheirPlace) {
     Desk(QSize(1366, 740));
     app->Show_Alarmes();
     EXPECT_EQ(app->Tela_Alarmes().Janela()->geometry(), deixada);
+}
+
+// Qt's own texts follow the program's language: a Portuguese locale as it is, any other one
+// Brazilian Portuguese.
+TEST(Traducao, QtTextsArePortugueseWhateverTheLocale) {
+    const struct {
+        const char* sistema;
+        const char* traducao;
+    } casos[] = {{"pt_BR", "pt_BR"}, {"pt_PT", "pt_PT"}, {"en_US", "pt_BR"}, {"C", "pt_BR"}, {"de_DE", "pt_BR"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(Locale_Das_Traducoes(QLocale(QLatin1String(c.sistema))).name(), QLatin1String(c.traducao)) << c.sistema;
+
+    const QString antes = QCoreApplication::translate("QFileDialog", "Look in:");
+    const QStringList carregados = Carrega_Traducoes_Qt(*QCoreApplication::instance(), QLocale(QStringLiteral("en_US")));
+    if (carregados.isEmpty()) GTEST_SKIP() << "Qt's translations are not installed (qttranslations5-l10n)";
+    EXPECT_TRUE(carregados.front().contains("pt_BR")) << carregados.front().toStdString();
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), antes);
 }
 
 }  // namespace
