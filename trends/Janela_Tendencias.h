@@ -102,6 +102,10 @@ class Janela_Tendencias : public QMainWindow {
     std::vector<Curva_Mostrada> curvas_;
     std::map<QString, QCPAxis*> eixos_;
     QCPItemLine* cursor_ = nullptr;
+    class QCPItemText* aviso_vazio_ = nullptr;  // what to do while nothing is checked
+    bool legenda_no_grafico_ = true;
+    void Mostra_Legenda(bool mostrar);
+    QString Titulo_Exportacao() const;
     QLabel* label_historia_ = nullptr;
     std::int64_t t_cursor_ = 0;
     bool tem_cursor_ = false;

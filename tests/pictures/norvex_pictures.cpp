@@ -150,6 +150,8 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
         return;
     }
     janela->resize(1280, 720);
+    // Nothing checked yet: the plot says what to do.
+    foto.Grava(janela, QStringLiteral("trends_empty"));
     for (int slot : {Read_KALDER_TEMP_S2, Read_KALDER_TEMP_ENR1, Read_KALDER_CARGA_ENR1, Read_TAVIX1_TENSAO_SEC_A,
                      Read_TAVIX1_TAP})
         janela->Seleciona(slot, true);
