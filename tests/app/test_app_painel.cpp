@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLayout>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -234,6 +237,50 @@ TEST_F(PainelTest, WindowsOpenBelowTheMenuBarInsideTheScreenAndKeepTheirPlace) {
     Desk(QSize(1366, 740));
     app->Show_Alarmes();
     EXPECT_EQ(app->Tela_Alarmes().Janela()->geometry(), deixada);
+}
+
+// Each section's picture button shows its own device's picture.
+TEST_F(PainelTest, EachSectionShowsItsOwnDevicesPicture) {
+    const struct {
+        const char* botao;
+        const char* arquivo;
+    } casos[] = {{"pushButton_Kalder", "KALDER.png"}, {"pushButton_TAVIX1", "TAVIX.png"},
+                 {"pushButton_TAVIX2", "TAVIX.png"},  {"pushButton_Sorel1", "SOREL.jpg"},
+                 {"pushButton_LUMO", "LUMO.jpg"},     {"pushButton_OSTRA", "OSTRA.png"},
+                 {"pushButton_QUELT", "QUELT.jpg"},   {"pushButton_Zefra", "Zefra.jpg"},
+                 {"pushButton_HYLO", "HYLO.jpg"},     {"pushButton_FIORA", "FIORA.jpg"},
+                 {"pushButton_WEXA", "WEXA.png"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        auto* botao = do_painel<QPushButton>(c.botao);
+        ASSERT_NE(botao, nullptr);
+        const QSize tamanho(64, 64);
+        const QImage mostrada = botao->icon().pixmap(tamanho).toImage();
+        const QImage propria = QIcon(QStringLiteral("Imagem/") + QLatin1String(c.arquivo)).pixmap(tamanho).toImage();
+        ASSERT_FALSE(propria.isNull());
+        EXPECT_EQ(mostrada.convertToFormat(QImage::Format_ARGB32), propria.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+// The device pictures read nothing: no lit segment and no lit LED (bright red, or the Lumo's bright
+// cyan) that could contradict the live values beside them.
+TEST(Imagens, DevicePicturesShowBlankDisplaysAndUnlitLeds) {
+    const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
+    const QString pasta = (fonte.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(fonte)) + "/Imagem/";
+    for (const char* nome : {"KALDER.png", "TAVIX.png", "SOREL.jpg", "LUMO.jpg", "lumo.png", "OSTRA.png", "QUELT.jpg",
+                             "Zefra.jpg", "HYLO.jpg", "FIORA.jpg", "WEXA.png"}) {
+        const QImage imagem(pasta + QLatin1String(nome));
+        ASSERT_FALSE(imagem.isNull()) << nome;
+        int acesos = 0;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x) {
+                const QColor c = imagem.pixelColor(x, y);
+                if (c.alpha() < 200 || c.hsvSaturation() <= 150 || c.value() <= 200) continue;
+                const int h = c.hsvHue();
+                if (h < 15 || h > 345 || (h >= 160 && h <= 190)) ++acesos;
+            }
+        EXPECT_EQ(acesos, 0) << nome;
+    }
 }
 
 // Qt's own texts follow the program's language: a Portuguese locale as it is, any other one
