@@ -108,6 +108,18 @@ QAction* Monta_Menus_Painel(QMainWindow& janela, Ui_Quiral_Apresentacao& ui, Vis
     // Every shortcut works even while its menu entry is out of sight.
     janela.addAction(ajustar);
 
+    // F10 opens the first menu, as on most desktops.
+    auto* f10 = new QAction(&janela);
+    f10->setObjectName(QStringLiteral("action_Abre_Menu"));
+    f10->setShortcut(QKeySequence(Qt::Key_F10));
+    f10->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(f10, &QAction::triggered, &janela, [&janela, &ui] {
+        QMenuBar* barra = janela.menuBar();
+        barra->setFocus(Qt::ShortcutFocusReason);
+        barra->setActiveAction(ui.menuFile->menuAction());
+    });
+    janela.addAction(f10);
+
     // Play, Pause and Stop one click away, in the menu bar's corner (the panel keeps its place).
     auto* botoes = new QToolBar;
     botoes->setObjectName(QStringLiteral("barra_Run_Stop"));

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -177,6 +178,23 @@ TEST_F(PainelTest, ShortcutsDrivePollingAndOpenTheWindows) {
     QTest::keyClick(painel, Qt::Key_F9);
     ASSERT_NE(app->Graficos().Janela(), nullptr);
     EXPECT_TRUE(app->Graficos().Janela()->isVisible());
+    app->Graficos().Janela()->close();
+
+    // A detail window closes with Esc too.
+    acao("action_Kalder")->trigger();
+    QMainWindow* kalder = app->Tela(EQ_KALDER).Janela();
+    ASSERT_TRUE(kalder->isVisible());
+    kalder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(kalder));
+    QTest::keyClick(kalder, Qt::Key_Escape);
+    EXPECT_FALSE(kalder->isVisible());
+
+    // F10 opens the first menu.
+    painel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(painel));
+    QTest::keyClick(painel, Qt::Key_F10);
+    EXPECT_EQ(painel->menuBar()->activeAction(), do_painel<QMenu>("menuFile")->menuAction());
+    QTest::keyClick(painel->menuBar(), Qt::Key_Escape);
 }
 
 // Play, Pause and Stop sit in the menu bar, so the panel's drawing keeps its place and size.
