@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTest>
 #include <pty.h>
 #include <unistd.h>
@@ -231,13 +232,21 @@ TEST_F(PainelTest, WindowsOpenBelowTheMenuBarInsideTheScreenAndKeepTheirPlace) {
         EXPECT_TRUE(area.contains(j->frameGeometry())) << j->x() << "," << j->y() << " " << j->width() << "x" << j->height();
         EXPECT_LE(std::abs(j->frameGeometry().center().x() - area.center().x()), 1);
     }
-    // Every button of the alarm window within reach.
-    QApplication::processEvents();
-    for (QPushButton* b : alarmes->findChildren<QPushButton*>()) {
-        if (!b->isVisibleTo(alarmes)) continue;
-        const QRect r(b->mapTo(alarmes, QPoint(0, 0)), b->size());
-        if (b->isVisible()) EXPECT_TRUE(alarmes->rect().contains(r)) << b->objectName().toStdString();
+    // Every button of the alarm window within reach, on both tabs.
+    auto* abas = Widget<QTabWidget>(alarmes, "abas");
+    int botoes = 0;
+    for (int aba = 0; aba < abas->count(); ++aba) {
+        abas->setCurrentIndex(aba);
+        QApplication::processEvents();
+        for (QPushButton* b : alarmes->findChildren<QPushButton*>()) {
+            if (!b->isVisible()) continue;
+            ++botoes;
+            const QRect r(b->mapTo(alarmes, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(alarmes->rect().contains(r)) << b->objectName().toStdString();
+        }
     }
+    EXPECT_EQ(botoes, 7);  // five on the list, two on the journal
+    abas->setCurrentIndex(0);
 
     const QRect deixada(area.left() + 20, area.top() + 10, 1240, 520);
     alarmes->setGeometry(deixada);
