@@ -122,7 +122,10 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
 
 VisualizerApp::~VisualizerApp() {
     timer_->stop();
+    // The windows' places are kept; then nothing watches the windows as they close.
     if (lugares_ != nullptr) lugares_->Guarda_Todas();
+    delete lugares_;
+    lugares_ = nullptr;
     estado_.ao_pedir_escrita = nullptr;
     // The scan task ends after its current slot; the pool waits for it so the task never outlives
     // the windows and tables it uses. Its end tells every consumer that polling has ended.

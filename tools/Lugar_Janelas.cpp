@@ -26,7 +26,8 @@ QString Chave(const QWidget* janela) {
 
 }  // namespace
 
-Lugar_Janelas::Lugar_Janelas(QMainWindow* principal) : QObject(principal), principal_(principal) {
+Lugar_Janelas::Lugar_Janelas(QMainWindow* principal)
+    : QObject(principal), principal_(principal), janela_principal_(principal) {
     qApp->installEventFilter(this);
 }
 
@@ -42,7 +43,7 @@ QRect Lugar_Janelas::Area() const {
         area = tela->availableGeometry();
     }
     if (principal_ && principal_->isVisible()) {
-        const QMenuBar* barra = principal_->menuBar();
+        const QMenuBar* barra = janela_principal_->menuBar();
         const int abaixo = barra->mapToGlobal(QPoint(0, barra->height())).y();
         if (abaixo > area.top() && abaixo < area.bottom()) area.setTop(abaixo);
     }

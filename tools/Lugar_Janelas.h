@@ -35,7 +35,8 @@ class Lugar_Janelas : public QObject {
     bool Cuida_De(QWidget* janela) const;
     void Guarda(QWidget* janela);
 
-    QPointer<QMainWindow> principal_;
+    QPointer<QWidget> principal_;
+    QMainWindow* const janela_principal_;  // the same, as the main window it is
     QRect tela_;
     QSet<QWidget*> com_esc_;
 };
