@@ -515,7 +515,7 @@ QString Janela_Tendencias::Exporta_PNG(const QString& arquivo) {
     cursor_->setVisible(false);
     g->plotLayout()->insertRow(0);
     const QFont fonte(font().family(), 10, QFont::Bold);
-    const QString texto = Titulo_Exportacao();
+    const QString texto = Titulo_Exportacao(QFontMetrics(fonte), g->width() - 24);
     auto* titulo = new QCPTextElement(g, texto, fonte);
     g->plotLayout()->addElement(0, 0, titulo);
     // The picture grows by the title's lines: the plot keeps the size it has on screen.
@@ -529,21 +529,30 @@ QString Janela_Tendencias::Exporta_PNG(const QString& arquivo) {
     return QString();
 }
 
-QString Janela_Tendencias::Titulo_Exportacao() const {
+QString Janela_Tendencias::Titulo_Exportacao(const QFontMetrics& medida, int largura) const {
     const auto [t0, t1] = Intervalo();
-    QStringList nomes;
+    // The values, as many to a line as the picture's width holds.
+    QStringList linhas;
+    QString linha;
     for (const Curva_Mostrada& c : curvas_) {
         QString n = Nome_Curto(catalogo_, c.slot);
         const QString u = Unidade(catalogo_, c.slot);
         if (!u.isEmpty()) n += QStringLiteral(" (") + u + QLatin1Char(')');
-        nomes << n;
+        const QString junto = linha.isEmpty() ? n : linha + QStringLiteral("; ") + n;
+        if (!linha.isEmpty() && medida.horizontalAdvance(junto) > largura) {
+            linhas << linha + QLatin1Char(';');
+            linha = n;
+        } else {
+            linha = junto;
+        }
     }
+    if (!linha.isEmpty()) linhas << linha;
+    if (linhas.isEmpty()) linhas << QString::fromUtf8("Nenhum valor marcado");
     const QString formato = QStringLiteral("dd/MM/yyyy hh:mm:ss");
-    return QString::fromUtf8(ESTACAO) + QLatin1Char('\n') +
-           (nomes.isEmpty() ? QString::fromUtf8("Nenhum valor marcado") : nomes.join(QStringLiteral("; "))) +
-           QLatin1Char('\n') + QStringLiteral("Período: %1 a %2")
-                                   .arg(QDateTime::fromMSecsSinceEpoch(t0).toString(formato),
-                                        QDateTime::fromMSecsSinceEpoch(t1).toString(formato));
+    return QString::fromUtf8(ESTACAO) + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+           QStringLiteral("Período: %1 a %2")
+               .arg(QDateTime::fromMSecsSinceEpoch(t0).toString(formato),
+                    QDateTime::fromMSecsSinceEpoch(t1).toString(formato));
 }
 
 // Asks where to write the export of kind `tipo` ("CSV", "PNG"), writes it, and tells how it went.

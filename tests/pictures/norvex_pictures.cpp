@@ -37,6 +37,7 @@
 #include "Janela_Alarmes.h"
 #include "Janela_Tendencias.h"
 #include "Lugar_Janelas.h"
+#include "Aviso_Alarmes.h"
 #include "Vista_Painel.h"
 #include "Qualidade.h"
 #include "Servico_Alarmes.h"
@@ -72,6 +73,7 @@ class Fotografo {
   public:
     explicit Fotografo(QString pasta) : pasta_(std::move(pasta)) {}
     int falhas() const { return falhas_; }
+    const QString& Pasta() const { return pasta_; }
 
     // The whole widget, as it is once pending events are handled.
     void Grava(QWidget* w, const QString& nome) { Grava_Recorte(w, QRect(0, 0, -1, -1), nome); }
@@ -162,6 +164,11 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     janela->Posiciona_Cursor(inicio + 25 * 60'000);
     janela->Redesenha();
     foto.Grava(janela, QStringLiteral("trends"));
+    // The exported picture: its title, no cursor line.
+    janela->Pausa(true);
+    const QString erro = janela->Exporta_PNG(foto.Pasta() + QStringLiteral("/trends_export.png"));
+    if (!erro.isEmpty()) std::fprintf(stderr, "trends export: %s\n", qPrintable(erro));
+    janela->Pausa(false);
 }
 
 // The alarms in each of their states, as an operator finds them some forty minutes into a
@@ -203,6 +210,7 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
     // then: a line says so. The picture is of a window as wide as a common screen (the offscreen
     // one is narrow); the resize lays the corner out.
     app.Manipula_Tela_Apresentacao();
+    app.Aviso()->Silencia();  // the steady red, not the blink's other half
     QMainWindow* principal = app.Janela_Principal();
     QMenuBar* menu = principal->menuBar();
     QApplication::processEvents();
@@ -249,6 +257,7 @@ void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
     QMainWindow* principal = app.Janela_Principal();
     principal->showNormal();
     QSettings().remove(QStringLiteral("janelas"));  // the places of the pictures before
+    app.Aviso()->Silencia();                         // the indicator steady, not caught mid-blink
     for (const QSize mesa : {QSize(1366, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
         const QString nome = QStringLiteral("desk_%1x%2").arg(mesa.width()).arg(mesa.height());
         principal->setGeometry(QRect(QPoint(0, 0), mesa));
