@@ -1,11 +1,13 @@
 #include "application.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -177,7 +179,9 @@ void VisualizerApp::show_tela_escolha() {
     Monta_Barra_Status();
     Monta_Menus_Painel(*tela_escolha_, *App_show, *vista_);
 
-    // 6.
+    // 6. As large as the screen before it is maximised: where no window manager maximises it (or
+    // before one does), the form's own size would run past a laptop's screen.
+    if (QScreen* tela = QGuiApplication::primaryScreen()) tela_escolha_->setGeometry(tela->availableGeometry());
     tela_escolha_->showMaximized();
     // Every other window opens on this one's screen, below its menu bar.
     lugares_ = new Lugar_Janelas(tela_escolha_.get());

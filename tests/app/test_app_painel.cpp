@@ -151,7 +151,10 @@ TEST_F(PainelTest, ShortcutsDrivePollingAndOpenTheWindows) {
                  {"action_Alarmes", Qt::Key_F8}, {"action_Tendencias", Qt::Key_F9}};
     for (const Caso& c : casos) EXPECT_EQ(acao(c.acao)->shortcut(), QKeySequence(c.tecla)) << c.acao;
 
-    QTest::keyClick(painel, Qt::Key_F5);
+    // With the focus in a field of the panel's drawing, too.
+    auto* campo = do_painel<QLineEdit>("lineEdit_Kalder_Tem_S1");
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_F5);
     EXPECT_FALSE(acao("action_Play")->isEnabled());
     EXPECT_TRUE(estado().Set_Scan_Equipamento);
     QTest::keyClick(painel, Qt::Key_F6);
