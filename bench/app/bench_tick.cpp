@@ -16,6 +16,8 @@
 // mark timed apart (medians over the same number of ticks).
 //
 // Last line: "tick: worst W us with 11 refreshes and every window open" (goal: W at most 1000).
+#include <QTemporaryDir>
+#include <QSettings>
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -166,6 +168,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--parts") == 0) parts = true;
     }
     QApplication qapp(argc, argv);
+    // The program's settings (window places, the panel's fit) go to a folder of this run's own.
+    QTemporaryDir preferencias;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
+    if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");
     VisualizerApp app;
     app.Relogio().stop();  // the ticks are driven here
     app.show_tela_escolha();

@@ -330,6 +330,7 @@ int main(int argc, char** argv) {
     QTemporaryDir preferencias;
     QCoreApplication::setOrganizationName(QStringLiteral("Norvex_Fotos"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
+    if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");  // pictures make no sound
     if (argc != 2) {
         std::fprintf(stderr, "usage: norvex_pictures FOLDER\n");
         return 2;
