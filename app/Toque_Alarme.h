@@ -18,6 +18,7 @@ class Toque_Alarme {
     void Toca();
     // Tones asked and played so far (a tone skipped because one was playing is not counted).
     int Tocados() const { return tocados_.load(); }
+    bool Tocando() const { return tocando_.isRunning(); }
     // Whether the last tone went to the sound card (false: the window system's beep).
     bool Pela_Placa() const { return pela_placa_.load(); }
     static std::string Dispositivo_Padrao();

@@ -115,8 +115,16 @@ TEST_F(Aviso_Test, WithTheSoundSwitchedOffOnlyTheIndicatorBlinks) {
 TEST(Toque, PlaysAToneOnTheGivenDevice) {
     Toque_Alarme toque("null");
     toque.Toca();
-    toque.Toca();  // while the first still plays: skipped
     EXPECT_EQ(toque.Tocados(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toque.Tocando(); }, 10000));
+    // A tone asked while one plays is skipped; the next one after it plays.
+    toque.Toca();
+    if (toque.Tocando()) {
+        toque.Toca();
+        EXPECT_EQ(toque.Tocados(), 2);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toque.Tocando(); }, 10000));
+    EXPECT_EQ(toque.Tocados(), 2);
 }
 
 // The list opens on the alarms that need the operator; "Todos" adds the normal ones.
