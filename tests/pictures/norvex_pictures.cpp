@@ -279,11 +279,14 @@ void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
     janelas.emplace_back(QStringLiteral("Alarmes"), app.Tela_Alarmes().Janela());
     janelas.emplace_back(QStringLiteral("Erro_Porta"), app.Janela_Erro_Porta());
     janelas.emplace_back(QStringLiteral("Erro_Ok"), app.Janela_Erro_Ok());
+    if (app.Graficos().Janela() != nullptr) janelas.emplace_back(QStringLiteral("Tendencias"), app.Graficos().Janela());
     for (const auto& [nome, janela] : janelas) {
         if (janela == app.Tela_Alarmes().Janela())
             app.Show_Alarmes();
         else if (janela == app.Comunicacao().Tela_App_Config())
             app.Show_Tela_Configuracao();
+        else if (nome == QLatin1String("Tendencias"))
+            app.Graficos().Abre();
         else
             janela->show();
         QApplication::processEvents();
