@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <pty.h>
@@ -90,6 +91,12 @@ TEST_F(PainelTest, FittedPanelShowsTheWholeCaseAtEveryDesk) {
             << tudo.width() << "x" << tudo.height();
         EXPECT_FALSE(vista->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(vista->verticalScrollBar()->isVisible());
+        // The status bar holds all its fields, the choice at its right end included.
+        QWidget* escolha = do_painel<QWidget>("comboBox_Status_Escolha");
+        QStatusBar* barra = painel->statusBar();
+        EXPECT_LE(escolha->mapTo(barra, QPoint(escolha->width(), 0)).x(), barra->width());
+        EXPECT_GE(barra->x() + barra->width(), escolha->mapTo(painel, QPoint(escolha->width(), 0)).x());
+        EXPECT_LE(painel->width(), desk.width()) << "the bar never widens the window";
         // It fills the window one way at least.
         EXPECT_TRUE(tudo.width() >= vista->viewport()->width() - 2 || tudo.height() >= vista->viewport()->height() - 2);
     }
