@@ -1,11 +1,14 @@
 #include "application.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -16,6 +19,7 @@
 #include <algorithm>
 
 #include "Alarmes_Do_Catalogo.h"
+#include "Aviso_Alarmes.h"
 #include "Banco_Dados.h"
 #include "Config_Port.h"
 #include "Config_Time_Pull.h"
@@ -23,11 +27,15 @@
 #include "Diario_Recente.h"
 #include "Ferramentas_Texto.h"
 #include "Janela_Alarmes.h"
+#include "Lugar_Janelas.h"
+#include "Menus_Painel.h"
 #include "Publicador_Mqtt.h"
 #include "Servico_Alarmes.h"
 #include "Statistica_Lista.h"
 #include "Tendencias.h"
+#include "Toque_Alarme.h"
 #include "Usuario.h"
+#include "Vista_Painel.h"
 #include "ui_Menssagem_error.h"
 #include "ui_Msg_Error_ok.h"
 #include "ui_Tela_Inic_V03.h"
@@ -116,6 +124,10 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
 
 VisualizerApp::~VisualizerApp() {
     timer_->stop();
+    // The windows' places are kept; then nothing watches the windows as they close.
+    if (lugares_ != nullptr) lugares_->Guarda_Todas();
+    delete lugares_;
+    lugares_ = nullptr;
     estado_.ao_pedir_escrita = nullptr;
     // The scan task ends after its current slot; the pool waits for it so the task never outlives
     // the windows and tables it uses. Its end tells every consumer that polling has ended.
@@ -156,12 +168,23 @@ void VisualizerApp::show_tela_escolha() {
     tela_escolha_ = std::make_unique<QMainWindow>();
     App_show = std::make_unique<Ui_Quiral_Apresentacao>();
     App_show->setupUi(tela_escolha_.get());
+    // The drawing goes from the form's scroll area into a view that can also fit it to the window.
+    QWidget* desenho = App_show->scrollArea->takeWidget();
+    vista_ = new Vista_Painel(desenho, App_show->centralwidget);
+    delete App_show->gridLayout->replaceWidget(App_show->scrollArea, vista_);
+    delete App_show->scrollArea;
+    App_show->scrollArea = nullptr;
 
     // 2. to 5. The status bar.
     Monta_Barra_Status();
+    Monta_Menus_Painel(*tela_escolha_, *App_show, *vista_);
 
-    // 6.
+    // 6. As large as the screen before it is maximised: where no window manager maximises it (or
+    // before one does), the form's own size would run past a laptop's screen.
+    if (QScreen* tela = QGuiApplication::primaryScreen()) tela_escolha_->setGeometry(tela->availableGeometry());
     tela_escolha_->showMaximized();
+    // Every other window opens on this one's screen, below its menu bar.
+    lugares_ = new Lugar_Janelas(tela_escolha_.get());
 
     // 7. Its menus and buttons; each device wires its own section.
     Conecta_Tela_Apresentacao();
@@ -174,6 +197,11 @@ void VisualizerApp::Monta_Barra_Status() {
     indicador_alarmes_->setCursor(Qt::PointingHandCursor);
     indicador_alarmes_->setToolTip(QStringLiteral("Abre a janela de alarmes"));
     QObject::connect(indicador_alarmes_, &QPushButton::clicked, tela_escolha_.get(), [this] { Show_Alarmes(); });
+    // A new alarm makes it blink and a tone sound until acknowledged or silenced.
+    aviso_ = new Aviso_Alarmes(*indicador_alarmes_, std::make_unique<Toque_Alarme>(), tela_escolha_.get());
+    janela_alarmes_->Ao_Silenciar([this] {
+        if (aviso_ != nullptr) aviso_->Silencia();
+    });
     // Beside it, a note of the update check when there is one (hidden until then).
     auto* canto = new QWidget;
     canto->setObjectName(QStringLiteral("canto_Menu"));
@@ -228,6 +256,8 @@ void VisualizerApp::Monta_Barra_Status() {
         campos_status_[static_cast<std::size_t>(d->numero)] = campo;
     }
     barra->addWidget(comboBox_Status_Escolha);
+    // A laptop's screen holds the whole bar (its font gets smaller as the window gets narrower).
+    Ajusta_Barra_Status(*tela_escolha_);
 }
 
 void VisualizerApp::Mostra_Aviso_Atualizacao(const QString& texto, const QString& detalhe) {
@@ -348,6 +378,7 @@ void VisualizerApp::Mostra_Indicador_Alarmes() {
     }
     if (indicador_alarmes_->text() != texto) indicador_alarmes_->setText(texto);
     if (indicador_alarmes_->styleSheet() != estilo) indicador_alarmes_->setStyleSheet(estilo);
+    if (aviso_ != nullptr) aviso_->Atualiza(c, estilo);
     Ajusta_Canto_Menu();
 }
 

@@ -14,6 +14,7 @@
 #include "Registro_Equipamentos.h"
 #include "Tela_Equipamento.h"
 
+class Aviso_Alarmes;
 class Banco_Dados;
 class Destino_Banco;
 class Diario_Recente;
@@ -31,6 +32,8 @@ class QTimer;
 class Janela_Comunicacao;
 class Janela_Estatistica;
 class Janela_Tempo;
+class Lugar_Janelas;
+class Vista_Painel;
 class Tendencias;
 class Ui_Mesg_erro_ok;
 class Ui_Messagem_error;
@@ -96,6 +99,9 @@ class VisualizerApp : private Tela_Scan {
     Janela_Comunicacao& Comunicacao() { return *comunicacao_; }
     Janela_Estatistica& Estatistica() { return *estatistica_; }
     Janela_Tempo& Tempo() { return *tempo_; }
+    Vista_Painel* Vista() const { return vista_; }         // the panel's drawing (after show_tela_escolha)
+    Lugar_Janelas* Lugares() const { return lugares_; }    // where the other windows open
+    Aviso_Alarmes* Aviso() const { return aviso_; }        // the blink and tone of new alarms
     QMainWindow* Janela_Erro_Ok() const { return Tela_Msg_Erro_ok_.get(); }
     QMainWindow* Janela_Erro_Porta() const { return Tela_Error_.get(); }
     Tendencias& Graficos() { return *tendencias_; }  // the trends: history, collector and window
@@ -159,6 +165,9 @@ class VisualizerApp : private Tela_Scan {
     std::unique_ptr<Servico_Alarmes> alarmes_;
     std::unique_ptr<Janela_Alarmes> janela_alarmes_;
     std::unique_ptr<Publicador_Mqtt> publicador_;
+    Vista_Painel* vista_ = nullptr;        // in the main panel
+    Lugar_Janelas* lugares_ = nullptr;     // owned by the main panel
+    Aviso_Alarmes* aviso_ = nullptr;       // owned by the main panel
     QPushButton* indicador_alarmes_ = nullptr;  // the main panel's compact alarm indicator
     QLabel* aviso_atualizacao_ = nullptr;       // beside it: a note of the update check
     std::uint64_t versao_indicador_ = ~0ull;

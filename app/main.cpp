@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Publicador_Mqtt.h"
+#include "Traducao_Qt.h"
 #include "Verifica_Atualizacao.h"
 #include "application.h"
 
@@ -161,10 +162,15 @@ int main(int argc, char** argv) {
     // Update check at start: runs here, before any Qt object exists. It does not
     // return when it restarts into a newer release; an unattended start asks nobody.
     const Resultado_Verificacao verificacao = Executa_Verificacao_Atualizacao(argc, argv, opcoes.play);
+    // Where the operator's choices are kept (window places, the panel's fit, the alarm tone).
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvex"));
+    QCoreApplication::setApplicationName(QStringLiteral("Supervisorio_Norvex"));
     const QtMessageHandler anterior = qInstallMessageHandler(Fim_Sem_Tela);
     QApplication app(argc, argv);
     qInstallMessageHandler(anterior);
     Repete_Mensagens_Qt();
+    // Qt's dialogs speak Portuguese too.
+    Carrega_Traducoes_Qt(app);
     Termina_Com_Sinais(app);
     VisualizerApp controller(Registro_Do_Caso(), nullptr, Opcoes_Controlador{Pasta_Dados()});
     controller.Inicia_Publicacao(opcoes);

@@ -48,7 +48,7 @@ inline constexpr Descricao_Registro REGISTROS[] = {
     {"CARGA", 59, "Carregamento", 0, "Carregamento", "carregamento", "%", 0, 1, 0, INTEIRA, MED},
     {"COR_SEC", 61, "Cor no sec Enr", 0, "Cor. Secundário", "corrente_secundario", "A", 0, 1000, 3, CURTA, MED,
      nullptr, -1, {"COR_SEC", 61, "Cor no sec Enr"}, &FAIXA_CORRENTE},
-    {"COR_PRIM", 63, "Cor no sec Prim", 0, "Cor. Primário", "corrente_primario", "kA", 0, 1000, 3, CURTA, MED},
+    {"COR_PRIM", 63, "Cor no sec Prim", 0, "Cor. Primário", "corrente_primario", "KA", 0, 1000, 3, CURTA, MED},
     {"ST_ATA", 65, "Status ATA", 0, "Alarme", "status_alarme", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
      ALARME, Tamanho(ALARME)},
     {"ST_DTA", 67, "Status DTA", 0, "Trip", "status_trip", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, TRIP,

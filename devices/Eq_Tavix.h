@@ -99,9 +99,10 @@ constexpr std::array<Descricao_Registro, SLOTS> Registros(int reset, long tap_in
         {"CORRENTE_SEC_B", 748, "Corrente Secundario Fase B", 0, "Cor. Secundario Fase B", "corrente_secundario_fase_b", "A", 0, 100, 2, CURTA, AJ, nullptr, -1, {"CORRENTE_SEC_B", 748, nullptr}, &FAIXA_TC, nullptr, 0},
         {"CORRENTE_PRI_C", 749, "Corrente Primario Fase C", 0, "Cor. Primário Fase C", "corrente_primario_fase_c", "kA", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
         {"CORRENTE_SEC_C", 750, "Corrente Secundario Fase C", 0, "Cor. Secundario Fase C", "corrente_secundario_fase_c", "A", 0, 100, 2, CURTA, AJ, nullptr, -1, {"CORRENTE_SEC_C", 750, nullptr}, &FAIXA_TC, nullptr, 0},
-        {"POT_APARENTE_A", 752, "Potencia Aparente na Fase A", 0, "Potência Aparente Fase A", "potencia_aparente_fase_a", "VA", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_APARENTE_B", 754, "Potencia Aparente na Fase B", 0, "Potência Aparente Fase B", "potencia_aparente_fase_b", "VA", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_APARENTE_C", 756, "Potencia Aparente na Fase C", 0, "Potência Aparente Fase C", "potencia_aparente_fase_c", "VA", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
+        // Apparent power in W, as the detail window writes it.
+        {"POT_APARENTE_A", 752, "Potencia Aparente na Fase A", 0, "Potência Aparente Fase A", "potencia_aparente_fase_a", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
+        {"POT_APARENTE_B", 754, "Potencia Aparente na Fase B", 0, "Potência Aparente Fase B", "potencia_aparente_fase_b", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
+        {"POT_APARENTE_C", 756, "Potencia Aparente na Fase C", 0, "Potência Aparente Fase C", "potencia_aparente_fase_c", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
         {"POT_ATIVA_A", 758, "Potencia Ativa na Fase A", 0, "Potência Ativa Fase A", "potencia_ativa_fase_a", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
         {"POT_ATIVA_B", 760, "Potencia Ativa na Fase B", 0, "Potência Ativa Fase B", "potencia_ativa_fase_b", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
         {"POT_ATIVA_C", 762, "Potencia Ativa na Fase C", 0, "Potência Ativa Fase C", "potencia_ativa_fase_c", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},

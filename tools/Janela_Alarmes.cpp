@@ -13,8 +13,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -42,6 +51,12 @@ QString Hora(std::int64_t ms) {
 QString Hora_Curta(std::int64_t ms) {
     if (ms <= 0) return {};
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("dd/MM HH:mm:ss"));
+}
+
+// The journal's times, to the millisecond (events a few ms apart keep their order by eye).
+QString Hora_Ms(std::int64_t ms) {
+    if (ms <= 0) return {};
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"));
 }
 
 bool Nao_Reconhecido(Estado_Alarme e) {
@@ -153,7 +168,7 @@ class Modelo_Lista_Alarmes : public QAbstractTableModel {
 
 class Modelo_Eventos : public QAbstractTableModel {
   public:
-    enum Coluna { HORA, EQUIPAMENTO, TIPO, TEXTO, ESTADO, USUARIO, DETALHE, COLUNAS };
+    enum Coluna { HORA, EQUIPAMENTO, TIPO, TEXTO, SEVERIDADE, ESTADO, USUARIO, DETALHE, COLUNAS };
 
     void Mostra(std::vector<Evento> eventos) {
         beginResetModel();
@@ -169,8 +184,8 @@ class Modelo_Eventos : public QAbstractTableModel {
 
     QVariant headerData(int secao, Qt::Orientation o, int papel) const override {
         if (o != Qt::Horizontal || papel != Qt::DisplayRole) return {};
-        static const char* const titulos[COLUNAS] = {"Hora",   "Equipamento", "Tipo",   "Texto",
-                                                     "Estado", "Usuário",     "Detalhe"};
+        static const char* const titulos[COLUNAS] = {"Hora",   "Equipamento", "Tipo",    "Texto",
+                                                     "Severidade", "Estado", "Usuário", "Detalhe"};
         return QString::fromUtf8(titulos[secao]);
     }
 
@@ -180,10 +195,12 @@ class Modelo_Eventos : public QAbstractTableModel {
         if (papel != Qt::DisplayRole) return {};
         const Evento& e = eventos_[static_cast<std::size_t>(i.row())];
         switch (i.column()) {
-            case HORA: return Hora(e.t_ms);
+            case HORA: return Hora_Ms(e.t_ms);
             case EQUIPAMENTO: return Texto_Qt(e.equipamento_nome);
             case TIPO: return QString::fromUtf8(Texto_Tipo_Evento(e.tipo));
             case TEXTO: return Texto_Qt(e.texto);
+            case SEVERIDADE:
+                return e.alarme_id.empty() ? QString() : QString::fromUtf8(Texto_Severidade(e.severidade));
             case ESTADO:
                 return e.tipo == Evento::Tipo::Transicao || e.tipo == Evento::Tipo::Acao
                            ? QString::fromUtf8(Texto_Estado(e.estado))
@@ -234,6 +251,36 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
       relogio_(std::make_unique<QTimer>()),
       trabalhos_(std::make_unique<Trabalhos>()) {
     ui_->setupUi(janela_.get());
+    // Long figures and notes wrap rather than widen the window past a laptop's screen.
+    for (QLabel* l : {ui_->label_Figuras, ui_->label_Banco}) l->setWordWrap(true);
+    ui_->layout_Figuras->setStretch(0, 3);
+    ui_->layout_Figuras->setStretch(2, 2);
+    ui_->combo_Equipamento->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui_->combo_Equipamento->setMinimumContentsLength(12);
+    // Which alarms the list shows, above it.
+    auto* linha_vista = new QHBoxLayout;
+    auto* rotulo_vista = new QLabel(QStringLiteral("Mostrar"));
+    auto* combo_vista = new QComboBox;
+    combo_vista->setObjectName(QStringLiteral("combo_Vista"));
+    combo_vista->addItems({QString::fromUtf8("Ativos e não reconhecidos"), QStringLiteral("Todos")});
+    combo_vista->setToolTip(QString::fromUtf8("Ativos e não reconhecidos: os alarmes ativos, os não reconhecidos e "
+                                              "os suspensos. Todos: também os normais e os fora de serviço."));
+    linha_vista->addWidget(rotulo_vista);
+    linha_vista->addWidget(combo_vista);
+    linha_vista->addStretch(1);
+    ui_->layout_Alarmes->insertLayout(0, linha_vista);
+    QObject::connect(combo_vista, QOverload<int>::of(&QComboBox::currentIndexChanged), janela_.get(),
+                     [this](int i) { Define_Vista(i == 1 ? Vista::Todos : Vista::Ativos_Nao_Reconhecidos); });
+    // "Silenciar" beside the acknowledgements.
+    auto* silenciar = new QPushButton(QStringLiteral("Silenciar"));
+    silenciar->setObjectName(QStringLiteral("botao_Silenciar"));
+    silenciar->setToolTip(QString::fromUtf8("Cala o som e o piscar do aviso até o próximo alarme novo (Ctrl+M)"));
+    ui_->layout_Acoes->insertWidget(2, silenciar);
+    QObject::connect(silenciar, &QPushButton::clicked, janela_.get(), [this] {
+        if (silenciar_) silenciar_();
+    });
+    ui_->botao_Reconhecer->setToolTip(QStringLiteral("Reconhece os alarmes selecionados (Ctrl+R)"));
+    Monta_Menus();
     ui_->tabela_Alarmes->setModel(lista_.get());
     ui_->tabela_Eventos->setModel(eventos_.get());
     for (QTableView* t : {ui_->tabela_Alarmes, ui_->tabela_Eventos}) {
@@ -248,14 +295,19 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
         negrito.setBold(true);
         return QFontMetrics(negrito).horizontalAdvance(QString::fromUtf8(amostra)) + 14;
     };
+    // The list's columns grow further to the longest text they hold (Alarga_Colunas).
     QTableView* a = ui_->tabela_Alarmes;
     const char* const amostras_alarmes[] = {"Retornou não reconhecido", "Severidade", "Equipamento",
                                             "Falha leitura da Coroa", "00/00 00:00:00", "00/00 00:00:00"};
-    for (int c = 0; c < 6; ++c) a->setColumnWidth(c, largura(a, amostras_alarmes[c]));
+    for (int c = 0; c < 6; ++c) {
+        largura_minima_.push_back(largura(a, amostras_alarmes[c]));
+        a->setColumnWidth(c, largura_minima_.back());
+    }
     QTableView* e = ui_->tabela_Eventos;
-    const char* const amostras_eventos[] = {"00/00/0000 00:00:00", "Equipamento", "Transição",
-                                            "Manut. do OLTC – Soma Corrente", "Retornou não reconhecido", "Usuário"};
-    for (int c = 0; c < 6; ++c) e->setColumnWidth(c, largura(e, amostras_eventos[c]));
+    const char* const amostras_eventos[] = {"00/00/0000 00:00:00.000", "Equipamento", "Transição",
+                                            "Manut. do OLTC – Soma Corrente", "Severidade",
+                                            "Retornou não reconhecido", "Usuário"};
+    for (int c = 0; c < 7; ++c) e->setColumnWidth(c, largura(e, amostras_eventos[c]));
 
     for (const auto& [texto, ms] : Duracoes()) ui_->combo_Duracao->addItem(texto, QVariant::fromValue<qlonglong>(ms));
     ui_->combo_Duracao->setCurrentIndex(1);
@@ -276,10 +328,11 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
     QObject::connect(ui_->botao_Filtrar, &QPushButton::clicked, j, [this] { Filtra_Eventos(); });
     QObject::connect(ui_->campo_Texto, &QLineEdit::returnPressed, j, [this] { Filtra_Eventos(); });
     QObject::connect(ui_->botao_Exportar, &QPushButton::clicked, j, [this] {
-        const QString arquivo = QFileDialog::getSaveFileName(janela_.get(), QStringLiteral("Exportar eventos"),
-                                                             QStringLiteral("eventos.csv"),
-                                                             QStringLiteral("CSV (*.csv)"));
+        const QString arquivo = QFileDialog::getSaveFileName(
+            janela_.get(), QStringLiteral("Exportar eventos"), QDir(Pasta_Exportacao()).filePath(QStringLiteral("eventos.csv")),
+            QStringLiteral("CSV (*.csv)"));
         if (arquivo.isEmpty()) return;
+        QSettings().setValue(QLatin1String(CHAVE_PASTA_EXPORTACAO), QFileInfo(arquivo).absolutePath());
         Exporta_Eventos(arquivo, [this](const QString& erro) {
             if (!erro.isEmpty()) QMessageBox::warning(janela_.get(), QStringLiteral("Exportar eventos"), erro);
         });
@@ -311,7 +364,10 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
         const QString erro = trabalhos_->exportacao.result();
         trabalhos_->exportando = false;
         ui_->botao_Exportar->setEnabled(true);
-        ui_->statusbar->showMessage(erro.isEmpty() ? QStringLiteral("Eventos exportados.") : erro, 10000);
+        ui_->statusbar->showMessage(
+            erro.isEmpty() ? QStringLiteral("Eventos exportados em %1").arg(QDir::toNativeSeparators(arquivo_exportado_))
+                           : erro,
+            10000);
         if (trabalhos_->fim_exportacao) trabalhos_->fim_exportacao(erro);
     });
     QObject::connect(ui_->abas, &QTabWidget::currentChanged, j, [this] {
@@ -338,6 +394,91 @@ Janela_Alarmes::~Janela_Alarmes() {
     for (QObject* o : janela_->findChildren<QObject*>()) o->blockSignals(true);
 }
 
+// The window's menus: what its buttons do, with their shortcuts, the list's two views, the sound.
+void Janela_Alarmes::Monta_Menus() {
+    QMainWindow* j = janela_.get();
+    auto entrada = [j](QMenu* menu, const QString& texto, const QKeySequence& tecla, const char* nome) {
+        auto* a = menu->addAction(texto);
+        a->setObjectName(QLatin1String(nome));
+        if (!tecla.isEmpty()) {
+            a->setShortcut(tecla);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        Q_UNUSED(j);
+        return a;
+    };
+    QMenu* alarmes = j->menuBar()->addMenu(QStringLiteral("&Alarmes"));
+    alarmes->setObjectName(QStringLiteral("menu_Alarmes"));
+    QObject::connect(entrada(alarmes, QStringLiteral("&Reconhecer selecionados"), QKeySequence(Qt::CTRL + Qt::Key_R),
+                             "acao_Reconhecer"),
+                     &QAction::triggered, j, [this] { Reconhece_Selecionados(); });
+    QObject::connect(entrada(alarmes, QStringLiteral("Reconhecer &todos"), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_R),
+                             "acao_Reconhecer_Todos"),
+                     &QAction::triggered, j, [this] { Reconhece_Todos(); });
+    QObject::connect(entrada(alarmes, QStringLiteral("&Silenciar"), QKeySequence(Qt::CTRL + Qt::Key_M), "acao_Silenciar"),
+                     &QAction::triggered, j, [this] {
+                         if (silenciar_) silenciar_();
+                     });
+    alarmes->addSeparator();
+    QAction* som = entrada(alarmes, QStringLiteral("S&om dos alarmes novos"), {}, "acao_Som_Alarmes");
+    som->setCheckable(true);
+    som->setChecked(QSettings().value(QLatin1String(CHAVE_SOM_ALARMES), true).toBool());
+    QObject::connect(som, &QAction::toggled, j,
+                     [](bool ligado) { QSettings().setValue(QLatin1String(CHAVE_SOM_ALARMES), ligado); });
+    alarmes->addSeparator();
+    QObject::connect(entrada(alarmes, QStringLiteral("&Fechar"), QKeySequence(Qt::Key_Escape), "acao_Fechar"),
+                     &QAction::triggered, j, [j] { j->close(); });
+
+    QMenu* exibir = j->menuBar()->addMenu(QStringLiteral("&Exibir"));
+    exibir->setObjectName(QStringLiteral("menu_Exibir"));
+    auto* grupo = new QActionGroup(exibir);
+    QAction* ativos = entrada(exibir, QString::fromUtf8("&Ativos e não reconhecidos"), QKeySequence(Qt::CTRL + Qt::Key_1),
+                              "acao_Vista_Ativos");
+    QAction* todos = entrada(exibir, QStringLiteral("&Todos"), QKeySequence(Qt::CTRL + Qt::Key_2), "acao_Vista_Todos");
+    for (QAction* a : {ativos, todos}) {
+        a->setCheckable(true);
+        grupo->addAction(a);
+    }
+    ativos->setChecked(true);
+    QObject::connect(ativos, &QAction::triggered, j, [this] { Define_Vista(Vista::Ativos_Nao_Reconhecidos); });
+    QObject::connect(todos, &QAction::triggered, j, [this] { Define_Vista(Vista::Todos); });
+}
+
+void Janela_Alarmes::Define_Vista(Vista v) {
+    if (v == vista_) return;
+    vista_ = v;
+    const int indice = v == Vista::Todos ? 1 : 0;
+    if (auto* combo = janela_->findChild<QComboBox*>(QStringLiteral("combo_Vista")); combo && combo->currentIndex() != indice)
+        combo->setCurrentIndex(indice);
+    if (auto* a = janela_->findChild<QAction*>(v == Vista::Todos ? QStringLiteral("acao_Vista_Todos")
+                                                                 : QStringLiteral("acao_Vista_Ativos")))
+        a->setChecked(true);
+    versao_mostrada_ = ~0ull;
+    Atualiza();
+}
+
+QString Janela_Alarmes::Pasta_Exportacao() {
+    const QString ultima = QSettings().value(QLatin1String(CHAVE_PASTA_EXPORTACAO)).toString();
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir()) return ultima;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documentos.isEmpty() ? QDir::homePath() : documentos;
+}
+
+// The list's columns as wide as their longest text, in the bold of the unacknowledged rows; never
+// narrower than they were (the operator's own widths stay).
+void Janela_Alarmes::Alarga_Colunas() {
+    QTableView* t = ui_->tabela_Alarmes;
+    QFont negrito = t->font();
+    negrito.setBold(true);
+    const QFontMetrics medida(negrito);
+    for (int c = 0; c < static_cast<int>(largura_minima_.size()); ++c) {
+        int w = largura_minima_[static_cast<std::size_t>(c)];
+        for (int r = 0; r < lista_->rowCount(); ++r)
+            w = std::max(w, medida.horizontalAdvance(lista_->index(r, c).data().toString()) + 14);
+        if (w > t->columnWidth(c)) t->setColumnWidth(c, w);
+    }
+}
+
 QMainWindow* Janela_Alarmes::Janela() const {
     return janela_.get();
 }
@@ -357,7 +498,17 @@ void Janela_Alarmes::Atualiza() {
     if (versao != versao_mostrada_) {
         // The selection follows the alarms, not the rows, which move as their states change.
         const std::vector<std::string> selecionados = Selecionados();
-        lista_->Mostra(alarmes_.Lista());
+        std::vector<Alarme_Na_Lista> lista = alarmes_.Lista();
+        if (vista_ == Vista::Ativos_Nao_Reconhecidos)
+            lista.erase(std::remove_if(lista.begin(), lista.end(),
+                                       [](const Alarme_Na_Lista& a) {
+                                           const Estado_Alarme e = a.situacao.estado;
+                                           if (e == Estado_Alarme::Fora_De_Servico) return true;
+                                           return !(a.situacao.ativo || Nao_Reconhecido(e) || e == Estado_Alarme::Suspenso);
+                                       }),
+                        lista.end());
+        lista_->Mostra(std::move(lista));
+        Alarga_Colunas();
         for (int r = 0; r < lista_->rowCount(); ++r)
             if (std::find(selecionados.begin(), selecionados.end(), lista_->Linha(r).definicao.id) != selecionados.end())
                 ui_->tabela_Alarmes->selectionModel()->select(
@@ -399,7 +550,8 @@ void Janela_Alarmes::Mostra_Figuras() {
         if (!e.gravando) {
             banco = QStringLiteral("Registro em disco com falha: ") + Texto_Qt(e.falha) +
                     QStringLiteral(" (alarmes seguem na memória)");
-            estilo = QStringLiteral("color: white; background-color: rgb(200, 0, 0); padding: 2px;");
+            // Not an alarm: the alarm reds stay for alarms.
+            estilo = QStringLiteral("color: white; background-color: rgb(70, 70, 70); padding: 2px;");
         } else if (!e.aviso.empty()) {
             banco = Texto_Qt(e.aviso);
             estilo = QStringLiteral("color: rgb(160, 90, 0);");
@@ -509,6 +661,7 @@ void Janela_Alarmes::Exporta_Eventos(const QString& arquivo, std::function<void(
     Filtro_Eventos f = Filtro();
     f.limite = 0;
     trabalhos_->fim_exportacao = std::move(fim);
+    arquivo_exportado_ = QFileInfo(arquivo).absoluteFilePath();
     trabalhos_->exportando = true;
     ui_->botao_Exportar->setEnabled(false);
     ui_->statusbar->showMessage(QStringLiteral("Exportando..."));

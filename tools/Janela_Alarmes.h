@@ -14,6 +14,11 @@
 #include "Catalogo.h"
 #include "Servico_Alarmes.h"
 
+// The setting that switches the tone of new alarms on and off (on unless the operator said).
+inline constexpr const char* CHAVE_SOM_ALARMES = "alarmes/som";
+// Where the last export went (the next one starts there).
+inline constexpr const char* CHAVE_PASTA_EXPORTACAO = "alarmes/pasta_exportacao";
+
 class Banco_Dados;
 class Diario_Recente;
 class QMainWindow;
@@ -53,6 +58,16 @@ class Janela_Alarmes {
     // success, else why not) on the GUI thread.
     void Exporta_Eventos(const QString& arquivo, std::function<void(const QString&)> fim);
 
+    // Which alarms the list shows: the ones that need the operator (active, unacknowledged or
+    // shelved: "Ativos e não reconhecidos", where the window opens) or every alarm ("Todos").
+    enum class Vista { Ativos_Nao_Reconhecidos, Todos };
+    void Define_Vista(Vista v);
+    Vista Vista_Atual() const { return vista_; }
+    // What "Silenciar" does (the main window's notice of new alarms).
+    void Ao_Silenciar(std::function<void()> silenciar) { silenciar_ = std::move(silenciar); }
+    // Where the export dialog starts: the last folder used, else the user's documents.
+    static QString Pasta_Exportacao();
+
     // Durations the operator may shelve an alarm for.
     static const std::vector<std::pair<QString, std::int64_t>>& Duracoes();
 
@@ -62,6 +77,8 @@ class Janela_Alarmes {
     // The journal lines kept in memory the filter gives (no store, or a file that cannot be read).
     void Mostra_Da_Memoria(const Filtro_Eventos& f);
     void Mostra_Figuras();
+    void Monta_Menus();
+    void Alarga_Colunas();
 
     Servico_Alarmes& alarmes_;
     Banco_Dados* banco_;
@@ -78,4 +95,8 @@ class Janela_Alarmes {
     std::uint64_t versao_mostrada_ = ~0ull;
     std::int64_t eventos_consultados_ms_ = 0;
     bool eventos_sujos_ = true;
+    Vista vista_ = Vista::Ativos_Nao_Reconhecidos;
+    std::function<void()> silenciar_;
+    std::vector<int> largura_minima_;
+    QString arquivo_exportado_;  // the file the export on its way writes  // of the list's columns, from sample texts
 };

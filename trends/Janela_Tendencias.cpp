@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -22,6 +25,10 @@
 namespace {
 
 constexpr int PAPEL_SLOT = Qt::UserRole + 1;
+// The case the program supervises, named on the exported pictures.
+const char* const ESTACAO = "Supervisório Norvex · Maleta de Demonstração";
+// What an empty plot says.
+const char* const TEXTO_VAZIO = "Marque valores na árvore à esquerda";
 constexpr std::int64_t MINUTO_MS = 60'000;
 constexpr std::int64_t PERIODOS_MS[] = {5 * MINUTO_MS, 60 * MINUTO_MS, 8 * 60 * MINUTO_MS};
 
@@ -59,7 +66,7 @@ Janela_Tendencias::Janela_Tendencias(const Catalogo& catalogo, const Historico& 
     ui_->setupUi(this);
     ui_->divisor->setStretchFactor(0, 0);
     ui_->divisor->setStretchFactor(1, 1);
-    ui_->divisor->setSizes({310, 890});
+    ui_->divisor->setSizes({360, 840});
     label_historia_ = new QLabel(this);
     statusBar()->addPermanentWidget(label_historia_);
     Monta_Arvore();
@@ -87,12 +94,18 @@ Janela_Tendencias::Janela_Tendencias(const Catalogo& catalogo, const Historico& 
     Refaz_Curvas();
 }
 
-Janela_Tendencias::~Janela_Tendencias() = default;
+Janela_Tendencias::~Janela_Tendencias() {
+    Mostra_Legenda(true);  // back in the plot's layout, which deletes it
+}
 
 void Janela_Tendencias::Monta_Arvore() {
     QTreeWidget* arvore = ui_->arvoreValores;
     const QSignalBlocker bloqueio(arvore);
     arvore->setHeaderHidden(true);
+    // Long names show whole: the column is as wide as the longest, the tree scrolls sideways.
+    arvore->header()->setStretchLastSection(false);
+    arvore->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (const Descricao_Equipamento* e : catalogo_.Equipamentos()) {
         auto* aparelho = new QTreeWidgetItem(arvore, {QString::fromUtf8(e->nome)});
         aparelho->setToolTip(0, QString::fromUtf8(e->descricao));
@@ -150,6 +163,17 @@ void Janela_Tendencias::Monta_Grafico() {
     }
     cursor_->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
     cursor_->setVisible(false);
+
+    aviso_vazio_ = new QCPItemText(g);
+    aviso_vazio_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    aviso_vazio_->position->setCoords(0.5, 0.5);
+    aviso_vazio_->setPositionAlignment(Qt::AlignCenter);
+    aviso_vazio_->setText(QString::fromUtf8(TEXTO_VAZIO));
+    QFont grande = font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.4);
+    aviso_vazio_->setFont(grande);
+    aviso_vazio_->setColor(QColor(110, 110, 110));
+    aviso_vazio_->setClipToAxisRect(false);
 
     g->setMouseTracking(true);
     connect(g, &QCustomPlot::mouseMove, this, &Janela_Tendencias::Mouse_Movido);
@@ -273,7 +297,24 @@ void Janela_Tendencias::Refaz_Curvas() {
         eixo->setTickPen(QPen(cor));
         eixo->setSubTickPen(QPen(cor));
     }
-    if (curvas_.empty()) g->yAxis->setLabel(QStringLiteral("Escolha valores na lista"));
+    // Nothing checked: the plot at its full size says what to do; no empty legend row.
+    aviso_vazio_->setVisible(curvas_.empty());
+    Mostra_Legenda(!curvas_.empty());
+}
+
+void Janela_Tendencias::Mostra_Legenda(bool mostrar) {
+    QCustomPlot* g = ui_->grafico;
+    if (mostrar == legenda_no_grafico_) return;
+    legenda_no_grafico_ = mostrar;
+    if (mostrar) {
+        g->plotLayout()->addElement(1, 0, g->legend);
+        g->plotLayout()->setRowStretchFactor(1, 0.001);
+        g->legend->setVisible(true);
+    } else {
+        g->plotLayout()->take(g->legend);
+        g->plotLayout()->simplify();
+        g->legend->setVisible(false);
+    }
 }
 
 void Janela_Tendencias::Define_Periodo(Periodo p) {
@@ -468,10 +509,50 @@ QString Janela_Tendencias::Exporta_PNG(const QString& arquivo) {
     const QFileInfo info(arquivo);
     if (!info.dir().exists())
         return QStringLiteral("Não foi possível gravar %1: a pasta %2 não existe.").arg(arquivo, info.dir().path());
+    // The picture carries what it shows (station, values, period) and not the mouse's cursor line.
     QCustomPlot* g = ui_->grafico;
-    if (!g->savePng(arquivo, g->width(), g->height()))
-        return QStringLiteral("Não foi possível gravar %1: sem permissão ou disco cheio.").arg(arquivo);
+    const bool cursor = cursor_->visible();
+    cursor_->setVisible(false);
+    g->plotLayout()->insertRow(0);
+    const QFont fonte(font().family(), 10, QFont::Bold);
+    const QString texto = Titulo_Exportacao(QFontMetrics(fonte), g->width() - 24);
+    auto* titulo = new QCPTextElement(g, texto, fonte);
+    g->plotLayout()->addElement(0, 0, titulo);
+    // The picture grows by the title's lines: the plot keeps the size it has on screen.
+    const int altura = g->height() + QFontMetrics(fonte).height() * (texto.count(QLatin1Char('\n')) + 1) + 10;
+    const bool gravou = g->savePng(arquivo, g->width(), altura);
+    g->plotLayout()->remove(titulo);
+    g->plotLayout()->simplify();
+    cursor_->setVisible(cursor);
+    g->replot();
+    if (!gravou) return QStringLiteral("Não foi possível gravar %1: sem permissão ou disco cheio.").arg(arquivo);
     return QString();
+}
+
+QString Janela_Tendencias::Titulo_Exportacao(const QFontMetrics& medida, int largura) const {
+    const auto [t0, t1] = Intervalo();
+    // The values, as many to a line as the picture's width holds.
+    QStringList linhas;
+    QString linha;
+    for (const Curva_Mostrada& c : curvas_) {
+        QString n = Nome_Curto(catalogo_, c.slot);
+        const QString u = Unidade(catalogo_, c.slot);
+        if (!u.isEmpty()) n += QStringLiteral(" (") + u + QLatin1Char(')');
+        const QString junto = linha.isEmpty() ? n : linha + QStringLiteral("; ") + n;
+        if (!linha.isEmpty() && medida.horizontalAdvance(junto) > largura) {
+            linhas << linha + QLatin1Char(';');
+            linha = n;
+        } else {
+            linha = junto;
+        }
+    }
+    if (!linha.isEmpty()) linhas << linha;
+    if (linhas.isEmpty()) linhas << QString::fromUtf8("Nenhum valor marcado");
+    const QString formato = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+    return QString::fromUtf8(ESTACAO) + QLatin1Char('\n') + linhas.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+           QStringLiteral("Período: %1 a %2")
+               .arg(QDateTime::fromMSecsSinceEpoch(t0).toString(formato),
+                    QDateTime::fromMSecsSinceEpoch(t1).toString(formato));
 }
 
 // Asks where to write the export of kind `tipo` ("CSV", "PNG"), writes it, and tells how it went.
@@ -479,14 +560,20 @@ void Janela_Tendencias::Escolhe_Arquivo(const QString& tipo, const std::function
     const QString extensao = tipo.toLower();
     const QString nome = QStringLiteral("tendencias-%1.%2")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")), extensao);
-    const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar ") + tipo, nome,
+    // It starts where the last export went, else in the user's documents.
+    QString pasta = QSettings().value(QStringLiteral("tendencias/pasta_exportacao")).toString();
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pasta.isEmpty()) pasta = QDir::homePath();
+    const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar ") + tipo, QDir(pasta).filePath(nome),
                                                          QStringLiteral("%1 (*.%2)").arg(tipo, extensao));
     if (arquivo.isEmpty()) return;
+    QSettings().setValue(QStringLiteral("tendencias/pasta_exportacao"), QFileInfo(arquivo).absolutePath());
     const QString erro = exporta(arquivo);
     if (!erro.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Tendências"), erro);
     else
-        statusBar()->showMessage(QStringLiteral("Gravado: %1").arg(arquivo), 8000);
+        statusBar()->showMessage(QStringLiteral("Gravado: %1").arg(QDir::toNativeSeparators(arquivo)), 8000);
 }
 
 void Janela_Tendencias::showEvent(QShowEvent* e) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -102,6 +103,11 @@ class Janela_Tendencias : public QMainWindow {
     std::vector<Curva_Mostrada> curvas_;
     std::map<QString, QCPAxis*> eixos_;
     QCPItemLine* cursor_ = nullptr;
+    class QCPItemText* aviso_vazio_ = nullptr;  // what to do while nothing is checked
+    bool legenda_no_grafico_ = true;
+    void Mostra_Legenda(bool mostrar);
+    // The exported picture's title: the station, the values (wrapped to `largura`), the period.
+    QString Titulo_Exportacao(const QFontMetrics& medida, int largura) const;
     QLabel* label_historia_ = nullptr;
     std::int64_t t_cursor_ = 0;
     bool tem_cursor_ = false;

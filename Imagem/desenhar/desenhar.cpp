@@ -722,6 +722,7 @@ void logo() {
 }
 
 // ---------------------------------------------------------------- device fronts
+// Every display is blank and every LED unlit: the only readings on screen are the live ones.
 
 // Caption printed on a device front.
 void printed(QPainter& p, const QRectF& r, const QString& s, int px, QColor c = QColor(225, 228, 232),
@@ -756,16 +757,16 @@ QImage kalder() {
             Qt::AlignRight | Qt::AlignVCenter);
     // Main readout with channel and unit.
     const QRectF win(24, 40, 172, 56);
-    segDisplay(p, win, QRectF(34, 48, 132, 40), "75.3", QColor(255, 44, 30));
-    printed(p, QRectF(166, 46, 28, 12), "\u00b0C", 10, QColor(255, 70, 50));
-    printed(p, QRectF(164, 78, 30, 12), "ENR1", 7, QColor(255, 120, 80));
+    segDisplay(p, win, QRectF(34, 48, 132, 40), "   ", QColor(255, 44, 30));
+    printed(p, QRectF(166, 46, 28, 12), "\u00b0C", 10, QColor(90, 34, 30));
+    printed(p, QRectF(164, 78, 30, 12), "ENR1", 7, QColor(90, 40, 34));
     // Status LEDs.
     p.setPen(QPen(QColor(80, 84, 90), 0.8));
     p.drawLine(QPointF(24, 104), QPointF(196, 104));
     ledRow(p, 24, 196, 114, {"ALM", "TRIP", "FALHA", "GR1", "GR2", "GR3"},
            {QColor(255, 180, 0), QColor(255, 40, 30), QColor(255, 40, 30), QColor(40, 220, 70),
             QColor(40, 220, 70), QColor(40, 220, 70)},
-           {false, false, false, true, true, false}, QColor(200, 204, 210), 7);
+           {false, false, false, false, false, false}, QColor(200, 204, 210), 7);
     // Keys.
     const QStringList keys = {"\u25c0", "\u25b2", "\u25bc", "ENT"};
     for (int i = 0; i < 4; ++i)
@@ -791,21 +792,13 @@ QImage tavix() {
     // Graphic LCD.
     const QRectF lcd(22, 40, 118, 70);
     lcdPanel(p, lcd, QColor(176, 214, 96));
-    const QColor ink(28, 44, 20);
-    text(p, QRectF(26, 42, 60, 10), "TAP", font(8, true), ink, Qt::AlignLeft | Qt::AlignVCenter);
-    text(p, QRectF(26, 48, 64, 34), "12", mono(30, true), ink, Qt::AlignLeft | Qt::AlignVCenter);
-    text(p, QRectF(76, 44, 62, 12), "MESTRE", font(7, true), ink, Qt::AlignRight | Qt::AlignVCenter);
-    text(p, QRectF(72, 58, 66, 12), "AUTO", font(7, true), ink, Qt::AlignRight | Qt::AlignVCenter);
-    p.setPen(QPen(ink, 0.8));
-    p.drawLine(QPointF(26, 84), QPointF(136, 84));
-    text(p, QRectF(26, 85, 110, 12), "V  115,2 V", mono(9, true), ink, Qt::AlignLeft | Qt::AlignVCenter);
-    text(p, QRectF(26, 96, 110, 12), "\u0394V +0,4 %", mono(9, true), ink, Qt::AlignLeft | Qt::AlignVCenter);
+    // Blank: the live values are the panel's own fields.
     // LED column.
     const QStringList names = {"SUBIR", "BAIXAR", "BLOQ.", "FALHA"};
     const QList<QColor> cols = {QColor(40, 220, 70), QColor(40, 220, 70), QColor(255, 180, 0),
                                 QColor(255, 40, 30)};
     for (int i = 0; i < 4; ++i) {
-        dot(p, QPointF(152, 48 + i * 17), 2.8, cols[i], i == 0);
+        dot(p, QPointF(152, 48 + i * 17), 2.8, cols[i], false);
         text(p, QRectF(157, 43 + i * 17, 30, 10), names[i], font(6, true), QColor(220, 226, 232),
              Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -839,7 +832,7 @@ QImage sorel() {
     // Two readouts: oil and winding.
     const QColor green(60, 255, 110);
     const char* labels[2] = {"\u00d3LEO", "ENROL."};
-    const char* values[2] = {"50.3", "62.4"};
+    const char* values[2] = {"   ", "   "};
     for (int i = 0; i < 2; ++i) {
         const qreal y = 40 + i * 34;
         printed(p, QRectF(20, y, 40, 28), labels[i], 7, QColor(190, 200, 210), true,
@@ -850,7 +843,7 @@ QImage sorel() {
     ledRow(p, 18, 182, 116, {"ALM", "TRIP", "FALHA", "AUX", "GR1", "GR2"},
            {QColor(255, 180, 0), QColor(255, 40, 30), QColor(255, 40, 30), QColor(60, 140, 255),
             QColor(40, 220, 70), QColor(40, 220, 70)},
-           {false, false, false, false, true, false}, QColor(200, 206, 214), 6);
+           {false, false, false, false, false, false}, QColor(200, 206, 214), 6);
     const QStringList keys = {"P", "\u25b2", "\u25bc"};
     for (int i = 0; i < 3; ++i)
         key(p, QRectF(54 + i * 34, 134, 26, 16), keys[i], QColor(80, 88, 98), Qt::white, 8);
@@ -875,10 +868,10 @@ QImage lumo(QColor background) {
     for (int i = 0; i < 10; ++i) {
         const QRectF seg(bar.left(), bar.bottom() - (i + 1) * 7.6 + 1, bar.width(), 5.6);
         const QColor c = i < 2 ? QColor(255, 170, 0) : i > 7 ? QColor(255, 60, 40) : QColor(40, 220, 180);
-        p.fillRect(seg, i < 5 ? c : QColor(c.red() / 6 + 20, c.green() / 6 + 20, c.blue() / 6 + 20));
+        p.fillRect(seg, QColor(c.red() / 6 + 20, c.green() / 6 + 20, c.blue() / 6 + 20));
     }
-    segDisplay(p, QRectF(52, 34, 86, 32), QRectF(58, 39, 66, 22), "53.7", QColor(40, 235, 190));
-    printed(p, QRectF(124, 50, 14, 14), "%", 8, QColor(40, 235, 190));
+    segDisplay(p, QRectF(52, 34, 86, 32), QRectF(58, 39, 66, 22), "   ", QColor(40, 235, 190));
+    printed(p, QRectF(124, 50, 14, 14), "%", 8, QColor(30, 80, 70));
     printed(p, QRectF(52, 68, 86, 10), "N\u00cdVEL DE \u00d3LEO", 6, QColor(180, 210, 214));
     ledRow(p, 50, 140, 86, {"BAIXO", "ALTO", "FALHA"},
            {QColor(255, 180, 0), QColor(255, 180, 0), QColor(255, 40, 30)}, {false, false, false},
@@ -901,11 +894,11 @@ QImage ostra() {
             Qt::AlignLeft | Qt::AlignVCenter);
     printed(p, QRectF(80, 15, 56, 16), "NORVEX", 7, QColor(246, 166, 35), true,
             Qt::AlignRight | Qt::AlignVCenter);
-    segDisplay(p, QRectF(16, 34, 118, 44), QRectF(30, 40, 90, 32), "P 12", QColor(255, 44, 30));
+    segDisplay(p, QRectF(16, 34, 118, 44), QRectF(30, 40, 90, 32), "    ", QColor(255, 44, 30));
     printed(p, QRectF(16, 80, 118, 9), "POSI\u00c7\u00c3O DE TAP", 6, QColor(180, 184, 190));
     ledRow(p, 14, 136, 96, {"MESTRE", "COMAND.", "INDIV.", "FALHA"},
            {QColor(40, 220, 70), QColor(40, 220, 70), QColor(40, 220, 70), QColor(255, 40, 30)},
-           {true, false, false, false}, QColor(200, 204, 210), 5);
+           {false, false, false, false}, QColor(200, 204, 210), 5);
     key(p, QRectF(20, 114, 28, 20), "", QColor(40, 150, 70));
     triangle(p, QPointF(34, 124), 5, -1, false, Qt::white);
     key(p, QRectF(54, 114, 28, 20), "", QColor(40, 150, 70));
@@ -929,7 +922,7 @@ QImage quelt() {
     p.rotate(-90);
     printed(p, QRectF(-36, -10, 72, 20), "QUELT", 11, Qt::white);
     p.restore();
-    segDisplay(p, QRectF(40, 16, 112, 42), QRectF(52, 22, 88, 30), "P  5", QColor(255, 44, 30));
+    segDisplay(p, QRectF(40, 16, 112, 42), QRectF(52, 22, 88, 30), "    ", QColor(255, 44, 30));
     ledRow(p, 40, 120, 66, {"FALHA", "COROA"}, {QColor(255, 40, 30), QColor(255, 180, 0)}, {false, false},
            QColor(200, 204, 210), 6);
     key(p, QRectF(126, 62, 26, 16), "SET", QColor(80, 84, 92), Qt::white, 7);
@@ -950,10 +943,7 @@ QImage zefra() {
     // Blue LCD, white text: the three sensors.
     const QRectF lcd(22, 36, 116, 58);
     lcdPanel(p, lcd, QColor(36, 84, 200));
-    const QStringList rows = {"S1  0,600 A", "S2  0,45 bar", "S3  0,3 %"};
-    for (int i = 0; i < 3; ++i)
-        text(p, QRectF(27, 39 + i * 18, 110, 16), rows[i], mono(10, true), QColor(235, 242, 255),
-             Qt::AlignLeft | Qt::AlignVCenter);
+    // Blank: the live values are the panel's own fields.
     const QStringList names = {"AL1", "AL2", "AL3", "FALHA"};
     for (int i = 0; i < 4; ++i) {
         dot(p, QPointF(150, 42 + i * 15), 2.7, i == 3 ? QColor(255, 40, 30) : QColor(255, 180, 0), false);
@@ -992,7 +982,7 @@ QImage hylo() {
     const QStringList names = {"ON", "ALARME", "FALHA"};
     const QList<QColor> cols = {QColor(40, 220, 70), QColor(255, 180, 0), QColor(255, 40, 30)};
     for (int i = 0; i < 3; ++i) {
-        dot(p, QPointF(34 + i * 25, 72), 3.4, cols[i], i == 0);
+        dot(p, QPointF(34 + i * 25, 72), 3.4, cols[i], false);
         text(p, QRectF(21 + i * 25, 78, 26, 9), names[i], font(5, true), QColor(40, 44, 50));
     }
     QRadialGradient tb(QPointF(104, 70), 9);
@@ -1031,14 +1021,14 @@ QImage fiora() {
     face(p, label, 3, QColor(26, 96, 170));
     printed(p, QRectF(18, 28, 74, 16), "FIORA", 12, Qt::white);
     printed(p, QRectF(18, 43, 74, 9), "Transdutor", 6, QColor(210, 226, 242), false);
-    segDisplay(p, QRectF(24, 54, 62, 24), QRectF(28, 58, 48, 16), "24.7", QColor(255, 44, 30));
+    segDisplay(p, QRectF(24, 54, 62, 24), QRectF(28, 58, 48, 16), "   ", QColor(255, 44, 30));
     printed(p, QRectF(18, 79, 74, 9), "PT100 \u2192 4-20 mA", 6, QColor(230, 238, 248));
     const QStringList names = {"ON", "AL1", "AL2", "FAL"};
     const QList<QColor> cols = {QColor(40, 220, 70), QColor(255, 180, 0), QColor(255, 180, 0),
                                 QColor(255, 40, 30)};
     for (int i = 0; i < 4; ++i) {
         const qreal cx = 28 + i * 18;
-        dot(p, QPointF(cx, 96), 2.6, cols[i], i == 0);
+        dot(p, QPointF(cx, 96), 2.6, cols[i], false);
         text(p, QRectF(cx - 10, 100, 20, 8), names[i], font(5, true), QColor(220, 232, 246));
     }
     printed(p, QRectF(18, 109, 74, 9), "NORVEX", 6, QColor(246, 166, 35));
@@ -1063,7 +1053,7 @@ QImage wexa() {
                                 QColor(255, 40, 30)};
     for (int i = 0; i < 4; ++i) {
         const qreal y = 74 + i * 10;
-        dot(p, QPointF(32, y), 2.6, cols[i], i < 3);
+        dot(p, QPointF(32, y), 2.6, cols[i], false);
         text(p, QRectF(38, y - 5, 40, 10), names[i], font(6, true), QColor(214, 218, 224),
              Qt::AlignLeft | Qt::AlignVCenter);
     }

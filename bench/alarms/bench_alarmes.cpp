@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include <QSettings>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -250,6 +251,10 @@ double Pior_Tique(int& tiques) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    // The program's settings (window places, the panel's fit) go to a folder of this run's own.
+    QTemporaryDir preferencias;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
+    if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");
     // The program finds its pictures (Imagem/) in the source folder.
     const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
     if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));

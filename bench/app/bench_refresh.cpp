@@ -2,6 +2,8 @@
 // tests and the health LEDs. Run from the project folder so the LED pictures load.
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
+#include <QSettings>
 #include <QApplication>
 #include <QTimer>
 
@@ -40,6 +42,10 @@ BENCHMARK(BM_SaudeAlternando);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's settings (window places, the panel's fit) go to a folder of this run's own.
+    QTemporaryDir preferencias;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
+    if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");
     VisualizerApp c;
     c.Relogio().stop();  // ticks are driven by the benchmark
     c.show_tela_escolha();

@@ -8,12 +8,16 @@
 // counted and shown apart, and the worst tick is the worst of the others, with the worst
 // processor time of every tick beside it.
 //
-//   bench_app_tick [--ticks N] [--parts]   (default 2000; run from the project folder for the pictures)
+//   bench_app_tick [--ticks N] [--parts] [--desk WxH] [--form-size]
+//   (default 2000 ticks, the main window 1366 x 768 with its panel fitted to it; run from the
+//   project folder for the pictures)
 //
 // --parts: after the run, where a tick of the second half goes: each device's refresh and quality
 // mark timed apart (medians over the same number of ticks).
 //
 // Last line: "tick: worst W us with 11 refreshes and every window open" (goal: W at most 1000).
+#include <QTemporaryDir>
+#include <QSettings>
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -32,6 +36,7 @@
 #include "Defaut_Setup.h"
 #include "Mapa_RS485.h"
 #include "Qualidade.h"
+#include "Vista_Painel.h"
 #include "application.h"
 
 namespace {
@@ -154,14 +159,28 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int ticks = 2000;
     bool parts = false;
+    bool form_size = false;
+    int width = 1366, height = 768;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--desk") == 0 && i + 1 < argc) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+        if (std::strcmp(argv[i], "--form-size") == 0) form_size = true;
         if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) ticks = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--parts") == 0) parts = true;
     }
     QApplication qapp(argc, argv);
+    // The program's settings (window places, the panel's fit) go to a folder of this run's own.
+    QTemporaryDir preferencias;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
+    if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");
     VisualizerApp app;
     app.Relogio().stop();  // the ticks are driven here
     app.show_tela_escolha();
+    app.Janela_Principal()->showNormal();
+    app.Janela_Principal()->setGeometry(0, 0, width, height);
+    app.Vista()->Define_Ajuste(!form_size);
+    QCoreApplication::processEvents();
+    std::printf("main window %dx%d, panel %s at scale %.3f\n", width, height, form_size ? "at its form size" : "fitted",
+                app.Vista()->Escala());
     auto* produto = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuProduto"));
     if (produto == nullptr) {
         std::fprintf(stderr, "the main panel has no menuProduto\n");

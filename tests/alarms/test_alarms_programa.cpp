@@ -272,6 +272,9 @@ TEST_F(Diario_Da_Janela, FiltersByDeviceAndTextAndExportsWhatItShows) {
     const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 2) << "the header and the one line the filter shows";
     EXPECT_TRUE(linhas[1].contains("Alarme Nivel Baixo"));
+    // The window says where it went.
+    EXPECT_TRUE(Janela()->statusBar()->currentMessage().contains(QDir::toNativeSeparators(csv)))
+        << Janela()->statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(Diario_Da_Janela, ExportingToAFolderThatCannotBeWrittenSaysWhy) {

@@ -224,14 +224,18 @@ TEST_F(ControllerTest, MenusHoldTheirEntriesInOrder) {
           "07 - Indicador de Posição de TAP - QUELT", "08 - Monitor Universal - ZEFRA",
           "09 - Relé de Bolsa e Membrana - HYLO", "10 - Transdutor de Temperatura - FIORA",
           "11 -  Conversor Analogico Digital - WEXA"}},
+        {do_painel<QMenu>("menuExibir"), "Exibir", {"Ajustar à janela"}},
         {do_painel<QMenu>("menuRun_Stop"), "Run / Stop", {"Play", "Pause", "Stop"}},
     };
+    // The texts as shown, without the mnemonics' marks.
+    auto sem_marca = [](QString texto) { return texto.remove(QLatin1Char('&')); };
     const QList<QAction*> barra = do_painel<QMenuBar>("menubar")->actions();
-    ASSERT_EQ(barra.size(), 4);
-    for (int m = 0; m < 4; ++m) {
+    ASSERT_EQ(barra.size(), 5);
+    for (int m = 0; m < 5; ++m) {
         const Menu& esperado = menus[m];
         EXPECT_EQ(barra[m]->menu(), esperado.menu);
-        EXPECT_EQ(esperado.menu->title(), QString::fromUtf8(esperado.titulo));
+        EXPECT_EQ(sem_marca(esperado.menu->title()), QString::fromUtf8(esperado.titulo));
+        EXPECT_TRUE(esperado.menu->title().contains(QLatin1Char('&'))) << esperado.titulo;
         QStringList entradas;
         for (const char* e : esperado.entradas) entradas << QString::fromUtf8(e);
         // A device after the form's eleven gets its entry at the end of the Produto menu.
@@ -241,7 +245,7 @@ TEST_F(ControllerTest, MenusHoldTheirEntriesInOrder) {
                                 .arg(QString::fromUtf8(Catalogo_Do_Caso().Equipamento(eq).descricao));
         const QList<QAction*> acoes = esperado.menu->actions();
         ASSERT_EQ(acoes.size(), entradas.size()) << esperado.titulo;
-        for (int i = 0; i < acoes.size(); ++i) EXPECT_EQ(acoes[i]->text(), entradas[i]);
+        for (int i = 0; i < acoes.size(); ++i) EXPECT_EQ(sem_marca(acoes[i]->text()), entradas[i]);
     }
 }
 

@@ -12,6 +12,8 @@
 // device answered on every link and polling ended in the Stop state.
 #include <sys/resource.h>
 
+#include <QTemporaryDir>
+#include <QSettings>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -223,7 +225,7 @@ class Soak {
 
     void Fotos(const std::string& link) {
         Foto(painel_, link + "_main");
-        painel_->findChild<QScrollArea*>()->widget()->grab().save(out_ + "/" + QString::fromStdString(link) +
+        painel_->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"))->grab().save(out_ + "/" + QString::fromStdString(link) +
                                                                   "_main_panel.png");
         Acao("action_Status")->trigger();
         QTest::qWait(500);
@@ -255,6 +257,10 @@ class Soak {
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    // The program's settings (window places, the panel's fit) go to a folder of this run's own.
+    QTemporaryDir preferencias;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
+    if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");
     QString out = QDir::currentPath();
     int porta = 0;
     double minutos = 3;

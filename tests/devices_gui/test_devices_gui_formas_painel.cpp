@@ -118,9 +118,9 @@ TEST_F(FormasTest, WhiteRectangleUnderTheBoxesHasNoOutline) {
             if (img.pixel(x, y) != qRgb(255, 255, 255)) ++fora_do_branco;
     EXPECT_EQ(fora_do_branco, 0);
 
-    QScrollArea* area = painel->findChild<QScrollArea*>();
-    ASSERT_NE(area, nullptr);
-    Grava(area->widget()->grab(QRect(10, 600, 460, 320)).toImage(), "health_and_load.png");
+    QWidget* desenho = Widget<QWidget>(painel, "scrollAreaWidgetContents");
+    ASSERT_NE(desenho, nullptr);
+    Grava(desenho->grab(QRect(10, 600, 460, 320)).toImage(), "health_and_load.png");
 }
 
 // The Kalder picture takes its full 220 x 200 in the fixed-size detail window, and what lies
@@ -159,9 +159,9 @@ TEST_F(FormasTest, KalderPictureAtFullSize) {
 TEST_F(FormasTest, PanelAndEveryDetailWindowBeforePlay) {
     app->Manipula_Tela_Apresentacao();
     QApplication::processEvents();
-    QScrollArea* area = painel->findChild<QScrollArea*>();
-    ASSERT_NE(area, nullptr);
-    Grava(area->widget()->grab().toImage(), "main_panel_before_play.png");
+    QWidget* desenho = Widget<QWidget>(painel, "scrollAreaWidgetContents");
+    ASSERT_NE(desenho, nullptr);
+    Grava(desenho->grab().toImage(), "main_panel_before_play.png");
 
     const struct {
         int eq;

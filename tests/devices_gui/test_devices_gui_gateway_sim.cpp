@@ -162,7 +162,7 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
     ASSERT_TRUE(QDir().mkpath(png));
     EXPECT_TRUE(
-        painel->findChild<QScrollArea*>()->widget()->grab().save(png + "/live_gateway_main_panel.png"));
+        painel->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"))->grab().save(png + "/live_gateway_main_panel.png"));
 
     // Pause: the task ends after its slot and the controls come back as after Stop.
     Widget<QAction>(painel, "action_Pause")->trigger();

@@ -150,7 +150,7 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     ASSERT_TRUE(QDir().mkpath(png));
     static_cast<Tela_Lumo&>(app->Tela(EQ_LUMO)).show_Tela_Scan_LUMO();
     QApplication::processEvents();
-    EXPECT_TRUE(painel->findChild<QScrollArea*>()->widget()->grab().save(png + "/live_main_panel.png"));
+    EXPECT_TRUE(painel->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"))->grab().save(png + "/live_main_panel.png"));
     EXPECT_TRUE(k->grab().save(png + "/live_kalder.png"));
     Widget<QTabWidget>(k, "tabWidget")->setCurrentIndex(1);
     EXPECT_TRUE(k->grab().save(png + "/live_kalder_acionamento.png"));

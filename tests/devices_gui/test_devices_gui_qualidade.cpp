@@ -108,8 +108,7 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
                       Widget<QFrame>(painel, "frame_3")})
         EXPECT_TRUE(Marcado(f)) << f->objectName().toStdString();
 
-    Widget<QScrollArea>(painel, "scrollArea")
-        ->widget()
+    Widget<QWidget>(painel, "scrollAreaWidgetContents")
         ->grab()
         .save(QDir::temp().filePath(GetParam() ? QStringLiteral("norvex_qualidade_serial.png")
                                                : QStringLiteral("norvex_qualidade_gateway.png")));
@@ -227,8 +226,7 @@ TEST_P(QualidadeGui, DeviceSwitchedOffIsMarkedNotPolledNotAsAFailure) {
     const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
     ASSERT_TRUE(QDir().mkpath(png));
     const QString link = GetParam() ? QStringLiteral("serial") : QStringLiteral("gateway");
-    EXPECT_TRUE(Widget<QScrollArea>(painel, "scrollArea")
-                    ->widget()
+    EXPECT_TRUE(Widget<QWidget>(painel, "scrollAreaWidgetContents")
                     ->grab()
                     .save(png + "/desativado_painel_" + link + ".png"));
     static_cast<Tela_Lumo&>(app->Tela(EQ_LUMO)).show_Tela_Scan_LUMO();

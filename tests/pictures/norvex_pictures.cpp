@@ -14,7 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScrollArea>
+#include <QPainter>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -35,6 +36,9 @@
 #include "Historico.h"
 #include "Janela_Alarmes.h"
 #include "Janela_Tendencias.h"
+#include "Lugar_Janelas.h"
+#include "Aviso_Alarmes.h"
+#include "Vista_Painel.h"
 #include "Qualidade.h"
 #include "Servico_Alarmes.h"
 #include "Statistica_Lista.h"
@@ -69,6 +73,7 @@ class Fotografo {
   public:
     explicit Fotografo(QString pasta) : pasta_(std::move(pasta)) {}
     int falhas() const { return falhas_; }
+    const QString& Pasta() const { return pasta_; }
 
     // The whole widget, as it is once pending events are handled.
     void Grava(QWidget* w, const QString& nome) { Grava_Recorte(w, QRect(0, 0, -1, -1), nome); }
@@ -140,13 +145,15 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     }
     if (auto* arquivo = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
         for (QAction* a : arquivo->actions())
-            if (a->text() == QString::fromUtf8("Tendências")) a->trigger();
+            if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8("Tendências")) a->trigger();
     Janela_Tendencias* janela = app.Graficos().Janela();
     if (!janela) {
         std::fprintf(stderr, "the trends window did not open\n");
         return;
     }
     janela->resize(1280, 720);
+    // Nothing checked yet: the plot says what to do.
+    foto.Grava(janela, QStringLiteral("trends_empty"));
     for (int slot : {Read_KALDER_TEMP_S2, Read_KALDER_TEMP_ENR1, Read_KALDER_CARGA_ENR1, Read_TAVIX1_TENSAO_SEC_A,
                      Read_TAVIX1_TAP})
         janela->Seleciona(slot, true);
@@ -157,6 +164,11 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     janela->Posiciona_Cursor(inicio + 25 * 60'000);
     janela->Redesenha();
     foto.Grava(janela, QStringLiteral("trends"));
+    // The exported picture: its title, no cursor line.
+    janela->Pausa(true);
+    const QString erro = janela->Exporta_PNG(foto.Pasta() + QStringLiteral("/trends_export.png"));
+    if (!erro.isEmpty()) std::fprintf(stderr, "trends export: %s\n", qPrintable(erro));
+    janela->Pausa(false);
 }
 
 // The alarms in each of their states, as an operator finds them some forty minutes into a
@@ -198,6 +210,7 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
     // then: a line says so. The picture is of a window as wide as a common screen (the offscreen
     // one is narrow); the resize lays the corner out.
     app.Manipula_Tela_Apresentacao();
+    app.Aviso()->Silencia();  // the steady red, not the blink's other half
     QMainWindow* principal = app.Janela_Principal();
     QMenuBar* menu = principal->menuBar();
     QApplication::processEvents();
@@ -237,6 +250,64 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
     janela->close();
 }
 
+// The main window as a desk of each common size shows it (the window filling the screen), the
+// panel fitted and at the form's size; then, on the smallest desk, every window as it opens over
+// the main window, drawn where it opens on that screen (a picture of the whole screen).
+void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
+    QMainWindow* principal = app.Janela_Principal();
+    principal->showNormal();
+    QSettings().remove(QStringLiteral("janelas"));  // the places of the pictures before
+    app.Aviso()->Silencia();                         // the indicator steady, not caught mid-blink
+    for (const QSize mesa : {QSize(1366, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+        const QString nome = QStringLiteral("desk_%1x%2").arg(mesa.width()).arg(mesa.height());
+        principal->setGeometry(QRect(QPoint(0, 0), mesa));
+        app.Vista()->Define_Ajuste(true);
+        foto.Grava(principal, nome + QStringLiteral("_fitted"));
+        app.Vista()->Define_Ajuste(false);
+        foto.Grava(principal, nome + QStringLiteral("_form_size"));
+    }
+    app.Vista()->Define_Ajuste(true);
+    const QRect tela(0, 0, 1366, 768);
+    app.Lugares()->Define_Tela(tela);
+    principal->setGeometry(tela);
+    QApplication::processEvents();
+    std::vector<std::pair<QString, QWidget*>> janelas;
+    for (const auto& t : app.Telas()) janelas.emplace_back(t->Janela()->objectName(), t->Janela());
+    janelas.emplace_back(QStringLiteral("Comunicacao"), app.Comunicacao().Tela_App_Config());
+    janelas.emplace_back(QStringLiteral("Status"), app.Estatistica().Tela_Status());
+    janelas.emplace_back(QStringLiteral("Time"), app.Tempo().Config_Time());
+    janelas.emplace_back(QStringLiteral("Alarmes"), app.Tela_Alarmes().Janela());
+    janelas.emplace_back(QStringLiteral("Erro_Porta"), app.Janela_Erro_Porta());
+    janelas.emplace_back(QStringLiteral("Erro_Ok"), app.Janela_Erro_Ok());
+    if (app.Graficos().Janela() != nullptr) janelas.emplace_back(QStringLiteral("Tendencias"), app.Graficos().Janela());
+    for (const auto& [nome, janela] : janelas) {
+        if (janela == app.Tela_Alarmes().Janela())
+            app.Show_Alarmes();
+        else if (janela == app.Comunicacao().Tela_App_Config())
+            app.Show_Tela_Configuracao();
+        else if (nome == QLatin1String("Tendencias"))
+            app.Graficos().Abre();
+        else
+            janela->show();
+        QApplication::processEvents();
+        QImage imagem(tela.size(), QImage::Format_RGB32);
+        imagem.fill(Qt::darkGray);
+        {
+            QPainter p(&imagem);
+            p.drawPixmap(principal->geometry().topLeft(), principal->grab());
+            p.drawPixmap(janela->geometry().topLeft(), janela->grab());
+            p.setPen(QPen(Qt::blue, 1));
+            p.drawRect(janela->frameGeometry().adjusted(0, 0, -1, -1));
+        }
+        const QString arquivo = pasta + QStringLiteral("/desk_1366x768_") + nome + QStringLiteral(".png");
+        if (!imagem.save(arquivo)) std::fprintf(stderr, "cannot write %s\n", qPrintable(arquivo));
+        if (!tela.contains(janela->frameGeometry()) ||
+            janela->frameGeometry().top() < principal->menuBar()->mapToGlobal(QPoint(0, principal->menuBar()->height())).y())
+            std::fprintf(stderr, "%s opens outside the screen or over the menu bar\n", qPrintable(nome));
+        janela->close();
+    }
+}
+
 // Every slot read well just now by a running task, and every device's refresh flag raised.
 void Tudo_Lido(Estado_Supervisao& estado) {
     estado.Set_Scan_Equipamento = true;
@@ -258,6 +329,11 @@ void Clica(QWidget* w) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    // The pictures show the program as it first opens: none of the operator's settings.
+    QTemporaryDir preferencias;
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvex_Fotos"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
+    if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");  // pictures make no sound
     if (argc != 2) {
         std::fprintf(stderr, "usage: norvex_pictures FOLDER\n");
         return 2;
@@ -280,7 +356,7 @@ int main(int argc, char** argv) {
                                                Opcoes_Controlador{dados.path().toStdString()});
     app->Relogio().stop();
     app->show_tela_escolha();
-    QWidget* painel = app->Janela_Principal()->findChild<QScrollArea*>()->widget();
+    QWidget* painel = app->Janela_Principal()->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"));
     Estado_Supervisao& estado = app->Estado();
 
     // Nothing polled yet: every section marked.
@@ -357,6 +433,9 @@ int main(int argc, char** argv) {
 
     // Alarms: the window with alarms in every state, its journal, the indicator.
     Grava_Alarmes(*app, foto);
+
+    // The desks: the panel at each screen size, every window where it opens.
+    Grava_Mesas(*app, foto, pasta);
 
     estado.Set_Scan_Equipamento = false;
     std::printf("pictures in %s\n", qPrintable(pasta));

@@ -106,7 +106,7 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     ASSERT_GE(entradas.size(), 3);
     EXPECT_EQ(entradas[0], Widget<QAction>(painel, "actionExit"));
     EXPECT_EQ(entradas[1], Widget<QAction>(painel, "action_Status"));
-    EXPECT_EQ(entradas[2]->text(), QString::fromUtf8("Tendências"));
+    EXPECT_EQ(entradas[2]->text().remove(QLatin1Char('&')), QString::fromUtf8("Tendências"));
     entradas[2]->trigger();
     Janela_Tendencias* janela = app->Graficos().Janela();
     ASSERT_NE(janela, nullptr);
@@ -226,7 +226,9 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     ASSERT_EQ(janela->Exporta_PNG(png), QString());
     const QImage imagem(png);
     ASSERT_FALSE(imagem.isNull());
-    EXPECT_EQ(imagem.size(), janela->Grafico()->size());
+    // The plot as on screen, with its title above it.
+    EXPECT_EQ(imagem.width(), janela->Grafico()->width());
+    EXPECT_GT(imagem.height(), janela->Grafico()->height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, TendenciasGui, ::testing::Values(true, false),
@@ -421,6 +423,108 @@ TEST_F(JanelaSintetica, CsvRowsHoldEachValueAndBadPathsAreRefused) {
     EXPECT_FALSE(QFile::exists(sem_pasta + ".csv"));
     EXPECT_FALSE(Exporta_CSV(Catalogo_Do_Caso(), h, {}, base, base + 1, arquivo).isEmpty()) << "nothing picked";
     EXPECT_TRUE(janela_->isVisible());
+}
+
+}  // namespace
+
+// ---- The window's edges: the empty plot, long names, units, the exported picture ------------
+
+#include <QHeaderView>
+
+namespace {
+
+// With nothing checked the plot keeps its full size and says what to do; it goes once a value is
+// checked.
+TEST_F(JanelaSintetica, EmptyPlotSaysWhatToDoAtFullSize) {
+    janela_->Seleciona(NIVEL, false);
+    janela_->Seleciona(TAP, false);
+    QApplication::processEvents();
+    QCustomPlot* g = janela_->Grafico();
+    g->replot();
+    QCPItemText* aviso = nullptr;
+    for (int i = 0; i < g->itemCount(); ++i)
+        if (auto* t = qobject_cast<QCPItemText*>(g->item(i)); t && t->visible()) aviso = t;
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->text(), QString::fromUtf8("Marque valores na árvore à esquerda"));
+    EXPECT_GT(g->axisRect()->width(), g->width() / 2) << "the plot at its full width";
+    EXPECT_GT(g->axisRect()->height(), g->height() / 2);
+    janela_->Seleciona(NIVEL, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(aviso->visible());
+    EXPECT_TRUE(g->legend->visible());
+}
+
+// Every name of the tree shows whole (its column as wide as the longest, with a tooltip too), with
+// the unit its detail window writes.
+TEST_F(JanelaSintetica, TreeNamesShowWholeWithTheDetailWindowsUnits) {
+    auto* arvore = janela_->findChild<QTreeWidget*>(QStringLiteral("arvoreValores"));
+    ASSERT_NE(arvore, nullptr);
+    arvore->expandAll();
+    QApplication::processEvents();
+    const QFontMetrics medida(arvore->font());
+    QTreeWidgetItem* mais_longo = nullptr;
+    for (int i = 0; i < arvore->topLevelItemCount(); ++i)
+        for (int k = 0; k < arvore->topLevelItem(i)->childCount(); ++k) {
+            QTreeWidgetItem* item = arvore->topLevelItem(i)->child(k);
+            EXPECT_EQ(item->toolTip(0), item->text(0));
+            if (!mais_longo || medida.horizontalAdvance(item->text(0)) > medida.horizontalAdvance(mais_longo->text(0)))
+                mais_longo = item;
+        }
+    ASSERT_NE(mais_longo, nullptr);
+    const QRect r = arvore->visualItemRect(mais_longo);
+    EXPECT_GE(arvore->columnWidth(0) - r.left(), medida.horizontalAdvance(mais_longo->text(0)))
+        << mais_longo->text(0).toStdString();
+    const struct {
+        int slot;
+        const char* texto;
+    } unidades[] = {{Read_TAVIX1_POT_APARENTE_A, "(W)"}, {Read_TAVIX2_POT_APARENTE_C, "(W)"},
+                    {Read_TAVIX1_POT_REATIVA_A, "(VAr)"}, {Read_SOREL_COR_PRIM, "(KA)"},
+                    {Read_KALDER_COR_PRI_TC1, "(kA)"}};
+    for (const auto& u : unidades) {
+        QTreeWidgetItem* item = janela_->Item_Do_Slot(u.slot);
+        ASSERT_NE(item, nullptr) << u.slot;
+        EXPECT_TRUE(item->text(0).endsWith(QLatin1String(u.texto))) << item->text(0).toStdString();
+    }
+}
+
+// The exported picture names the station, the values and the period above the plot, and has no
+// cursor line even with the cursor on the plot.
+TEST_F(JanelaSintetica, PngCarriesATitleAndNoCursorLine) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QCustomPlot* g = janela_->Grafico();
+    janela_->Pausa(true);
+    const auto [t0, t1] = janela_->Intervalo();
+    const std::int64_t t = (t0 + t1) / 2;
+    janela_->Posiciona_Cursor(t);
+    g->replot();
+    const int x = static_cast<int>(g->xAxis->coordToPixel(static_cast<double>(t) / 1000.0));
+    // The cursor's dashed grey on screen, in that column.
+    auto cinzas = [](const QImage& img, int coluna, int de, int ate) {
+        int n = 0;
+        for (int y = de; y < ate; ++y)
+            if (img.pixelColor(coluna, y) == QColor(90, 90, 90)) ++n;
+        return n;
+    };
+    const QImage tela = g->toPixmap(g->width(), g->height()).toImage();
+    const QRect area = g->axisRect()->rect();
+    ASSERT_GT(cinzas(tela, x, area.top(), area.bottom()), 10) << "the cursor shows on screen";
+
+    const QString arquivo = pasta.filePath("t.png");
+    ASSERT_EQ(janela_->Exporta_PNG(arquivo), QString());
+    QImage png(arquivo);
+    ASSERT_FALSE(png.isNull());
+    const int titulo = png.height() - g->height();
+    EXPECT_GT(titulo, 3 * QFontMetrics(janela_->font()).height() - 8) << "three lines of title";
+    EXPECT_EQ(cinzas(png, x, titulo + area.top(), titulo + area.bottom()), 0);
+    // The title's lines: dark text in the band above the plot.
+    int escuros = 0;
+    for (int y = 0; y < titulo; ++y)
+        for (int c = 0; c < png.width(); c += 2)
+            if (qGray(png.pixel(c, y)) < 100) ++escuros;
+    EXPECT_GT(escuros, 200);
+    // On screen the cursor is back.
+    EXPECT_GT(cinzas(g->toPixmap(g->width(), g->height()).toImage(), x, area.top(), area.bottom()), 10);
 }
 
 }  // namespace
