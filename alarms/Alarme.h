@@ -36,6 +36,7 @@ enum class Condicao_Alarme : std::uint8_t {
     Diferente_De_Zero,
     Comunicacao,      // the device has not been live for 10 s while polling runs (no slot)
     Gateway,          // the gateway could not be reached or the connection was lost (no slot, no device)
+    Linha,            // the line as a whole does not answer: no unit answers (no slot, no device)
 };
 
 struct Definicao_Alarme {

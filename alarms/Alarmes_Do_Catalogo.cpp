@@ -62,5 +62,6 @@ Alarmes_Do_Catalogo Monta_Alarmes(const Catalogo& catalogo, const std::vector<bo
         a.equipamentos.push_back(std::move(e));
     }
     a.alarmes.push_back(Alarme_Gateway());
+    a.alarmes.push_back(Alarme_Linha());
     return a;
 }

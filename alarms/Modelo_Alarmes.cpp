@@ -83,6 +83,18 @@ Definicao_Alarme Alarme_Gateway() {
     return d;
 }
 
+Definicao_Alarme Alarme_Linha() {
+    Definicao_Alarme d;
+    d.id = "linha/resposta";
+    d.equipamento = 0;
+    d.equipamento_id = "linha";
+    d.equipamento_nome = "Linha";
+    d.texto = "Linha serial sem resposta";
+    d.severidade = Severidade::Alarme;
+    d.condicao = Condicao_Alarme::Linha;
+    return d;
+}
+
 Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vector<Equipamento_Alarmes> equipamentos) {
     // Devices: a number of their own and slots no other device has.
     int slots = 0;
@@ -155,6 +167,7 @@ Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vecto
                 }
                 break;
             case Condicao_Alarme::Gateway:
+            case Condicao_Alarme::Linha:
                 break;
         }
         const auto i = static_cast<std::uint32_t>(alarmes_.size());
@@ -168,6 +181,8 @@ Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vecto
             eq.alarmes.push_back(i);
             if (d.condicao == Condicao_Alarme::Comunicacao) eq.comunicacao = static_cast<int>(i);
             if (!eq.em_servico) a.sit.estado = Estado_Alarme::Fora_De_Servico;
+        } else if (d.condicao == Condicao_Alarme::Linha) {
+            linha_.push_back(i);
         } else {
             gateway_.push_back(i);
         }
@@ -221,6 +236,8 @@ void Modelo_Alarmes::Aplica(const Amostra& a) {
         case Amostra::Tipo::Equipamento_Ligado: Liga(a.equipamento, a.t_ms); break;
         case Amostra::Tipo::Gateway_Conectado: Gateway(false, a.t_ms); break;
         case Amostra::Tipo::Gateway_Falhou: Gateway(true, a.t_ms); break;
+        case Amostra::Tipo::Linha_Sem_Resposta: Linha(true, a.t_ms); break;
+        case Amostra::Tipo::Linha_Respondeu: Linha(false, a.t_ms); break;
         case Amostra::Tipo::Escrita: Escrita(a); break;
     }
 }
@@ -238,9 +255,22 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
     // Reads still queued when the device was switched off say nothing about it any more.
     if (!e.em_servico) return;
     Qualidade& q = qualidade_[s];
+    // A read the device answered without a value (an exception, 65535) tells that the device is
+    // there: for its communication it counts as answered, and it evaluates no alarm of its slot.
+    if (a.qualidade != Qualidade::Boa && a.respondeu) {
+        if (q != Qualidade::Boa) {
+            q = Qualidade::Boa;
+            if (--e.slots_sem_leitura_boa == 0) {
+                e.falha_desde_ms = 0;
+                if (e.comunicacao >= 0) Condicao(static_cast<std::uint32_t>(e.comunicacao), false, a.t_ms);
+            }
+        }
+        return;
+    }
     if (a.qualidade != Qualidade::Boa) {
         if (q == Qualidade::Boa) ++e.slots_sem_leitura_boa;
         q = Qualidade::Falha;
+        if (linha_sem_resposta_) return;  // the line's alarm speaks for every device
         if (e.falha_desde_ms == 0) {
             e.falha_desde_ms = std::max<std::int64_t>(a.t_ms, 1);
         } else if (e.comunicacao >= 0 && a.t_ms - e.falha_desde_ms >= SEM_COMUNICACAO_MS) {
@@ -322,6 +352,14 @@ void Modelo_Alarmes::Liga(int numero, std::int64_t t) {
 
 void Modelo_Alarmes::Gateway(bool falhou, std::int64_t t) {
     for (std::uint32_t i : gateway_) Condicao(i, falhou, t);
+}
+
+void Modelo_Alarmes::Linha(bool sem_resposta, std::int64_t t) {
+    if (sem_resposta == linha_sem_resposta_) return;
+    linha_sem_resposta_ = sem_resposta;
+    // Both ways, no device's count runs on: failed reads while the line was silent are the line's.
+    for (Equipamento& e : equipamentos_) e.falha_desde_ms = 0;
+    for (std::uint32_t i : linha_) Condicao(i, sem_resposta, t);
 }
 
 void Modelo_Alarmes::Escrita(const Amostra& a) {
@@ -471,7 +509,7 @@ void Modelo_Alarmes::Tique(std::int64_t agora_ms) {
         for (std::uint32_t i = 0; i < alarmes_.size(); ++i)
             if (alarmes_[i].sit.estado == Estado_Alarme::Suspenso && agora_ms >= alarmes_[i].sit.suspenso_ate_ms)
                 Fim_Suspensao(i, agora_ms, "");
-    if (polling_)
+    if (polling_ && !linha_sem_resposta_)
         for (const Equipamento& e : equipamentos_)
             if (e.em_servico && e.comunicacao >= 0 && e.falha_desde_ms != 0 &&
                 agora_ms - e.falha_desde_ms >= SEM_COMUNICACAO_MS)

@@ -14,6 +14,10 @@
 //   from a read until the end of polling.
 // - The gateway alarm follows the link only: active when the gateway fails, returned when a gateway
 //   task connects (the end of polling a failure brings leaves it active).
+// - The line alarm follows the scan engine's verdict on the line as a whole (no unit answers). While
+//   it is active the devices' communication alarms are suppressed (one cause, one alarm): a failed
+//   read then starts no device's count, and when the line answers again each device's count starts
+//   from its next failed read.
 // - A device switched off puts all its alarms out of service; switched on, they are normal until
 //   the next read of their slot says otherwise.
 // - Shelving ends on its own at its time, or by an operator, to the state the condition then
@@ -159,6 +163,7 @@ class Modelo_Alarmes {
     void Desliga(int numero, std::int64_t t);
     void Liga(int numero, std::int64_t t);
     void Gateway(bool falhou, std::int64_t t);
+    void Linha(bool sem_resposta, std::int64_t t);
     void Escrita(const Amostra& a);
     void Sistema(const std::string& texto, const std::string& detalhe, std::int64_t t);
 
@@ -182,6 +187,8 @@ class Modelo_Alarmes {
     std::vector<Equipamento> equipamentos_;
     std::unordered_map<std::string, std::uint32_t> por_id_;
     std::vector<std::uint32_t> gateway_;  // gateway alarms
+    std::vector<std::uint32_t> linha_;    // line alarms
+    bool linha_sem_resposta_ = false;
 
     // Per slot: its rules (regras_[inicio_regras_[s] .. inicio_regras_[s + 1]]), its device, the
     // latest value evaluated and the quality of its latest read in this polling run.
@@ -208,3 +215,4 @@ class Modelo_Alarmes {
 // The standard communication alarm of a device and the gateway link alarm, for the alarm list.
 Definicao_Alarme Alarme_Comunicacao(const Equipamento_Alarmes& e);
 Definicao_Alarme Alarme_Gateway();
+Definicao_Alarme Alarme_Linha();

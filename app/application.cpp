@@ -313,6 +313,13 @@ int VisualizerApp::Tarefas_Scan() const {
 void VisualizerApp::Manipula_Tela_Apresentacao() {
     // A refresh routine needs the main panel's widgets.
     if (!tela_escolha_) return;
+    // Ten times a second: a device whose values grew old without a failed read (its turn is late,
+    // the line went silent) is shown so even though nothing raised its flag.
+    if (++tiques_qualidade_ >= 10) {
+        tiques_qualidade_ = 0;
+        for (auto& t : telas_)
+            if (t->Qualidade_Mudou()) estado_.Atualiza_Equipamento[static_cast<std::size_t>(t->Equipamento())] = true;
+    }
     for (auto& t : telas_) {
         // Taken and cleared in one step: a read that lands meanwhile raises it for the next tick.
         if (estado_.Atualiza_Equipamento[static_cast<std::size_t>(t->Equipamento())].exchange(false)) {

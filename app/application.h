@@ -162,6 +162,7 @@ class VisualizerApp : private Tela_Scan {
     QPushButton* indicador_alarmes_ = nullptr;  // the main panel's compact alarm indicator
     QLabel* aviso_atualizacao_ = nullptr;       // beside it: a note of the update check
     std::uint64_t versao_indicador_ = ~0ull;
+    int tiques_qualidade_ = 0;  // ticks since the last look at every device's liveness
     const std::string usuario_;
     std::unique_ptr<QTimer> timer_;
 };

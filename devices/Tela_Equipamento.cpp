@@ -69,6 +69,11 @@ void Tela_Equipamento::Mostra_Qualidade() {
                    e.Equipamento_Desativado(Equipamento()));
 }
 
+bool Tela_Equipamento::Qualidade_Mudou() const {
+    const std::optional<bool> mostrado = marca_->Mostrado();
+    return !mostrado || *mostrado != contexto_.estado.Equipamento_Vivo(Equipamento());
+}
+
 void Tela_Equipamento::Silencia() {
     auto silencia = [](QObject* janela) {
         janela->blockSignals(true);

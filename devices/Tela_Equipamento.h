@@ -82,6 +82,9 @@ class Tela_Equipamento {
     virtual void Apos_Despacho() {}
     // Shows the device's sections and window as live or not.
     void Mostra_Qualidade();
+    // What the device's sections show as live or not is no longer so (its values grew older than
+    // its expected period, or the line stopped answering): the next refresh must show it.
+    bool Qualidade_Mudou() const;
     // The program is ending: signals of its windows are blocked, so no handler runs on a screen
     // that is going.
     void Silencia();

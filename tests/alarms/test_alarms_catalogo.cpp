@@ -57,8 +57,12 @@ TEST(AlarmesDoCaso, EveryMarkedStatusTextIsOneAlarmWithItsSeverity) {
         ASSERT_NE(com, nullptr) << e->nome_ascii;
         EXPECT_EQ(com->condicao, Condicao_Alarme::Comunicacao);
     }
-    // The statuses, one communication alarm per device and the gateway's.
-    EXPECT_EQ(a.alarmes.size(), marcados + a.equipamentos.size() + 1);
+    // The statuses, one communication alarm per device, the gateway's and the line's.
+    EXPECT_EQ(a.alarmes.size(), marcados + a.equipamentos.size() + 2);
+    ASSERT_NE(Busca(a, "linha/resposta"), nullptr);
+    EXPECT_EQ(Busca(a, "linha/resposta")->condicao, Condicao_Alarme::Linha);
+    EXPECT_EQ(Busca(a, "linha/resposta")->texto, "Linha serial sem resposta");
+    EXPECT_EQ(Busca(a, "linha/resposta")->severidade, Busca(a, "gateway/conexao")->severidade);
     ASSERT_NE(Busca(a, "gateway/conexao"), nullptr);
     EXPECT_EQ(Busca(a, "gateway/conexao")->condicao, Condicao_Alarme::Gateway);
 

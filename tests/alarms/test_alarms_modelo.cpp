@@ -437,6 +437,67 @@ TEST(Comunicacao, GatewayAlarmFollowsTheLinkOnly) {
     EXPECT_EQ(ev[1].estado, RNR);
 }
 
+// The line alarm: one cause, one alarm. While the line does not answer no device's communication
+// alarm rises, however long; when it answers again, each device's count starts from its next
+// failed read.
+TEST(Comunicacao, ADeadLineIsOneAlarmAndTheDevicesCommunicationAlarmsWait) {
+    auto alarmes = Alarmes();
+    alarmes.push_back(Alarme_Linha());
+    Caso c{Modelo_Alarmes(alarmes, Equipamentos())};
+    const std::string LINHA = "linha/resposta";
+    const std::string LUMO_COM = "lumo/comunicacao";
+    c.Le_Todos(KALDER, s(0));
+    c.Le_Todos(LUMO, s(0));
+    c.Falha_Em(K_TEMP, s(1));
+    c.m.Aplica(Do_Tipo(Amostra::Tipo::Linha_Sem_Resposta, s(2)));
+    EXPECT_EQ(c.Estado(LINHA), ANR);
+    for (int k = 3; k <= 40; ++k) {
+        c.Falha_Em(K_TEMP, s(k));
+        c.Falha_Em(L_NIVEL, s(k));
+        c.m.Tique(s(k));
+    }
+    EXPECT_EQ(c.Estado(COM), NORMAL);
+    EXPECT_EQ(c.Estado(LUMO_COM), NORMAL);
+    const auto linha = c.Eventos_De(LINHA);
+    ASSERT_EQ(linha.size(), 1u);
+    EXPECT_EQ(linha[0].texto, "Linha serial sem resposta");
+    EXPECT_EQ(linha[0].severidade, Severidade::Alarme);
+
+    // The line answers: the Lumo reads good at once, the Kalder stays silent.
+    c.m.Aplica(Do_Tipo(Amostra::Tipo::Linha_Respondeu, s(41)));
+    EXPECT_EQ(c.Estado(LINHA), RNR);
+    c.Le_Todos(LUMO, s(41));
+    c.m.Tique(s(45));
+    EXPECT_EQ(c.Estado(COM), NORMAL) << "its count starts from its next failed read, not from the line's";
+    c.Falha_Em(K_TEMP, s(46));
+    c.m.Tique(s(55.9));
+    EXPECT_EQ(c.Estado(COM), NORMAL);
+    c.m.Tique(s(56));
+    EXPECT_EQ(c.Estado(COM), ANR);
+    EXPECT_EQ(c.Estado(LUMO_COM), NORMAL);
+}
+
+// A read the device answered with an exception or 65535 is a bad value, not a lost device: it
+// keeps the device live for its communication and evaluates none of its slot's alarms.
+TEST(Comunicacao, AnAnsweredFailedReadIsNoCommunicationFailure) {
+    Caso c;
+    c.Le_Todos(KALDER, s(0));
+    for (int k = 1; k <= 30; ++k) {
+        Amostra a = Falha(K_DTA, s(k));
+        a.bruto = 0xFFFF;
+        a.respondeu = true;
+        c.m.Aplica(a);
+        c.Le(K_TEMP, 650, s(k));
+        c.m.Tique(s(k));
+    }
+    EXPECT_EQ(c.Estado(COM), NORMAL);
+    EXPECT_EQ(c.Estado(TRIP), NORMAL) << "65535 sets every bit, but it is no value";
+    // Not answered any more: counted from then.
+    c.Falha_Em(K_DTA, s(31));
+    c.m.Tique(s(41));
+    EXPECT_EQ(c.Estado(COM), ANR);
+}
+
 // ---- Restart -----------------------------------------------------------------------
 
 struct Caso_Reinicio {
