@@ -185,8 +185,14 @@ void Tela_Kalder::Atualiza_Qualidadede_Vida() {
     const QPixmap* critico = &l.Imagem_Led_CZ;
     const QPixmap* ruim = &l.Imagem_Led_CZ;
     const QPixmap* bom = &l.Imagem_Led_CZ;
-    // A trip outranks an alarm.
-    if (Valor(Read_KALDER_ST_DTA) != 0)
+    // Unknown is never good: while the Kalder's values are not live (before its first read, after
+    // a stop, while it is silent), or its status words read bad, no LED is lit; its frame carries
+    // the device's mark.
+    const Estado_Supervisao& e = estado();
+    const bool conhecido = e.Equipamento_Vivo(Equipamento()) && e.qualidade.Do_Slot(Read_KALDER_ST_DTA) == Qualidade::Boa &&
+                           e.qualidade.Do_Slot(Read_KALDER_ST_ATA) == Qualidade::Boa;
+    if (!conhecido) {
+    } else if (Valor(Read_KALDER_ST_DTA) != 0)
         critico = &l.Imagem_Led_VR;
     else if (Valor(Read_KALDER_ST_ATA) != 0)
         ruim = &l.Imagem_Led_AM;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <string>
@@ -135,6 +137,40 @@ TEST_P(Honestidade_No_Caso, ABadValueMarksThatValueAndNotTheDevice) {
     caso_.Le_65535(ADDRESS_KALDER, Read_KALDER_TEMP_S2, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return estado().qualidade.Do_Slot(Read_KALDER_TEMP_S2) == Qualidade::Boa; }, 20000));
     EXPECT_FALSE(estado().qualidade.Valor_Ruim(Read_KALDER_TEMP_S2));
+}
+
+// Unknown is never good: the transformer health shows no colour and the load demand does not act
+// before the first read and while the Kalder is silent; once it answers, the health is green.
+TEST_P(Honestidade_No_Caso, HealthAndLoadDemandShowNothingWhileTheKalderIsNotLive) {
+    const QPixmap& cinza = app->Leds().Imagem_Led_CZ;
+    auto saude_cinza = [&] {
+        for (const char* nome : {"Imagem_Quadidade_Critico", "Imagem_Quadidade_Ruim", "Imagem_Quadidade_Bom"})
+            if (do_painel<QLabel>(nome)->pixmap(Qt::ReturnByValue).cacheKey() != cinza.cacheKey()) return false;
+        return true;
+    };
+    auto demanda_parada = [&] {
+        return !do_painel<QPushButton>("pushButton_Up")->isEnabled() &&
+               !do_painel<QPushButton>("pushButton_Low")->isEnabled();
+    };
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_TRUE(saude_cinza()) << "before the first read";
+    EXPECT_TRUE(demanda_parada());
+    app->Set_Scan_Play();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            app->Manipula_Tela_Apresentacao();
+            return do_painel<QLabel>("Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).cacheKey() ==
+                   app->Leds().Imagem_Led_VD.cacheKey();
+        },
+        60000));
+    EXPECT_TRUE(do_painel<QPushButton>("pushButton_Up")->isEnabled());
+    caso_.Silencia(ADDRESS_KALDER, true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            app->Manipula_Tela_Apresentacao();
+            return saude_cinza() && demanda_parada();
+        },
+        20000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Honestidade_No_Caso, ::testing::Values(true, false),
