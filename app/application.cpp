@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
@@ -114,6 +116,19 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
     timer_->start();
 }
 
+bool Fim_Ao_Fechar::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Close && objeto->isWidgetType()) {
+        // After the close itself: then every other window closes and the event loop ends, as when
+        // the last window closes (the scan task stops at the application's end).
+        if (ao_fechar_) ao_fechar_();
+        QTimer::singleShot(0, this, [] {
+            QApplication::closeAllWindows();
+            QCoreApplication::quit();
+        });
+    }
+    return false;
+}
+
 VisualizerApp::~VisualizerApp() {
     timer_->stop();
     estado_.ao_pedir_escrita = nullptr;
@@ -162,6 +177,9 @@ void VisualizerApp::show_tela_escolha() {
 
     // 6.
     tela_escolha_->showMaximized();
+    // Closing the main panel ends the program, whatever else is open: with the panel gone nothing
+    // leads back to it, and polling would go on unseen.
+    tela_escolha_->installEventFilter(fim_ao_fechar_.get());
 
     // 7. Its menus and buttons; each device wires its own section.
     Conecta_Tela_Apresentacao();

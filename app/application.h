@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ struct Opcoes_Controlador {
     // The data folder, where the store keeps the alarm journal, the alarms' states and the trends
     // history across restarts. Empty: no store (the alarms and the journal live in memory only).
     std::string pasta_dados;
+};
+
+// Watches the main panel: its close ends the program.
+class Fim_Ao_Fechar : public QObject {
+  public:
+    explicit Fim_Ao_Fechar(std::function<void()> ao_fechar) : ao_fechar_(std::move(ao_fechar)) {}
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private:
+    std::function<void()> ao_fechar_;
 };
 
 class VisualizerApp : private Tela_Scan {
@@ -162,7 +173,10 @@ class VisualizerApp : private Tela_Scan {
     QPushButton* indicador_alarmes_ = nullptr;  // the main panel's compact alarm indicator
     QLabel* aviso_atualizacao_ = nullptr;       // beside it: a note of the update check
     std::uint64_t versao_indicador_ = ~0ull;
-    int tiques_qualidade_ = 0;  // ticks since the last look at every device's liveness
+    int tiques_qualidade_ = 0;
+    // Polling ends with the main panel's close, not only when the event loop has ended.
+    std::unique_ptr<Fim_Ao_Fechar> fim_ao_fechar_ =
+        std::make_unique<Fim_Ao_Fechar>([this] { estado_.Set_Scan_Equipamento = false; });  // ticks since the last look at every device's liveness
     const std::string usuario_;
     std::unique_ptr<QTimer> timer_;
 };

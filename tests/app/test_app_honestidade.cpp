@@ -6,7 +6,12 @@
 // the device.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,7 +20,10 @@
 #include <vector>
 
 #include "Equipamentos_Do_Caso.h"
+#include "Janela_Alarmes.h"
+#include "Janela_Tendencias.h"
 #include "Servico_Alarmes.h"
+#include "Tendencias.h"
 #include "caso_servido.h"
 #include "controlador_teste.h"
 
@@ -171,6 +179,42 @@ TEST_P(Honestidade_No_Caso, HealthAndLoadDemandShowNothingWhileTheKalderIsNotLiv
             return saude_cinza() && demanda_parada();
         },
         20000));
+}
+
+// Closing the main panel ends the program whatever else is open: every window closes, the event
+// loop ends, polling stops within 2 s and nothing more is sent.
+TEST_P(Honestidade_No_Caso, ClosingTheMainPanelEndsTheProgramWithTheOtherWindowsOpen) {
+    app->Set_Scan_Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Todos(true); }, 60000));
+    app->Show_Alarmes();
+    app->Graficos().Abre();
+    app->Show_Tela_Status();
+    ASSERT_TRUE(app->Tela_Alarmes().Janela()->isVisible());
+    ASSERT_TRUE(app->Graficos().Janela()->isVisible());
+    // The program's own event loop, as main() runs it; bounded by a timer of the test's own.
+    QObject limite;
+    bool fora_do_tempo = false;
+    QTimer::singleShot(0, painel, [this] { painel->close(); });
+    QTimer::singleShot(5000, &limite, [&] {
+        fora_do_tempo = true;
+        QCoreApplication::quit();
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    QApplication::exec();
+    EXPECT_FALSE(fora_do_tempo) << "closing the panel ended the event loop";
+    EXPECT_FALSE(painel->isVisible());
+    EXPECT_FALSE(app->Tela_Alarmes().Janela()->isVisible());
+    EXPECT_FALSE(app->Graficos().Janela()->isVisible());
+    EXPECT_FALSE(estado().Set_Scan_Equipamento.load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->Tarefas_Scan() == 0; }, 2000));
+    EXPECT_LT(relogio.elapsed(), 2000 + 100);
+    long enviados = 0;
+    for (int eq : polidos_) enviados += estado().Contadores_Equipamento[static_cast<std::size_t>(eq)].TX.load();
+    QTest::qWait(1500);
+    long depois = 0;
+    for (int eq : polidos_) depois += estado().Contadores_Equipamento[static_cast<std::size_t>(eq)].TX.load();
+    EXPECT_EQ(depois, enviados) << "nothing more goes on the wire";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Honestidade_No_Caso, ::testing::Values(true, false),
