@@ -108,6 +108,7 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
     janela_alarmes_ = std::make_unique<Janela_Alarmes>(*alarmes_, banco_.get(), *diario_recente_, catalogo_, usuario_);
     // Every write an operator queues goes to the journal with the operator's name.
     estado_.ao_pedir_escrita = [this](int slot, Numero valor, int eq) { Registra_Escrita(slot, valor, eq); };
+    estado_.ao_avisar_operador = [this](const std::string& texto) { Avisa_Operador(QString::fromStdString(texto)); };
 
     // Refresh dispatch every 10 ms on the GUI thread.
     timer_ = std::make_unique<QTimer>();
@@ -132,6 +133,7 @@ bool Fim_Ao_Fechar::eventFilter(QObject* objeto, QEvent* evento) {
 VisualizerApp::~VisualizerApp() {
     timer_->stop();
     estado_.ao_pedir_escrita = nullptr;
+    estado_.ao_avisar_operador = nullptr;
     // The scan task ends after its current slot; the pool waits for it so the task never outlives
     // the windows and tables it uses. Its end tells every consumer that polling has ended.
     estado_.Set_Scan_Equipamento = false;
@@ -229,6 +231,12 @@ void VisualizerApp::Monta_Barra_Status() {
 
     // Left to right: each label then its field, the devices in their status-bar order, then the choice.
     QStatusBar* barra = tela_escolha_->statusBar();
+    // At the right end, the operator's notes (an entry refused, a write given up), for a few
+    // seconds each; the status fields stay where they are.
+    aviso_operador_ = new QLabel;
+    aviso_operador_->setObjectName(QStringLiteral("label_Aviso_Operador"));
+    aviso_operador_->setStyleSheet(QStringLiteral("QLabel { color: rgb(200, 0, 0); font-weight: bold; padding: 0 6px; }"));
+    barra->addPermanentWidget(aviso_operador_);
     barra->addWidget(label_Status_Super);
     barra->addWidget(lineEdit_Status_Super);
     std::vector<const Descricao_Equipamento*> ordem = catalogo_.Equipamentos();
@@ -328,6 +336,22 @@ int VisualizerApp::Tarefas_Scan() const {
 
 // ---- Refresh dispatch --------------------------------------------------------------
 
+void VisualizerApp::Avisa_Operador(const QString& texto) {
+    if (aviso_operador_ == nullptr) return;
+    aviso_operador_->setText(texto);
+    aviso_operador_->setToolTip(texto);
+    aviso_ate_ms_ = Agora_ms() + AVISO_MS;
+}
+
+void VisualizerApp::Escrita_Desistida(int n) {
+    const Valor_Catalogo& linha = catalogo_.Slot(n);
+    const int eq = linha.equipamento;
+    const std::string nome = eq >= 1 && eq <= catalogo_.Total_Equipamentos() ? catalogo_.Equipamento(eq).nome : "";
+    Avisa_Operador(QString::fromUtf8("%1 · %2: escrita não aceita pelo equipamento, sem novas tentativas")
+                       .arg(QString::fromStdString(nome), QString::fromUtf8(linha.grandeza != nullptr ? linha.grandeza : "")));
+    if (eq >= 1 && eq <= catalogo_.Total_Equipamentos()) estado_.Atualiza_Equipamento[static_cast<std::size_t>(eq)] = true;
+}
+
 void VisualizerApp::Manipula_Tela_Apresentacao() {
     // A refresh routine needs the main panel's widgets.
     if (!tela_escolha_) return;
@@ -347,6 +371,13 @@ void VisualizerApp::Manipula_Tela_Apresentacao() {
     }
     for (auto& t : telas_) t->Apos_Despacho();
     Mostra_Indicador_Alarmes();
+    if (aviso_ate_ms_ != 0 && Agora_ms() >= aviso_ate_ms_) {
+        aviso_ate_ms_ = 0;
+        if (aviso_operador_ != nullptr) {
+            aviso_operador_->clear();
+            aviso_operador_->setToolTip(QString());
+        }
+    }
 }
 
 // The count of unacknowledged alarms and the newest one's text; redrawn only when the alarms changed.

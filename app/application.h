@@ -124,6 +124,8 @@ class VisualizerApp : private Tela_Scan {
     void Monta_Barra_Status();
     void Conecta_Tela_Apresentacao();
     void Mostra_Qualidade_Todos();
+    // A note to the operator on the main window's status bar, for a few seconds.
+    void Avisa_Operador(const QString& texto);
     void Mostra_Indicador_Alarmes();
     void Ajusta_Canto_Menu();
     void Registra_Escrita(int slot, Numero valor, int eq);
@@ -136,6 +138,7 @@ class VisualizerApp : private Tela_Scan {
     void Para_Scan() override;
     void Falha_Do_Scan(const QString& relatorio) override;
     void Fim_Do_Scan() override;
+    void Escrita_Desistida(int n) override;
     void Marca_Atualizacao(int eq) override;  // scan thread
 
     const Catalogo catalogo_;
@@ -174,6 +177,9 @@ class VisualizerApp : private Tela_Scan {
     QLabel* aviso_atualizacao_ = nullptr;       // beside it: a note of the update check
     std::uint64_t versao_indicador_ = ~0ull;
     int tiques_qualidade_ = 0;
+    QLabel* aviso_operador_ = nullptr;  // the status bar's note to the operator
+    std::int64_t aviso_ate_ms_ = 0;     // when it goes (0: shown for good, or none)
+    static constexpr std::int64_t AVISO_MS = 6000;
     // Polling ends with the main panel's close, not only when the event loop has ended.
     std::unique_ptr<Fim_Ao_Fechar> fim_ao_fechar_ =
         std::make_unique<Fim_Ao_Fechar>([this] { estado_.Set_Scan_Equipamento = false; });  // ticks since the last look at every device's liveness

@@ -74,6 +74,9 @@ class Estado_Supervisao {
     void Enfileira_Escrita_Automatica(int slot_write, Numero valor, int eq, Numero mostrar);
     // Called (GUI thread) for every write an operator queues: the journal records it.
     std::function<void(int slot_write, Numero valor, int eq)> ao_pedir_escrita;
+    // Called (GUI thread) with a message the operator must see where he looks (the main window's
+    // status bar): an entry refused, a write given up. UTF-8.
+    std::function<void(const std::string& texto)> ao_avisar_operador;
 
     // Every device's initial values (and the pause before each read where its description sets
     // one), then every device's unit address: at start and at every stop of polling.

@@ -382,6 +382,13 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
     };
     const int registro = w.Registry.load();
     Arquivo_Log log(link.log_escrita, logs_com_falha_);
+    const int eq = estado_.catalogo().Equipamento_Do_Slot(n);
+    w.Na_Linha = pedido;
+    if (eq != 0) tela_.Marca_Atualizacao(eq);
+    struct Fora_Da_Linha {
+        Write_Registro_Dic& w;
+        ~Fora_Da_Linha() { w.Na_Linha = 0; }
+    } fora{w};
     if (!supervisorio_Modbus.WriteSingleRegister(enviado, valor)) {
         // Refused because the program is ending, not failed: nothing went out, nothing to say.
         if (esperas_->Interrompidas()) return;
@@ -395,8 +402,12 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
         const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
         Console(std::string(link.cor_escrita_falha) + " " + texto + NORMAL);
         log.Linha(link.antes_falha_escrita + texto);
+        const bool desistiu = !w.Flag.load() && !outro_pedido();
         Publica_Escrita(n, valor,
                         w.Flag.load() ? Amostra::Resultado_Escrita::Falhou : Amostra::Resultado_Escrita::Desistiu);
+        if (desistiu) Desiste(n, pedido);
+        w.Na_Linha = 0;
+        if (eq != 0) tela_.Marca_Atualizacao(eq);
         esperas_->Espera_Linha(1.0);
     } else {
         const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
@@ -408,6 +419,8 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
             w.Retry = 0;
         });
         Publica_Escrita(n, valor, Amostra::Resultado_Escrita::Enviada);
+        w.Na_Linha = 0;
+        if (eq != 0) tela_.Marca_Atualizacao(eq);
     }
 }
 
@@ -418,7 +431,10 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, A
     Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
     const int registro = r.Registry.load();
     if (valor != nullptr) {
-        r.Value = Numero(*valor);
+        // While a write of this slot is queued or on the line, the panel shows what the operator
+        // typed: a read that was asked before the write went out holds the old value.
+        const Write_Registro_Dic& w = estado_.Write_Registro_RS485[n];
+        if (!w.Flag.load() && w.Na_Linha.load() == 0) r.Value = Numero(*valor);
         estado_.Lido_Do_Equipamento[n] = true;
         const std::int64_t agora = Agora_ms();
         estado_.qualidade.Leitura_Boa(n, agora);
@@ -446,6 +462,12 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, A
         }
         Atualiza_Msg_RX_Error(estado_.Eddress_Show.load(), 1);
     }
+}
+
+void Motor_Scan::Desiste(int n, unsigned pedido) {
+    estado_.Write_Registro_RS485[n].Desistido = pedido;
+    if (const int eq = estado_.catalogo().Equipamento_Do_Slot(n); eq != 0) tela_.Marca_Atualizacao(eq);
+    Na_Tela([this, n] { tela_.Escrita_Desistida(n); });
 }
 
 void Motor_Scan::Pula_Leitura(int n) {
@@ -575,6 +597,7 @@ void Motor_Scan::Scan_Equipamentos_Serial() {
             Console(std::string(VERMELHO) + " Cancel " + w.Msg + NORMAL);
             log.Linha("Cancel " + w.Msg);
             Publica_Escrita(n, w.Value.load(), Amostra::Resultado_Escrita::Cancelada);
+            Desiste(n, w.Pedido.load());
         } else {
             // Start the cycle again, so the write pass comes first.
             --estado_.Retry_write;

@@ -74,6 +74,8 @@ class Motor_Scan {
     void Registra_Leitura(int n, const long* valor, Resposta resposta, Arquivo_Log& log, const Estilo_Link& link);
     // The slot was not asked in this cycle: its unit did not answer a read of this cycle before.
     void Pula_Leitura(int n);
+    // The write request `pedido` of slot n is given up: the screens and the operator learn of it.
+    void Desiste(int n, unsigned pedido);
     // The engine's verdict on the line as a whole; told once per change.
     void Linha_Responde(bool responde);
     // Serial: a read of unit `endereco` went unanswered or was answered.

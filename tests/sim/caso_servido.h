@@ -87,6 +87,12 @@ class Caso_Servido {
             f.reads_65535.erase({unidade, Registro(slot)});
         caso_.set_faults(f);
     }
+    // Every gateway reply waits this long first.
+    void Atraso_Tcp(int ms) {
+        Faults f = caso_.faults();
+        f.tcp_delay_ms = ms;
+        caso_.set_faults(f);
+    }
     // The register behind a read slot, on the device at `unidade`.
     int Registro(int slot) const { return caso_.gateway_target(slot, false).second; }
     long Valor(int unidade, int slot) const { return caso_.peek(unidade, Registro(slot)); }
