@@ -455,6 +455,10 @@ void Modelo_Alarmes::Ativacao(std::uint32_t i, std::int64_t t) {
 
 void Modelo_Alarmes::Condicao(std::uint32_t i, bool ativo, std::int64_t t, long bruto) {
     Alarme& a = alarmes_[i];
+    if (a.restaurado) {  // judged by a read now, whatever it says
+        a.restaurado = false;
+        ++versao_;
+    }
     if (a.sit.ativo == ativo || a.sit.estado == Estado_Alarme::Fora_De_Servico) return;
     a.sit.ativo = ativo;
     if (ativo) {
@@ -607,6 +611,9 @@ void Modelo_Alarmes::Restaura(const std::vector<Situacao_Alarme>& situacoes, std
                      em_servico ? "Reinício: equipamento ligado" : "Reinício: equipamento desligado");
             continue;
         }
+        a.restaurado = a.sit.estado == Estado_Alarme::Ativo_Nao_Reconhecido ||
+                       a.sit.estado == Estado_Alarme::Ativo_Reconhecido ||
+                       a.sit.estado == Estado_Alarme::Retornou_Nao_Reconhecido;
         switch (a.sit.estado) {
             case Estado_Alarme::Ativo_Nao_Reconhecido:
             case Estado_Alarme::Ativo_Reconhecido: a.sit.ativo = true; break;
@@ -686,8 +693,15 @@ Contagem_Alarmes Modelo_Alarmes::Contagem() const {
                                 ? mais_novo->def.texto
                                 : mais_novo->def.equipamento_nome + ": " + mais_novo->def.texto;
         c.mais_novo_ms = mais_novo->sit.ativo_desde_ms;
+        c.mais_novo_retornou = mais_novo->sit.estado == Estado_Alarme::Retornou_Nao_Reconhecido;
+        c.mais_novo_restaurado = mais_novo->restaurado;
     }
     return c;
+}
+
+bool Modelo_Alarmes::Restaurado(const std::string& id) const {
+    const int i = Indice(id);
+    return i >= 0 && alarmes_[static_cast<std::size_t>(i)].restaurado;
 }
 
 const Situacao_Alarme* Modelo_Alarmes::Situacao(const std::string& id) const {

@@ -62,6 +62,8 @@ struct Contagem_Alarmes {
     std::string mais_novo_id;
     std::string mais_novo_texto;  // "Kalder: Trip Enr 1"
     std::int64_t mais_novo_ms = 0;
+    bool mais_novo_retornou = false;    // it returned and is not acknowledged yet
+    bool mais_novo_restaurado = false;  // restored from the store, no read of its register since
 };
 
 // Alarm flood figures (ISA-18.2): more than 10 new alarms in 10 minutes is a flood.
@@ -128,6 +130,9 @@ class Modelo_Alarmes {
     std::uint64_t Versao() const { return versao_; }
 
     const Situacao_Alarme* Situacao(const std::string& id) const;
+    // Alarm `id` stands as the store kept it at the last exit: no read of its register (or of its
+    // device, for a communication alarm) has confirmed or cleared it since.
+    bool Restaurado(const std::string& id) const;
     std::vector<Situacao_Alarme> Situacoes() const;
     const std::vector<std::string>& Erros() const { return erros_; }
     std::size_t Quantidade() const { return alarmes_.size(); }
@@ -141,6 +146,7 @@ class Modelo_Alarmes {
         int contadas = 0;                  // of those two, how many there were
         std::int64_t oscilou_ms = 0;       // first of its latest 3 activations within a minute; 0: none
         bool alterado = false;            // waiting in alterados_
+        bool restaurado = false;          // restored from the store; no read has judged it since
     };
     // One alarm fed by a slot, packed for the read path.
     struct Regra {

@@ -394,10 +394,15 @@ void VisualizerApp::Mostra_Indicador_Alarmes() {
                               : QStringLiteral("Alarmes: %1 ativo%2, reconhecido%2").arg(c.ativos).arg(c.ativos == 1 ? "" : "s");
         estilo = QStringLiteral("QPushButton { padding: 1px 8px; }");
     } else {
+        // A returned alarm does not read like an active one; one restored from the store says so
+        // until a read of its register confirms or clears it.
+        QString estado_mais_novo;
+        if (c.mais_novo_retornou) estado_mais_novo += QStringLiteral(" (retornou)");
+        if (c.mais_novo_restaurado) estado_mais_novo += QStringLiteral(" (restaurado)");
         texto = QStringLiteral("Alarmes: %1 não reconhecido%2 · %3")
                     .arg(c.nao_reconhecidos)
                     .arg(c.nao_reconhecidos == 1 ? "" : "s")
-                    .arg(QString::fromStdString(c.mais_novo_texto));
+                    .arg(QString::fromStdString(c.mais_novo_texto) + estado_mais_novo);
         estilo = QStringLiteral(
             "QPushButton { color: white; background-color: rgb(200, 0, 0); border: 1px solid rgb(140, 0, 0);"
             " border-radius: 3px; font-weight: bold; padding: 1px 8px; }");

@@ -498,6 +498,28 @@ TEST(Comunicacao, AnAnsweredFailedReadIsNoCommunicationFailure) {
     EXPECT_EQ(c.Estado(COM), ANR);
 }
 
+// The indicator's newest unacknowledged alarm: whether it returned, whether it is restored.
+TEST(Contagem, TheNewestUnacknowledgedSaysWhetherItReturnedOrIsRestored) {
+    Caso c;
+    c.Le(K_DTA, 4, s(1));  // trip of winding 1 (bit 2)
+    EXPECT_FALSE(c.m.Contagem().mais_novo_retornou);
+    c.Le(K_DTA, 0, s(2));
+    EXPECT_EQ(c.Estado(TRIP), RNR);
+    EXPECT_TRUE(c.m.Contagem().mais_novo_retornou);
+    EXPECT_FALSE(c.m.Contagem().mais_novo_restaurado);
+
+    Caso d;
+    Situacao_Alarme g;
+    g.id = TRIP;
+    g.estado = ANR;
+    g.ativo_desde_ms = s(-60);
+    d.m.Restaura({g}, s(0));
+    EXPECT_TRUE(d.m.Contagem().mais_novo_restaurado);
+    d.Le(K_DTA, 4, s(1));  // confirmed
+    EXPECT_FALSE(d.m.Contagem().mais_novo_restaurado);
+    EXPECT_EQ(d.Estado(TRIP), ANR);
+}
+
 // ---- Restart -----------------------------------------------------------------------
 
 struct Caso_Reinicio {
@@ -525,12 +547,16 @@ TEST_P(Reinicio, ShownAsAtExitUntilTheFirstReadOfItsSlot) {
     c.m.Restaura({g}, s(0));
     EXPECT_TRUE(c.Eventos().empty());
     EXPECT_EQ(c.Estado(TRIP), p.antes);
+    const bool em_pe = p.antes == ANR || p.antes == AR || p.antes == RNR;
+    EXPECT_EQ(c.m.Restaurado(TRIP), em_pe) << "it says it is restored";
     EXPECT_EQ(c.m.Situacao(TRIP)->reconhecido_por, g.reconhecido_por);
     c.Falha_Em(K_DTA, s(1));  // a failed read says nothing of the condition
     c.m.Tique(s(2));
     EXPECT_EQ(c.Estado(TRIP), p.antes);
+    EXPECT_EQ(c.m.Restaurado(TRIP), em_pe) << "a failed read confirms nothing";
     c.Le(K_DTA, p.primeira_leitura, s(3));
     EXPECT_EQ(c.Estado(TRIP), p.depois);
+    EXPECT_FALSE(c.m.Restaurado(TRIP)) << "the read of its register judged it";
     EXPECT_EQ(c.Eventos_De(TRIP).size(), p.transicao ? 1u : 0u);
     EXPECT_EQ(c.m.Figuras_Em(s(3)).novos_10_min, p.depois == ANR && p.transicao ? 1 : 0)
         << "only a new activation counts, not a restored one";
