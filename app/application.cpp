@@ -236,6 +236,7 @@ void VisualizerApp::Monta_Barra_Status() {
     aviso_operador_ = new QLabel;
     aviso_operador_->setObjectName(QStringLiteral("label_Aviso_Operador"));
     aviso_operador_->setStyleSheet(QStringLiteral("QLabel { color: rgb(200, 0, 0); font-weight: bold; padding: 0 6px; }"));
+    aviso_operador_->setMaximumWidth(600);  // a long note never widens the window; its tooltip has it whole
     barra->addPermanentWidget(aviso_operador_);
     barra->addWidget(label_Status_Super);
     barra->addWidget(lineEdit_Status_Super);

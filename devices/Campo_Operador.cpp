@@ -84,16 +84,17 @@ void Campo_Operador::Atualiza_Marca() {
     const Write_Registro_Dic& w = estado_.Write_Registro_RS485[slot_];
     Situacao_Campo s = Situacao_Campo::Normal;
     QString dica;
-    if (w.Flag.load())
+    // The operator's latest entry was refused: that is what the field says first.
+    if (!recusa_.isEmpty()) {
+        s = Situacao_Campo::Recusada;
+        dica = recusa_;
+    } else if (w.Flag.load())
         s = w.Na_Linha.load() != 0 ? Situacao_Campo::Na_Linha
             : w.Retry.load() < 3   ? Situacao_Campo::Repetindo
                                    : Situacao_Campo::Na_Fila;
     else if (pedido_ != 0 && w.Desistido.load() == pedido_ && w.Pedido.load() == pedido_)
         s = Situacao_Campo::Desistiu;
-    else if (!recusa_.isEmpty()) {
-        s = Situacao_Campo::Recusada;
-        dica = recusa_;
-    } else if (estado_.qualidade.Valor_Ruim(slot_))
+    else if (estado_.qualidade.Valor_Ruim(slot_))
         s = Situacao_Campo::Falha_Leitura;
     Marca_Campo(campo_, s, dica);
 }
