@@ -368,6 +368,8 @@ void Modelo_Alarmes::Escrita(const Amostra& a) {
     ev.tipo = Evento::Tipo::Escrita;
     ev.equipamento = a.equipamento;
     std::string nome_slot;
+    std::string valor = std::to_string(a.bruto);
+    int registro = -1;
     const int ie = a.slot >= 0 && a.slot < static_cast<int>(equipamento_do_slot_.size())
                        ? equipamento_do_slot_[static_cast<std::size_t>(a.slot)]
                        : -1;
@@ -377,13 +379,19 @@ void Modelo_Alarmes::Escrita(const Amostra& a) {
         ev.equipamento_nome = e.nome;
         const auto k = static_cast<std::size_t>(a.slot - e.primeiro_slot);
         if (k < e.nomes_slots.size()) nome_slot = e.nomes_slots[k];
+        if (k < e.valores_slots.size() && e.valores_slots[k]) valor = e.valores_slots[k](a.bruto);
+        if (k < e.registros_slots.size()) registro = e.registros_slots[k];
     } else if (const int j = Equipamento_Numero(a.equipamento); j >= 0) {
         ev.equipamento_nome = equipamentos_[static_cast<std::size_t>(j)].desc.nome;
     }
+    // In the panel's words: the device, the field's label and the value as it shows it; the
+    // register and the raw value go to the detail.
     ev.texto = nome_slot.empty() ? "Escrita no slot " + std::to_string(a.slot) + " = " + std::to_string(a.bruto)
-                                 : "Escrita em " + nome_slot + " (slot " + std::to_string(a.slot) +
-                                       ") = " + std::to_string(a.bruto);
+                                 : ev.equipamento_nome + " · " + nome_slot + " = " + valor;
     ev.detalhe = Texto_Resultado(a.escrita);
+    if (!nome_slot.empty())
+        ev.detalhe += registro >= 0 ? " · registro " + std::to_string(registro) + ", valor " + std::to_string(a.bruto)
+                                    : " · slot " + std::to_string(a.slot) + ", valor " + std::to_string(a.bruto);
     const auto quem = usuario_escrita_.find(a.slot);
     if (quem != usuario_escrita_.end()) {
         ev.usuario = quem->second;
@@ -567,7 +575,8 @@ bool Modelo_Alarmes::Retira_Suspensao(const std::string& id, const std::string& 
 }
 
 void Modelo_Alarmes::Registra_Escrita(int equipamento, const std::string& texto, const std::string& valor,
-                                      const std::string& usuario, std::int64_t agora_ms, int slot) {
+                                      const std::string& usuario, std::int64_t agora_ms, int slot,
+                                      const std::string& detalhe) {
     Avanca(agora_ms);
     Evento ev;
     ev.t_ms = agora_ms;
@@ -577,7 +586,7 @@ void Modelo_Alarmes::Registra_Escrita(int equipamento, const std::string& texto,
         ev.equipamento_nome = equipamentos_[static_cast<std::size_t>(j)].desc.nome;
     ev.texto = texto + " = " + valor;
     ev.usuario = usuario;
-    ev.detalhe = "Enfileirada";
+    ev.detalhe = detalhe.empty() ? "Enfileirada" : detalhe;
     eventos_.push_back(std::move(ev));
     if (slot >= 0) usuario_escrita_[slot] = usuario;
 }

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,10 @@ struct Equipamento_Alarmes {
     int quantidade = 0;
     bool ligado = true;                    // polled at start (switched on in the statistics window)
     std::vector<std::string> nomes_slots;  // optional, from primeiro_slot on: names the journal gives writes
+    // Optional, from primeiro_slot on: a register value as the panel shows it, with its unit ("55.0 °C"),
+    // and the register a write of the slot goes to (< 0: not known).
+    std::vector<std::function<std::string(long bruto)>> valores_slots;
+    std::vector<int> registros_slots;
 };
 
 // One line of the alarm list.
@@ -110,8 +115,10 @@ class Modelo_Alarmes {
 
     // Journal lines the program makes: an operator queued a write (`slot` when known, so the
     // outcome's line names the same user), or something of the system (start, end, the store).
+    // `detalhe`: the detail column ("" : "Enfileirada").
     void Registra_Escrita(int equipamento, const std::string& texto, const std::string& valor,
-                          const std::string& usuario, std::int64_t agora_ms, int slot = -1);
+                          const std::string& usuario, std::int64_t agora_ms, int slot = -1,
+                          const std::string& detalhe = "");
     void Registra_Sistema(const std::string& texto, const std::string& detalhe, std::int64_t agora_ms);
 
     // Output since the last call, in order: moved to the end of `destino`; return how many.

@@ -430,17 +430,22 @@ void VisualizerApp::Registra_Escrita(int slot, Numero valor, int eq) {
     const Descricao_Registro& r = *linha.registro;
     // A write names what it writes: its own label, else the quantity read at its slot; the value as
     // the panels show it where the register is a measurement or a setting, else as sent.
-    const std::string texto = r.escrita.rotulo != nullptr ? r.escrita.rotulo : r.grandeza;
+    // In the panel's words: the device, the field's label as the panel shows it and the value with
+    // its unit ("Kalder · Temp. Óleo = 55.0 °C"); the register and the raw value in the detail.
+    const std::string nome = eq >= 1 && eq <= catalogo_.Total_Equipamentos() ? catalogo_.Equipamento(eq).nome : "";
+    const std::string texto = nome.empty() ? std::string(r.grandeza) : nome + " · " + r.grandeza;
+    const long bruto = Valor_Registro(valor.toDouble());
     std::string valor_texto;
-    if ((linha.tipo == Tipo_Valor::Medicao || linha.tipo == Tipo_Valor::Ajuste) && linha.regra == nullptr &&
-        r.escrita.rotulo == nullptr) {
+    if ((linha.tipo == Tipo_Valor::Medicao || linha.tipo == Tipo_Valor::Ajuste) && linha.regra == nullptr) {
         valor_texto = Texto_Valor(linha, valor.toDouble());
         if (linha.unidade != nullptr && *linha.unidade != '\0') valor_texto += std::string(" ") + linha.unidade;
-        valor_texto += " (registro " + std::to_string(Valor_Registro(valor.toDouble())) + ")";
     } else {
-        valor_texto = std::to_string(Valor_Registro(valor.toDouble()));
+        valor_texto = std::to_string(bruto);
     }
-    alarmes_->Registra_Escrita(eq, texto, valor_texto, usuario_, slot);
+    const std::string detalhe = "Enfileirada · registro " +
+                                std::to_string(r.escrita.nome != nullptr ? r.escrita.registro : r.registro) +
+                                ", valor " + std::to_string(bruto);
+    alarmes_->Registra_Escrita(eq, texto, valor_texto, usuario_, slot, detalhe);
 }
 
 void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {

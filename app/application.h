@@ -112,6 +112,7 @@ class VisualizerApp : private Tela_Scan {
     Tendencias& Graficos() { return *tendencias_; }  // the trends: history, collector and window
     Servico_Alarmes& Alarmes() { return *alarmes_; }
     Janela_Alarmes& Tela_Alarmes() { return *janela_alarmes_; }
+    const Diario_Recente& Diario() const { return *diario_recente_; }  // the newest journal lines
     Banco_Dados* Banco() { return banco_.get(); }  // null without a data folder
     Publicador_Mqtt* Publicador() { return publicador_.get(); }
     QTimer& Relogio() { return *timer_; }

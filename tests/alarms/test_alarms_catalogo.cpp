@@ -70,6 +70,26 @@ TEST(AlarmesDoCaso, EveryMarkedStatusTextIsOneAlarmWithItsSeverity) {
     EXPECT_GT(Severidade_De(Natureza::Alarme), Severidade_De(Natureza::Falha));
 }
 
+// A settled write is journaled in the panel's words: the device, the field's label and the value
+// with its unit; the register and the raw value in the detail.
+TEST(AlarmesDoCaso, AWriteIsJournaledInThePanelsWords) {
+    const Catalogo& catalogo = Catalogo_Do_Caso();
+    Alarmes_Do_Catalogo a = Monta_Alarmes(catalogo, {});
+    Modelo_Alarmes m(a.alarmes, a.equipamentos);
+    Amostra e;
+    e.tipo = Amostra::Tipo::Escrita;
+    e.slot = Write_KALDER_TEMP_S2;
+    e.bruto = 1550;
+    e.t_ms = 1'750'000'000'000;
+    e.escrita = Amostra::Resultado_Escrita::Enviada;
+    m.Aplica(e);
+    std::vector<Evento> ev;
+    m.Retira_Eventos(ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].texto, "Kalder · Temp. Óleo = 55.0 °C");
+    EXPECT_EQ(ev[0].detalhe, "Aceita pelo equipamento · registro 53, valor 1550");
+}
+
 // A device not polled at start has its alarms out of service until it is switched on.
 TEST(AlarmesDoCaso, ADeviceNotPolledStartsOutOfService) {
     for (bool ligado : {false, true}) {

@@ -666,8 +666,8 @@ TEST_P(Escritas, ASettledWriteIsAJournalLine) {
     EXPECT_EQ(ev[0].tipo, Evento::Tipo::Escrita);
     EXPECT_EQ(ev[0].equipamento, LUMO);
     EXPECT_EQ(ev[0].equipamento_nome, "Lumo");
-    EXPECT_EQ(ev[0].texto, "Escrita em Nível (slot 4) = 55");
-    EXPECT_EQ(ev[0].detalhe, GetParam().detalhe);
+    EXPECT_EQ(ev[0].texto, "Lumo · Nível = 55");
+    EXPECT_EQ(ev[0].detalhe, std::string(GetParam().detalhe) + " · slot 4, valor 55");
     EXPECT_EQ(ev[0].alarme_id, "");
     EXPECT_EQ(ev[0].t_ms, s(1));
 }

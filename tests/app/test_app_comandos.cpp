@@ -14,6 +14,7 @@
 #include <QTest>
 #include <string>
 
+#include "Diario_Recente.h"
 #include "Equipamentos_Do_Caso.h"
 #include "Marca_Campo.h"
 #include "caso_servido.h"
@@ -168,5 +169,30 @@ INSTANTIATE_TEST_SUITE_P(Casos, Entrada_Recusada,
                          ::testing::Values(Caso_Recusa{"NotANumber", "abc", "somente número"},
                                            Caso_Recusa{"OutOfRange", "500", "valor fora da faixa"}),
                          [](const ::testing::TestParamInfo<Caso_Recusa>& i) { return std::string(i.param.nome); });
+
+// An operator's typed set-point goes to the journal in the panel's words.
+class Diario_Da_Escrita : public Controlador_Teste {};
+
+TEST_F(Diario_Da_Escrita, ATypedSetPointReadsAsThePanelShowsIt) {
+    QLineEdit* campo = do_painel<QLineEdit>("lineEdit_Kalder_Tem_S1");  // "Temp. Óleo"
+    campo->setFocus();
+    campo->selectAll();
+    campo->setText(QStringLiteral("55"));
+    QTest::keyClick(campo, Qt::Key_Return);
+    Evento achado;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const Evento& e : app->Diario().Eventos())
+                if (e.tipo == Evento::Tipo::Escrita) {
+                    achado = e;
+                    return true;
+                }
+            return false;
+        },
+        5000));
+    EXPECT_EQ(achado.texto, "Kalder · Temp. Óleo = 55.0 °C");
+    EXPECT_EQ(achado.detalhe, "Enfileirada · registro 53, valor 1550");
+    EXPECT_EQ(achado.equipamento_nome, "Kalder");
+}
 
 }  // namespace
