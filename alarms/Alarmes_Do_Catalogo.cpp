@@ -51,6 +51,8 @@ Alarmes_Do_Catalogo Monta_Alarmes(const Catalogo& catalogo, const std::vector<bo
             else
                 e.valores_slots.emplace_back(nullptr);
             e.registros_slots.push_back(r.escrita.nome != nullptr ? r.escrita.registro : -1);
+            if (r.tipo == Tipo_Valor::Posicao_Tap && e.slot_tap < 0) e.slot_tap = slot;
+            if (r.escrita.nome != nullptr && r.escrita.comando_tap != 0) e.comandos_tap.emplace_back(slot, r.escrita.comando_tap);
             for (std::size_t j = 0; j < r.n_estados; ++j) {
                 const Estado_Registro& s = r.estados[j];
                 if (s.natureza == Natureza::Informativo || s.id == nullptr) continue;
@@ -71,6 +73,7 @@ Alarmes_Do_Catalogo Monta_Alarmes(const Catalogo& catalogo, const std::vector<bo
             }
         }
         a.alarmes.push_back(Alarme_Comunicacao(e));
+        if (e.slot_tap >= 0 && !e.comandos_tap.empty()) a.alarmes.push_back(Alarme_Tap_Sem_Efeito(e));
         a.equipamentos.push_back(std::move(e));
     }
     a.alarmes.push_back(Alarme_Gateway());

@@ -95,6 +95,18 @@ Definicao_Alarme Alarme_Linha() {
     return d;
 }
 
+Definicao_Alarme Alarme_Tap_Sem_Efeito(const Equipamento_Alarmes& e) {
+    Definicao_Alarme d;
+    d.id = e.id + "/tap_sem_efeito";
+    d.equipamento = e.numero;
+    d.equipamento_id = e.id;
+    d.equipamento_nome = e.nome;
+    d.texto = "Comando de TAP sem efeito";
+    d.severidade = Severidade::Falha;
+    d.condicao = Condicao_Alarme::Tap_Sem_Efeito;
+    return d;
+}
+
 Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vector<Equipamento_Alarmes> equipamentos) {
     // Devices: a number of their own and slots no other device has.
     int slots = 0;
@@ -166,6 +178,13 @@ Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vecto
                     continue;
                 }
                 break;
+            case Condicao_Alarme::Tap_Sem_Efeito:
+                equipamento = Equipamento_Numero(d.equipamento);
+                if (equipamento < 0) {
+                    erros_.push_back(nome + ": equipamento " + std::to_string(d.equipamento) + " desconhecido");
+                    continue;
+                }
+                break;
             case Condicao_Alarme::Gateway:
             case Condicao_Alarme::Linha:
                 break;
@@ -180,6 +199,7 @@ Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vecto
             Equipamento& eq = equipamentos_[static_cast<std::size_t>(equipamento)];
             eq.alarmes.push_back(i);
             if (d.condicao == Condicao_Alarme::Comunicacao) eq.comunicacao = static_cast<int>(i);
+            if (d.condicao == Condicao_Alarme::Tap_Sem_Efeito) eq.tap_sem_efeito = static_cast<int>(i);
             if (!eq.em_servico) a.sit.estado = Estado_Alarme::Fora_De_Servico;
         } else if (d.condicao == Condicao_Alarme::Linha) {
             linha_.push_back(i);
@@ -285,6 +305,17 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
             if (e.comunicacao >= 0) Condicao(static_cast<std::uint32_t>(e.comunicacao), false, a.t_ms);
         }
     }
+    // A tap command waits for its tap to move.
+    if (a.slot == e.desc.slot_tap && e.tap_pedido_ms != 0) {
+        if (e.tap_antes < 0) {
+            e.tap_antes = a.bruto;  // not known when it was taken: judged from here on
+        } else if (a.bruto != e.tap_antes) {
+            e.tap_pedido_ms = 0;
+            if (e.tap_sem_efeito >= 0) Condicao(static_cast<std::uint32_t>(e.tap_sem_efeito), false, a.t_ms);
+        } else {
+            e.tap_lido_depois = true;
+        }
+    }
     // Most reads repeat the slot's previous value: nothing to evaluate.
     if (valor_conhecido_[s] && ultimo_valor_[s] == a.bruto) return;
     valor_conhecido_[s] = 1;
@@ -388,6 +419,18 @@ void Modelo_Alarmes::Escrita(const Amostra& a) {
     // register and the raw value go to the detail.
     ev.texto = nome_slot.empty() ? "Escrita no slot " + std::to_string(a.slot) + " = " + std::to_string(a.bruto)
                                  : ev.equipamento_nome + " · " + nome_slot + " = " + valor;
+    // A tap command the device took: its tap should move.
+    if (ie >= 0 && a.escrita == Amostra::Resultado_Escrita::Enviada && a.bruto >= 0 && a.bruto < 32) {
+        Equipamento& e = equipamentos_[static_cast<std::size_t>(ie)];
+        for (const auto& [slot, valores] : e.desc.comandos_tap)
+            if (slot == a.slot && ((valores >> a.bruto) & 1u) != 0 && e.desc.slot_tap >= 0 &&
+                e.desc.slot_tap < static_cast<int>(valor_conhecido_.size())) {
+                const auto t = static_cast<std::size_t>(e.desc.slot_tap);
+                e.tap_pedido_ms = std::max<std::int64_t>(a.t_ms, 1);
+                e.tap_antes = valor_conhecido_[t] ? ultimo_valor_[t] : -1;
+                e.tap_lido_depois = false;
+            }
+    }
     ev.detalhe = Texto_Resultado(a.escrita);
     if (!nome_slot.empty())
         ev.detalhe += registro >= 0 ? " · registro " + std::to_string(registro) + ", valor " + std::to_string(a.bruto)
@@ -521,6 +564,11 @@ void Modelo_Alarmes::Tique(std::int64_t agora_ms) {
         for (std::uint32_t i = 0; i < alarmes_.size(); ++i)
             if (alarmes_[i].sit.estado == Estado_Alarme::Suspenso && agora_ms >= alarmes_[i].sit.suspenso_ate_ms)
                 Fim_Suspensao(i, agora_ms, "");
+    // A tap command taken, its tap read since and still where it was: the equipment did not obey.
+    for (const Equipamento& e : equipamentos_)
+        if (e.tap_sem_efeito >= 0 && e.tap_pedido_ms != 0 && e.tap_lido_depois &&
+            agora_ms - e.tap_pedido_ms >= TAP_SEM_EFEITO_MS)
+            Condicao(static_cast<std::uint32_t>(e.tap_sem_efeito), true, agora_ms);
     if (polling_ && !linha_sem_resposta_)
         for (const Equipamento& e : equipamentos_)
             if (e.em_servico && e.comunicacao >= 0 && e.falha_desde_ms != 0 &&

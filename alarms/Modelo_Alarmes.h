@@ -30,6 +30,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Alarme.h"
@@ -48,6 +49,10 @@ struct Equipamento_Alarmes {
     // and the register a write of the slot goes to (< 0: not known).
     std::vector<std::function<std::string(long bruto)>> valores_slots;
     std::vector<int> registros_slots;
+    // Its tap: the read slot of its position (< 0: none) and the write slots that command it, each
+    // with the values that move it (bit v: value v).
+    int slot_tap = -1;
+    std::vector<std::pair<int, unsigned>> comandos_tap;
 };
 
 // One line of the alarm list.
@@ -89,6 +94,8 @@ class Modelo_Alarmes {
     static constexpr int LIMITE_AVALANCHE = 10;
     static constexpr std::int64_t JANELA_OSCILACAO_MS = 60'000;
     static constexpr int ATIVACOES_OSCILACAO = 3;
+    // How long a tap command the device took may leave the tap where it was.
+    static constexpr std::int64_t TAP_SEM_EFEITO_MS = 20'000;
 
     // Definitions that cannot be used (a repeated id, a slot outside every device, a bit beyond
     // 31, a communication alarm of an unknown device) are left out and named in Erros().
@@ -169,6 +176,10 @@ class Modelo_Alarmes {
         std::int64_t falha_desde_ms = 0;  // first failed read since it was last live; 0: none
         std::vector<std::uint32_t> alarmes;
         int comunicacao = -1;             // its communication alarm
+        int tap_sem_efeito = -1;          // its "Comando de TAP sem efeito" alarm
+        std::int64_t tap_pedido_ms = 0;   // a tap command taken and the tap not moved since; 0: none
+        long tap_antes = -1;              // the tap position when it was taken (< 0: not known)
+        bool tap_lido_depois = false;     // the tap position was read well since
     };
 
     void Leitura(const Amostra& a);
@@ -229,3 +240,4 @@ class Modelo_Alarmes {
 Definicao_Alarme Alarme_Comunicacao(const Equipamento_Alarmes& e);
 Definicao_Alarme Alarme_Gateway();
 Definicao_Alarme Alarme_Linha();
+Definicao_Alarme Alarme_Tap_Sem_Efeito(const Equipamento_Alarmes& e);

@@ -217,6 +217,23 @@ TEST_P(Honestidade_No_Caso, ClosingTheMainPanelEndsTheProgramWithTheOtherWindows
     EXPECT_EQ(depois, enviados) << "nothing more goes on the wire";
 }
 
+// A raise the relay takes but does not obey (it is in "Bloqueio", which the panel had not read yet):
+// after TAP_SEM_EFEITO_MS with its tap read unmoved, "Comando de TAP sem efeito" rises.
+TEST_P(Honestidade_No_Caso, ATapCommandTheDeviceIgnoresRaisesItsAlarm) {
+    const std::string ID = "tavix_tr1/tap_sem_efeito";
+    app->Set_Scan_Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Todos(true); }, 60000));
+    ASSERT_TRUE(caso_.Muda(ADDRESS_TAVIX_1, Read_TAVIX1_MODO_REGULACAO, 4));
+    const long tap = caso_.Valor(ADDRESS_TAVIX_1, Read_TAVIX1_TAP);
+    estado().Enfileira_Escrita(Write_TAVIX1_COMADO_SOBE, Numero(1), EQ_TAVIX1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !estado().Write_Registro_RS485[Write_TAVIX1_COMADO_SOBE].Flag.load(); },
+                                30000));
+    EXPECT_EQ(Estado(ID), Estado_Alarme::Normal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Estado(ID) == Estado_Alarme::Ativo_Nao_Reconhecido; },
+                                static_cast<int>(Modelo_Alarmes::TAP_SEM_EFEITO_MS) + 20000));
+    EXPECT_EQ(caso_.Valor(ADDRESS_TAVIX_1, Read_TAVIX1_TAP), tap) << "the relay did not move";
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, Honestidade_No_Caso, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "serial" : "gateway"; });
 
