@@ -116,6 +116,10 @@ class Tela_Equipamento {
     void Liga_Abas();
 
     void Led(QLabel* led, bool aceso) const;
+    // A command button whose write goes to slot `slot_escrita` (with `valor`; < 0: any value): its
+    // mark says the write is queued, on the line or tried again until the device takes it, or given
+    // up (until the next command of that slot).
+    void Marca_Comando(QWidget* botao, int slot_escrita, long valor = -1) const;
     static void Conecta(QAbstractButton* botao, QObject* contexto, std::function<void()> acao);
 
   private:

@@ -129,6 +129,8 @@ void Tela_Kalder::Mostra_Ventilacao(const std::array<QPushButton*, 3>& botoes) {
             const QString texto = QString::fromLatin1(Set_Config_Kalder_[g] ? TEXTO_DESLIGA[g] : TEXTO_LIGA[g]);
             if (botoes[g]->text() != texto) botoes[g]->setText(texto);
         }
+        // One register carries the three groups: a command of any is pending on all three.
+        Marca_Comando(botoes[g], Write_KALDER_RESF);
     }
 }
 

@@ -232,6 +232,8 @@ void Tela_Tavix::Atualiza_Rele() {
         Escreve_Campo(painel_.carga, carga);
         if (painel_.sobe->isEnabled() != permitido) painel_.sobe->setEnabled(permitido);
         if (painel_.desce->isEnabled() != permitido) painel_.desce->setEnabled(permitido);
+        Marca_Comando(painel_.sobe, Slot(Write_TAVIX1_COMADO_SOBE));
+        Marca_Comando(painel_.desce, Slot(Write_TAVIX1_COMANDO_DECE));
         Led(painel_.evento, evento);
     }
 

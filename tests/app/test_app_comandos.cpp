@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <string>
@@ -20,6 +21,7 @@
 #include "caso_servido.h"
 #include "controlador_teste.h"
 #include "so_habilita.h"
+#include "vivo.h"
 
 namespace {
 
@@ -193,6 +195,34 @@ TEST_F(Diario_Da_Escrita, ATypedSetPointReadsAsThePanelShowsIt) {
     EXPECT_EQ(achado.texto, "Kalder · Temp. Óleo = 55.0 °C");
     EXPECT_EQ(achado.detalhe, "Enfileirada · registro 53, valor 1550");
     EXPECT_EQ(achado.equipamento_nome, "Kalder");
+}
+
+// A command button answers as a field does: "Liga Gr 1" shows its write queued, on the line and
+// given up; the next command clears the last word.
+TEST_F(Diario_Da_Escrita, ACommandButtonShowsItsWriteUntilTheDeviceTakesIt) {
+    QPushButton* grupo = do_painel<QPushButton>("pushButton_Kalder_Ventilcao_Gr1");
+    Torna_Vivo(estado(), EQ_KALDER);
+    QTest::mouseClick(grupo, Qt::LeftButton);
+    Write_Registro_Dic& w = escrita(Write_KALDER_RESF);
+    ASSERT_TRUE(w.Flag.load());
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_EQ(Situacao_Marcada(grupo), Situacao_Campo::Na_Fila);
+    EXPECT_EQ(grupo->toolTip(), Texto_Situacao(Situacao_Campo::Na_Fila));
+    w.Na_Linha = w.Pedido.load();
+    atualiza(EQ_KALDER);
+    EXPECT_EQ(Situacao_Marcada(grupo), Situacao_Campo::Na_Linha);
+    w.Na_Linha = 0;
+    w.Flag = false;  // taken
+    atualiza(EQ_KALDER);
+    EXPECT_EQ(Situacao_Marcada(grupo), Situacao_Campo::Normal);
+    QTest::mouseClick(grupo, Qt::LeftButton);
+    w.Flag = false;
+    w.Desistido = w.Pedido.load();  // given up
+    atualiza(EQ_KALDER);
+    EXPECT_EQ(Situacao_Marcada(grupo), Situacao_Campo::Desistiu);
+    QTest::mouseClick(grupo, Qt::LeftButton);
+    atualiza(EQ_KALDER);
+    EXPECT_EQ(Situacao_Marcada(grupo), Situacao_Campo::Na_Fila);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -325,6 +326,14 @@ void Grava_Honestidade(VisualizerApp& app, Fotografo& foto, QWidget* painel) {
     estado.qualidade.Leitura_Ruim(Read_LUMO_NIVEL, Agora_ms());
     app.Tela(EQ_LUMO).Atualiza();
     recorte({"frame_LUMO"}, QStringLiteral("field_bad_value"));
+    // A fan group command queued: its button says so until the Kalder takes it.
+    if (auto* grupo = painel->findChild<QPushButton*>(QStringLiteral("pushButton_Kalder_Ventilcao_Gr1"))) {
+        QTest::mouseClick(grupo, Qt::LeftButton);
+        app.Manipula_Tela_Apresentacao();
+        recorte({"frame_Kalder"}, QStringLiteral("button_pending"));
+        estado.Write_Registro_RS485[Write_KALDER_RESF].Flag = false;
+        app.Tela(EQ_KALDER).Atualiza();
+    }
     janela->resize(antes);
     janela->showMaximized();
     Tudo_Lido(estado);
