@@ -84,6 +84,11 @@ void Tela_Equipamento::Marca_Comando(QWidget* botao, int slot_escrita, long valo
     Marca_Campo(botao, s);
 }
 
+void Tela_Equipamento::Marca_Valor(QWidget* campo, int slot) const {
+    if (campo == nullptr) return;
+    Marca_Campo(campo, contexto_.estado.qualidade.Valor_Ruim(slot) ? Situacao_Campo::Falha_Leitura : Situacao_Campo::Normal);
+}
+
 bool Tela_Equipamento::Qualidade_Mudou() const {
     const std::optional<bool> mostrado = marca_->Mostrado();
     return !mostrado || *mostrado != contexto_.estado.Equipamento_Vivo(Equipamento());

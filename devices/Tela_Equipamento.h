@@ -120,6 +120,9 @@ class Tela_Equipamento {
     // mark says the write is queued, on the line or tried again until the device takes it, or given
     // up (until the next command of that slot).
     void Marca_Comando(QWidget* botao, int slot_escrita, long valor = -1) const;
+    // A field that shows read slot `slot`: marked "Falha de leitura" while its latest read was
+    // answered with an exception or 65535.
+    void Marca_Valor(QWidget* campo, int slot) const;
     static void Conecta(QAbstractButton* botao, QObject* contexto, std::function<void()> acao);
 
   private:

@@ -141,11 +141,19 @@ void Tela_Kalder::Atualiza_tela_Kalder() {
     // Main panel.
     if (Painel() != nullptr) {
         const No_Painel& p = painel_;
+        // A field that keeps its text still says what its write and its value are.
         if (Mostra_No_Painel(Linha(Read_KALDER_TEMP_S2), Valor(Read_KALDER_TEMP_S2)))
             oleo_.Mostra(temperatura(Read_KALDER_TEMP_S2));
+        else
+            oleo_.Atualiza_Marca();
         if (Mostra_No_Painel(Linha(Read_KALDER_TEMP_S1), Valor(Read_KALDER_TEMP_S1)))
             ambiente_.Mostra(temperatura(Read_KALDER_TEMP_S1));
-        for (int e = 0; e < 3; ++e) Escreve_Campo(p.enrolamento[e], temperatura(SLOT_ENROLAMENTO[e].temperatura));
+        else
+            ambiente_.Atualiza_Marca();
+        for (int e = 0; e < 3; ++e) {
+            Escreve_Campo(p.enrolamento[e], temperatura(SLOT_ENROLAMENTO[e].temperatura));
+            Marca_Valor(p.enrolamento[e], SLOT_ENROLAMENTO[e].temperatura);
+        }
 
         Mostra_Ventilacao(p.ventilacao);
 
@@ -163,12 +171,18 @@ void Tela_Kalder::Atualiza_tela_Kalder() {
     // Detail window, "Indicação" tab: no threshold on the temperatures here.
     Escreve_Campo(oleo_detalhe_, temperatura(Read_KALDER_TEMP_S2));
     Escreve_Campo(ambiente_detalhe_, temperatura(Read_KALDER_TEMP_S1));
+    Marca_Valor(oleo_detalhe_, Read_KALDER_TEMP_S2);
+    Marca_Valor(ambiente_detalhe_, Read_KALDER_TEMP_S1);
     for (int e = 0; e < 3; ++e) {
         const Slots_Enrolamento& s = SLOT_ENROLAMENTO[e];
         Escreve_Campo(temperatura_[e], temperatura(s.temperatura));
         Escreve_Campo(gradiente_[e], Texto(Texto_Slot(s.gradiente, Valor(s.gradiente), " \u00b0 C")));
         Escreve_Campo(carga_[e], Texto(Texto_Slot(s.carga, Valor(s.carga), " %")));
         Escreve_Campo(corrente_primaria_[e], Texto(Texto_Slot(s.primaria, Valor(s.primaria), " kA")));
+        Marca_Valor(temperatura_[e], s.temperatura);
+        Marca_Valor(gradiente_[e], s.gradiente);
+        Marca_Valor(carga_[e], s.carga);
+        Marca_Valor(corrente_primaria_[e], s.primaria);
         corrente_secundaria_[e].Mostra(Texto(Texto_Slot(s.secundaria, Valor(s.secundaria), " A")));
     }
 

@@ -211,6 +211,8 @@ void Tela_Tavix::Atualiza_Rele() {
     const long long tap = Bits(tap_slot);
     if (Painel() != nullptr && Mostra_No_Painel(Linha(tap_slot), static_cast<double>(tap)))
         tap_.Mostra(Texto(Texto_Tap(tap_slot, tap)));
+    else if (Painel() != nullptr)
+        tap_.Atualiza_Marca();  // its text kept, its mark current
 
     // A Mestre tap of 100 or below that differs from the Quelt makes no mirror write, and the rest
     // of the panel is still refreshed.
@@ -254,6 +256,7 @@ void Tela_Tavix::Atualiza_Rele() {
         Escreve_Campo(carregamento_[f], medida(CARGA_FASE[f], "%"));
     }
     Escreve_Campo(tap_detalhe_, Texto(Texto_Tap(tap_slot, tap)));  // always, also at 100 or below
+    Marca_Valor(tap_detalhe_, tap_slot);
     Escreve_Campo(frequencia_, medida(Read_TAVIX1_FREQUENCIA_LINHA, "Hz"));
     Escreve_Campo(tensao_ref_, medida(Read_TAVIX1_TENSAO_REFERENCIA, "V"));
 

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Equipamentos_Do_Caso.h"
+#include "Marca_Campo.h"
 #include "Janela_Alarmes.h"
 #include "Janela_Tendencias.h"
 #include "Servico_Alarmes.h"
@@ -136,6 +138,15 @@ TEST_P(Honestidade_No_Caso, ABadValueMarksThatValueAndNotTheDevice) {
         },
         20000));
     EXPECT_EQ(estado().qualidade.Do_Slot(Read_KALDER_TEMP_S2), Qualidade::Falha);
+    // That field alone says so, on the panel and in the window: its own look and "Falha de leitura".
+    for (int k = 0; k < 20; ++k) app->Manipula_Tela_Apresentacao();
+    atualiza(EQ_KALDER);
+    QLineEdit* oleo_painel = do_painel<QLineEdit>("lineEdit_Kalder_Tem_S1");
+    QLineEdit* oleo_janela = da_janela<QLineEdit>(EQ_KALDER, "lineEdit_Kalder_Tem_S1");
+    EXPECT_EQ(Situacao_Marcada(oleo_painel), Situacao_Campo::Falha_Leitura);
+    EXPECT_EQ(Situacao_Marcada(oleo_janela), Situacao_Campo::Falha_Leitura);
+    EXPECT_EQ(oleo_janela->toolTip(), QString::fromUtf8("Falha de leitura"));
+    EXPECT_EQ(Situacao_Marcada(do_painel<QLineEdit>("lineEdit_Kalder_Tem_S2")), Situacao_Campo::Normal);
     EXPECT_FALSE(estado().qualidade.Valor_Ruim(Read_KALDER_TEMP_S1));
     QTest::qWait(static_cast<int>(Modelo_Alarmes::SEM_COMUNICACAO_MS) + 1500);
     EXPECT_TRUE(Todos(true));
@@ -145,6 +156,8 @@ TEST_P(Honestidade_No_Caso, ABadValueMarksThatValueAndNotTheDevice) {
     caso_.Le_65535(ADDRESS_KALDER, Read_KALDER_TEMP_S2, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return estado().qualidade.Do_Slot(Read_KALDER_TEMP_S2) == Qualidade::Boa; }, 20000));
     EXPECT_FALSE(estado().qualidade.Valor_Ruim(Read_KALDER_TEMP_S2));
+    atualiza(EQ_KALDER);
+    EXPECT_EQ(Situacao_Marcada(oleo_janela), Situacao_Campo::Normal);
 }
 
 // Unknown is never good: the transformer health shows no colour and the load demand does not act
