@@ -36,6 +36,8 @@ enum class Condicao_Alarme : std::uint8_t {
     Diferente_De_Zero,
     Comunicacao,      // the device has not been live for 10 s while polling runs (no slot)
     Gateway,          // the gateway could not be reached or the connection was lost (no slot, no device)
+    Linha,            // the line as a whole does not answer: no unit answers (no slot, no device)
+    Tap_Sem_Efeito,   // a tap command the device took did not move its tap position in time (no slot)
 };
 
 struct Definicao_Alarme {

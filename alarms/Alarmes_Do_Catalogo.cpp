@@ -37,8 +37,22 @@ Alarmes_Do_Catalogo Monta_Alarmes(const Catalogo& catalogo, const std::vector<bo
                                                                         : d->polling_inicial;
         for (std::size_t k = 0; k < d->n_registros; ++k) {
             const Descricao_Registro& r = d->registros[k];
-            // A write names what it writes: its own label, else the quantity read at its slot.
-            e.nomes_slots.emplace_back(r.escrita.rotulo != nullptr ? r.escrita.rotulo : r.grandeza);
+            // A write is named in the panel's words: the quantity its field shows, the value with
+            // its unit where the register is a measurement or a setting.
+            e.nomes_slots.emplace_back(r.grandeza);
+            const int slot = d->primeiro_slot + static_cast<int>(k);
+            const Valor_Catalogo& linha = catalogo.Slot(slot);
+            if ((linha.tipo == Tipo_Valor::Medicao || linha.tipo == Tipo_Valor::Ajuste) && linha.regra == nullptr)
+                e.valores_slots.emplace_back([linha](long bruto) {
+                    std::string t = Texto_Valor(linha, static_cast<double>(bruto));
+                    if (linha.unidade != nullptr && *linha.unidade != '\0') t += std::string(" ") + linha.unidade;
+                    return t;
+                });
+            else
+                e.valores_slots.emplace_back(nullptr);
+            e.registros_slots.push_back(r.escrita.nome != nullptr ? r.escrita.registro : -1);
+            if (r.tipo == Tipo_Valor::Posicao_Tap && e.slot_tap < 0) e.slot_tap = slot;
+            if (r.escrita.nome != nullptr && r.escrita.comando_tap != 0) e.comandos_tap.emplace_back(slot, r.escrita.comando_tap);
             for (std::size_t j = 0; j < r.n_estados; ++j) {
                 const Estado_Registro& s = r.estados[j];
                 if (s.natureza == Natureza::Informativo || s.id == nullptr) continue;
@@ -59,8 +73,10 @@ Alarmes_Do_Catalogo Monta_Alarmes(const Catalogo& catalogo, const std::vector<bo
             }
         }
         a.alarmes.push_back(Alarme_Comunicacao(e));
+        if (e.slot_tap >= 0 && !e.comandos_tap.empty()) a.alarmes.push_back(Alarme_Tap_Sem_Efeito(e));
         a.equipamentos.push_back(std::move(e));
     }
     a.alarmes.push_back(Alarme_Gateway());
+    a.alarmes.push_back(Alarme_Linha());
     return a;
 }

@@ -84,6 +84,30 @@ Definicao_Alarme Alarme_Gateway() {
     return d;
 }
 
+Definicao_Alarme Alarme_Linha() {
+    Definicao_Alarme d;
+    d.id = "linha/resposta";
+    d.equipamento = 0;
+    d.equipamento_id = "linha";
+    d.equipamento_nome = "Linha";
+    d.texto = "Linha serial sem resposta";
+    d.severidade = Severidade::Alarme;
+    d.condicao = Condicao_Alarme::Linha;
+    return d;
+}
+
+Definicao_Alarme Alarme_Tap_Sem_Efeito(const Equipamento_Alarmes& e) {
+    Definicao_Alarme d;
+    d.id = e.id + "/tap_sem_efeito";
+    d.equipamento = e.numero;
+    d.equipamento_id = e.id;
+    d.equipamento_nome = e.nome;
+    d.texto = "Comando de TAP sem efeito";
+    d.severidade = Severidade::Falha;
+    d.condicao = Condicao_Alarme::Tap_Sem_Efeito;
+    return d;
+}
+
 Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vector<Equipamento_Alarmes> equipamentos) {
     int slots = 0;
     for (const auto& e : equipamentos)
@@ -161,7 +185,16 @@ std::optional<int> Modelo_Alarmes::Equipamento_Do_Alarme(const Definicao_Alarme&
             }
             return equipamento;
         }
+        case Condicao_Alarme::Tap_Sem_Efeito: {
+            const int equipamento = Equipamento_Numero(d.equipamento);
+            if (equipamento < 0) {
+                erros_.push_back(nome + ": equipamento " + std::to_string(d.equipamento) + " desconhecido");
+                return std::nullopt;
+            }
+            return equipamento;
+        }
         case Condicao_Alarme::Gateway:
+        case Condicao_Alarme::Linha:
             break;
     }
     return -1;
@@ -185,7 +218,10 @@ void Modelo_Alarmes::Aceita_Alarme(Definicao_Alarme d, int slots) {
         Equipamento& eq = equipamentos_[static_cast<std::size_t>(equipamento)];
         eq.alarmes.push_back(i);
         if (d.condicao == Condicao_Alarme::Comunicacao) eq.comunicacao = static_cast<int>(i);
+        if (d.condicao == Condicao_Alarme::Tap_Sem_Efeito) eq.tap_sem_efeito = static_cast<int>(i);
         if (!eq.em_servico) a.sit.estado = Estado_Alarme::Fora_De_Servico;
+    } else if (d.condicao == Condicao_Alarme::Linha) {
+        linha_.push_back(i);
     } else {
         gateway_.push_back(i);
     }
@@ -240,6 +276,8 @@ void Modelo_Alarmes::Aplica(const Amostra& a) {
         case Amostra::Tipo::Equipamento_Ligado: Liga(a.equipamento, a.t_ms); break;
         case Amostra::Tipo::Gateway_Conectado: Gateway(false, a.t_ms); break;
         case Amostra::Tipo::Gateway_Falhou: Gateway(true, a.t_ms); break;
+        case Amostra::Tipo::Linha_Sem_Resposta: Linha(true, a.t_ms); break;
+        case Amostra::Tipo::Linha_Respondeu: Linha(false, a.t_ms); break;
         case Amostra::Tipo::Escrita: Escrita(a); break;
     }
 }
@@ -258,9 +296,22 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
     // Reads still queued when the device was switched off say nothing about it any more.
     if (!e.em_servico) return;
     Qualidade& q = qualidade_[s];
+    // A read the device answered without a value (an exception, 65535) tells that the device is
+    // there: for its communication it counts as answered, and it evaluates no alarm of its slot.
+    if (a.qualidade != Qualidade::Boa && a.respondeu) {
+        if (q != Qualidade::Boa) {
+            q = Qualidade::Boa;
+            if (--e.slots_sem_leitura_boa == 0) {
+                e.falha_desde_ms = 0;
+                if (e.comunicacao >= 0) Condicao(static_cast<std::uint32_t>(e.comunicacao), false, a.t_ms);
+            }
+        }
+        return;
+    }
     if (a.qualidade != Qualidade::Boa) {
         if (q == Qualidade::Boa) ++e.slots_sem_leitura_boa;
         q = Qualidade::Falha;
+        if (linha_sem_resposta_) return;  // the line's alarm speaks for every device
         if (e.falha_desde_ms == 0) {
             e.falha_desde_ms = std::max<std::int64_t>(a.t_ms, 1);
         } else if (e.comunicacao >= 0 && a.t_ms - e.falha_desde_ms >= SEM_COMUNICACAO_MS) {
@@ -273,6 +324,17 @@ void Modelo_Alarmes::Leitura(const Amostra& a) {
         if (--e.slots_sem_leitura_boa == 0) {
             e.falha_desde_ms = 0;
             if (e.comunicacao >= 0) Condicao(static_cast<std::uint32_t>(e.comunicacao), false, a.t_ms);
+        }
+    }
+    // A tap command waits for its tap to move.
+    if (a.slot == e.desc.slot_tap && e.tap_pedido_ms != 0) {
+        if (e.tap_antes < 0) {
+            e.tap_antes = a.bruto;  // not known when it was taken: judged from here on
+        } else if (a.bruto != e.tap_antes) {
+            e.tap_pedido_ms = 0;
+            if (e.tap_sem_efeito >= 0) Condicao(static_cast<std::uint32_t>(e.tap_sem_efeito), false, a.t_ms);
+        } else {
+            e.tap_lido_depois = true;
         }
     }
     // Most reads repeat the slot's previous value: nothing to evaluate.
@@ -375,12 +437,22 @@ void Modelo_Alarmes::Gateway(bool falhou, std::int64_t t) {
     for (std::uint32_t i : gateway_) Condicao(i, falhou, t);
 }
 
+void Modelo_Alarmes::Linha(bool sem_resposta, std::int64_t t) {
+    if (sem_resposta == linha_sem_resposta_) return;
+    linha_sem_resposta_ = sem_resposta;
+    // Both ways, no device's count runs on: failed reads while the line was silent are the line's.
+    for (Equipamento& e : equipamentos_) e.falha_desde_ms = 0;
+    for (std::uint32_t i : linha_) Condicao(i, sem_resposta, t);
+}
+
 void Modelo_Alarmes::Escrita(const Amostra& a) {
     Evento ev;
     ev.t_ms = a.t_ms;
     ev.tipo = Evento::Tipo::Escrita;
     ev.equipamento = a.equipamento;
     std::string nome_slot;
+    std::string valor = std::to_string(a.bruto);
+    int registro = -1;
     const int ie = a.slot >= 0 && a.slot < static_cast<int>(equipamento_do_slot_.size())
                        ? equipamento_do_slot_[static_cast<std::size_t>(a.slot)]
                        : -1;
@@ -390,13 +462,31 @@ void Modelo_Alarmes::Escrita(const Amostra& a) {
         ev.equipamento_nome = e.nome;
         const auto k = static_cast<std::size_t>(a.slot - e.primeiro_slot);
         if (k < e.nomes_slots.size()) nome_slot = e.nomes_slots[k];
+        if (k < e.valores_slots.size() && e.valores_slots[k]) valor = e.valores_slots[k](a.bruto);
+        if (k < e.registros_slots.size()) registro = e.registros_slots[k];
     } else if (const int j = Equipamento_Numero(a.equipamento); j >= 0) {
         ev.equipamento_nome = equipamentos_[static_cast<std::size_t>(j)].desc.nome;
     }
+    // In the panel's words: the device, the field's label and the value as it shows it; the
+    // register and the raw value go to the detail.
     ev.texto = nome_slot.empty() ? "Escrita no slot " + std::to_string(a.slot) + " = " + std::to_string(a.bruto)
-                                 : "Escrita em " + nome_slot + " (slot " + std::to_string(a.slot) +
-                                       ") = " + std::to_string(a.bruto);
+                                 : ev.equipamento_nome + " · " + nome_slot + " = " + valor;
+    // A tap command the device took: its tap should move.
+    if (ie >= 0 && a.escrita == Amostra::Resultado_Escrita::Enviada && a.bruto >= 0 && a.bruto < 32) {
+        Equipamento& e = equipamentos_[static_cast<std::size_t>(ie)];
+        for (const auto& [slot, valores] : e.desc.comandos_tap)
+            if (slot == a.slot && ((valores >> a.bruto) & 1u) != 0 && e.desc.slot_tap >= 0 &&
+                e.desc.slot_tap < static_cast<int>(valor_conhecido_.size())) {
+                const auto t = static_cast<std::size_t>(e.desc.slot_tap);
+                e.tap_pedido_ms = std::max<std::int64_t>(a.t_ms, 1);
+                e.tap_antes = valor_conhecido_[t] ? ultimo_valor_[t] : -1;
+                e.tap_lido_depois = false;
+            }
+    }
     ev.detalhe = Texto_Resultado(a.escrita);
+    if (!nome_slot.empty())
+        ev.detalhe += registro >= 0 ? " · registro " + std::to_string(registro) + ", valor " + std::to_string(a.bruto)
+                                    : " · slot " + std::to_string(a.slot) + ", valor " + std::to_string(a.bruto);
     const auto quem = usuario_escrita_.find(a.slot);
     if (quem != usuario_escrita_.end()) {
         ev.usuario = quem->second;
@@ -468,6 +558,10 @@ void Modelo_Alarmes::Ativacao(std::uint32_t i, std::int64_t t) {
 
 void Modelo_Alarmes::Condicao(std::uint32_t i, bool ativo, std::int64_t t, long bruto) {
     Alarme& a = alarmes_[i];
+    if (a.restaurado) {  // judged by a read now, whatever it says
+        a.restaurado = false;
+        ++versao_;
+    }
     if (a.sit.ativo == ativo || a.sit.estado == Estado_Alarme::Fora_De_Servico) return;
     a.sit.ativo = ativo;
     if (ativo) {
@@ -522,7 +616,12 @@ void Modelo_Alarmes::Tique(std::int64_t agora_ms) {
         for (std::uint32_t i = 0; i < alarmes_.size(); ++i)
             if (alarmes_[i].sit.estado == Estado_Alarme::Suspenso && agora_ms >= alarmes_[i].sit.suspenso_ate_ms)
                 Fim_Suspensao(i, agora_ms, "");
-    if (polling_)
+    // A tap command taken, its tap read since and still where it was: the equipment did not obey.
+    for (const Equipamento& e : equipamentos_)
+        if (e.tap_sem_efeito >= 0 && e.tap_pedido_ms != 0 && e.tap_lido_depois &&
+            agora_ms - e.tap_pedido_ms >= TAP_SEM_EFEITO_MS)
+            Condicao(static_cast<std::uint32_t>(e.tap_sem_efeito), true, agora_ms);
+    if (polling_ && !linha_sem_resposta_)
         for (const Equipamento& e : equipamentos_)
             if (e.em_servico && e.comunicacao >= 0 && e.falha_desde_ms != 0 &&
                 agora_ms - e.falha_desde_ms >= SEM_COMUNICACAO_MS)
@@ -576,7 +675,8 @@ bool Modelo_Alarmes::Retira_Suspensao(const std::string& id, const std::string& 
 }
 
 void Modelo_Alarmes::Registra_Escrita(int equipamento, const std::string& texto, const std::string& valor,
-                                      const std::string& usuario, std::int64_t agora_ms, int slot) {
+                                      const std::string& usuario, std::int64_t agora_ms, int slot,
+                                      const std::string& detalhe) {
     Avanca(agora_ms);
     Evento ev;
     ev.t_ms = agora_ms;
@@ -586,7 +686,7 @@ void Modelo_Alarmes::Registra_Escrita(int equipamento, const std::string& texto,
         ev.equipamento_nome = equipamentos_[static_cast<std::size_t>(j)].desc.nome;
     ev.texto = texto + " = " + valor;
     ev.usuario = usuario;
-    ev.detalhe = "Enfileirada";
+    ev.detalhe = detalhe.empty() ? "Enfileirada" : detalhe;
     eventos_.push_back(std::move(ev));
     if (slot >= 0) usuario_escrita_[slot] = usuario;
 }
@@ -620,6 +720,9 @@ void Modelo_Alarmes::Restaura(const std::vector<Situacao_Alarme>& situacoes, std
                      em_servico ? "Reinício: equipamento ligado" : "Reinício: equipamento desligado");
             continue;
         }
+        a.restaurado = a.sit.estado == Estado_Alarme::Ativo_Nao_Reconhecido ||
+                       a.sit.estado == Estado_Alarme::Ativo_Reconhecido ||
+                       a.sit.estado == Estado_Alarme::Retornou_Nao_Reconhecido;
         switch (a.sit.estado) {
             case Estado_Alarme::Ativo_Nao_Reconhecido:
             case Estado_Alarme::Ativo_Reconhecido: a.sit.ativo = true; break;
@@ -699,8 +802,15 @@ Contagem_Alarmes Modelo_Alarmes::Contagem() const {
                                 ? mais_novo->def.texto
                                 : mais_novo->def.equipamento_nome + ": " + mais_novo->def.texto;
         c.mais_novo_ms = mais_novo->sit.ativo_desde_ms;
+        c.mais_novo_retornou = mais_novo->sit.estado == Estado_Alarme::Retornou_Nao_Reconhecido;
+        c.mais_novo_restaurado = mais_novo->restaurado;
     }
     return c;
+}
+
+bool Modelo_Alarmes::Restaurado(const std::string& id) const {
+    const int i = Indice(id);
+    return i >= 0 && alarmes_[static_cast<std::size_t>(i)].restaurado;
 }
 
 const Situacao_Alarme* Modelo_Alarmes::Situacao(const std::string& id) const {

@@ -14,6 +14,10 @@
 //   from a read until the end of polling.
 // - The gateway alarm follows the link only: active when the gateway fails, returned when a gateway
 //   task connects (the end of polling a failure brings leaves it active).
+// - The line alarm follows the scan engine's verdict on the line as a whole (no unit answers). While
+//   it is active the devices' communication alarms are suppressed (one cause, one alarm): a failed
+//   read then starts no device's count, and when the line answers again each device's count starts
+//   from its next failed read.
 // - A device switched off puts all its alarms out of service; switched on, they are normal until
 //   the next read of their slot says otherwise.
 // - Shelving ends on its own at its time, or by an operator, to the state the condition then
@@ -23,9 +27,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Alarme.h"
@@ -40,6 +46,14 @@ struct Equipamento_Alarmes {
     int quantidade = 0;
     bool ligado = true;                    // polled at start (switched on in the statistics window)
     std::vector<std::string> nomes_slots;  // optional, from primeiro_slot on: names the journal gives writes
+    // Optional, from primeiro_slot on: a register value as the panel shows it, with its unit ("55.0 °C"),
+    // and the register a write of the slot goes to (< 0: not known).
+    std::vector<std::function<std::string(long bruto)>> valores_slots;
+    std::vector<int> registros_slots;
+    // Its tap: the read slot of its position (< 0: none) and the write slots that command it, each
+    // with the values that move it (bit v: value v).
+    int slot_tap = -1;
+    std::vector<std::pair<int, unsigned>> comandos_tap;
 };
 
 // One line of the alarm list.
@@ -59,6 +73,8 @@ struct Contagem_Alarmes {
     std::string mais_novo_id;
     std::string mais_novo_texto;  // "Kalder: Trip Enr 1"
     std::int64_t mais_novo_ms = 0;
+    bool mais_novo_retornou = false;    // it returned and is not acknowledged yet
+    bool mais_novo_restaurado = false;  // restored from the store, no read of its register since
 };
 
 // Alarm flood figures (ISA-18.2): more than 10 new alarms in 10 minutes is a flood.
@@ -79,6 +95,8 @@ class Modelo_Alarmes {
     static constexpr int LIMITE_AVALANCHE = 10;
     static constexpr std::int64_t JANELA_OSCILACAO_MS = 60'000;
     static constexpr int ATIVACOES_OSCILACAO = 3;
+    // How long a tap command the device took may leave the tap where it was.
+    static constexpr std::int64_t TAP_SEM_EFEITO_MS = 20'000;
 
     // Definitions that cannot be used (a repeated id, a slot outside every device, a bit beyond
     // 31, a communication alarm of an unknown device) are left out and named in Erros().
@@ -105,8 +123,10 @@ class Modelo_Alarmes {
 
     // Journal lines the program makes: an operator queued a write (`slot` when known, so the
     // outcome's line names the same user), or something of the system (start, end, the store).
+    // `detalhe`: the detail column ("" : "Enfileirada").
     void Registra_Escrita(int equipamento, const std::string& texto, const std::string& valor,
-                          const std::string& usuario, std::int64_t agora_ms, int slot = -1);
+                          const std::string& usuario, std::int64_t agora_ms, int slot = -1,
+                          const std::string& detalhe = "");
     void Registra_Sistema(const std::string& texto, const std::string& detalhe, std::int64_t agora_ms);
 
     // Output since the last call, in order: moved to the end of `destino`; return how many.
@@ -125,6 +145,9 @@ class Modelo_Alarmes {
     std::uint64_t Versao() const { return versao_; }
 
     const Situacao_Alarme* Situacao(const std::string& id) const;
+    // Alarm `id` stands as the store kept it at the last exit: no read of its register (or of its
+    // device, for a communication alarm) has confirmed or cleared it since.
+    bool Restaurado(const std::string& id) const;
     std::vector<Situacao_Alarme> Situacoes() const;
     const std::vector<std::string>& Erros() const { return erros_; }
     std::size_t Quantidade() const { return alarmes_.size(); }
@@ -138,6 +161,7 @@ class Modelo_Alarmes {
         int contadas = 0;                  // of those two, how many there were
         std::int64_t oscilou_ms = 0;       // first of its latest 3 activations within a minute; 0: none
         bool alterado = false;            // waiting in alterados_
+        bool restaurado = false;          // restored from the store; no read has judged it since
     };
     // One alarm fed by a slot, packed for the read path.
     struct Regra {
@@ -153,6 +177,10 @@ class Modelo_Alarmes {
         std::int64_t falha_desde_ms = 0;  // first failed read since it was last live; 0: none
         std::vector<std::uint32_t> alarmes;
         int comunicacao = -1;             // its communication alarm
+        int tap_sem_efeito = -1;          // its "Comando de TAP sem efeito" alarm
+        std::int64_t tap_pedido_ms = 0;   // a tap command taken and the tap not moved since; 0: none
+        long tap_antes = -1;              // the tap position when it was taken (< 0: not known)
+        bool tap_lido_depois = false;     // the tap position was read well since
     };
 
     void Aceita_Equipamentos(std::vector<Equipamento_Alarmes> equipamentos, int slots);
@@ -164,6 +192,7 @@ class Modelo_Alarmes {
     void Desliga(int numero, std::int64_t t);
     void Liga(int numero, std::int64_t t);
     void Gateway(bool falhou, std::int64_t t);
+    void Linha(bool sem_resposta, std::int64_t t);
     void Escrita(const Amostra& a);
     void Sistema(const std::string& texto, const std::string& detalhe, std::int64_t t);
 
@@ -188,6 +217,8 @@ class Modelo_Alarmes {
     std::vector<Equipamento> equipamentos_;
     std::unordered_map<std::string, std::uint32_t> por_id_;
     std::vector<std::uint32_t> gateway_;  // gateway alarms
+    std::vector<std::uint32_t> linha_;    // line alarms
+    bool linha_sem_resposta_ = false;
 
     // Per slot: its rules (regras_[inicio_regras_[s] .. inicio_regras_[s + 1]]), its device, the
     // latest value evaluated and the quality of its latest read in this polling run.
@@ -217,3 +248,5 @@ class Modelo_Alarmes {
 // The standard communication alarm of a device and the gateway link alarm, for the alarm list.
 Definicao_Alarme Alarme_Comunicacao(const Equipamento_Alarmes& e);
 Definicao_Alarme Alarme_Gateway();
+Definicao_Alarme Alarme_Linha();
+Definicao_Alarme Alarme_Tap_Sem_Efeito(const Equipamento_Alarmes& e);

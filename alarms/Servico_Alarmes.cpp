@@ -162,10 +162,10 @@ bool Servico_Alarmes::Retira_Suspensao(const std::string& id, const std::string&
 }
 
 void Servico_Alarmes::Registra_Escrita(int equipamento, const std::string& texto, const std::string& valor,
-                                       const std::string& usuario, int slot) {
+                                       const std::string& usuario, int slot, const std::string& detalhe) {
     {
         std::lock_guard<std::mutex> trava(mutex_modelo_);
-        modelo_.Registra_Escrita(equipamento, texto, valor, usuario, Agora_ms(), slot);
+        modelo_.Registra_Escrita(equipamento, texto, valor, usuario, Agora_ms(), slot, detalhe);
     }
     Acorda();
 }

@@ -56,7 +56,7 @@ class Servico_Alarmes {
     bool Retira_Suspensao(const std::string& id, const std::string& usuario);
     // Journal lines the program makes (an operator queued a write; the program started, ...).
     void Registra_Escrita(int equipamento, const std::string& texto, const std::string& valor,
-                          const std::string& usuario, int slot = -1);
+                          const std::string& usuario, int slot = -1, const std::string& detalhe = "");
     void Registra_Sistema(const std::string& texto, const std::string& detalhe = "");
 
     // Snapshots for the window. Versao() costs an atomic load: compare it to skip an unchanged refresh.

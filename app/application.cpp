@@ -1,6 +1,8 @@
 #include "application.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QFont>
@@ -114,12 +116,26 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
     janela_alarmes_ = std::make_unique<Janela_Alarmes>(*alarmes_, banco_.get(), *diario_recente_, catalogo_, usuario_);
     // Every write an operator queues goes to the journal with the operator's name.
     estado_.ao_pedir_escrita = [this](int slot, Numero valor, int eq) { Registra_Escrita(slot, valor, eq); };
+    estado_.ao_avisar_operador = [this](const std::string& texto) { Avisa_Operador(QString::fromStdString(texto)); };
 
     // Refresh dispatch every 10 ms on the GUI thread.
     timer_ = std::make_unique<QTimer>();
     timer_->setInterval(10);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { Manipula_Tela_Apresentacao(); });
     timer_->start();
+}
+
+bool Fim_Ao_Fechar::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Close && objeto->isWidgetType()) {
+        // After the close itself: then every other window closes and the event loop ends, as when
+        // the last window closes (the scan task stops at the application's end).
+        if (ao_fechar_) ao_fechar_();
+        QTimer::singleShot(0, this, [] {
+            QApplication::closeAllWindows();
+            QCoreApplication::quit();
+        });
+    }
+    return false;
 }
 
 VisualizerApp::~VisualizerApp() {
@@ -129,6 +145,7 @@ VisualizerApp::~VisualizerApp() {
     delete lugares_;
     lugares_ = nullptr;
     estado_.ao_pedir_escrita = nullptr;
+    estado_.ao_avisar_operador = nullptr;
     // The scan task ends after its current slot; the pool waits for it so the task never outlives
     // the windows and tables it uses. Its end tells every consumer that polling has ended.
     estado_.Set_Scan_Equipamento = false;
@@ -185,6 +202,9 @@ void VisualizerApp::show_tela_escolha() {
     tela_escolha_->showMaximized();
     // Every other window opens on this one's screen, below its menu bar.
     lugares_ = new Lugar_Janelas(tela_escolha_.get());
+    // Closing the main panel ends the program, whatever else is open: with the panel gone nothing
+    // leads back to it, and polling would go on unseen.
+    tela_escolha_->installEventFilter(fim_ao_fechar_.get());
 
     // 7. Its menus and buttons; each device wires its own section.
     Conecta_Tela_Apresentacao();
@@ -239,6 +259,13 @@ void VisualizerApp::Monta_Barra_Status() {
 
     // Left to right: each label then its field, the devices in their status-bar order, then the choice.
     QStatusBar* barra = tela_escolha_->statusBar();
+    // At the right end, the operator's notes (an entry refused, a write given up), for a few
+    // seconds each; the status fields stay where they are.
+    aviso_operador_ = new QLabel;
+    aviso_operador_->setObjectName(QStringLiteral("label_Aviso_Operador"));
+    aviso_operador_->setStyleSheet(QStringLiteral("QLabel { color: rgb(200, 0, 0); font-weight: bold; padding: 0 6px; }"));
+    aviso_operador_->setMaximumWidth(600);  // a long note never widens the window; its tooltip has it whole
+    barra->addPermanentWidget(aviso_operador_);
     barra->addWidget(label_Status_Super);
     barra->addWidget(lineEdit_Status_Super);
     std::vector<const Descricao_Equipamento*> ordem = catalogo_.Equipamentos();
@@ -340,9 +367,32 @@ int VisualizerApp::Tarefas_Scan() const {
 
 // ---- Refresh dispatch --------------------------------------------------------------
 
+void VisualizerApp::Avisa_Operador(const QString& texto) {
+    if (aviso_operador_ == nullptr) return;
+    aviso_operador_->setText(texto);
+    aviso_operador_->setToolTip(texto);
+    aviso_ate_ms_ = Agora_ms() + AVISO_MS;
+}
+
+void VisualizerApp::Escrita_Desistida(int n) {
+    const Valor_Catalogo& linha = catalogo_.Slot(n);
+    const int eq = linha.equipamento;
+    const std::string nome = eq >= 1 && eq <= catalogo_.Total_Equipamentos() ? catalogo_.Equipamento(eq).nome : "";
+    Avisa_Operador(QString::fromUtf8("%1 · %2: escrita não aceita pelo equipamento, sem novas tentativas")
+                       .arg(QString::fromStdString(nome), QString::fromUtf8(linha.grandeza != nullptr ? linha.grandeza : "")));
+    if (eq >= 1 && eq <= catalogo_.Total_Equipamentos()) estado_.Atualiza_Equipamento[static_cast<std::size_t>(eq)] = true;
+}
+
 void VisualizerApp::Manipula_Tela_Apresentacao() {
     // A refresh routine needs the main panel's widgets.
     if (!tela_escolha_) return;
+    // Ten times a second: a device whose values grew old without a failed read (its turn is late,
+    // the line went silent) is shown so even though nothing raised its flag.
+    if (++tiques_qualidade_ >= 10) {
+        tiques_qualidade_ = 0;
+        for (auto& t : telas_)
+            if (t->Qualidade_Mudou()) estado_.Atualiza_Equipamento[static_cast<std::size_t>(t->Equipamento())] = true;
+    }
     for (auto& t : telas_) {
         // Taken and cleared in one step: a read that lands meanwhile raises it for the next tick.
         if (estado_.Atualiza_Equipamento[static_cast<std::size_t>(t->Equipamento())].exchange(false)) {
@@ -352,6 +402,13 @@ void VisualizerApp::Manipula_Tela_Apresentacao() {
     }
     for (auto& t : telas_) t->Apos_Despacho();
     Mostra_Indicador_Alarmes();
+    if (aviso_ate_ms_ != 0 && Agora_ms() >= aviso_ate_ms_) {
+        aviso_ate_ms_ = 0;
+        if (aviso_operador_ != nullptr) {
+            aviso_operador_->clear();
+            aviso_operador_->setToolTip(QString());
+        }
+    }
 }
 
 // The count of unacknowledged alarms and the newest one's text; redrawn only when the alarms changed.
@@ -368,10 +425,15 @@ void VisualizerApp::Mostra_Indicador_Alarmes() {
                               : QStringLiteral("Alarmes: %1 ativo%2, reconhecido%2").arg(c.ativos).arg(c.ativos == 1 ? "" : "s");
         estilo = QStringLiteral("QPushButton { padding: 1px 8px; }");
     } else {
+        // A returned alarm does not read like an active one; one restored from the store says so
+        // until a read of its register confirms or clears it.
+        QString estado_mais_novo;
+        if (c.mais_novo_retornou) estado_mais_novo += QStringLiteral(" (retornou)");
+        if (c.mais_novo_restaurado) estado_mais_novo += QStringLiteral(" (restaurado)");
         texto = QStringLiteral("Alarmes: %1 não reconhecido%2 · %3")
                     .arg(c.nao_reconhecidos)
                     .arg(c.nao_reconhecidos == 1 ? "" : "s")
-                    .arg(QString::fromStdString(c.mais_novo_texto));
+                    .arg(QString::fromStdString(c.mais_novo_texto) + estado_mais_novo);
         estilo = QStringLiteral(
             "QPushButton { color: white; background-color: rgb(200, 0, 0); border: 1px solid rgb(140, 0, 0);"
             " border-radius: 3px; font-weight: bold; padding: 1px 8px; }");
@@ -399,17 +461,22 @@ void VisualizerApp::Registra_Escrita(int slot, Numero valor, int eq) {
     const Descricao_Registro& r = *linha.registro;
     // A write names what it writes: its own label, else the quantity read at its slot; the value as
     // the panels show it where the register is a measurement or a setting, else as sent.
-    const std::string texto = r.escrita.rotulo != nullptr ? r.escrita.rotulo : r.grandeza;
+    // In the panel's words: the device, the field's label as the panel shows it and the value with
+    // its unit ("Kalder · Temp. Óleo = 55.0 °C"); the register and the raw value in the detail.
+    const std::string nome = eq >= 1 && eq <= catalogo_.Total_Equipamentos() ? catalogo_.Equipamento(eq).nome : "";
+    const std::string texto = nome.empty() ? std::string(r.grandeza) : nome + " · " + r.grandeza;
+    const long bruto = Valor_Registro(valor.toDouble());
     std::string valor_texto;
-    if ((linha.tipo == Tipo_Valor::Medicao || linha.tipo == Tipo_Valor::Ajuste) && linha.regra == nullptr &&
-        r.escrita.rotulo == nullptr) {
+    if ((linha.tipo == Tipo_Valor::Medicao || linha.tipo == Tipo_Valor::Ajuste) && linha.regra == nullptr) {
         valor_texto = Texto_Valor(linha, valor.toDouble());
         if (linha.unidade != nullptr && *linha.unidade != '\0') valor_texto += std::string(" ") + linha.unidade;
-        valor_texto += " (registro " + std::to_string(Valor_Registro(valor.toDouble())) + ")";
     } else {
-        valor_texto = std::to_string(Valor_Registro(valor.toDouble()));
+        valor_texto = std::to_string(bruto);
     }
-    alarmes_->Registra_Escrita(eq, texto, valor_texto, usuario_, slot);
+    const std::string detalhe = "Enfileirada · registro " +
+                                std::to_string(r.escrita.nome != nullptr ? r.escrita.registro : r.registro) +
+                                ", valor " + std::to_string(bruto);
+    alarmes_->Registra_Escrita(eq, texto, valor_texto, usuario_, slot, detalhe);
 }
 
 void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {

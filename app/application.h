@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,16 @@ struct Opcoes_Controlador {
     // The data folder, where the store keeps the alarm journal, the alarms' states and the trends
     // history across restarts. Empty: no store (the alarms and the journal live in memory only).
     std::string pasta_dados;
+};
+
+// Watches the main panel: its close ends the program.
+class Fim_Ao_Fechar : public QObject {
+  public:
+    explicit Fim_Ao_Fechar(std::function<void()> ao_fechar) : ao_fechar_(std::move(ao_fechar)) {}
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private:
+    std::function<void()> ao_fechar_;
 };
 
 class VisualizerApp : private Tela_Scan {
@@ -107,6 +118,7 @@ class VisualizerApp : private Tela_Scan {
     Tendencias& Graficos() { return *tendencias_; }  // the trends: history, collector and window
     Servico_Alarmes& Alarmes() { return *alarmes_; }
     Janela_Alarmes& Tela_Alarmes() { return *janela_alarmes_; }
+    const Diario_Recente& Diario() const { return *diario_recente_; }  // the newest journal lines
     Banco_Dados* Banco() { return banco_.get(); }  // null without a data folder
     Publicador_Mqtt* Publicador() { return publicador_.get(); }
     QTimer& Relogio() { return *timer_; }
@@ -119,6 +131,8 @@ class VisualizerApp : private Tela_Scan {
     void Monta_Barra_Status();
     void Conecta_Tela_Apresentacao();
     void Mostra_Qualidade_Todos();
+    // A note to the operator on the main window's status bar, for a few seconds.
+    void Avisa_Operador(const QString& texto);
     void Mostra_Indicador_Alarmes();
     void Ajusta_Canto_Menu();
     void Registra_Escrita(int slot, Numero valor, int eq);
@@ -131,6 +145,7 @@ class VisualizerApp : private Tela_Scan {
     void Para_Scan() override;
     void Falha_Do_Scan(const QString& relatorio) override;
     void Fim_Do_Scan() override;
+    void Escrita_Desistida(int n) override;
     void Marca_Atualizacao(int eq) override;  // scan thread
 
     const Catalogo catalogo_;
@@ -171,6 +186,13 @@ class VisualizerApp : private Tela_Scan {
     QPushButton* indicador_alarmes_ = nullptr;  // the main panel's compact alarm indicator
     QLabel* aviso_atualizacao_ = nullptr;       // beside it: a note of the update check
     std::uint64_t versao_indicador_ = ~0ull;
+    int tiques_qualidade_ = 0;
+    QLabel* aviso_operador_ = nullptr;  // the status bar's note to the operator
+    std::int64_t aviso_ate_ms_ = 0;     // when it goes (0: shown for good, or none)
+    static constexpr std::int64_t AVISO_MS = 6000;
+    // Polling ends with the main panel's close, not only when the event loop has ended.
+    std::unique_ptr<Fim_Ao_Fechar> fim_ao_fechar_ =
+        std::make_unique<Fim_Ao_Fechar>([this] { estado_.Set_Scan_Equipamento = false; });  // ticks since the last look at every device's liveness
     const std::string usuario_;
     std::unique_ptr<QTimer> timer_;
 };

@@ -96,16 +96,36 @@ void Estado_Supervisao::Configura_Sleep(int eq, double Tempo) {
     for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) Read_Regitro_RS485[n].Sleep.store(Tempo);
 }
 
-bool Estado_Supervisao::Equipamento_Vivo(int eq) const {
+bool Estado_Supervisao::Equipamento_Vivo(int eq) const { return Equipamento_Vivo(eq, Agora_ms()); }
+
+bool Estado_Supervisao::Equipamento_Vivo(int eq, std::int64_t agora_ms) const {
     if (eq < 1 || eq > catalogo_.Total_Equipamentos() || !Set_Scan_Equipamento.load()) return false;
+    if (Linha_Sem_Resposta.load()) return false;
     const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
     bool algum = false;
+    std::int64_t resposta = 0;
     for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) {
         if (!Read_Regitro_RS485[n].Enable.load()) continue;
-        if (qualidade.Do_Slot(n) != Qualidade::Boa) return false;
+        if (qualidade.Do_Slot(n) != Qualidade::Boa && !qualidade.Valor_Ruim(n)) return false;
+        resposta = std::max(resposta, qualidade.Ultima_Resposta(n));
         algum = true;
     }
-    return algum;
+    if (!algum) return false;
+    const std::int64_t periodo = Periodo_Esperado_ms();
+    return periodo == 0 || agora_ms - resposta <= periodo;
+}
+
+std::int64_t Estado_Supervisao::Periodo_Esperado_ms() const {
+    const std::int64_t ciclo = Ciclo_ms.load();
+    return ciclo <= 0 ? 0 : ciclo + ciclo / 2 + 2000;
+}
+
+std::int64_t Estado_Supervisao::Ultima_Resposta_Equipamento(int eq) const {
+    if (eq < 1 || eq > catalogo_.Total_Equipamentos()) return 0;
+    const Descricao_Equipamento& d = catalogo_.Equipamento(eq);
+    std::int64_t ultima = 0;
+    for (int n = d.primeiro_slot; n < Fim_Slots(d); ++n) ultima = std::max(ultima, qualidade.Ultima_Resposta(n));
+    return ultima;
 }
 
 bool Estado_Supervisao::Equipamento_Desativado(int eq) const {

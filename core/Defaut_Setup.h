@@ -53,6 +53,12 @@ class Estado_Supervisao {
     std::atomic<int> Eddress_Show{1};
     // Budget of read-pass restarts for pending writes.
     std::atomic<int> Retry_write{3};
+    // The line as a whole does not answer (the scan engine's verdict: no unit answered in a row of
+    // reads of more than one unit, or no device of the gateway's image answered): every device is
+    // not live at once, whatever its last reads.
+    std::atomic<bool> Linha_Sem_Resposta{false};
+    // Duration of the last whole polling cycle, ms (0 until one has been measured in this task).
+    std::atomic<std::int64_t> Ciclo_ms{0};
 
     Qualidade_Valores qualidade;
     Fluxo_Amostras amostras;
@@ -68,6 +74,9 @@ class Estado_Supervisao {
     void Enfileira_Escrita_Automatica(int slot_write, Numero valor, int eq, Numero mostrar);
     // Called (GUI thread) for every write an operator queues: the journal records it.
     std::function<void(int slot_write, Numero valor, int eq)> ao_pedir_escrita;
+    // Called (GUI thread) with a message the operator must see where he looks (the main window's
+    // status bar): an entry refused, a write given up. UTF-8.
+    std::function<void(const std::string& texto)> ao_avisar_operador;
 
     // Every device's initial values (and the pause before each read where its description sets
     // one), then every device's unit address: at start and at every stop of polling.
@@ -82,7 +91,17 @@ class Estado_Supervisao {
 
     // A device's values are live while polling runs and the latest read of every one of its
     // enabled read slots in the running task succeeded. A device with no enabled slot is never live.
+    // A device that answered nothing for longer than its expected period (Periodo_Esperado_ms) is
+    // not live either, even before its next read fails; nor is any while the line does not answer.
+    // A slot whose latest read was answered with a bad value (Valor_Ruim) does not make its
+    // device not live: that value alone is bad.
     bool Equipamento_Vivo(int eq) const;
+    bool Equipamento_Vivo(int eq, std::int64_t agora_ms) const;
+    // How long a device may go without answering while polling runs: one measured cycle with half
+    // a cycle and 2 s of margin; 0 (no limit) until a cycle has been measured.
+    std::int64_t Periodo_Esperado_ms() const;
+    // Newest answer of the device to a read (good or bad value), ms; 0 when none.
+    std::int64_t Ultima_Resposta_Equipamento(int eq) const;
     // A device none of whose read slots is enabled is not polled (switched off in the statistics
     // window): not live, and not a communication failure either.
     bool Equipamento_Desativado(int eq) const;

@@ -62,6 +62,9 @@ struct Escrita_Registro {
     const char* nome = nullptr;    // Write_<DEV>_<nome>; null: no write slot is configured here
     int registro = -1;             // register written (the gateway writes the slot index instead)
     const char* rotulo = nullptr;  // console label; null: the template's "str"
+    // A command that moves the device's tap: bit v set when writing value v raises or lowers it
+    // (0: not a tap command). An accepted one is expected to move the tap position.
+    unsigned comando_tap = 0;
 };
 
 // One register of a device: one read slot (and maybe the write slot of the same index).

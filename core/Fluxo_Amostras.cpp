@@ -87,6 +87,16 @@ void Fluxo_Amostras::Publica_Leitura_Falha(int slot, long mantido, std::int64_t 
     Publica(a);
 }
 
+void Fluxo_Amostras::Publica_Leitura_Ruim(int slot, long mantido, std::int64_t t_ms) {
+    Amostra a;
+    a.slot = slot;
+    a.bruto = mantido;
+    a.qualidade = Qualidade::Falha;
+    a.t_ms = t_ms;
+    a.respondeu = true;
+    Publica(a);
+}
+
 void Fluxo_Amostras::Publica_Fim_Scan(std::int64_t t_ms) {
     Amostra a;
     a.tipo = Amostra::Tipo::Fim_Scan;

@@ -22,6 +22,8 @@ struct Amostra {
         Gateway_Conectado,      // a gateway task connected to the gateway
         Gateway_Falhou,         // the gateway could not be reached, or the connection was lost
         Escrita,                // a write of `slot` settled: `bruto` the value sent, `escrita` how
+        Linha_Sem_Resposta,     // the line as a whole stopped answering: no unit answers (no slot)
+        Linha_Respondeu,        // the line answers again, or polling of a line without answer ended
     };
     enum class Resultado_Escrita : std::uint8_t {
         Nenhum,
@@ -37,6 +39,9 @@ struct Amostra {
     std::int64_t t_ms = 0;                   // wall clock of the read, ms since the epoch
     int equipamento = 0;                     // device number, for the kinds that name one
     Resultado_Escrita escrita = Resultado_Escrita::Nenhum;
+    // A failed read the device answered (an exception reply or 65535): its value is bad, but the
+    // device is not lost.
+    bool respondeu = false;
 };
 
 class Fila_Amostras {
@@ -84,6 +89,8 @@ class Fluxo_Amostras {
     void Publica_Leitura_Boa(int slot, long bruto, std::int64_t t_ms);
     // `mantido`: the value the slot still holds.
     void Publica_Leitura_Falha(int slot, long mantido, std::int64_t t_ms);
+    // A read the device answered without a value (exception or 65535): Falha, `respondeu` set.
+    void Publica_Leitura_Ruim(int slot, long mantido, std::int64_t t_ms);
     void Publica_Fim_Scan(std::int64_t t_ms);
 
   private:

@@ -86,6 +86,10 @@ struct Write_Registro_Dic {
     // Counts the operator's requests: a request queued while the previous one is on the line is
     // told apart from it, so settling the one sent never drops the new one.
     std::atomic<unsigned> Pedido{0};
+    // Set by the scan thread: the request on the line now (0: none), and the latest request given
+    // up (no attempt left, or dropped by the read pass; 0: none).
+    std::atomic<unsigned> Na_Linha{0};
+    std::atomic<unsigned> Desistido{0};
 };
 
 // The slot tables have room for this many slots; the devices of the catalogue use a contiguous

@@ -211,10 +211,18 @@ QVariant Motor_Scan::execute_this_fn(std::function<void(int)> progress_callback)
     (void)progress_callback;  // the scan reports no progress
     // However the task ends, the consumers learn that what they hold is no longer being read.
     struct Fim {
-        Fluxo_Amostras& amostras;
-        ~Fim() { amostras.Publica_Fim_Scan(Agora_ms()); }
-    } fim{estado_.amostras};
+        Motor_Scan& motor;
+        ~Fim() {
+            // What is not polled any more is not a line without answer either.
+            motor.Linha_Responde(true);
+            motor.estado_.amostras.Publica_Fim_Scan(Agora_ms());
+        }
+    } fim{*this};
     logs_com_falha_.clear();
+    mudas_no_ciclo_.clear();
+    mudas_seguidas_.clear();
+    estado_.Linha_Sem_Resposta = false;
+    estado_.Ciclo_ms = 0;
     estado_.Eddress_Show = 1;
     if (supervisorio_Modbus.Get_SerialEnable()) {
         supervisorio_Modbus.Open_Port_Serial();
@@ -327,7 +335,10 @@ void Motor_Scan::Publica_Escrita(int n, Numero valor, Amostra::Resultado_Escrita
 void Motor_Scan::Repete_Ciclos(void (Motor_Scan::*ciclo)()) {
     while (Continua_Scan()) {
         const double inicio = get_Time();
+        ciclo_completo_ = false;
         (this->*ciclo)();
+        // Only a cycle that went through every slot tells how long a device waits for its turn.
+        if (ciclo_completo_) estado_.Ciclo_ms = static_cast<std::int64_t>((get_Time() - inicio) * 1000.0);
         // An idle cycle (nothing enabled, nothing pending) must not spin.
         while (get_Time() - inicio < 0.001) esperas_->Espera_Linha(0.001);
     }
@@ -371,6 +382,13 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
     };
     const int registro = w.Registry.load();
     Arquivo_Log log(link.log_escrita, logs_com_falha_);
+    const int eq = estado_.catalogo().Equipamento_Do_Slot(n);
+    w.Na_Linha = pedido;
+    if (eq != 0) tela_.Marca_Atualizacao(eq);
+    struct Fora_Da_Linha {
+        Write_Registro_Dic& w;
+        ~Fora_Da_Linha() { w.Na_Linha = 0; }
+    } fora{w};
     if (!supervisorio_Modbus.WriteSingleRegister(enviado, valor)) {
         // Refused because the program is ending, not failed: nothing went out, nothing to say.
         if (esperas_->Interrompidas()) return;
@@ -384,8 +402,12 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
         const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
         Console(std::string(link.cor_escrita_falha) + " " + texto + NORMAL);
         log.Linha(link.antes_falha_escrita + texto);
+        const bool desistiu = !w.Flag.load() && !outro_pedido();
         Publica_Escrita(n, valor,
                         w.Flag.load() ? Amostra::Resultado_Escrita::Falhou : Amostra::Resultado_Escrita::Desistiu);
+        if (desistiu) Desiste(n, pedido);
+        w.Na_Linha = 0;
+        if (eq != 0) tela_.Marca_Atualizacao(eq);
         esperas_->Espera_Linha(1.0);
     } else {
         const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
@@ -397,15 +419,22 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
             w.Retry = 0;
         });
         Publica_Escrita(n, valor, Amostra::Resultado_Escrita::Enviada);
+        w.Na_Linha = 0;
+        if (eq != 0) tela_.Marca_Atualizacao(eq);
     }
 }
 
-// Settles the read of slot n: `valor` is what was read, or null when the read failed.
-void Motor_Scan::Registra_Leitura(int n, const long* valor, Arquivo_Log& log, const Estilo_Link& link) {
+// Settles the read of slot n: `valor` is what was read, or null when the read failed (answered
+// without a value, or not answered: `resposta` says which).
+void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, Arquivo_Log& log,
+                                  const Estilo_Link& link) {
     Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
     const int registro = r.Registry.load();
     if (valor != nullptr) {
-        r.Value = Numero(*valor);
+        // While a write of this slot is queued or on the line, the panel shows what the operator
+        // typed: a read that was asked before the write went out holds the old value.
+        const Write_Registro_Dic& w = estado_.Write_Registro_RS485[n];
+        if (!w.Flag.load() && w.Na_Linha.load() == 0) r.Value = Numero(*valor);
         estado_.Lido_Do_Equipamento[n] = true;
         const std::int64_t agora = Agora_ms();
         estado_.qualidade.Leitura_Boa(n, agora);
@@ -416,8 +445,14 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Arquivo_Log& log, co
         log.Linha(linha);
         Atualiza_Msg_RX_Error(estado_.Eddress_Show.load(), 0);
     } else {
-        estado_.qualidade.Leitura_Falha(n);
-        Publica_Leitura_Falha(n, Agora_ms());
+        if (resposta == Resposta::Valor_Ruim) {
+            const std::int64_t agora = Agora_ms();
+            estado_.qualidade.Leitura_Ruim(n, agora);
+            estado_.amostras.Publica_Leitura_Ruim(n, static_cast<long>(r.Value.toInt()), agora);
+        } else {
+            estado_.qualidade.Leitura_Falha(n);
+            Publica_Leitura_Falha(n, Agora_ms());
+        }
         const std::string texto = num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
         Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
         log.Linha(link.antes_falha_leitura + texto + link.depois_falha_leitura);
@@ -427,6 +462,51 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Arquivo_Log& log, co
         }
         Atualiza_Msg_RX_Error(estado_.Eddress_Show.load(), 1);
     }
+}
+
+void Motor_Scan::Desiste(int n, unsigned pedido) {
+    estado_.Write_Registro_RS485[n].Desistido = pedido;
+    if (const int eq = estado_.catalogo().Equipamento_Do_Slot(n); eq != 0) tela_.Marca_Atualizacao(eq);
+    Na_Tela([this, n] { tela_.Escrita_Desistida(n); });
+}
+
+void Motor_Scan::Pula_Leitura(int n) {
+    estado_.qualidade.Leitura_Falha(n);
+    Publica_Leitura_Falha(n, Agora_ms());
+    if (const int eq = estado_.catalogo().Equipamento_Do_Slot(n); eq != 0) tela_.Marca_Atualizacao(eq);
+}
+
+void Motor_Scan::Linha_Responde(bool responde) {
+    if (estado_.Linha_Sem_Resposta.load() != responde) return;  // no change
+    estado_.Linha_Sem_Resposta = !responde;
+    Amostra a;
+    a.tipo = responde ? Amostra::Tipo::Linha_Respondeu : Amostra::Tipo::Linha_Sem_Resposta;
+    a.t_ms = Agora_ms();
+    if (!responde) {
+        Console(std::string(VERMELHO) + " Error - the line does not answer: no unit answers " + NORMAL);
+        // Whatever each device's last reads said, none of its values is live now: every section is
+        // marked at once, not one by one as the cycle reaches it.
+        for (int n = 0; n < Total_Slots(); ++n) {
+            if (!estado_.Read_Regitro_RS485[n].Enable.load()) continue;
+            estado_.qualidade.Leitura_Falha(n);
+            Publica_Leitura_Falha(n, a.t_ms);
+        }
+    }
+    estado_.amostras.Publica(a);
+    for (int eq = 1; eq <= estado_.Total_Equipamentos(); ++eq) tela_.Marca_Atualizacao(eq);
+}
+
+void Motor_Scan::Unidade_Respondeu(int endereco, bool respondeu) {
+    if (respondeu) {
+        mudas_seguidas_.clear();
+        Linha_Responde(true);
+        return;
+    }
+    mudas_no_ciclo_.insert(endereco);
+    mudas_seguidas_.insert(endereco);
+    // One silent device is that device; a second unit silent in a row, with no answer between, is
+    // the line.
+    if (mudas_seguidas_.size() >= 2) Linha_Responde(false);
 }
 
 // ---- Serial link --------------------------------------------------------------------
@@ -448,7 +528,9 @@ void Motor_Scan::Scan_Eddress_Serial() {
 void Motor_Scan::Scan_Equipamentos_Serial() {
     Scan_Equipamentos_Write_Serial();
     Arquivo_Log log(SERIAL.log_leitura, logs_com_falha_);
-    for (int n = 0; n < Total_Slots(); ++n) {
+    mudas_no_ciclo_.clear();
+    int n = 0;
+    for (; n < Total_Slots(); ++n) {
         Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
         Write_Registro_Dic& w = estado_.Write_Registro_RS485[n];
         if (!r.Enable.load()) {
@@ -456,6 +538,14 @@ void Motor_Scan::Scan_Equipamentos_Serial() {
             continue;
         }
         if (esperas_->Interrompidas()) break;  // the program is ending
+        // A unit that did not answer in this cycle is not asked again until the next one: each of
+        // its reads would cost the time-out and the flush, and the next unit tells sooner whether
+        // the line itself is silent.
+        if (mudas_no_ciclo_.count(r.Address.load()) != 0) {
+            Pula_Leitura(n);
+            if (!Continua_Scan()) break;
+            continue;
+        }
         // A pending write with attempts left goes out before the next read (forced write pass).
         for (int k = 0; k < Total_Slots(); ++k) {
             Write_Registro_Dic& p = estado_.Write_Registro_RS485[k];
@@ -481,21 +571,33 @@ void Motor_Scan::Scan_Equipamentos_Serial() {
             if (esperas_->Interrompidas()) break;
             bool lido = false;
             long valor = 0;
+            Resposta resposta = Resposta::Sem_Resposta;
             try {
                 const Leitura_Registro resultado = supervisorio_Modbus.readHoldingRegistersSingle(r.Registry.load());
                 if (const long* v = std::get_if<long>(&resultado)) {
                     valor = *v;
                     lido = true;
+                    resposta = Resposta::Valor;
+                } else {
+                    resposta = Resposta::Valor_Ruim;  // 65535: the device's "error reading"
                 }
+            } catch (const TimeoutError&) {
+            } catch (const CRCCheckFailedException&) {
+            } catch (const SerialPortNotOpenedException&) {
+            } catch (const ConnectionException&) {
+            } catch (const ModbusException&) {
+                resposta = Resposta::Valor_Ruim;  // an exception reply: the device answered
             } catch (...) {
                 // counted and logged like the marker
             }
-            Registra_Leitura(n, lido ? &valor : nullptr, log, SERIAL);
+            Unidade_Respondeu(r.Address.load(), resposta != Resposta::Sem_Resposta);
+            Registra_Leitura(n, lido ? &valor : nullptr, resposta, log, SERIAL);
         } else if (estado_.Retry_write.load() == 0) {
             w.Flag = false;  // the read pass gives up on it
             Console(std::string(VERMELHO) + " Cancel " + w.Msg + NORMAL);
             log.Linha("Cancel " + w.Msg);
             Publica_Escrita(n, w.Value.load(), Amostra::Resultado_Escrita::Cancelada);
+            Desiste(n, w.Pedido.load());
         } else {
             // Start the cycle again, so the write pass comes first.
             --estado_.Retry_write;
@@ -504,6 +606,7 @@ void Motor_Scan::Scan_Equipamentos_Serial() {
         Set_Atualiza_Tela(estado_.Eddress_Show.load());
         if (!Continua_Scan()) break;
     }
+    ciclo_completo_ = n >= Total_Slots();
 }
 
 void Motor_Scan::Scan_Equipamentos_Write_Serial() { Passo_Escrita(SERIAL); }
@@ -554,8 +657,38 @@ void Motor_Scan::Scan_Equipamentos_TCP() {
     if (valores_2 != nullptr && valores_2->size() != static_cast<std::size_t>(bloco_2_quantidade))
         valores_2 = nullptr;
 
-    Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
+    // The gateway shows 65535 for what it could not read: a device all of whose values read so
+    // did not answer it; one that has values besides is there, and only those values are bad.
+    auto resultado_do_slot = [&](int n) -> Leitura_Registro {
+        if (n < BLOCO_2_INICIO && valores_1 != nullptr)
+            return Supervisorio_Modbus::readHoldingRegistersMax((*valores_1)[n]);
+        if (n >= BLOCO_2_INICIO && valores_2 != nullptr)
+            return Supervisorio_Modbus::readHoldingRegistersMax((*valores_2)[n - BLOCO_2_INICIO]);
+        return std::string(MARCA_ERRO_LEITURA);
+    };
+    std::vector<char> respondeu(static_cast<std::size_t>(estado_.Total_Equipamentos() + 1), 0);
+    std::vector<char> polido(respondeu.size(), 0);
     for (int n = 0; n < Total_Slots(); ++n) {
+        if (!estado_.Read_Regitro_RS485[n].Enable.load()) continue;
+        const int eq = estado_.catalogo().Equipamento_Do_Slot(n);
+        if (eq <= 0 || eq >= static_cast<int>(respondeu.size())) continue;
+        polido[static_cast<std::size_t>(eq)] = 1;
+        if (std::holds_alternative<long>(resultado_do_slot(n))) respondeu[static_cast<std::size_t>(eq)] = 1;
+    }
+    int polidos = 0, responderam = 0;
+    for (std::size_t eq = 1; eq < respondeu.size(); ++eq) {
+        polidos += polido[eq];
+        responderam += respondeu[eq];
+    }
+    // Every device behind the gateway silent at once (more than one polled): the line behind it.
+    if (responderam > 0)
+        Linha_Responde(true);
+    else if (polidos > 1)
+        Linha_Responde(false);
+
+    Arquivo_Log log(GATEWAY.log_leitura, logs_com_falha_);
+    int n = 0;
+    for (; n < Total_Slots(); ++n) {
         Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
         if (!r.Enable.load()) {
             estado_.Write_Registro_RS485[n].Flag = false;
@@ -564,15 +697,19 @@ void Motor_Scan::Scan_Equipamentos_TCP() {
         const int endereco = r.Address.load();
         if (endereco != estado_.Eddress_Show.load()) estado_.Eddress_Show = endereco;  // nothing is sent
 
-        Leitura_Registro resultado = std::string(MARCA_ERRO_LEITURA);
-        if (n < BLOCO_2_INICIO && valores_1 != nullptr)
-            resultado = Supervisorio_Modbus::readHoldingRegistersMax((*valores_1)[n]);
-        else if (n >= BLOCO_2_INICIO && valores_2 != nullptr)
-            resultado = Supervisorio_Modbus::readHoldingRegistersMax((*valores_2)[n - BLOCO_2_INICIO]);
-        Registra_Leitura(n, std::get_if<long>(&resultado), log, GATEWAY);
+        const Leitura_Registro resultado = resultado_do_slot(n);
+        const long* valor = std::get_if<long>(&resultado);
+        const int eq = estado_.catalogo().Equipamento_Do_Slot(n);
+        const bool equipamento_respondeu =
+            eq > 0 && eq < static_cast<int>(respondeu.size()) && respondeu[static_cast<std::size_t>(eq)] != 0;
+        const Resposta resposta = valor != nullptr          ? Resposta::Valor
+                                  : equipamento_respondeu ? Resposta::Valor_Ruim
+                                                          : Resposta::Sem_Resposta;
+        Registra_Leitura(n, valor, resposta, log, GATEWAY);
         Set_Atualiza_Tela(estado_.Eddress_Show.load());
         if (!Continua_Scan()) break;
     }
+    ciclo_completo_ = n >= Total_Slots();
 }
 
 void Motor_Scan::Scan_Equipamentos_Write_TCP() { Passo_Escrita(GATEWAY); }

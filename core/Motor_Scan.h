@@ -68,7 +68,18 @@ class Motor_Scan {
     void Repete_Ciclos(void (Motor_Scan::*ciclo)());
     void Passo_Escrita(const Estilo_Link& link);
     void Envia_Escrita(int n, int enviado, const Estilo_Link& link);
-    void Registra_Leitura(int n, const long* valor, Arquivo_Log& log, const Estilo_Link& link);
+    // How a read ended: a value, an answer without a value (an exception reply or 65535: the
+    // device is there, that value is bad), or no answer (time-out, no reply, CRC failure).
+    enum class Resposta { Valor, Valor_Ruim, Sem_Resposta };
+    void Registra_Leitura(int n, const long* valor, Resposta resposta, Arquivo_Log& log, const Estilo_Link& link);
+    // The slot was not asked in this cycle: its unit did not answer a read of this cycle before.
+    void Pula_Leitura(int n);
+    // The write request `pedido` of slot n is given up: the screens and the operator learn of it.
+    void Desiste(int n, unsigned pedido);
+    // The engine's verdict on the line as a whole; told once per change.
+    void Linha_Responde(bool responde);
+    // Serial: a read of unit `endereco` went unanswered or was answered.
+    void Unidade_Respondeu(int endereco, bool respondeu);
     void Falha_Gateway();
     int Total_Slots() const;
     void Publica_Leitura_Falha(int n, std::int64_t t_ms);
@@ -85,4 +96,9 @@ class Motor_Scan {
     std::atomic<int> geracao_scan_{0};              // bumped by every Play
     std::atomic<int> geracao_tarefa_{0};            // the Play the running task belongs to
     std::set<std::string> logs_com_falha_;          // scan thread: reported once per task
+    // Scan thread: units that did not answer a read of the current cycle (their other slots of the
+    // cycle are not asked), and the distinct units that did not answer since the last answer.
+    std::set<int> mudas_no_ciclo_;
+    std::set<int> mudas_seguidas_;
+    bool ciclo_completo_ = false;  // the current cycle went through every slot
 };

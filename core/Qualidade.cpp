@@ -4,20 +4,42 @@
 
 void Qualidade_Valores::Reinicia() {
     for (auto& q : qualidade_) q.store(Qualidade::Sem_Leitura);
+    for (auto& r : ruim_) r.store(false);
 }
 
 void Qualidade_Valores::Leitura_Boa(int n, std::int64_t agora_ms) {
     if (!Valido(n)) return;
     ultima_boa_[n].store(agora_ms);
+    ultima_resposta_[n].store(agora_ms);
+    ruim_[n].store(false);
     qualidade_[n].store(Qualidade::Boa);
 }
 
 void Qualidade_Valores::Leitura_Falha(int n) {
-    if (Valido(n)) qualidade_[n].store(Qualidade::Falha);
+    if (!Valido(n)) return;
+    ruim_[n].store(false);
+    qualidade_[n].store(Qualidade::Falha);
+}
+
+void Qualidade_Valores::Leitura_Ruim(int n, std::int64_t agora_ms) {
+    if (!Valido(n)) return;
+    ultima_resposta_[n].store(agora_ms);
+    ruim_[n].store(true);
+    qualidade_[n].store(Qualidade::Falha);
 }
 
 void Qualidade_Valores::Leitura_Esquecida(int n) {
-    if (Valido(n)) qualidade_[n].store(Qualidade::Sem_Leitura);
+    if (!Valido(n)) return;
+    ruim_[n].store(false);
+    qualidade_[n].store(Qualidade::Sem_Leitura);
+}
+
+bool Qualidade_Valores::Valor_Ruim(int n) const {
+    return Valido(n) && ruim_[n].load();
+}
+
+std::int64_t Qualidade_Valores::Ultima_Resposta(int n) const {
+    return Valido(n) ? ultima_resposta_[n].load() : 0;
 }
 
 Qualidade Qualidade_Valores::Do_Slot(int n) const {

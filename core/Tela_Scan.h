@@ -21,6 +21,8 @@ class Tela_Scan {
     virtual void Falha_Do_Scan(const QString& relatorio) = 0;
     // Polling has ended: the last task finished and no newer Play restarted it.
     virtual void Fim_Do_Scan() = 0;
+    // The write of slot n was given up (no attempt left, or dropped): the operator is told.
+    virtual void Escrita_Desistida(int n) { (void)n; }
 
     // ---- Scan thread -------------------------------------------------------------------
     // Raises the refresh flag of device eq (an EQ_ number).

@@ -9,6 +9,10 @@
 // - The commit releases the lock first, whatever follows, reads the text with the field's rule,
 //   prints the console line of a refused entry, and queues an accepted one (echoed into the read
 //   slot of the same index, so the panel shows it until the device is read again).
+// - Every refresh marks the field (Marca_Campo.h): its write queued, on the line or being tried
+//   again until the device takes it, given up, or its value read bad. A refused entry is said at
+//   the field (tooltip and balloon naming its range) and to the operator's status line, and the
+//   field goes back to the value shown.
 #pragma once
 
 #include <QString>
@@ -39,6 +43,10 @@ class Campo_Operador {
     // A refresh shows `texto` unless the lock is on. Whether or not the text changes, the field
     // then holds no typing of the operator's any more.
     void Mostra(const QString& texto);
+    // The field's mark as the write slot and the value's quality now say (Mostra does it too).
+    void Atualiza_Marca();
+    // The field's range in engineering units, "Faixa: 0 a 150 °C"; empty when it has none.
+    QString Texto_Faixa() const;
 
     // The commit: lock off, the text read; an accepted value is queued and returned.
     std::optional<Numero> Grava();
@@ -52,6 +60,9 @@ class Campo_Operador {
     QLineEdit* campo_ = nullptr;
     bool trava_ = false;
     bool confirmado_ = false;  // Return pressed: the editing that ends now is a commit
+    unsigned pedido_ = 0;      // the request this field queued last (0: none)
+    QString recusa_;           // why the last entry was refused, until the next one
+    QString mostrado_;         // the text the program last showed
 };
 
 // The usual rule of a field: the units removed, the number scaled to the register value as the

@@ -31,7 +31,7 @@ inline constexpr Descricao_Registro REGISTROS[] = {
     {"TAP_ATUAL", 29, "Posição TAP Atual", 1000, "Posição de TAP", "posicao_tap", "", 1000, 1, 0, INTEIRA,
      Tipo_Valor::Posicao_Tap, nullptr, -1, {"TAP_ATUAL", 29, "Posição TAP Atual"}, &FAIXA_TAP},
     {"ST_FALHA", 34, "Registro de Falha", 0, "Falha", "registro_falha", "", 0, 1, 0, INTEIRA, Tipo_Valor::Bits,
-     nullptr, -1, {"COMANDO", 18, "Comando OLTC"}, nullptr, FALHA, Tamanho(FALHA)},
+     nullptr, -1, {"COMANDO", 18, "Comando OLTC", (1u << 1) | (1u << 2)}, nullptr, FALHA, Tamanho(FALHA)},
     {"TIPO_PARALELISMO", 50, "Tipo de Paralelismo", 0, "Controle de Paralelismo", "tipo_paralelismo", "", 0, 1, 0,
      INTEIRA, AJ, nullptr, -1, {"TIPO_PARALELISMO", 50, "Tipo de Paralelismo"}},
 };

@@ -141,8 +141,8 @@ constexpr std::array<Descricao_Registro, SLOTS> Registros(int reset, long tap_in
         {"ST_RELE_10", 893, "St do Relé 10", 0, "Acionamento Relé 10", "status_rele_10", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_10, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
         {"ST_RELE_11", 894, "St do Relé 11", 0, "Acionamento Relé 11", "status_rele_11", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_11, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
         {"ST_RELE_12", 895, "St do Relé 12", 0, "Acionamento Relé 12", "status_rele_12", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {"COMANDO_RESET", reset, "Comando Reset"}, nullptr, RELE_12, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_13", 896, "St do Relé 13", 0, "Acionamento Relé 13", "status_rele_13", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {"COMANDO_DECE", 293, "Comando Descer tensão"}, nullptr, RELE_13, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_14", 897, "St do Relé 14", 0, "Acionamento Relé 14", "status_rele_14", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {"COMADO_SOBE", 292, "Comando Subir tensão"}, nullptr, RELE_14, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
+        {"ST_RELE_13", 896, "St do Relé 13", 0, "Acionamento Relé 13", "status_rele_13", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {"COMANDO_DECE", 293, "Comando Descer tensão", 1u << 1}, nullptr, RELE_13, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
+        {"ST_RELE_14", 897, "St do Relé 14", 0, "Acionamento Relé 14", "status_rele_14", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {"COMADO_SOBE", 292, "Comando Subir tensão", 1u << 1}, nullptr, RELE_14, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
     }};
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Marca_Campo.h"
 #include "Marca_Qualidade.h"
 
 Imagens_Led::Imagens_Led()
@@ -67,6 +68,30 @@ void Tela_Equipamento::Mostra_Qualidade() {
     const bool vivo = e.Equipamento_Vivo(Equipamento());
     marca_->Mostra(vivo, vivo ? 0 : e.Ultima_Leitura_Boa_Equipamento(Equipamento()),
                    e.Equipamento_Desativado(Equipamento()));
+}
+
+void Tela_Equipamento::Marca_Comando(QWidget* botao, int slot_escrita, long valor) const {
+    if (botao == nullptr || slot_escrita < 0 || slot_escrita >= DEFAULT_MAX_REGISTRE) return;
+    const Write_Registro_Dic& w = contexto_.estado.Write_Registro_RS485[slot_escrita];
+    const bool deste = valor < 0 || w.Value.load() == Numero(valor);
+    Situacao_Campo s = Situacao_Campo::Normal;
+    if (deste && w.Flag.load())
+        s = w.Na_Linha.load() != 0 ? Situacao_Campo::Na_Linha
+            : w.Retry.load() < 3   ? Situacao_Campo::Repetindo
+                                   : Situacao_Campo::Na_Fila;
+    else if (deste && w.Desistido.load() != 0 && w.Desistido.load() == w.Pedido.load())
+        s = Situacao_Campo::Desistiu;
+    Marca_Campo(botao, s);
+}
+
+void Tela_Equipamento::Marca_Valor(QWidget* campo, int slot) const {
+    if (campo == nullptr) return;
+    Marca_Campo(campo, contexto_.estado.qualidade.Valor_Ruim(slot) ? Situacao_Campo::Falha_Leitura : Situacao_Campo::Normal);
+}
+
+bool Tela_Equipamento::Qualidade_Mudou() const {
+    const std::optional<bool> mostrado = marca_->Mostrado();
+    return !mostrado || *mostrado != contexto_.estado.Equipamento_Vivo(Equipamento());
 }
 
 void Tela_Equipamento::Silencia() {

@@ -82,6 +82,9 @@ class Tela_Equipamento {
     virtual void Apos_Despacho() {}
     // Shows the device's sections and window as live or not.
     void Mostra_Qualidade();
+    // What the device's sections show as live or not is no longer so (its values grew older than
+    // its expected period, or the line stopped answering): the next refresh must show it.
+    bool Qualidade_Mudou() const;
     // The program is ending: signals of its windows are blocked, so no handler runs on a screen
     // that is going.
     void Silencia();
@@ -113,6 +116,13 @@ class Tela_Equipamento {
     void Liga_Abas();
 
     void Led(QLabel* led, bool aceso) const;
+    // A command button whose write goes to slot `slot_escrita` (with `valor`; < 0: any value): its
+    // mark says the write is queued, on the line or tried again until the device takes it, or given
+    // up (until the next command of that slot).
+    void Marca_Comando(QWidget* botao, int slot_escrita, long valor = -1) const;
+    // A field that shows read slot `slot`: marked "Falha de leitura" while its latest read was
+    // answered with an exception or 65535.
+    void Marca_Valor(QWidget* campo, int slot) const;
     static void Conecta(QAbstractButton* botao, QObject* contexto, std::function<void()> acao);
 
   private:

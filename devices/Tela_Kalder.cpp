@@ -129,6 +129,8 @@ void Tela_Kalder::Mostra_Ventilacao(const std::array<QPushButton*, 3>& botoes) {
             const QString texto = QString::fromLatin1(Set_Config_Kalder_[g] ? TEXTO_DESLIGA[g] : TEXTO_LIGA[g]);
             if (botoes[g]->text() != texto) botoes[g]->setText(texto);
         }
+        // One register carries the three groups: a command of any is pending on all three.
+        Marca_Comando(botoes[g], Write_KALDER_RESF);
     }
 }
 
@@ -139,11 +141,19 @@ void Tela_Kalder::Atualiza_tela_Kalder() {
     // Main panel.
     if (Painel() != nullptr) {
         const No_Painel& p = painel_;
+        // A field that keeps its text still says what its write and its value are.
         if (Mostra_No_Painel(Linha(Read_KALDER_TEMP_S2), Valor(Read_KALDER_TEMP_S2)))
             oleo_.Mostra(temperatura(Read_KALDER_TEMP_S2));
+        else
+            oleo_.Atualiza_Marca();
         if (Mostra_No_Painel(Linha(Read_KALDER_TEMP_S1), Valor(Read_KALDER_TEMP_S1)))
             ambiente_.Mostra(temperatura(Read_KALDER_TEMP_S1));
-        for (int e = 0; e < 3; ++e) Escreve_Campo(p.enrolamento[e], temperatura(SLOT_ENROLAMENTO[e].temperatura));
+        else
+            ambiente_.Atualiza_Marca();
+        for (int e = 0; e < 3; ++e) {
+            Escreve_Campo(p.enrolamento[e], temperatura(SLOT_ENROLAMENTO[e].temperatura));
+            Marca_Valor(p.enrolamento[e], SLOT_ENROLAMENTO[e].temperatura);
+        }
 
         Mostra_Ventilacao(p.ventilacao);
 
@@ -161,12 +171,18 @@ void Tela_Kalder::Atualiza_tela_Kalder() {
     // Detail window, "Indicação" tab: no threshold on the temperatures here.
     Escreve_Campo(oleo_detalhe_, temperatura(Read_KALDER_TEMP_S2));
     Escreve_Campo(ambiente_detalhe_, temperatura(Read_KALDER_TEMP_S1));
+    Marca_Valor(oleo_detalhe_, Read_KALDER_TEMP_S2);
+    Marca_Valor(ambiente_detalhe_, Read_KALDER_TEMP_S1);
     for (int e = 0; e < 3; ++e) {
         const Slots_Enrolamento& s = SLOT_ENROLAMENTO[e];
         Escreve_Campo(temperatura_[e], temperatura(s.temperatura));
         Escreve_Campo(gradiente_[e], Texto(Texto_Slot(s.gradiente, Valor(s.gradiente), " \u00b0 C")));
         Escreve_Campo(carga_[e], Texto(Texto_Slot(s.carga, Valor(s.carga), " %")));
         Escreve_Campo(corrente_primaria_[e], Texto(Texto_Slot(s.primaria, Valor(s.primaria), " kA")));
+        Marca_Valor(temperatura_[e], s.temperatura);
+        Marca_Valor(gradiente_[e], s.gradiente);
+        Marca_Valor(carga_[e], s.carga);
+        Marca_Valor(corrente_primaria_[e], s.primaria);
         corrente_secundaria_[e].Mostra(Texto(Texto_Slot(s.secundaria, Valor(s.secundaria), " A")));
     }
 
@@ -185,8 +201,14 @@ void Tela_Kalder::Atualiza_Qualidadede_Vida() {
     const QPixmap* critico = &l.Imagem_Led_CZ;
     const QPixmap* ruim = &l.Imagem_Led_CZ;
     const QPixmap* bom = &l.Imagem_Led_CZ;
-    // A trip outranks an alarm.
-    if (Valor(Read_KALDER_ST_DTA) != 0)
+    // Unknown is never good: while the Kalder's values are not live (before its first read, after
+    // a stop, while it is silent), or its status words read bad, no LED is lit; its frame carries
+    // the device's mark.
+    const Estado_Supervisao& e = estado();
+    const bool conhecido = e.Equipamento_Vivo(Equipamento()) && e.qualidade.Do_Slot(Read_KALDER_ST_DTA) == Qualidade::Boa &&
+                           e.qualidade.Do_Slot(Read_KALDER_ST_ATA) == Qualidade::Boa;
+    if (!conhecido) {
+    } else if (Valor(Read_KALDER_ST_DTA) != 0)
         critico = &l.Imagem_Led_VR;
     else if (Valor(Read_KALDER_ST_ATA) != 0)
         ruim = &l.Imagem_Led_AM;

@@ -28,7 +28,10 @@ void Tela_Lumo::Atualiza_Tela_LUMO() {
     const double nivel = Valor(Read_LUMO_NIVEL);
     const long long alarme = Bits(Read_LUMO_ALARME);
     if (Painel() != nullptr) {
-        if (Mostra_No_Painel(Linha(Read_LUMO_NIVEL), nivel)) nivel_.Mostra(Texto(Texto_Nivel(nivel)));
+        if (Mostra_No_Painel(Linha(Read_LUMO_NIVEL), nivel))
+            nivel_.Mostra(Texto(Texto_Nivel(nivel)));
+        else
+            nivel_.Atualiza_Marca();  // its text kept, its mark current
         Led(led_baixo_, (alarme & 1) != 0);
         Led(led_alto_, (alarme & 2) != 0);
     }

@@ -71,6 +71,8 @@ void Tela_Ostra::Atualiza_tela_OSTRA() {
         const bool habilita = Botoes_OSTRA_Habilitados(paralelismo, modo);
         Habilita(sobe_, habilita);
         Habilita(desce_, habilita);
+        Marca_Comando(sobe_, Write_OSTRA_COMANDO, COMANDO_OSTRA_SOBE);
+        Marca_Comando(desce_, Write_OSTRA_COMANDO, COMANDO_OSTRA_DESCE);
     }
     const Ui_Display_Ostra* d = App_OSTRA.get();
     Escreve_Campo(d->lineEdit_Ostra_Tap, texto_tap);

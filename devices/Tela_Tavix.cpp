@@ -211,6 +211,8 @@ void Tela_Tavix::Atualiza_Rele() {
     const long long tap = Bits(tap_slot);
     if (Painel() != nullptr && Mostra_No_Painel(Linha(tap_slot), static_cast<double>(tap)))
         tap_.Mostra(Texto(Texto_Tap(tap_slot, tap)));
+    else if (Painel() != nullptr)
+        tap_.Atualiza_Marca();  // its text kept, its mark current
 
     // A Mestre tap of 100 or below that differs from the Quelt makes no mirror write, and the rest
     // of the panel is still refreshed.
@@ -232,6 +234,8 @@ void Tela_Tavix::Atualiza_Rele() {
         Escreve_Campo(painel_.carga, carga);
         if (painel_.sobe->isEnabled() != permitido) painel_.sobe->setEnabled(permitido);
         if (painel_.desce->isEnabled() != permitido) painel_.desce->setEnabled(permitido);
+        Marca_Comando(painel_.sobe, Slot(Write_TAVIX1_COMADO_SOBE));
+        Marca_Comando(painel_.desce, Slot(Write_TAVIX1_COMANDO_DECE));
         Led(painel_.evento, evento);
     }
 
@@ -252,6 +256,7 @@ void Tela_Tavix::Atualiza_Rele() {
         Escreve_Campo(carregamento_[f], medida(CARGA_FASE[f], "%"));
     }
     Escreve_Campo(tap_detalhe_, Texto(Texto_Tap(tap_slot, tap)));  // always, also at 100 or below
+    Marca_Valor(tap_detalhe_, tap_slot);
     Escreve_Campo(frequencia_, medida(Read_TAVIX1_FREQUENCIA_LINHA, "Hz"));
     Escreve_Campo(tensao_ref_, medida(Read_TAVIX1_TENSAO_REFERENCIA, "V"));
 

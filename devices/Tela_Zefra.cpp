@@ -8,6 +8,7 @@
 
 #include "Equipamentos_Do_Caso.h"
 #include "Formato_Indicadores.h"
+#include "Marca_Qualidade.h"
 #include "ui_Display_Zefra.h"
 
 namespace {
@@ -58,6 +59,8 @@ void Tela_Zefra::Liga_Secao() {
     sensor_[0].Liga(Do_Painel<QLineEdit>("lineEdit_Zefra_S1"), ctx, [this] { GravaEscritaZefra_S1(); });
     sensor_[1].Liga(Do_Painel<QLineEdit>("lineEdit_Zefra_S2"), ctx, [this] { GravaEscritaZefra_S2(); });
     sensor_[2].Liga(Do_Painel<QLineEdit>("lineEdit_Zefra_S3"), ctx, [this] { GravaEscritaZefra_S3(); });
+    marca_demanda_ = std::make_unique<Marca_Qualidade>();
+    marca_demanda_->Adiciona(Do_Painel<QWidget>("frame_4"));
     Conecta(aumenta_, ctx, [this] { AumentaCarga(); });
     Conecta(abaixa_, ctx, [this] { AbaixaCarga(); });
 }
@@ -79,13 +82,23 @@ void Tela_Zefra::Atualiza_tela_Zefra() {
         Escreve_Campo(detalhe[i], texto);
         Led(leds_detalhe[i], alarme);
     }
-    // Load demand: the Kalder's load step, redrawn only with this device.
-    if (Painel() != nullptr) {
-        const long long carga = Bits(Read_KALDER_ST_PERCENTO);
-        if (demanda_->value() != carga) demanda_->setValue(static_cast<int>(carga));
-        Habilita(abaixa_, carga != 0);
-        Habilita(aumenta_, carga < CARGA_MAXIMA);
-    }
+    Mostra_Demanda();
+}
+
+bool Tela_Zefra::Demanda_Viva() const {
+    const Estado_Supervisao& e = estado();
+    return e.Equipamento_Vivo(EQ_KALDER) && e.qualidade.Do_Slot(Read_KALDER_ST_PERCENTO) == Qualidade::Boa;
+}
+
+// Load demand: the Kalder's load step. Its buttons act only on a step that is live.
+void Tela_Zefra::Mostra_Demanda() {
+    if (Painel() == nullptr) return;
+    const bool viva = Demanda_Viva();
+    marca_demanda_->Mostra(viva, viva ? 0 : estado().Ultima_Leitura_Boa_Equipamento(EQ_KALDER));
+    const long long carga = Bits(Read_KALDER_ST_PERCENTO);
+    if (demanda_->value() != carga) demanda_->setValue(static_cast<int>(carga));
+    Habilita(abaixa_, viva && carga != 0);
+    Habilita(aumenta_, viva && carga < CARGA_MAXIMA);
 }
 
 void Tela_Zefra::Grava_Sensor(int i) {
@@ -94,6 +107,7 @@ void Tela_Zefra::Grava_Sensor(int i) {
 }
 
 void Tela_Zefra::AumentaCarga() {
+    if (!Demanda_Viva()) return;  // a step that is not live is no ground for a command
     Estado_Supervisao& e = estado();
     e.Enfileira_Escrita(Write_LUMO_NIVEL, 2, EQ_LUMO);
     e.Enfileira_Escrita(Write_KALDER_TEMP_S1, 1, EQ_KALDER);
@@ -102,6 +116,7 @@ void Tela_Zefra::AumentaCarga() {
 }
 
 void Tela_Zefra::AbaixaCarga() {
+    if (!Demanda_Viva()) return;
     Estado_Supervisao& e = estado();
     e.Enfileira_Escrita(Write_LUMO_NIVEL, 1, EQ_LUMO);
     e.Enfileira_Escrita(Write_KALDER_TEMP_S1, 2, EQ_KALDER);

@@ -21,6 +21,8 @@ class Tela_Zefra : public Tela_Equipamento {
     ~Tela_Zefra() override;
 
     void Atualiza() override { Atualiza_tela_Zefra(); }
+    // The load demand follows the Kalder's liveness at every tick.
+    void Apos_Despacho() override { Mostra_Demanda(); }
     void Abre() override { show_Tela_Scan_Zefra(); }
 
     void show_Tela_Scan_Zefra() { Mostra_Janela(); }
@@ -35,6 +37,9 @@ class Tela_Zefra : public Tela_Equipamento {
   private:
     void Liga_Secao() override;
     void Grava_Sensor(int i);
+    // The bar and its buttons: marked, and the buttons off, while the Kalder's load step is not live.
+    void Mostra_Demanda();
+    bool Demanda_Viva() const;
 
     std::unique_ptr<Ui_Display_Zefra> App_Zefra;
     std::array<Campo_Operador, 3> sensor_;  // main panel
@@ -42,4 +47,5 @@ class Tela_Zefra : public Tela_Equipamento {
     QProgressBar* demanda_ = nullptr;
     QPushButton* aumenta_ = nullptr;
     QPushButton* abaixa_ = nullptr;
+    std::unique_ptr<Marca_Qualidade> marca_demanda_;
 };

@@ -131,7 +131,9 @@ void Janela_Estatistica::Atualiza_Tele_Status() {
 Janela_Estatistica::Leitura Janela_Estatistica::Le_Contadores(const Contadores_Msg& contadores) {
     Leitura l{contadores.TX.load(), contadores.RX.load(), contadores.Error.load(), {}, {}};
     l.perc_rx = Texto_Percentual(Percentual(l.rx, l.tx));
-    l.perc_erro = Texto_Percentual(Percentual(l.erro, l.tx));
+    // Errors over the attempts: a gateway that refused the connection was sent nothing, and its
+    // errors are attempts all the same (never "0.0%" beside errors).
+    l.perc_erro = Texto_Percentual(Percentual(l.erro, std::max(l.tx, l.rx + l.erro)));
     return l;
 }
 

@@ -57,13 +57,101 @@ TEST(AlarmesDoCaso, EveryMarkedStatusTextIsOneAlarmWithItsSeverity) {
         ASSERT_NE(com, nullptr) << e->nome_ascii;
         EXPECT_EQ(com->condicao, Condicao_Alarme::Comunicacao);
     }
-    // The statuses, one communication alarm per device and the gateway's.
-    EXPECT_EQ(a.alarmes.size(), marcados + a.equipamentos.size() + 1);
+    // The statuses, one communication alarm per device, a tap alarm per device with tap commands
+    // (the two Tavix relays and the Ostra), the gateway's and the line's.
+    std::size_t taps = 0;
+    for (const auto& d : a.alarmes)
+        if (d.condicao == Condicao_Alarme::Tap_Sem_Efeito) {
+            ++taps;
+            EXPECT_EQ(d.texto, "Comando de TAP sem efeito");
+            EXPECT_EQ(d.severidade, Severidade::Falha);
+        }
+    EXPECT_EQ(taps, 3u);
+    ASSERT_NE(Busca(a, "ostra/tap_sem_efeito"), nullptr);
+    EXPECT_EQ(a.alarmes.size(), marcados + a.equipamentos.size() + taps + 2);
+    ASSERT_NE(Busca(a, "linha/resposta"), nullptr);
+    EXPECT_EQ(Busca(a, "linha/resposta")->condicao, Condicao_Alarme::Linha);
+    EXPECT_EQ(Busca(a, "linha/resposta")->texto, "Linha serial sem resposta");
+    EXPECT_EQ(Busca(a, "linha/resposta")->severidade, Busca(a, "gateway/conexao")->severidade);
     ASSERT_NE(Busca(a, "gateway/conexao"), nullptr);
     EXPECT_EQ(Busca(a, "gateway/conexao")->condicao, Condicao_Alarme::Gateway);
 
     EXPECT_GT(Severidade_De(Natureza::Trip), Severidade_De(Natureza::Alarme));
     EXPECT_GT(Severidade_De(Natureza::Alarme), Severidade_De(Natureza::Falha));
+}
+
+// A settled write is journaled in the panel's words: the device, the field's label and the value
+// with its unit; the register and the raw value in the detail.
+TEST(AlarmesDoCaso, AWriteIsJournaledInThePanelsWords) {
+    const Catalogo& catalogo = Catalogo_Do_Caso();
+    Alarmes_Do_Catalogo a = Monta_Alarmes(catalogo, {});
+    Modelo_Alarmes m(a.alarmes, a.equipamentos);
+    Amostra e;
+    e.tipo = Amostra::Tipo::Escrita;
+    e.slot = Write_KALDER_TEMP_S2;
+    e.bruto = 1550;
+    e.t_ms = 1'750'000'000'000;
+    e.escrita = Amostra::Resultado_Escrita::Enviada;
+    m.Aplica(e);
+    std::vector<Evento> ev;
+    m.Retira_Eventos(ev);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].texto, "Kalder · Temp. Óleo = 55.0 °C");
+    EXPECT_EQ(ev[0].detalhe, "Aceita pelo equipamento · registro 53, valor 1550");
+}
+
+// A tap command the device took whose tap position has not moved within TAP_SEM_EFEITO_MS raises
+// "Comando de TAP sem efeito" (a journal line with it); the tap moving returns it. A reset of the
+// Ostra's failures is no tap command, and a command whose tap moves raises nothing.
+TEST(AlarmesDoCaso, ATapCommandWithoutEffectRaisesItsAlarm) {
+    const Catalogo& catalogo = Catalogo_Do_Caso();
+    Alarmes_Do_Catalogo a = Monta_Alarmes(catalogo, {});
+    Modelo_Alarmes m(a.alarmes, a.equipamentos);
+    const std::string ID = "ostra/tap_sem_efeito";
+    constexpr std::int64_t T = 1'750'000'000'000;
+    auto le = [&](long tap, std::int64_t t) {
+        Amostra l;
+        l.slot = Read_OSTRA_TAP_ATUAL;
+        l.bruto = tap;
+        l.qualidade = Qualidade::Boa;
+        l.t_ms = t;
+        m.Aplica(l);
+    };
+    auto comando = [&](long valor, std::int64_t t) {
+        Amostra e;
+        e.tipo = Amostra::Tipo::Escrita;
+        e.slot = Write_OSTRA_COMANDO;
+        e.bruto = valor;
+        e.t_ms = t;
+        e.escrita = Amostra::Resultado_Escrita::Enviada;
+        m.Aplica(e);
+    };
+    auto estado = [&] { return m.Situacao(ID)->estado; };
+    le(1007, T);
+    comando(4, T + 1000);  // reset
+    le(1007, T + 2000);
+    m.Tique(T + 60'000);
+    EXPECT_EQ(estado(), Estado_Alarme::Normal);
+
+    comando(1, T + 61'000);  // raise: it moves
+    le(1008, T + 62'000);
+    m.Tique(T + 120'000);
+    EXPECT_EQ(estado(), Estado_Alarme::Normal);
+
+    comando(1, T + 121'000);  // raise: it stays
+    le(1008, T + 122'000);
+    m.Tique(T + 121'000 + Modelo_Alarmes::TAP_SEM_EFEITO_MS - 1);
+    EXPECT_EQ(estado(), Estado_Alarme::Normal);
+    m.Tique(T + 121'000 + Modelo_Alarmes::TAP_SEM_EFEITO_MS);
+    EXPECT_EQ(estado(), Estado_Alarme::Ativo_Nao_Reconhecido);
+    std::vector<Evento> ev;
+    m.Retira_Eventos(ev);
+    bool linha = false;
+    for (const Evento& e : ev)
+        if (e.alarme_id == ID && e.texto == "Comando de TAP sem efeito" && e.equipamento_nome == "OSTRA") linha = true;
+    EXPECT_TRUE(linha) << "a journal line says the equipment did not obey";
+    le(1009, T + 200'000);  // it moved after all
+    EXPECT_EQ(estado(), Estado_Alarme::Retornou_Nao_Reconhecido);
 }
 
 // A device not polled at start has its alarms out of service until it is switched on.

@@ -476,6 +476,89 @@ INSTANTIATE_TEST_SUITE_P(Comunicacao, Gateway_Recusou,
                                            Caso_Gateway{"LostAfterGoodReads", false, true, false}),
                          [](const auto& i) { return std::string(i.param.nome); });
 
+// The line alarm: one cause, one alarm. While the line does not answer no device's communication
+// alarm rises, however long; when it answers again, each device's count starts from its next
+// failed read.
+TEST(Comunicacao, ADeadLineIsOneAlarmAndTheDevicesCommunicationAlarmsWait) {
+    auto alarmes = Alarmes();
+    alarmes.push_back(Alarme_Linha());
+    Caso c{Modelo_Alarmes(alarmes, Equipamentos())};
+    const std::string LINHA = "linha/resposta";
+    const std::string LUMO_COM = "lumo/comunicacao";
+    c.Le_Todos(KALDER, s(0));
+    c.Le_Todos(LUMO, s(0));
+    c.Falha_Em(K_TEMP, s(1));
+    c.m.Aplica(Do_Tipo(Amostra::Tipo::Linha_Sem_Resposta, s(2)));
+    EXPECT_EQ(c.Estado(LINHA), ANR);
+    for (int k = 3; k <= 40; ++k) {
+        c.Falha_Em(K_TEMP, s(k));
+        c.Falha_Em(L_NIVEL, s(k));
+        c.m.Tique(s(k));
+    }
+    EXPECT_EQ(c.Estado(COM), NORMAL);
+    EXPECT_EQ(c.Estado(LUMO_COM), NORMAL);
+    const auto linha = c.Eventos_De(LINHA);
+    ASSERT_EQ(linha.size(), 1u);
+    EXPECT_EQ(linha[0].texto, "Linha serial sem resposta");
+    EXPECT_EQ(linha[0].severidade, Severidade::Alarme);
+
+    // The line answers: the Lumo reads good at once, the Kalder stays silent.
+    c.m.Aplica(Do_Tipo(Amostra::Tipo::Linha_Respondeu, s(41)));
+    EXPECT_EQ(c.Estado(LINHA), RNR);
+    c.Le_Todos(LUMO, s(41));
+    c.m.Tique(s(45));
+    EXPECT_EQ(c.Estado(COM), NORMAL) << "its count starts from its next failed read, not from the line's";
+    c.Falha_Em(K_TEMP, s(46));
+    c.m.Tique(s(55.9));
+    EXPECT_EQ(c.Estado(COM), NORMAL);
+    c.m.Tique(s(56));
+    EXPECT_EQ(c.Estado(COM), ANR);
+    EXPECT_EQ(c.Estado(LUMO_COM), NORMAL);
+}
+
+// A read the device answered with an exception or 65535 is a bad value, not a lost device: it
+// keeps the device live for its communication and evaluates none of its slot's alarms.
+TEST(Comunicacao, AnAnsweredFailedReadIsNoCommunicationFailure) {
+    Caso c;
+    c.Le_Todos(KALDER, s(0));
+    for (int k = 1; k <= 30; ++k) {
+        Amostra a = Falha(K_DTA, s(k));
+        a.bruto = 0xFFFF;
+        a.respondeu = true;
+        c.m.Aplica(a);
+        c.Le(K_TEMP, 650, s(k));
+        c.m.Tique(s(k));
+    }
+    EXPECT_EQ(c.Estado(COM), NORMAL);
+    EXPECT_EQ(c.Estado(TRIP), NORMAL) << "65535 sets every bit, but it is no value";
+    // Not answered any more: counted from then.
+    c.Falha_Em(K_DTA, s(31));
+    c.m.Tique(s(41));
+    EXPECT_EQ(c.Estado(COM), ANR);
+}
+
+// The indicator's newest unacknowledged alarm: whether it returned, whether it is restored.
+TEST(Contagem, TheNewestUnacknowledgedSaysWhetherItReturnedOrIsRestored) {
+    Caso c;
+    c.Le(K_DTA, 4, s(1));  // trip of winding 1 (bit 2)
+    EXPECT_FALSE(c.m.Contagem().mais_novo_retornou);
+    c.Le(K_DTA, 0, s(2));
+    EXPECT_EQ(c.Estado(TRIP), RNR);
+    EXPECT_TRUE(c.m.Contagem().mais_novo_retornou);
+    EXPECT_FALSE(c.m.Contagem().mais_novo_restaurado);
+
+    Caso d;
+    Situacao_Alarme g;
+    g.id = TRIP;
+    g.estado = ANR;
+    g.ativo_desde_ms = s(-60);
+    d.m.Restaura({g}, s(0));
+    EXPECT_TRUE(d.m.Contagem().mais_novo_restaurado);
+    d.Le(K_DTA, 4, s(1));  // confirmed
+    EXPECT_FALSE(d.m.Contagem().mais_novo_restaurado);
+    EXPECT_EQ(d.Estado(TRIP), ANR);
+}
+
 // ---- Restart -----------------------------------------------------------------------
 
 struct Caso_Reinicio {
@@ -503,12 +586,16 @@ TEST_P(Reinicio, ShownAsAtExitUntilTheFirstReadOfItsSlot) {
     c.m.Restaura({g}, s(0));
     EXPECT_TRUE(c.Eventos().empty());
     EXPECT_EQ(c.Estado(TRIP), p.antes);
+    const bool em_pe = p.antes == ANR || p.antes == AR || p.antes == RNR;
+    EXPECT_EQ(c.m.Restaurado(TRIP), em_pe) << "it says it is restored";
     EXPECT_EQ(c.m.Situacao(TRIP)->reconhecido_por, g.reconhecido_por);
     c.Falha_Em(K_DTA, s(1));  // a failed read says nothing of the condition
     c.m.Tique(s(2));
     EXPECT_EQ(c.Estado(TRIP), p.antes);
+    EXPECT_EQ(c.m.Restaurado(TRIP), em_pe) << "a failed read confirms nothing";
     c.Le(K_DTA, p.primeira_leitura, s(3));
     EXPECT_EQ(c.Estado(TRIP), p.depois);
+    EXPECT_FALSE(c.m.Restaurado(TRIP)) << "the read of its register judged it";
     EXPECT_EQ(c.Eventos_De(TRIP).size(), p.transicao ? 1u : 0u);
     EXPECT_EQ(c.m.Figuras_Em(s(3)).novos_10_min, p.depois == ANR && p.transicao ? 1 : 0)
         << "only a new activation counts, not a restored one";
@@ -618,8 +705,8 @@ TEST_P(Escritas, ASettledWriteIsAJournalLine) {
     EXPECT_EQ(ev[0].tipo, Evento::Tipo::Escrita);
     EXPECT_EQ(ev[0].equipamento, LUMO);
     EXPECT_EQ(ev[0].equipamento_nome, "Lumo");
-    EXPECT_EQ(ev[0].texto, "Escrita em Nível (slot 4) = 55");
-    EXPECT_EQ(ev[0].detalhe, GetParam().detalhe);
+    EXPECT_EQ(ev[0].texto, "Lumo · Nível = 55");
+    EXPECT_EQ(ev[0].detalhe, std::string(GetParam().detalhe) + " · slot 4, valor 55");
     EXPECT_EQ(ev[0].alarme_id, "");
     EXPECT_EQ(ev[0].t_ms, s(1));
 }

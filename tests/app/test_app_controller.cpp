@@ -38,6 +38,7 @@
 #include "clickable.h"
 #include "controlador_teste.h"
 #include "supervisorio_Modbus.h"
+#include "vivo.h"
 
 namespace {
 
@@ -199,8 +200,17 @@ TEST_F(ControllerTest, TapButtonsStartDisabledAndLoadButtonsEnabled) {
     for (const char* nome : {"pushButton_Tavix1_Up", "pushButton_Tavix1_Low", "pushButton_Tavix2_Up",
                              "pushButton_Tavix2_Low", "pushButton_OSTRA_Up", "pushButton_OSTRA_Low"})
         EXPECT_FALSE(do_painel<QPushButton>(nome)->isEnabled()) << nome;
+    // Off too until the Kalder's load step is live.
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_FALSE(do_painel<QPushButton>("pushButton_Up")->isEnabled());
+    EXPECT_FALSE(do_painel<QPushButton>("pushButton_Low")->isEnabled());
+    leitura(Read_KALDER_ST_PERCENTO).Value = Numero(3);
+    Torna_Vivo(estado(), EQ_KALDER);
+    app->Manipula_Tela_Apresentacao();
     EXPECT_TRUE(do_painel<QPushButton>("pushButton_Up")->isEnabled());
     EXPECT_TRUE(do_painel<QPushButton>("pushButton_Low")->isEnabled());
+    leitura(Read_KALDER_ST_PERCENTO).Value = Numero(0);
+    app->Manipula_Tela_Apresentacao();
     QProgressBar* barra = do_painel<QProgressBar>("progressBar");
     EXPECT_EQ(barra->minimum(), 0);
     EXPECT_EQ(barra->maximum(), 6);
@@ -389,6 +399,7 @@ TEST_P(HealthLedTest, LedsFollowTripThenAlarm) {
     ASSERT_FALSE(leds.Imagem_Led_CZ.isNull()) << "LED pictures missing under Imagem/";
     leitura(Read_KALDER_ST_DTA).Value = Numero(c.dta);
     leitura(Read_KALDER_ST_ATA).Value = Numero(c.ata);
+    Torna_Vivo(estado(), EQ_KALDER);
     for (auto& f : estado().Atualiza_Equipamento) f = false;
     app->Manipula_Tela_Apresentacao();  // set every tick, flags or not
     auto chave = [](QLabel* l) { return l->pixmap(Qt::ReturnByValue).cacheKey(); };
@@ -409,7 +420,55 @@ INSTANTIATE_TEST_SUITE_P(
                   &Imagens_Led::Imagem_Led_CZ}),
     [](const ::testing::TestParamInfo<CasoSaude>& i) { return std::string(i.param.nome); });
 
+// Unknown is never good: before the first read, while the Kalder is silent, while a status word
+// reads bad and after a stop, no LED is lit.
+TEST_F(ControllerTest, HealthLedsShowNoColourWhileTheKalderIsNotLive) {
+    const Imagens_Led& leds = app->Leds();
+    auto todos_cinza = [&] {
+        for (const char* nome : {"Imagem_Quadidade_Critico", "Imagem_Quadidade_Ruim", "Imagem_Quadidade_Bom"})
+            if (led(nome)->pixmap(Qt::ReturnByValue).cacheKey() != leds.Imagem_Led_CZ.cacheKey()) return false;
+        return true;
+    };
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_TRUE(todos_cinza()) << "before any read";
+    Torna_Vivo(estado(), EQ_KALDER);
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_EQ(led("Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).cacheKey(), leds.Imagem_Led_VD.cacheKey());
+    estado().qualidade.Leitura_Falha(Read_KALDER_TEMP_S1);  // one value of the Kalder not answered
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_TRUE(todos_cinza()) << "silent";
+    Torna_Vivo(estado(), EQ_KALDER);
+    estado().qualidade.Leitura_Ruim(Read_KALDER_ST_DTA, Agora_ms());  // the trip word reads 65535
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_TRUE(todos_cinza()) << "trip word bad";
+    Torna_Vivo(estado(), EQ_KALDER);
+    estado().Linha_Sem_Resposta = true;
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_TRUE(todos_cinza()) << "line silent";
+    estado().Linha_Sem_Resposta = false;
+    Torna_Vivo(estado(), EQ_KALDER);
+    estado().Set_Scan_Equipamento = false;
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_TRUE(todos_cinza()) << "polling stopped";
+}
+
+// The load demand acts only on a live load step: its buttons go off and a click queues nothing.
+TEST_F(ControllerTest, LoadDemandDoesNotActOnAStepThatIsNotLive) {
+    zefra().AumentaCarga();
+    int pendentes = 0;
+    for (const auto& w : estado().Write_Registro_RS485) pendentes += w.Flag.load();
+    EXPECT_EQ(pendentes, 0);
+    Torna_Vivo(estado(), EQ_KALDER);
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_TRUE(do_painel<QPushButton>("pushButton_Up")->isEnabled());
+    estado().qualidade.Leitura_Falha(Read_KALDER_ST_PERCENTO);
+    app->Manipula_Tela_Apresentacao();
+    EXPECT_FALSE(do_painel<QPushButton>("pushButton_Up")->isEnabled());
+    EXPECT_FALSE(do_painel<QPushButton>("pushButton_Low")->isEnabled());
+}
+
 TEST_F(ControllerTest, HealthLedsGoBackToGreenWhenTheTripClears) {
+    Torna_Vivo(estado(), EQ_KALDER);
     leitura(Read_KALDER_ST_DTA).Value = Numero(1);
     kalder().Atualiza_Qualidadede_Vida();
     EXPECT_EQ(led("Imagem_Quadidade_Critico")->pixmap(Qt::ReturnByValue).cacheKey(),
@@ -450,6 +509,9 @@ class LoadDemandTest : public ControllerTest, public ::testing::WithParamInterfa
 
 TEST_P(LoadDemandTest, QueuesFourWritesAndRaisesTheirDevices) {
     const CasoCarga& c = GetParam();
+    leitura(Read_KALDER_ST_PERCENTO).Value = Numero(3);  // both buttons can act
+    Torna_Vivo(estado(), EQ_KALDER);
+    app->Manipula_Tela_Apresentacao();
     auto& flags = estado().Atualiza_Equipamento;
     for (auto& f : flags) f = false;
     const Numero lido = leitura(Read_LUMO_NIVEL).Value.load();
@@ -482,6 +544,7 @@ INSTANTIATE_TEST_SUITE_P(Botoes, LoadDemandTest,
                          [](const ::testing::TestParamInfo<CasoCarga>& i) { return std::string(i.param.nome); });
 
 TEST_F(ControllerTest, UpThenDownBeforeAPassLeavesTheValuesOfDown) {
+    Torna_Vivo(estado(), EQ_KALDER);
     zefra().AumentaCarga();
     escrita(Write_TAVIX1_TAP).Retry = 1;  // as if a pass had already failed once
     zefra().AbaixaCarga();

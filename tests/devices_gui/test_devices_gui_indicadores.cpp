@@ -28,6 +28,7 @@
 #include "Tela_Zefra.h"
 #include "application.h"
 #include "controlador_teste.h"
+#include "vivo.h"
 
 // A failed comparison shows the texts as the operator reads them.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -610,6 +611,7 @@ TEST_F(Indicadores, LoadDemandBarFollowsTheKalderStepWithTheZefraRefresh) {
         int passo;
         bool baixa, sobe;
     } const casos[] = {{0, false, true}, {3, true, true}, {6, true, false}, {7, true, false}};
+    Torna_Vivo(estado(), EQ_KALDER);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.passo);
         Le(Read_KALDER_ST_PERCENTO, c.passo);

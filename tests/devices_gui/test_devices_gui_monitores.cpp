@@ -487,7 +487,8 @@ TEST_P(TravaTest, SelectingLocksFieldAgainstRefreshUntilEditEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Campos, TravaTest, ::testing::Range(0, static_cast<int>(Casos_Trava().size())));
 
-TEST_F(MonitoresTest, RefusedEntryLeavesSlotsAndTextUntilNextRefresh) {
+// A refused entry changes no slot; the field goes back to the value shown at once.
+TEST_F(MonitoresTest, RefusedEntryLeavesSlotsAndShowsTheValueAgain) {
     Le(Read_KALDER_TEMP_S2, Numero(1253));
     kalder().Atualiza_tela_Kalder();
     Limpa_Escritas();
@@ -496,7 +497,7 @@ TEST_F(MonitoresTest, RefusedEntryLeavesSlotsAndTextUntilNextRefresh) {
     EXPECT_EQ(saida, "somente numero\n");
     EXPECT_FALSE(Pendente(Write_KALDER_TEMP_S2));
     EXPECT_EQ(Lido(Read_KALDER_TEMP_S2), Numero(1253));
-    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), "abc");
+    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), "25.3" + GRAU);
     kalder().Atualiza_tela_Kalder();
     EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), "25.3" + GRAU);
 }

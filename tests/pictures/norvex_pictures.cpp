@@ -15,10 +15,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -315,6 +319,98 @@ void Tudo_Lido(Estado_Supervisao& estado) {
     for (auto& f : estado.Atualiza_Equipamento) f = true;
 }
 
+// What the panel says when it cannot show a live value or an action has not gone through: the
+// transformer health unknown, a dead line, a typed level pending, given up, refused, a bad value.
+void Grava_Honestidade(VisualizerApp& app, Fotografo& foto, QWidget* painel) {
+    Estado_Supervisao& estado = app.Estado();
+    auto recorte = [&](std::initializer_list<const char*> secoes, const QString& nome) {
+        QRect r;
+        for (const char* secao : secoes)
+            if (auto* w = painel->findChild<QWidget*>(QString::fromLatin1(secao)))
+                r |= QRect(w->mapTo(painel, QPoint(0, 0)), w->size());
+        if (!r.isEmpty()) foto.Grava_Recorte(painel, r.adjusted(-12, -12, 12, 12) & painel->rect(), nome);
+    };
+    QMainWindow* janela = app.Janela_Principal();
+    auto barra = [&](const QString& nome) {
+        QStatusBar* b = janela->statusBar();
+        foto.Grava(b, nome);
+    };
+
+    // Nothing read yet: the health shows no colour, the load demand is marked and off.
+    estado.Set_Scan_Equipamento = false;
+    app.Manipula_Tela_Apresentacao();
+    recorte({"frame_3", "frame_4"}, QStringLiteral("health_unknown"));
+
+    // The line stops answering: every section at once.
+    Tudo_Lido(estado);
+    app.Manipula_Tela_Apresentacao();
+    recorte({"frame_3", "frame_4"}, QStringLiteral("health_live"));
+    estado.Linha_Sem_Resposta = true;
+    for (auto& f : estado.Atualiza_Equipamento) f = true;
+    app.Manipula_Tela_Apresentacao();
+    foto.Grava(painel, QStringLiteral("main_panel_line_dead"));
+    const QSize antes = janela->size();
+    janela->showNormal();
+    janela->resize(1366, 768);
+    foto.Grava(janela, QStringLiteral("main_window_line_dead_1366x768"));
+    estado.Linha_Sem_Resposta = false;
+    Tudo_Lido(estado);
+    app.Manipula_Tela_Apresentacao();
+
+    // A typed Lumo level: queued, then on the line, then given up; a refused entry; a bad value.
+    auto* nivel = painel->findChild<QLineEdit*>(QStringLiteral("lineEdit_LUMO_Nivel"));
+    if (nivel == nullptr) return;
+    nivel->setFocus();
+    nivel->selectAll();
+    nivel->setText(QStringLiteral("55.0"));
+    QTest::keyClick(nivel, Qt::Key_Return);
+    app.Manipula_Tela_Apresentacao();
+    recorte({"frame_LUMO"}, QStringLiteral("field_pending_queued"));
+    Write_Registro_Dic& w = estado.Write_Registro_RS485[Write_LUMO_NIVEL];
+    w.Na_Linha = w.Pedido.load();
+    app.Tela(EQ_LUMO).Atualiza();
+    recorte({"frame_LUMO"}, QStringLiteral("field_pending_on_the_line"));
+    w.Na_Linha = 0;
+    w.Flag = false;
+    w.Desistido = w.Pedido.load();
+    if (estado.ao_avisar_operador)
+        estado.ao_avisar_operador("LUMO · Nível: escrita não aceita pelo equipamento, sem novas tentativas");
+    app.Tela(EQ_LUMO).Atualiza();
+    recorte({"frame_LUMO"}, QStringLiteral("field_given_up"));
+    barra(QStringLiteral("status_bar_given_up"));
+    nivel->setFocus();
+    nivel->selectAll();
+    nivel->setText(QStringLiteral("500"));
+    QTest::keyClick(nivel, Qt::Key_Return);
+    app.Tela(EQ_LUMO).Atualiza();
+    recorte({"frame_LUMO"}, QStringLiteral("field_refused"));
+    barra(QStringLiteral("status_bar_refused"));
+    // The tooltip the field answers with, drawn as a label of the same text.
+    QLabel dica(nivel->toolTip());
+    dica.setStyleSheet(QStringLiteral("QLabel { background: rgb(255, 255, 220); border: 1px solid black; padding: 3px; }"));
+    dica.adjustSize();
+    foto.Grava(&dica, QStringLiteral("field_refused_tooltip"));
+    nivel->setFocus();
+    nivel->selectAll();
+    nivel->setText(QStringLiteral("60.0"));
+    QTest::keyClick(nivel, Qt::Key_Return);  // accepted: the refusal is over
+    w.Flag = false;
+    estado.qualidade.Leitura_Ruim(Read_LUMO_NIVEL, Agora_ms());
+    app.Tela(EQ_LUMO).Atualiza();
+    recorte({"frame_LUMO"}, QStringLiteral("field_bad_value"));
+    // A fan group command queued: its button says so until the Kalder takes it.
+    if (auto* grupo = painel->findChild<QPushButton*>(QStringLiteral("pushButton_Kalder_Ventilcao_Gr1"))) {
+        QTest::mouseClick(grupo, Qt::LeftButton);
+        app.Manipula_Tela_Apresentacao();
+        recorte({"frame_Kalder"}, QStringLiteral("button_pending"));
+        estado.Write_Registro_RS485[Write_KALDER_RESF].Flag = false;
+        app.Tela(EQ_KALDER).Atualiza();
+    }
+    janela->resize(antes);
+    janela->showMaximized();
+    Tudo_Lido(estado);
+}
+
 // A click on a label, as the operator's mouse gives it (the LEDs open dialogs on release).
 void Clica(QWidget* w) {
     const QPoint meio = w->rect().center();
@@ -427,6 +523,8 @@ int main(int argc, char** argv) {
     if (!canto.isEmpty())
         foto.Grava_Recorte(painel, canto.adjusted(-16, -16, 16, 16) & painel->rect(),
                            QStringLiteral("main_panel_quelt_silent_corner"));
+
+    Grava_Honestidade(*app, foto, painel);
 
     // Trends: an hour of the case in the history, opened from the Arquivo menu.
     Grava_Tendencias(*app, foto);

@@ -359,6 +359,9 @@ TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
     EXPECT_FALSE(Set_Scan_Equipamento.load());
 }
 
+// The Lumo does not answer: its first read of a cycle costs the time-out and the flush, and its
+// other slots of that cycle are not asked (each is a failed read for the consumers, and nothing on
+// the console or the wire). The Quelt's 65535 is a bad value of a device that answers.
 TEST_F(EngineTest, FailedReadsAndValue65535AreCountedLoggedMarkedAndNeverStored) {
     Simulador sim({"--silent", "7", "--value-65535", "9:7"});
     ASSERT_TRUE(sim.ok()) << sim.erro();
@@ -403,11 +406,22 @@ TEST_F(EngineTest, FailedReadsAndValue65535AreCountedLoggedMarkedAndNeverStored)
     EXPECT_EQ(contador(EQ_LUMO).RX.load(), 0);
     ASSERT_GE(console.size(), 6u);
     EXPECT_EQ(console[0], VERMELHO + " " + falha_leitura(0) + " " + NORMAL);
-    for (int n = 2; n < 6; ++n) EXPECT_EQ(console[n], VERMELHO + " " + falha_leitura(n) + " " + NORMAL);
+    EXPECT_EQ(console[2], VERMELHO + " " + falha_leitura(2) + " " + NORMAL);
+    EXPECT_EQ(console[3], VERMELHO + " " + falha_leitura(0) + " " + NORMAL);  // the next cycle
+    EXPECT_EQ(console[5], VERMELHO + " " + falha_leitura(2) + " " + NORMAL);
     const auto log = pasta->linhas("Log_Read_Serial.txt");
     ASSERT_GE(log.size(), 6u);
     EXPECT_EQ(log[0], falha_leitura(0));
-    EXPECT_EQ(log[5], falha_leitura(5));
+    EXPECT_EQ(log[2], falha_leitura(2));
+    EXPECT_EQ(log[5], falha_leitura(2));
+    // The Lumo's other registers were never asked; its first one once per cycle.
+    int outros = 0, primeiro = 0;
+    for (const QJsonObject& p : sim.pedidos("rtu", Read_Regitro_RS485[2].Address.load(), 3)) {
+        if (p.value("register").toInt() == Read_Regitro_RS485[2].Registry.load()) ++primeiro;
+        else ++outros;
+    }
+    EXPECT_GE(primeiro, 4);
+    EXPECT_EQ(outros, 0);
     // Each failure is followed by the drain request to unit 47.
     EXPECT_GE(sim.pedidos("rtu", 47, 3).size(), 5u);
 }

@@ -69,6 +69,30 @@ class Caso_Servido {
             f.silent_units.erase(unidade);
         caso_.set_faults(f);
     }
+    // The register behind `slot` on the device at `unidade` answers with exception `codigo` (0: no
+    // more), or reads 65535.
+    void Excecao(int unidade, int slot, int codigo) {
+        Faults f = caso_.faults();
+        if (codigo != 0)
+            f.exceptions[{unidade, Registro(slot)}] = codigo;
+        else
+            f.exceptions.erase({unidade, Registro(slot)});
+        caso_.set_faults(f);
+    }
+    void Le_65535(int unidade, int slot, bool sim) {
+        Faults f = caso_.faults();
+        if (sim)
+            f.reads_65535.insert({unidade, Registro(slot)});
+        else
+            f.reads_65535.erase({unidade, Registro(slot)});
+        caso_.set_faults(f);
+    }
+    // Every gateway reply waits this long first.
+    void Atraso_Tcp(int ms) {
+        Faults f = caso_.faults();
+        f.tcp_delay_ms = ms;
+        caso_.set_faults(f);
+    }
     // The register behind a read slot, on the device at `unidade`.
     int Registro(int slot) const { return caso_.gateway_target(slot, false).second; }
     long Valor(int unidade, int slot) const { return caso_.peek(unidade, Registro(slot)); }

@@ -253,6 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoContadores{3, 2, 1, "         3", "         2", "         1", "66.7%", "33.3%"},
                       CasoContadores{200, 199, 1, "       200", "       199", "         1", "99.5%", "0.5%"},
                       CasoContadores{5, 0, 5, "         5", "         0", "         5", "0.0%", "100.0%"},
+                      // a refused gateway connection: errors with nothing sent
+                      CasoContadores{0, 0, 29, "         0", "         0", "        29", "0.0%", "100.0%"},
+                      CasoContadores{10, 10, 5, "        10", "        10", "         5", "100.0%", "33.3%"},
                       // wider than the field: nothing is cut off
                       CasoContadores{12345678901, 12345678901, 0, "12345678901", "12345678901", "         0",
                                      "100.0%", "0.0%"}));
