@@ -176,14 +176,17 @@ TEST_P(Cenario_No_Programa, PerdaDeComunicacaoSilencesTheQueltThenTheLineAndBoth
     EXPECT_FALSE(Marcado(Widget<QWidget>(painel, "frame_Kalder"))) << "the Kalder still answers";
     ASSERT_TRUE(Espera_Estado("quelt/comunicacao", Estado_Alarme::Ativo_Nao_Reconhecido));
     EXPECT_EQ(Situacao("kalder/comunicacao")->estado, Estado_Alarme::Normal);
-    // The whole line dies: the Kalder too.
+    // The whole line dies: the Kalder too, and the one cause is one alarm, the line's; the
+    // Kalder's own communication alarm waits.
     ASSERT_TRUE(Espera([&] { return Qual(Read_KALDER_TEMP_S2) == Qualidade::Falha; }));
     EXPECT_TRUE(Espera([&] { return Marcado(Widget<QWidget>(painel, "frame_Kalder")); }));
-    ASSERT_TRUE(Espera_Estado("kalder/comunicacao", Estado_Alarme::Ativo_Nao_Reconhecido));
+    ASSERT_TRUE(Espera_Estado("linha/resposta", Estado_Alarme::Ativo_Nao_Reconhecido));
+    EXPECT_EQ(Situacao("kalder/comunicacao")->estado, Estado_Alarme::Normal);
     Foto("perda_de_comunicacao");
     // And everything comes back.
-    ASSERT_TRUE(Espera_Estado("kalder/comunicacao", Estado_Alarme::Retornou_Nao_Reconhecido));
+    ASSERT_TRUE(Espera_Estado("linha/resposta", Estado_Alarme::Retornou_Nao_Reconhecido));
     ASSERT_TRUE(Espera_Estado("quelt/comunicacao", Estado_Alarme::Retornou_Nao_Reconhecido));
+    EXPECT_EQ(Situacao("kalder/comunicacao")->estado, Estado_Alarme::Normal);
     ASSERT_TRUE(Espera([&] { return !Marcado(Widget<QWidget>(painel, "frame_QUELT")); }));
     EXPECT_EQ(Qual(Read_KALDER_TEMP_S2), Qualidade::Boa);
 }
