@@ -221,6 +221,7 @@ QVariant Motor_Scan::execute_this_fn(std::function<void(int)> progress_callback)
     logs_com_falha_.clear();
     mudas_no_ciclo_.clear();
     mudas_seguidas_.clear();
+    mudas_na_vez_anterior_.clear();
     estado_.Linha_Sem_Resposta = false;
     estado_.Ciclo_ms = 0;
     estado_.Eddress_Show = 1;
@@ -499,13 +500,14 @@ void Motor_Scan::Linha_Responde(bool responde) {
 void Motor_Scan::Unidade_Respondeu(int endereco, bool respondeu) {
     if (respondeu) {
         mudas_seguidas_.clear();
+        mudas_na_vez_anterior_.erase(endereco);
         Linha_Responde(true);
         return;
     }
     mudas_no_ciclo_.insert(endereco);
-    mudas_seguidas_.insert(endereco);
     // One silent device is that device; a second unit silent in a row, with no answer between, is
-    // the line.
+    // the line. A unit already silent at its previous turn tells nothing new of the line.
+    if (mudas_na_vez_anterior_.insert(endereco).second) mudas_seguidas_.insert(endereco);
     if (mudas_seguidas_.size() >= 2) Linha_Responde(false);
 }
 

@@ -100,5 +100,9 @@ class Motor_Scan {
     // cycle are not asked), and the distinct units that did not answer since the last answer.
     std::set<int> mudas_no_ciclo_;
     std::set<int> mudas_seguidas_;
+    // Scan thread: units whose latest turn went unanswered. Such a unit silent again is that
+    // device, not news of the line: two devices switched off side by side in the cycle would
+    // otherwise be taken for a dead line at every cycle.
+    std::set<int> mudas_na_vez_anterior_;
     bool ciclo_completo_ = false;  // the current cycle went through every slot
 };

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Diario_Recente.h"
 #include "Equipamentos_Do_Caso.h"
 #include "Marca_Campo.h"
 #include "Janela_Alarmes.h"
@@ -124,6 +125,29 @@ TEST_P(Honestidade_No_Caso, OneSilentDeviceMarksOnlyItselfAndRaisesItsOwnAlarm) 
     EXPECT_EQ(Comunicacao_Ativos(), 1);
 }
 
+// Two devices side by side in the serial cycle, both silent (switched off at the station, say): the
+// first cycle cannot tell them from a dead line, but from then on each is its own device, with its
+// own alarm, and the line's alarm does not rise and fall with every cycle.
+TEST_P(Honestidade_No_Caso, TwoSilentDevicesSideBySideAreNotADeadLineAtEveryCycle) {
+    if (!GetParam()) GTEST_SKIP() << "the serial line's rule: the gateway answers for its devices";
+    app->Set_Scan_Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Todos(true); }, 60000));
+    const int a = polidos_[1], b = polidos_[2];
+    caso_.Silencia(Unidade(a), true);
+    caso_.Silencia(Unidade(b), true);
+    // Their alarms take 10 s to rise: many cycles went past both meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Comunicacao_Ativos() == 2; }, 60000));
+    int ativacoes = 0;
+    for (const Evento& e : app->Diario().Eventos())
+        if (e.alarme_id == ALARME_LINHA && e.tipo == Evento::Tipo::Transicao &&
+            e.estado == Estado_Alarme::Ativo_Nao_Reconhecido)
+            ++ativacoes;
+    EXPECT_LE(ativacoes, 1) << "the line's alarm rose again with the same two silent devices";
+    EXPECT_FALSE(estado().Linha_Sem_Resposta.load());
+    for (int eq : polidos_)
+        if (eq != a && eq != b) EXPECT_TRUE(estado().Equipamento_Vivo(eq)) << eq;
+}
+
 // The Kalder's oil temperature reads 65535 and one of the Quelt's registers answers with an
 // exception: both devices stay live, those two values alone are bad, and no communication alarm
 // rises over its time.
@@ -180,11 +204,12 @@ TEST_P(Honestidade_No_Caso, HealthAndLoadDemandShowNothingWhileTheKalderIsNotLiv
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             app->Manipula_Tela_Apresentacao();
+            // The health and the load demand each follow their own reads: both are waited for.
             return do_painel<QLabel>("Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).cacheKey() ==
-                   app->Leds().Imagem_Led_VD.cacheKey();
+                       app->Leds().Imagem_Led_VD.cacheKey() &&
+                   do_painel<QPushButton>("pushButton_Up")->isEnabled();
         },
         60000));
-    EXPECT_TRUE(do_painel<QPushButton>("pushButton_Up")->isEnabled());
     caso_.Silencia(ADDRESS_KALDER, true);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
