@@ -334,10 +334,11 @@ struct Publicador_Mqtt::Interno {
         recusa.clear();
         ultima_recusa.clear();
         falhas_caladas = false;
+        // The line is said before the state changes and before "online" goes out: whoever sees
+        // either sees the line too.
+        Console("MQTT: connected to " + url + ", publishing under " + config.prefixo + "/" + config.estacao + "/");
         static const std::string online = "online";
         Publica(topico_status, online, 1);
-        // The line is said before the state changes: whoever sees the state sees the line too.
-        Console("MQTT: connected to " + url + ", publishing under " + config.prefixo + "/" + config.estacao + "/");
         conectado.store(true);
         republica.store(true);
         fila->Acorda();

@@ -173,17 +173,19 @@ TEST(ServicoAlarmes, ActionsAndSnapshotsWhileReadsFlow) {
     Destino_Teste destino;
     Servico_Alarmes sv(Alarmes(), Equipamentos(), fila, {}, {&destino});
     std::atomic<bool> fim{false};
+    std::atomic<int> reconhecidos{0};
     const std::int64_t t0 = Agora_ms();
     std::thread scan([&] {
         for (int i = 0; i < 40'000; ++i) {
             fila->Poe(Leitura(K_DTA, (i / 7) % 2 ? 4 : 0, t0 + i / 10));
             fila->Poe(Leitura(K_TEMP, 600 + i % 50, t0 + i / 10));
             if (i % 500 == 0) std::this_thread::yield();
+            // Midway, with the trip active, the reads hold until an acknowledgement has met it.
+            if (i == 20'003) Espera_Ate([&] { return reconhecidos.load() > 0; });
         }
         fim = true;
     });
     std::uint64_t versao = 0;
-    int reconhecidos = 0;
     while (!fim.load()) {
         reconhecidos += sv.Reconhece_Todos("ana");
         const std::uint64_t v = sv.Versao();
@@ -199,7 +201,7 @@ TEST(ServicoAlarmes, ActionsAndSnapshotsWhileReadsFlow) {
     }
     scan.join();
     sv.Sincroniza();
-    EXPECT_GT(reconhecidos, 0);
+    EXPECT_GT(reconhecidos.load(), 0);
     EXPECT_EQ(sv.Perdidas(), 0u);
 
     const auto ev = destino.Eventos_De(TRIP);

@@ -116,8 +116,9 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
             << eq;
         EXPECT_EQ(app->Estado().Contadores_Equipamento[eq].Error.load(), 0) << eq;
     }
-    EXPECT_EQ(app->Estado().Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value.load(),
-              Numero(1300));  // polled back, whole
+    const auto& kalder_oleo = app->Estado().Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kalder_oleo.load() == Numero(1300); }, 20000))
+        << kalder_oleo.load().texto();  // polled back, whole
 
     // A Tavix command: the gate opens once TR1 reads Remoto and Mestre; the raise steps its tap
     // and the Quelt follows the Mestre's new tap.
@@ -217,7 +218,7 @@ TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return lidas_quelt.load() >= rx + 3 * 2; }, 30000));
     EXPECT_EQ(escritas_quelt(1005), 1);
     EXPECT_EQ(escritas_quelt(1007), 1);
-    EXPECT_EQ(tap_quelt->text(), "P 5");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tap_quelt->text() == "P 5"; }, 20000)) << tap_quelt->text().toStdString();
 
     Widget<QAction>(painel, "action_Pause")->trigger();
     EXPECT_TRUE(QTest::qWaitFor(

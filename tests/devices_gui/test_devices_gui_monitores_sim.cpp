@@ -121,25 +121,34 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     // A serial cycle of the case takes about 8 s, longer on a loaded machine.
     for (const Espera& e : esperas) EXPECT_TRUE(QTest::qWaitFor(e.pronto, 40000)) << e.nome;
     Mostra_Abas(Widget<QLineEdit>(k, "lineEdit_Kalder_Tem_S1"));
-    // What was written, as the device now reports it.
-    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1")->text(), "30.0" + grau);
-    EXPECT_EQ(Widget<QLineEdit>(k, "lineEdit_Kalder_Tem_S1")->text(), "30.0" + grau);
-    EXPECT_EQ(Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Sec_Enr2")->text(), "1.5 A");
-    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr1")->text(), "Liga Gr 1");
-    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr2")->text(), "Desliga Gr 2");
-    EXPECT_EQ(Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr2")->text(), "Desliga Gr 2");
+    // What was written, as the device now reports it: each waits for its own device's poll.
+    auto Mostra = [](auto* campo, const QString& texto) -> testing::AssertionResult {
+        if (QTest::qWaitFor([&] { return campo->text() == texto; }, 40000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << campo->objectName().toStdString() << " shows "
+                                           << campo->text().toStdString() << ", not " << texto.toStdString();
+    };
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1"), "30.0" + grau));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(k, "lineEdit_Kalder_Tem_S1"), "30.0" + grau));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Sec_Enr2"), "1.5 A"));
+    EXPECT_TRUE(Mostra(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr1"), "Liga Gr 1"));
+    EXPECT_TRUE(Mostra(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr2"), "Desliga Gr 2"));
+    EXPECT_TRUE(Mostra(Widget<QPushButton>(k, "pushButton_Kalder_Ventilcao_Gr2"), "Desliga Gr 2"));
     EXPECT_FALSE(aceso(Widget<QLabel>(k, "Imagem_Kalder_Led_Gr1_S1")));
-    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S1")->text(), "0.1" + grau);
-    EXPECT_EQ(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Sec")->text(), "2.25 A");
-    EXPECT_EQ(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr1")->text(), "Desliga Gr1");
-    EXPECT_EQ(Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr1")->text(), "Desliga Gr 1");
-    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel")->text(), "60.0 % ");
-    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Nivel")->text(), "60.0 % ");
-    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Alarme")->text(), "Desacionado");
-    EXPECT_EQ(Widget<QLineEdit>(l, "lineEdit_LUMO_Falha")->text(), "Sem Falha");
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S1"), "0.1" + grau));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Sec"), "2.25 A"));
+    EXPECT_TRUE(Mostra(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr1"), "Desliga Gr1"));
+    EXPECT_TRUE(Mostra(Widget<QPushButton>(s, "pushButton_Sorel_Liga_Gr1"), "Desliga Gr 1"));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel"), "60.0 % "));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(l, "lineEdit_LUMO_Nivel"), "60.0 % "));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(l, "lineEdit_LUMO_Alarme"), "Desacionado"));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(l, "lineEdit_LUMO_Falha"), "Sem Falha"));
     // Polled as whole numbers now, no longer the handlers' real echoes.
-    EXPECT_EQ(app->Estado().Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value.load(), Numero(1300));
-    EXPECT_EQ(app->Estado().Read_Regitro_RS485[Read_LUMO_NIVEL].Value.load(), Numero(1600));
+    auto lido = [&](int slot) { return app->Estado().Read_Regitro_RS485[slot].Value.load(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lido(Read_KALDER_TEMP_S2) == Numero(1300); }, 40000))
+        << lido(Read_KALDER_TEMP_S2).texto();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lido(Read_LUMO_NIVEL) == Numero(1600); }, 40000))
+        << lido(Read_LUMO_NIVEL).texto();
 
     // The refused entry sent nothing to register 52.
     texto = Le_Arquivo(journal);

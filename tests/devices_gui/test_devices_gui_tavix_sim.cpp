@@ -50,6 +50,13 @@ TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     seguidor.show_Tela_Scan_TAVIX_Seguidor();
     app->Set_Scan_Play();
 
+    // A field shows what its own read brings: each waits for its text.
+    auto Mostra = [](QLineEdit* campo, const QString& texto) -> testing::AssertionResult {
+        if (QTest::qWaitFor([&] { return campo->text() == texto; }, 30000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << campo->objectName().toStdString() << " shows "
+                                           << campo->text().toStdString() << ", not " << texto.toStdString();
+    };
     // Live values in the sections and the windows.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tap")->text() == "P 5"; }, 60000));
@@ -58,17 +65,19 @@ TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Widget<QLineEdit>(painel, "lineEdit_Tavix1_Desvio_Tensao")->text() == "0.5 %"; },
         30000));
-    EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tensao_Carga")->text(), "115.5 V");
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(painel, "lineEdit_Tavix1_Tensao_Carga"), "115.5 V"));
     // A field on a tab behind shows the live value once its tab is in front.
     Mostra_Abas(Widget<QLineEdit>(tr2, "lineEdit_Tavix2_FatorPotencia_Fase_C"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Widget<QLineEdit>(tr2, "lineEdit_Tavix2_FatorPotencia_Fase_C")->text() == "0.95"; },
         30000));
     Mostra_Abas(Widget<QLineEdit>(tr1, "lineEdit_Tavix1_TP_Fase_A"));
-    EXPECT_EQ(Widget<QLineEdit>(tr1, "lineEdit_Tavix1_TP_Fase_A")->text(), "115.0 V");
-    EXPECT_EQ(Widget<QLineEdit>(tr1, "lineEdit_Tavix1_Frequencia")->text(), "60.0 Hz");
-    EXPECT_EQ(Widget<QLineEdit>(tr2, "lineEdit_Tavix2_Tensao_Ref")->text(), "115.0 V");
-    EXPECT_EQ(Widget<QComboBox>(tr1, "comboBox_TAVIX1_Controle_Paralelismo")->currentIndex(), 1);
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(tr1, "lineEdit_Tavix1_TP_Fase_A"), "115.0 V"));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(tr1, "lineEdit_Tavix1_Frequencia"), "60.0 Hz"));
+    EXPECT_TRUE(Mostra(Widget<QLineEdit>(tr2, "lineEdit_Tavix2_Tensao_Ref"), "115.0 V"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Widget<QComboBox>(tr1, "comboBox_TAVIX1_Controle_Paralelismo")->currentIndex() == 1; },
+        30000));
     EXPECT_EQ(Widget<QComboBox>(tr2, "comboBox_TAVIX2_Controle_Paralelismo")->currentIndex(), 0);
 
     // The gate: TR1 allows, TR2 (follower) refuses and its buttons stay disabled.
@@ -100,11 +109,14 @@ TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
             dialogo = qobject_cast<QDialog*>(w);
     ASSERT_NE(dialogo, nullptr);
     const qint64 on = app->Leds().Imagem_Led_ON.cacheKey();
-    EXPECT_EQ(Widget<QLabel>(dialogo, "Imagem_TAVIX1_led_Bit_00")->pixmap(Qt::ReturnByValue).cacheKey(), on);
+    auto Aceso = [&](QLabel* led) {
+        return QTest::qWaitFor([&] { return led->pixmap(Qt::ReturnByValue).cacheKey() == on; }, 30000);
+    };
+    EXPECT_TRUE(Aceso(Widget<QLabel>(dialogo, "Imagem_TAVIX1_led_Bit_00")));
     EXPECT_NE(Widget<QLabel>(dialogo, "Imagem_TAVIX1_led_Bit_01")->pixmap(Qt::ReturnByValue).cacheKey(), on);
-    EXPECT_EQ(Widget<QLabel>(dialogo, "Imagem_TAVIX1_led_Bit_02")->pixmap(Qt::ReturnByValue).cacheKey(), on);
-    EXPECT_EQ(Widget<QLabel>(tr1, "Imagem_TAVIX1_led_RL03")->pixmap(Qt::ReturnByValue).cacheKey(), on);
-    EXPECT_EQ(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")->pixmap(Qt::ReturnByValue).cacheKey(), on);
+    EXPECT_TRUE(Aceso(Widget<QLabel>(dialogo, "Imagem_TAVIX1_led_Bit_02")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(tr1, "Imagem_TAVIX1_led_RL03")));
+    EXPECT_TRUE(Aceso(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")));
 
     app->Set_Scan_Stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Widget<QAction>(painel, "action_Play")->isEnabled(); }, 10000));

@@ -155,6 +155,8 @@ TEST_F(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhe
     // A failed read changes the quality (the value kept stays); a new value goes out at once.
     Le(TEMP, 1253, t0 + 700, Qualidade::Falha);
     ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1253, "bad"); }));
+    // The period runs from the send, which comes after this read: it bounds the repeat's time below.
+    const auto desde = std::chrono::steady_clock::now();
     Le(TEMP, 1254, t0 + 800);
     ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1254, "good"); }));
     EXPECT_EQ(sub.quantas(topico(TEMP)), 3u);
@@ -164,7 +166,6 @@ TEST_F(PublicadorMqtt, ChangesGoOutAtOnceUnchangedValuesOncePerPeriodAndStaleWhe
 
     // Unchanged, it goes out again after the period, as it was (time of the read included).
     const std::string antes = *sub.ultima(topico(TEMP));
-    const auto desde = std::chrono::steady_clock::now();
     ASSERT_TRUE(Espera_Ate([&] { return sub.quantas(topico(TEMP)) == 4; }, 15000));
     EXPECT_GE(std::chrono::steady_clock::now() - desde, milliseconds(2000));
     EXPECT_EQ(*sub.ultima(topico(TEMP)), antes);
@@ -459,7 +460,7 @@ TEST_F(PublicadorMqtt, ClientCertificateAndKeyAreShownToABrokerThatAsksForThem) 
         const std::string url = "mqtts://127.0.0.1:" + std::to_string(broker.porta());
         if (com_certificado) {
             EXPECT_EQ(console.linhas()[0], "MQTT: connected to " + url + ", publishing under norvex/st/");
-            EXPECT_TRUE(pub->Conectado());
+            EXPECT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));  // the line comes before the state
         } else {
             EXPECT_EQ(console.linhas()[0].rfind("MQTT: cannot connect to " + url + ": ", 0), 0u) << console.linhas()[0];
             EXPECT_FALSE(pub->Conectado());
