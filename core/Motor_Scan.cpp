@@ -222,6 +222,7 @@ QVariant Motor_Scan::execute_this_fn(std::function<void(int)> progress_callback)
     mudas_no_ciclo_.clear();
     mudas_seguidas_.clear();
     mudas_na_vez_anterior_.clear();
+    mudas_novas_.clear();
     estado_.Linha_Sem_Resposta = false;
     estado_.Ciclo_ms = 0;
     estado_.Eddress_Show = 1;
@@ -500,15 +501,28 @@ void Motor_Scan::Linha_Responde(bool responde) {
 void Motor_Scan::Unidade_Respondeu(int endereco, bool respondeu) {
     if (respondeu) {
         mudas_seguidas_.clear();
+        mudas_novas_.clear();
         mudas_na_vez_anterior_.erase(endereco);
         Linha_Responde(true);
         return;
     }
     mudas_no_ciclo_.insert(endereco);
+    mudas_seguidas_.insert(endereco);
     // One silent device is that device; a second unit silent in a row, with no answer between, is
-    // the line. A unit already silent at its previous turn tells nothing new of the line.
-    if (mudas_na_vez_anterior_.insert(endereco).second) mudas_seguidas_.insert(endereco);
-    if (mudas_seguidas_.size() >= 2) Linha_Responde(false);
+    // the line. A unit already silent at its previous turn tells nothing new of the line (two
+    // devices switched off side by side would otherwise be a dead line at every cycle), unless
+    // every polled unit is silent now.
+    if (mudas_na_vez_anterior_.insert(endereco).second) mudas_novas_.insert(endereco);
+    if (mudas_novas_.size() >= 2 ||
+        (!mudas_novas_.empty() && mudas_seguidas_.size() >= Unidades_Polidas() && mudas_seguidas_.size() >= 2))
+        Linha_Responde(false);
+}
+
+std::size_t Motor_Scan::Unidades_Polidas() const {
+    std::set<int> unidades;
+    for (int n = 0; n < Total_Slots(); ++n)
+        if (estado_.Read_Regitro_RS485[n].Enable.load()) unidades.insert(estado_.Read_Regitro_RS485[n].Address.load());
+    return unidades.size();
 }
 
 // ---- Serial link --------------------------------------------------------------------

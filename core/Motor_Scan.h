@@ -80,6 +80,7 @@ class Motor_Scan {
     void Linha_Responde(bool responde);
     // Serial: a read of unit `endereco` went unanswered or was answered.
     void Unidade_Respondeu(int endereco, bool respondeu);
+    std::size_t Unidades_Polidas() const;  // distinct units of the slots polled
     void Falha_Gateway();
     int Total_Slots() const;
     void Publica_Leitura_Falha(int n, std::int64_t t_ms);
@@ -104,5 +105,6 @@ class Motor_Scan {
     // device, not news of the line: two devices switched off side by side in the cycle would
     // otherwise be taken for a dead line at every cycle.
     std::set<int> mudas_na_vez_anterior_;
+    std::set<int> mudas_novas_;  // of mudas_seguidas_, those that answered at their previous turn
     bool ciclo_completo_ = false;  // the current cycle went through every slot
 };

@@ -188,7 +188,7 @@ TEST_P(Cenario_No_Programa, PerdaDeComunicacaoSilencesTheQueltThenTheLineAndBoth
     ASSERT_TRUE(Espera_Estado("quelt/comunicacao", Estado_Alarme::Retornou_Nao_Reconhecido));
     EXPECT_EQ(Situacao("kalder/comunicacao")->estado, Estado_Alarme::Normal);
     ASSERT_TRUE(Espera([&] { return !Marcado(Widget<QWidget>(painel, "frame_QUELT")); }));
-    EXPECT_EQ(Qual(Read_KALDER_TEMP_S2), Qualidade::Boa);
+    EXPECT_TRUE(Espera([&] { return Qual(Read_KALDER_TEMP_S2) == Qualidade::Boa; }));
 }
 
 TEST_P(Cenario_No_Programa, ComutadorSemRespostaAcceptsTheRaiseButTheTapStays) {
