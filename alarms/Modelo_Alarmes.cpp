@@ -58,54 +58,40 @@ bool Nao_Reconhecido(Estado_Alarme e) {
     return e == Estado_Alarme::Ativo_Nao_Reconhecido || e == Estado_Alarme::Retornou_Nao_Reconhecido;
 }
 
+// An alarm of the program's own: of a device (number > 0) or of the link (0).
+Definicao_Alarme Alarme_Proprio(std::string id, int equipamento, std::string equipamento_id, std::string nome,
+                                const char* texto, Severidade severidade, Condicao_Alarme condicao) {
+    Definicao_Alarme d;
+    d.id = std::move(id);
+    d.equipamento = equipamento;
+    d.equipamento_id = std::move(equipamento_id);
+    d.equipamento_nome = std::move(nome);
+    d.texto = texto;
+    d.severidade = severidade;
+    d.condicao = condicao;
+    return d;
+}
+
 }  // namespace
 
 Definicao_Alarme Alarme_Comunicacao(const Equipamento_Alarmes& e) {
-    Definicao_Alarme d;
-    d.id = e.id + "/comunicacao";
-    d.equipamento = e.numero;
-    d.equipamento_id = e.id;
-    d.equipamento_nome = e.nome;
-    d.texto = "Sem comunicação";
-    d.severidade = Severidade::Alarme;
-    d.condicao = Condicao_Alarme::Comunicacao;
-    return d;
+    return Alarme_Proprio(e.id + "/comunicacao", e.numero, e.id, e.nome, "Sem comunicação", Severidade::Alarme,
+                          Condicao_Alarme::Comunicacao);
 }
 
 Definicao_Alarme Alarme_Gateway() {
-    Definicao_Alarme d;
-    d.id = "gateway/conexao";
-    d.equipamento = 0;
-    d.equipamento_id = "gateway";
-    d.equipamento_nome = "Gateway";
-    d.texto = "Gateway sem conexão";
-    d.severidade = Severidade::Alarme;
-    d.condicao = Condicao_Alarme::Gateway;
-    return d;
+    return Alarme_Proprio("gateway/conexao", 0, "gateway", "Gateway", "Gateway sem conexão", Severidade::Alarme,
+                          Condicao_Alarme::Gateway);
 }
 
 Definicao_Alarme Alarme_Linha() {
-    Definicao_Alarme d;
-    d.id = "linha/resposta";
-    d.equipamento = 0;
-    d.equipamento_id = "linha";
-    d.equipamento_nome = "Linha";
-    d.texto = "Linha serial sem resposta";
-    d.severidade = Severidade::Alarme;
-    d.condicao = Condicao_Alarme::Linha;
-    return d;
+    return Alarme_Proprio("linha/resposta", 0, "linha", "Linha", "Linha serial sem resposta", Severidade::Alarme,
+                          Condicao_Alarme::Linha);
 }
 
 Definicao_Alarme Alarme_Tap_Sem_Efeito(const Equipamento_Alarmes& e) {
-    Definicao_Alarme d;
-    d.id = e.id + "/tap_sem_efeito";
-    d.equipamento = e.numero;
-    d.equipamento_id = e.id;
-    d.equipamento_nome = e.nome;
-    d.texto = "Comando de TAP sem efeito";
-    d.severidade = Severidade::Falha;
-    d.condicao = Condicao_Alarme::Tap_Sem_Efeito;
-    return d;
+    return Alarme_Proprio(e.id + "/tap_sem_efeito", e.numero, e.id, e.nome, "Comando de TAP sem efeito",
+                          Severidade::Falha, Condicao_Alarme::Tap_Sem_Efeito);
 }
 
 Modelo_Alarmes::Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vector<Equipamento_Alarmes> equipamentos) {
