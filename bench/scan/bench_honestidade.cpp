@@ -20,25 +20,12 @@
 #include "Registro_Equipamentos.h"
 #include "caso_servido.h"
 #include "scan_support.h"
+#include "sem_tela.h"
 
 using namespace scan_test;
 
 namespace {
 
-class Sem_Tela : public Tela_Scan {
-  public:
-    explicit Sem_Tela(Estado_Supervisao& estado) : estado_(estado) {}
-
-  private:
-    void Mostra_Status_Scan(const QString&, const QString&) override {}
-    void Prepara_Mensagem_Erro(const QString&) override {}
-    void Pergunta_Erro_Porta() override {}
-    void Para_Scan() override {}
-    void Falha_Do_Scan(const QString&) override {}
-    void Fim_Do_Scan() override {}
-    void Marca_Atualizacao(int eq) override { estado_.Atualiza_Equipamento[eq] = true; }
-    Estado_Supervisao& estado_;
-};
 
 double Agora_s() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

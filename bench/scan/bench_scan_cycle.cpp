@@ -15,6 +15,7 @@
 #include "Motor_Scan.h"
 #include "Registro_Equipamentos.h"
 #include "scan_support.h"
+#include "sem_tela.h"
 #include "supervisorio_Modbus.h"
 
 using namespace scan_test;
@@ -33,21 +34,6 @@ struct Piso {
     int trocas = 0;
 };
 
-// The engine runs no task here: nothing is shown.
-class Sem_Tela : public Tela_Scan {
-  public:
-    explicit Sem_Tela(Estado_Supervisao& estado) : estado_(estado) {}
-
-  private:
-    void Mostra_Status_Scan(const QString&, const QString&) override {}
-    void Prepara_Mensagem_Erro(const QString&) override {}
-    void Pergunta_Erro_Porta() override {}
-    void Para_Scan() override {}
-    void Falha_Do_Scan(const QString&) override {}
-    void Fim_Do_Scan() override {}
-    void Marca_Atualizacao(int eq) override { estado_.Atualiza_Equipamento[eq] = true; }
-    Estado_Supervisao& estado_;
-};
 
 // The floor of the cycle as measured here: the reads of one pass plus the address change and
 // the Sleep that come before the first read of the next pass.
