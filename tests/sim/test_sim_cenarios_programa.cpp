@@ -191,9 +191,10 @@ TEST_P(Cenario_No_Programa, PerdaDeComunicacaoSilencesTheQueltThenTheLineAndBoth
     EXPECT_TRUE(Espera([&] { return Qual(Read_KALDER_TEMP_S2) == Qualidade::Boa; }));
 }
 
-TEST_P(Cenario_No_Programa, ComutadorSemRespostaAcceptsTheRaiseButTheTapStays) {
+TEST_P(Cenario_No_Programa, ComutadorSemRespostaAcceptsTheRaiseTheTapStaysAndTheProgramSaysSo) {
     Inicia({EQ_TAVIX1});
-    Comanda({"ritmo 6", "cenario Comutador sem resposta"});
+    // Slow enough for the program's 20 s look at a tap that does not move.
+    Comanda({"ritmo 2", "cenario Comutador sem resposta"});
     ASSERT_TRUE(Espera([&] { return Valor(Read_TAVIX1_MODO_REGULACAO) == 2 && Valor(Read_TAVIX1_TAP) == 105; }));
     auto* sobe = Widget<QPushButton>(painel, "pushButton_Tavix1_Up");
     ASSERT_TRUE(Espera([&] { return sobe->isEnabled(); })) << "the gate opens in \"Remoto\"";
@@ -213,11 +214,15 @@ TEST_P(Cenario_No_Programa, ComutadorSemRespostaAcceptsTheRaiseButTheTapStays) {
     // ...and three reads of the tap later it has not moved.
     ASSERT_TRUE(Espera_Leituras(Read_TAVIX1_TAP, 3));
     EXPECT_EQ(Valor(Read_TAVIX1_TAP), 105);
+    // The operator learns that the equipment did not obey.
+    ASSERT_TRUE(Espera_Estado("tavix_tr1/tap_sem_efeito", Estado_Alarme::Ativo_Nao_Reconhecido, 40000));
+    EXPECT_EQ(Valor(Read_TAVIX1_TAP), 105);
     // Once the scenario is over the same command moves it.
     ASSERT_TRUE(Espera([&] { return Le(registro_).find("fim do cenário") != std::string::npos; }));
     ASSERT_TRUE(Espera([&] { return sobe->isEnabled(); }));
     QTest::mouseClick(sobe, Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return Valor(Read_TAVIX1_TAP) == 106; }));
+    ASSERT_TRUE(Espera_Estado("tavix_tr1/tap_sem_efeito", Estado_Alarme::Retornou_Nao_Reconhecido));
 }
 
 TEST_P(Cenario_No_Programa, AvalancheDeAlarmesRaisesDozensAndAllReturn) {
