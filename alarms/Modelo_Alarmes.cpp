@@ -762,7 +762,7 @@ std::vector<Alarme_Na_Lista> Modelo_Alarmes::Lista() const {
     lista.reserve(ordem.size());
     for (std::uint32_t i : ordem) {
         const Alarme& a = alarmes_[i];
-        lista.push_back(Alarme_Na_Lista{a.def, a.sit, Oscilante(a, agora_ms_)});
+        lista.push_back(Alarme_Na_Lista{a.def, a.sit, Oscilante(a, agora_ms_), a.restaurado});
     }
     return lista;
 }

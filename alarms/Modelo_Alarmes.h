@@ -61,6 +61,7 @@ struct Alarme_Na_Lista {
     Definicao_Alarme definicao;
     Situacao_Alarme situacao;
     bool oscilante = false;  // chattering: 3 activations within a minute in the last 10 minutes
+    bool restaurado = false;  // its state comes from the store; no read of its register has judged it yet
 };
 
 // For the compact indicator and the window's status line.

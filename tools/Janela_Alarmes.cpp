@@ -113,6 +113,7 @@ class Modelo_Lista_Alarmes : public QAbstractTableModel {
                     // The reason is in the tooltip: a long one would crowd the column.
                     if (s.estado == Estado_Alarme::Suspenso) t += QStringLiteral(" até ") + Hora_Curta(s.suspenso_ate_ms);
                     if (a.oscilante) t += QStringLiteral(" · oscilante");
+                    if (a.restaurado) t += QStringLiteral(" · restaurado");
                     return t;
                 }
                 case SEVERIDADE: return QString::fromUtf8(Texto_Severidade(d.severidade));
@@ -136,6 +137,10 @@ class Modelo_Lista_Alarmes : public QAbstractTableModel {
                     if (s.estado == Estado_Alarme::Suspenso)
                         return QString::fromUtf8(Texto_Estado(s.estado)) + QStringLiteral(" até ") +
                                Hora(s.suspenso_ate_ms) + QStringLiteral(": ") + Texto_Qt(s.motivo_suspensao);
+                    if (a.restaurado)
+                        return data(i, Qt::DisplayRole).toString() +
+                               QString::fromUtf8(": estado guardado antes do reinício, à espera de uma leitura do "
+                                                 "seu registro que o confirme ou o encerre");
                     return data(i, Qt::DisplayRole);
                 default: return data(i, Qt::DisplayRole);
             }

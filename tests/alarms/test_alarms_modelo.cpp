@@ -588,6 +588,14 @@ TEST_P(Reinicio, ShownAsAtExitUntilTheFirstReadOfItsSlot) {
     EXPECT_EQ(c.Estado(TRIP), p.antes);
     const bool em_pe = p.antes == ANR || p.antes == AR || p.antes == RNR;
     EXPECT_EQ(c.m.Restaurado(TRIP), em_pe) << "it says it is restored";
+    // The alarm window's list says so too, until the read below.
+    auto na_lista = [&] {
+        for (const Alarme_Na_Lista& a : c.m.Lista())
+            if (a.definicao.id == TRIP) return a.restaurado;
+        ADD_FAILURE() << "not in the list";
+        return false;
+    };
+    EXPECT_EQ(na_lista(), em_pe);
     EXPECT_EQ(c.m.Situacao(TRIP)->reconhecido_por, g.reconhecido_por);
     c.Falha_Em(K_DTA, s(1));  // a failed read says nothing of the condition
     c.m.Tique(s(2));
@@ -596,6 +604,7 @@ TEST_P(Reinicio, ShownAsAtExitUntilTheFirstReadOfItsSlot) {
     c.Le(K_DTA, p.primeira_leitura, s(3));
     EXPECT_EQ(c.Estado(TRIP), p.depois);
     EXPECT_FALSE(c.m.Restaurado(TRIP)) << "the read of its register judged it";
+    EXPECT_FALSE(na_lista());
     EXPECT_EQ(c.Eventos_De(TRIP).size(), p.transicao ? 1u : 0u);
     EXPECT_EQ(c.m.Figuras_Em(s(3)).novos_10_min, p.depois == ANR && p.transicao ? 1 : 0)
         << "only a new activation counts, not a restored one";
