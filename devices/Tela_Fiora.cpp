@@ -27,6 +27,8 @@ void Tela_Fiora::Atualiza_tela_FIORA() {
     if (Painel() != nullptr) Escreve_Campo(sensor_, falha != 0 ? Texto(Registro_FIORA_Acionamento[0]) : temperatura);
     // The detail window keeps the temperature and shows the failure on its LED.
     Escreve_Campo(App_FIORA->lineEdit_FIORA_Sensor, temperatura);
+    Marca_Valor(sensor_, Read_FIORA_TEMPERATURA);
+    Marca_Valor(App_FIORA->lineEdit_FIORA_Sensor, Read_FIORA_TEMPERATURA);
     Led(App_FIORA->Imagem_FIORA_Led_Al1, alarme != 0);
     Led(App_FIORA->Imagem_FIORA_Led_Fail, falha != 0);
 }

@@ -45,4 +45,6 @@ void Tela_Hylo::Atualiza_tela_HYLO() {
     }
     Mostra_Status(App_HYLO->lineEdit_HYLO_Alarme, sensor);
     Mostra_Status(App_HYLO->lineEdit_HYLO_Falha, falha);
+    Marca_Valor(App_HYLO->lineEdit_HYLO_Alarme, Read_HYLO_ALARME);
+    Marca_Valor(App_HYLO->lineEdit_HYLO_Falha, Read_HYLO_FALHA);
 }

@@ -76,6 +76,7 @@ void Tela_Ostra::Atualiza_tela_OSTRA() {
     }
     const Ui_Display_Ostra* d = App_OSTRA.get();
     Escreve_Campo(d->lineEdit_Ostra_Tap, texto_tap);
+    Marca_Valor(d->lineEdit_Ostra_Tap, Read_OSTRA_TAP_ATUAL);
     // One LED per bit of the failure word: crown, raise, lower, synchronism, parallelism, lowest
     // tap, highest tap.
     const std::array<QLabel*, 7> leds{d->Imagem_Ostra_Led_Fail_Coroa,       d->Imagem_Ostra_Led_Fail_Subir_Tap,

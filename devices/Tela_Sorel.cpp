@@ -82,6 +82,7 @@ void Tela_Sorel::Atualiza_Tela_Sorel() {
         temperatura_[0].Mostra(temperatura(Read_SOREL_TEMP_S1));
         temperatura_[1].Mostra(temperatura(Read_SOREL_TEMP_S2));
         Escreve_Campo(painel_.enrolamento, temperatura(Read_SOREL_TEMP_ENR));
+        Marca_Valor(painel_.enrolamento, Read_SOREL_TEMP_ENR);
         Mostra_Ventilacao(painel_.ventilacao, false);
         Led(painel_.led_grupo[0], Bits(Read_SOREL_ST_TAR1) != 0);
         Led(painel_.led_grupo[1], Bits(Read_SOREL_ST_TAR2) != 0);
@@ -99,6 +100,12 @@ void Tela_Sorel::Atualiza_Tela_Sorel() {
     Escreve_Campo(d->lineEdit_Sorel_Cor_Pri, medida(Read_SOREL_COR_PRIM, " KA"));
     Escreve_Campo(d->lineEdit_Sorel_Car, medida(Read_SOREL_CARGA, " %"));
     Escreve_Campo(d->lineEdit_Sorel_Grad, medida(Read_SOREL_GRAD_FINAL, " \u00b0 C"));
+    // A value that failed its read is marked where it shows (the operator fields mark themselves).
+    for (const auto& [campo, slot] : {std::pair<QWidget*, int>{d->lineEdit_Sorel_Tem_Enr, Read_SOREL_TEMP_ENR},
+                                      {d->lineEdit_Sorel_Cor_Pri, Read_SOREL_COR_PRIM},
+                                      {d->lineEdit_Sorel_Car, Read_SOREL_CARGA},
+                                      {d->lineEdit_Sorel_Grad, Read_SOREL_GRAD_FINAL}})
+        Marca_Valor(campo, slot);
 
     Mostra_Ventilacao({d->pushButton_Sorel_Liga_Gr1, d->pushButton_Sorel_Liga_Gr2}, true);
 

@@ -28,4 +28,7 @@ void Tela_Wexa::Atualiza_tela_WEXA() {
         Escreve_Campo(corrente_, Texto(Texto_Corrente_Wexa(corrente)));
     }
     Escreve_Campo(App_WEXA->lineEdit_WEXA_Valor, temperatura);
+    for (QWidget* campo : {static_cast<QWidget*>(temperatura_), static_cast<QWidget*>(corrente_),
+                           static_cast<QWidget*>(App_WEXA->lineEdit_WEXA_Valor)})
+        Marca_Valor(campo, Read_WEXA_READ_CORRENTE_RX);
 }

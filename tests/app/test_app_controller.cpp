@@ -31,6 +31,7 @@
 #include "Defaut_Setup.h"
 #include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Marca_Campo.h"
 #include "Statistica_Lista.h"
 #include "Tela_Kalder.h"
 #include "Tela_Zefra.h"
@@ -637,5 +638,58 @@ TEST_F(ControllerTest, PanelRendersAtItsDesignSize) {
     const QByteArray destino = qgetenv("NORVEX_BINARY_DIR");
     if (!destino.isEmpty()) foto.save(QString::fromLocal8Bit(destino) + "/main-panel-offscreen.png");
 }
+
+// ---- A bad value on a field that only shows it ------------------------------------------------
+
+// A register that answered with an exception or 65535 marks the field that shows it, on the panel or
+// in the window, and a good read clears the mark; the other fields of the device stay as they are.
+struct Campo_Mostrado {
+    const char* nome;
+    int equipamento;
+    int slot;
+    bool no_painel;  // on the main panel, else in the device's window
+    const char* campo;
+    const char* vizinho;  // a field of the same screen showing another register, or none
+};
+std::ostream& operator<<(std::ostream& o, const Campo_Mostrado& c) { return o << c.nome; }
+
+class Valor_Ruim_Mostrado : public Controlador_Teste_P<Campo_Mostrado> {};
+
+TEST_P(Valor_Ruim_Mostrado, MarksItsFieldUntilAGoodRead) {
+    const Campo_Mostrado& c = GetParam();
+    auto campo = [&](const char* nome) {
+        return c.no_painel ? do_painel<QWidget>(nome) : da_janela<QWidget>(c.equipamento, nome);
+    };
+    ASSERT_NE(campo(c.campo), nullptr);
+    if (c.vizinho != nullptr) ASSERT_NE(campo(c.vizinho), nullptr);
+    auto& q = estado().qualidade;
+    for (int n = estado().catalogo().Equipamento(c.equipamento).primeiro_slot;
+         estado().catalogo().Equipamento_Do_Slot(n) == c.equipamento; ++n)
+        q.Leitura_Boa(n, 1000);
+    q.Leitura_Ruim(c.slot, 2000);
+    atualiza(c.equipamento);
+    EXPECT_EQ(Situacao_Marcada(campo(c.campo)), Situacao_Campo::Falha_Leitura);
+    EXPECT_EQ(campo(c.campo)->toolTip(), QString::fromUtf8("Falha de leitura"));
+    if (c.vizinho != nullptr) EXPECT_EQ(Situacao_Marcada(campo(c.vizinho)), Situacao_Campo::Normal);
+    q.Leitura_Boa(c.slot, 3000);
+    atualiza(c.equipamento);
+    EXPECT_EQ(Situacao_Marcada(campo(c.campo)), Situacao_Campo::Normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Telas, Valor_Ruim_Mostrado,
+    ::testing::Values(
+        Campo_Mostrado{"SorelLoad", EQ_SOREL, Read_SOREL_CARGA, false, "lineEdit_Sorel_Car", "lineEdit_Sorel_Grad"},
+        Campo_Mostrado{"SorelPrimary", EQ_SOREL, Read_SOREL_COR_PRIM, false, "lineEdit_Sorel_Cor_Pri",
+                       "lineEdit_Sorel_Car"},
+        Campo_Mostrado{"FioraPanel", EQ_FIORA, Read_FIORA_TEMPERATURA, true, "lineEdit_FIORA_Sensor",
+                       "lineEdit_Kalder_Tem_S1"},
+        Campo_Mostrado{"WexaWindow", EQ_WEXA, Read_WEXA_READ_CORRENTE_RX, false, "lineEdit_WEXA_Valor", nullptr},
+        Campo_Mostrado{"WexaPanel", EQ_WEXA, Read_WEXA_READ_CORRENTE_RX, true, "lineEdit_WEXA_Corrente",
+                       "lineEdit_FIORA_Sensor"},
+        Campo_Mostrado{"OstraWindow", EQ_OSTRA, Read_OSTRA_TAP_ATUAL, false, "lineEdit_Ostra_Tap", nullptr},
+        Campo_Mostrado{"HyloFailure", EQ_HYLO, Read_HYLO_FALHA, false, "lineEdit_HYLO_Falha",
+                       "lineEdit_HYLO_Alarme"}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 }  // namespace
