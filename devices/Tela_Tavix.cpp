@@ -202,6 +202,9 @@ void Tela_Tavix::Espelha_Tap_Quelt() {
         es.Atualiza_Equipamento[EQ_QUELT] = true;
         return;
     }
+    // Another value waits for the Quelt (an operator's entry): it goes out first, untouched; the
+    // mirror follows once the Quelt has been read back.
+    if (w.Flag.load()) return;
     es.Enfileira_Escrita_Automatica(Write_QUELT_TAP_ATUAL, Numero(*v), EQ_QUELT, Numero(*v));
 }
 

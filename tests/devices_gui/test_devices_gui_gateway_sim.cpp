@@ -210,7 +210,8 @@ TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
                 ++n;
         return n;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return escritas_quelt(1007) == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escritas_quelt(1007) == 1; }, 20000))
+        << escritas_quelt(1007) << " writes of P 7; the field reads " << tap_quelt->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return escritas_quelt(1005) >= 1; }, 20000));
     // Three more gateway cycles: the Quelt reads P 5 again and nothing more goes to it.
     const auto& lidas_quelt = app->Estado().Contadores_Equipamento[EQ_QUELT].RX;
