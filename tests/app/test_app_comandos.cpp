@@ -19,30 +19,20 @@
 #include "Equipamentos_Do_Caso.h"
 #include "Marca_Campo.h"
 #include "caso_servido.h"
+#include "controlador_caso.h"
 #include "controlador_teste.h"
 #include "so_habilita.h"
 #include "vivo.h"
 
 namespace {
 
-class Comandos_No_Caso : public Controlador_Teste_P<bool> {
+// The case on both links, only the Quelt and the Lumo polled; the Lumo's level is the field typed in.
+class Comandos_No_Caso : public Controlador_No_Caso {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(caso_.ok());
-        escala_esperas = 0.01;
-        Controlador_Teste_P<bool>::SetUp();
-        ASSERT_TRUE(pasta_.isValid());
-        QDir::setCurrent(pasta_.path());  // the log files
-        So_Habilita(estado(), {EQ_QUELT, EQ_LUMO});
-        caso_.Liga_Link(app->Link(), GetParam());
+        Controlador_No_Caso::SetUp();
         campo_ = do_painel<QLineEdit>("lineEdit_LUMO_Nivel");
         ASSERT_NE(campo_, nullptr);
-    }
-    void TearDown() override {
-        estado().Set_Scan_Equipamento = false;
-        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
-        Controlador_Teste_P<bool>::TearDown();
-        QDir::setCurrent(QDir::tempPath());
     }
     void Digita(const QString& texto) {
         campo_->setFocus();
@@ -58,8 +48,6 @@ class Comandos_No_Caso : public Controlador_Teste_P<bool> {
     // The level as the device holds it, in %.
     double Nivel_No_Equipamento() { return (caso_.Valor(ADDRESS_LUMO, Read_LUMO_NIVEL) - 1000) / 10.0; }
 
-    Caso_Servido caso_;
-    QTemporaryDir pasta_;
     QLineEdit* campo_ = nullptr;
 };
 

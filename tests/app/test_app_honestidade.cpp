@@ -40,9 +40,6 @@ class Honestidade_No_Caso : public Controlador_Teste_P<bool> {
         ASSERT_TRUE(caso_.ok());
         escala_esperas = 0.01;
         Controlador_Teste_P<bool>::SetUp();
-        // The pictures are loaded: the log files go to a folder of the test's own.
-        ASSERT_TRUE(pasta_.isValid());
-        QDir::setCurrent(pasta_.path());
         caso_.Liga_Link(app->Link(), GetParam());
         for (int eq = 1; eq <= estado().Total_Equipamentos(); ++eq)
             if (estado().Leitura_Habilitada(eq)) polidos_.push_back(eq);
@@ -52,7 +49,6 @@ class Honestidade_No_Caso : public Controlador_Teste_P<bool> {
         estado().Set_Scan_Equipamento = false;
         EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
         Controlador_Teste_P<bool>::TearDown();
-        QDir::setCurrent(QDir::tempPath());
     }
     int Unidade(int eq) { return estado().catalogo().Equipamento(eq).endereco; }
     void Silencia_Todos(bool silencio) {
@@ -79,7 +75,6 @@ class Honestidade_No_Caso : public Controlador_Teste_P<bool> {
     }
 
     Caso_Servido caso_;
-    QTemporaryDir pasta_;
     std::vector<int> polidos_;
 };
 
