@@ -1,6 +1,7 @@
 #include "panel.h"
 
-#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,13 +14,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSocketNotifier>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "control.h"
@@ -347,24 +349,22 @@ int run_panel(Controller& control, const std::function<void()>& tick, sigset_t s
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, tick);
     timer.start(100);
-    // The signals stay blocked; one thread waits for them and ends the event loop (SIGUSR1 ends
-    // the waiter itself when the window closes first).
-    sigset_t own;
-    sigemptyset(&own);
-    sigaddset(&own, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &own, nullptr);
-    std::thread waiter([stop_signals] {
-        int sig = 0;
-        sigset_t set = stop_signals;
-        sigaddset(&set, SIGUSR1);
-        sigwait(&set, &sig);
-        if (sig != SIGUSR1) QMetaObject::invokeMethod(qApp, "quit", Qt::QueuedConnection);
+    // The stop signals stay blocked in every thread; the event loop reads them from a signalfd and
+    // ends, so no other thread ever posts to the window's thread.
+    const int signal_fd = ::signalfd(-1, &stop_signals, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signal_fd < 0) {
+        std::fprintf(stderr, "norvex_sim: cannot wait for the stop signals\n");
+        return 1;
+    }
+    auto on_signal = std::make_unique<QSocketNotifier>(signal_fd, QSocketNotifier::Read);
+    QObject::connect(on_signal.get(), &QSocketNotifier::activated, &app, [signal_fd, &app] {
+        signalfd_siginfo info{};
+        while (::read(signal_fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) app.quit();
     });
-    const pthread_t waiter_id = waiter.native_handle();
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     const int rc = app.exec();
-    pthread_kill(waiter_id, SIGUSR1);
-    waiter.join();
+    on_signal.reset();
+    ::close(signal_fd);
     return rc;
 }
 
