@@ -3,8 +3,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "Equipamentos_Do_Caso.h"
-#include "Registro_Equipamentos.h"
 #include "Entrada.h"
 
 std::string Texto_Quociente(double valor, double divisor) {
@@ -15,24 +13,16 @@ std::string Texto_Quociente(double valor, double divisor, const char* unidade) {
     return Texto_Quociente(valor, divisor) + " " + unidade;
 }
 
-std::string Texto_Medida(int slot, double valor, const char* unidade) {
-    return Texto_Valor(Slot_Do_Caso(slot), valor) + " " + unidade;
+std::string Texto_Medida(const Valor_Catalogo& linha, double valor, const char* unidade) {
+    return Texto_Valor(linha, valor) + " " + unidade;
 }
 
-std::string Texto_Fator_Potencia(int slot, double valor) {
-    return Texto_Valor(Slot_Do_Caso(slot), valor);
+std::string Texto_Fator_Potencia(const Valor_Catalogo& linha, double valor) {
+    return Texto_Valor(linha, valor);
 }
 
-std::string Texto_Fator_Potencia(double valor) {
-    return Texto_Fator_Potencia(Read_TAVIX1_FATOR_POT_A, valor);
-}
-
-std::string Texto_Tap(int slot, long long tap) {
-    return "P " + Texto_Valor(Slot_Do_Caso(slot), static_cast<double>(tap));
-}
-
-std::string Texto_Tap(long long tap) {
-    return Texto_Tap(Read_TAVIX1_TAP, tap);
+std::string Texto_Tap(const Valor_Catalogo& linha, long long tap) {
+    return "P " + Texto_Valor(linha, static_cast<double>(tap));
 }
 
 std::string Texto_Fase_Regulacao(long long fase) {
@@ -49,26 +39,19 @@ std::string Texto_Fase_Regulacao(long long fase) {
 }
 
 Textos_Fase Textos_Por_Fase(long long fase, const Medidas_Fase& m) {
-    // Offsets inside a relay's range.
-    constexpr int DESVIO_A = Read_TAVIX1_DESVIO_TENSAO_A - Read_TAVIX1;
-    constexpr int DESVIO_B = Read_TAVIX1_DESVIO_TENSAO_B - Read_TAVIX1;
-    constexpr int DESVIO_C = Read_TAVIX1_DESVIO_TENSAO_C - Read_TAVIX1;
-    constexpr int CARGA_A = Read_TAVIX1_TENSAO_CARGA_A - Read_TAVIX1;
-    constexpr int CARGA_B = Read_TAVIX1_TENSAO_CARGA_B - Read_TAVIX1;
-    constexpr int CARGA_C = Read_TAVIX1_TENSAO_CARGA_C - Read_TAVIX1;
+    auto texto = [](const Medida_Fase& medida, const char* unidade) {
+        return Texto_Medida(*medida.linha, medida.valor, unidade);
+    };
     switch (fase) {
         case 1:
-            return {Texto_Medida(m.base + DESVIO_A, m.desvio_a, "%"),
-                    Texto_Medida(m.base + CARGA_A, m.carga_a, "V")};
+            return {texto(m.desvio_a, "%"), texto(m.carga_a, "V")};
         case 2:
-            return {Texto_Medida(m.base + DESVIO_B, m.desvio_b, "%"),
-                    Texto_Medida(m.base + CARGA_B, m.carga_b, "V")};
+            return {texto(m.desvio_b, "%"), texto(m.carga_b, "V")};
         case 3:
-            return {Texto_Medida(m.base + DESVIO_C, m.desvio_c, "%"),
-                    Texto_Medida(m.base + CARGA_C, m.carga_c, "V")};
+            return {texto(m.desvio_c, "%"), texto(m.carga_c, "V")};
         default:
             // The relay's own quirk: phase B's hundredths read as tenths, ten times the value.
-            return {Texto_Quociente(m.desvio_b, 10, "%"), Texto_Medida(m.base + CARGA_B, m.carga_b, "V")};
+            return {Texto_Quociente(m.desvio_b.valor, 10, "%"), texto(m.carga_b, "V")};
     }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Catalogo.h"
 #include "Ferramentas_Texto.h"
 #include "Entrada.h"
 #include "Eq_Tavix.h"
@@ -17,23 +18,25 @@
 std::string Texto_Quociente(double valor, double divisor);
 // The same followed by one blank and the unit ("12.5 V").
 std::string Texto_Quociente(double valor, double divisor, const char* unidade);
-// A slot's number as the value catalogue writes it, one blank and the unit ("12.5 V").
-std::string Texto_Medida(int slot, double valor, const char* unidade);
-// Power factor register of a slot: (valor - 2000) / 1000, no unit.
-std::string Texto_Fator_Potencia(int slot, double valor);
-std::string Texto_Fator_Potencia(double valor);  // the first relay's phase A
-// "P " and the tap slot's position (tap - 100) as a whole number.
-std::string Texto_Tap(int slot, long long tap);
-std::string Texto_Tap(long long tap);  // the first relay's tap
+// The number of a slot as its catalogue row writes it, one blank and the unit ("12.5 V").
+std::string Texto_Medida(const Valor_Catalogo& linha, double valor, const char* unidade);
+// Power factor, in its row: (valor - 2000) / 1000, no unit.
+std::string Texto_Fator_Potencia(const Valor_Catalogo& linha, double valor);
+// "P " and the position (tap - 100) as a whole number, in the tap slot's row.
+std::string Texto_Tap(const Valor_Catalogo& linha, long long tap);
 // "Fase A", "Fase B", "Fase C" for 1, 2, 3; the bare whole number otherwise.
 std::string Texto_Fase_Regulacao(long long fase);
 
 // Deviation and load voltage chosen by the phase of regulation. Phase C's deviation comes in
 // tenths of a percent, A and B in hundredths; any other phase shows B's deviation in tenths.
+// One measurement: the value and the catalogue row of its slot.
+struct Medida_Fase {
+    const Valor_Catalogo* linha;
+    double valor;
+};
 struct Medidas_Fase {
-    double desvio_a, desvio_b, desvio_c;
-    double carga_a, carga_b, carga_c;
-    int base = Read_TAVIX1;  // the relay's first slot: both relays share the layout
+    Medida_Fase desvio_a, desvio_b, desvio_c;
+    Medida_Fase carga_a, carga_b, carga_c;
 };
 struct Textos_Fase {
     std::string desvio;  // "... %"

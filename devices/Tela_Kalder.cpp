@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "Formato_Monitores.h"
+#include "Regras_Kalder.h"
 #include "ui_Display_Kalder.h"
 
 namespace {
@@ -32,10 +33,11 @@ constexpr Slots_Enrolamento SLOT_ENROLAMENTO[3] = {
 constexpr int SLOT_STATUS[6] = {Read_KALDER_ST_GR1, Read_KALDER_ST_GR2, Read_KALDER_ST_GR3,
                                 Read_KALDER_ST_ATA, Read_KALDER_ST_DTA, Read_KALDER_ST_FAIL};
 
-// A temperature typed on the main panel: "ºC" as the form first shows it, " ° C" as the refresh
-// writes it; no range.
-Resultado_Entrada Le_Temperatura(const std::string& texto) {
-    return Como_Resultado(Le_Entrada(texto, {"\u00baC", " \u00b0 C"}, Registro_Temperatura_Kalder));
+// A temperature typed on the main panel, in its sensor's row.
+Campo_Operador Campo_Temperatura(Estado_Supervisao& e, int slot) {
+    const Valor_Catalogo& linha = e.catalogo().Slot(slot);
+    return Campo_Operador(e, EQ_KALDER, slot,
+                          [&linha](const std::string& texto) { return Le_Temperatura_Kalder(linha, texto); });
 }
 
 Campo_Operador Campo_Corrente(Estado_Supervisao& e, int slot) {
@@ -50,8 +52,8 @@ Tela_Kalder::Tela_Kalder(Contexto_Tela& contexto)
       App_Kalder(std::make_unique<Ui_Display_Kalder>()),
       // "Temp. Óleo" writes the oil sensor, TEMP_S2 (register 53); "Temp. Ambiente" the ambient
       // one, TEMP_S1 (register 52).
-      oleo_(contexto.estado, EQ_KALDER, Write_KALDER_TEMP_S2, Le_Temperatura),
-      ambiente_(contexto.estado, EQ_KALDER, Write_KALDER_TEMP_S1, Le_Temperatura),
+      oleo_(Campo_Temperatura(contexto.estado, Write_KALDER_TEMP_S2)),
+      ambiente_(Campo_Temperatura(contexto.estado, Write_KALDER_TEMP_S1)),
       corrente_secundaria_{{Campo_Corrente(contexto.estado, Write_KALDER_COR_SEC_TC1),
                             Campo_Corrente(contexto.estado, Write_KALDER_COR_SEC_TC2),
                             Campo_Corrente(contexto.estado, Write_KALDER_COR_SEC_TC3)}} {
@@ -136,7 +138,7 @@ void Tela_Kalder::Mostra_Ventilacao(const std::array<QPushButton*, 3>& botoes) {
 
 void Tela_Kalder::Atualiza_tela_Kalder() {
     Atualiza_Estatistica();
-    auto temperatura = [this](int slot) { return Texto(Texto_Temperatura(slot, Valor(slot))); };
+    auto temperatura = [this](int slot) { return Texto(Texto_Temperatura(Linha(slot), Valor(slot))); };
 
     // Main panel.
     if (Painel() != nullptr) {
@@ -163,7 +165,7 @@ void Tela_Kalder::Atualiza_tela_Kalder() {
 
         for (int e = 0; e < 3; ++e) {
             const int slot = SLOT_ENROLAMENTO[e].vida;
-            if (const auto vida = Barra_Vida_Kalder(slot, Valor(slot)); vida && p.vida[e]->value() != *vida)
+            if (const auto vida = Barra_Vida_Kalder(Linha(slot), Valor(slot)); vida && p.vida[e]->value() != *vida)
                 p.vida[e]->setValue(*vida);
         }
     }
@@ -176,14 +178,14 @@ void Tela_Kalder::Atualiza_tela_Kalder() {
     for (int e = 0; e < 3; ++e) {
         const Slots_Enrolamento& s = SLOT_ENROLAMENTO[e];
         Escreve_Campo(temperatura_[e], temperatura(s.temperatura));
-        Escreve_Campo(gradiente_[e], Texto(Texto_Slot(s.gradiente, Valor(s.gradiente), " \u00b0 C")));
-        Escreve_Campo(carga_[e], Texto(Texto_Slot(s.carga, Valor(s.carga), " %")));
-        Escreve_Campo(corrente_primaria_[e], Texto(Texto_Slot(s.primaria, Valor(s.primaria), " kA")));
+        Escreve_Campo(gradiente_[e], Texto(Texto_Slot(Linha(s.gradiente), Valor(s.gradiente), " \u00b0 C")));
+        Escreve_Campo(carga_[e], Texto(Texto_Slot(Linha(s.carga), Valor(s.carga), " %")));
+        Escreve_Campo(corrente_primaria_[e], Texto(Texto_Slot(Linha(s.primaria), Valor(s.primaria), " kA")));
         Marca_Valor(temperatura_[e], s.temperatura);
         Marca_Valor(gradiente_[e], s.gradiente);
         Marca_Valor(carga_[e], s.carga);
         Marca_Valor(corrente_primaria_[e], s.primaria);
-        corrente_secundaria_[e].Mostra(Texto(Texto_Slot(s.secundaria, Valor(s.secundaria), " A")));
+        corrente_secundaria_[e].Mostra(Texto(Texto_Slot(Linha(s.secundaria), Valor(s.secundaria), " A")));
     }
 
     Mostra_Ventilacao(ventilacao_);
@@ -228,12 +230,12 @@ void Tela_Kalder::Alterna_Grupo(int g) {
 
 // "Temp. Óleo": the field shows the value it queued at once.
 void Tela_Kalder::GravaEscritaKalder_S1() {
-    if (const auto v = oleo_.Grava()) oleo_.Widget()->setText(Texto(Texto_Temperatura(Write_KALDER_TEMP_S2, v->toDouble())));
+    if (const auto v = oleo_.Grava()) oleo_.Widget()->setText(Texto(Texto_Temperatura(Linha(Write_KALDER_TEMP_S2), v->toDouble())));
 }
 
 void Tela_Kalder::GravaEscritaKalder_S2() {
     if (const auto v = ambiente_.Grava())
-        ambiente_.Widget()->setText(Texto(Texto_Temperatura(Write_KALDER_TEMP_S1, v->toDouble())));
+        ambiente_.Widget()->setText(Texto(Texto_Temperatura(Linha(Write_KALDER_TEMP_S1), v->toDouble())));
 }
 
 // The field is rewritten by the refresh that follows.

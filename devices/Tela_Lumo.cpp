@@ -29,7 +29,7 @@ void Tela_Lumo::Atualiza_Tela_LUMO() {
     const long long alarme = Bits(Read_LUMO_ALARME);
     if (Painel() != nullptr) {
         if (Mostra_No_Painel(Linha(Read_LUMO_NIVEL), nivel))
-            nivel_.Mostra(Texto(Texto_Nivel(nivel)));
+            nivel_.Mostra(Texto(Texto_Nivel(Linha(Read_LUMO_NIVEL), nivel)));
         else
             nivel_.Atualiza_Marca();  // its text kept, its mark current
         Led(led_baixo_, (alarme & 1) != 0);
@@ -41,7 +41,7 @@ void Tela_Lumo::Atualiza_Tela_LUMO() {
         Escreve_Campo(d->lineEdit_LUMO_Nivel, Texto(Registro_LUMO_Acionamento[7]));
         Escreve_Campo(d->lineEdit_LUMO_Falha, Texto(Registro_LUMO_Acionamento[2]));
     } else {
-        Escreve_Campo(d->lineEdit_LUMO_Nivel, Texto(Texto_Nivel(nivel)));
+        Escreve_Campo(d->lineEdit_LUMO_Nivel, Texto(Texto_Nivel(Linha(Read_LUMO_NIVEL), nivel)));
         Escreve_Campo(d->lineEdit_LUMO_Falha, Texto(Registro_LUMO_Acionamento[1]));
     }
     QString texto_alarme;
@@ -57,5 +57,5 @@ void Tela_Lumo::Atualiza_Tela_LUMO() {
 }
 
 void Tela_Lumo::GravaEscritaLUMO_Nivel() {
-    if (const auto v = nivel_.Grava()) nivel_.Widget()->setText(Texto(Texto_Nivel(v->toDouble())));
+    if (const auto v = nivel_.Grava()) nivel_.Widget()->setText(Texto(Texto_Nivel(Linha(Read_LUMO_NIVEL), v->toDouble())));
 }

@@ -74,8 +74,8 @@ void Tela_Sorel::Mostra_Ventilacao(const std::array<QPushButton*, 2>& botoes, bo
 
 void Tela_Sorel::Atualiza_Tela_Sorel() {
     Atualiza_Estatistica();
-    auto temperatura = [this](int slot) { return Texto(Texto_Temperatura(slot, Valor(slot))); };
-    auto medida = [this](int slot, const char* unidade) { return Texto(Texto_Slot(slot, Valor(slot), unidade)); };
+    auto temperatura = [this](int slot) { return Texto(Texto_Temperatura(Linha(slot), Valor(slot))); };
+    auto medida = [this](int slot, const char* unidade) { return Texto(Texto_Slot(Linha(slot), Valor(slot), unidade)); };
 
     // Main panel (no threshold on the temperatures).
     if (Painel() != nullptr) {
@@ -137,5 +137,5 @@ void Tela_Sorel::Enfileira_Ventilacao() {
 }
 
 void Tela_Sorel::Grava_Temperatura(Campo_Operador& campo, int slot) {
-    if (const auto v = campo.Grava()) campo.Widget()->setText(Texto(Texto_Temperatura(slot, v->toDouble())));
+    if (const auto v = campo.Grava()) campo.Widget()->setText(Texto(Texto_Temperatura(Linha(slot), v->toDouble())));
 }

@@ -213,7 +213,7 @@ void Tela_Tavix::Atualiza_Rele() {
     const int tap_slot = Slot(Read_TAVIX1_TAP);
     const long long tap = Bits(tap_slot);
     if (Painel() != nullptr && Mostra_No_Painel(Linha(tap_slot), static_cast<double>(tap)))
-        tap_.Mostra(Texto(Texto_Tap(tap_slot, tap)));
+        tap_.Mostra(Texto(Texto_Tap(Linha(tap_slot), tap)));
     else if (Painel() != nullptr)
         tap_.Atualiza_Marca();  // its text kept, its mark current
 
@@ -222,11 +222,14 @@ void Tela_Tavix::Atualiza_Rele() {
     if (mestre_) Espelha_Tap_Quelt();
 
     const long long fase = Bits(Slot(Read_TAVIX1_FASE_REGULACAO));
+    auto medida_fase = [this](int slot_tr1) {
+        const int slot = Slot(slot_tr1);
+        return Medida_Fase{&Linha(slot), Valor(slot)};
+    };
     const Textos_Fase por_fase = Textos_Por_Fase(
-        fase, {Valor(Slot(Read_TAVIX1_DESVIO_TENSAO_A)), Valor(Slot(Read_TAVIX1_DESVIO_TENSAO_B)),
-               Valor(Slot(Read_TAVIX1_DESVIO_TENSAO_C)), Valor(Slot(Read_TAVIX1_TENSAO_CARGA_A)),
-               Valor(Slot(Read_TAVIX1_TENSAO_CARGA_B)), Valor(Slot(Read_TAVIX1_TENSAO_CARGA_C)),
-               Descricao().primeiro_slot});
+        fase, {medida_fase(Read_TAVIX1_DESVIO_TENSAO_A), medida_fase(Read_TAVIX1_DESVIO_TENSAO_B),
+               medida_fase(Read_TAVIX1_DESVIO_TENSAO_C), medida_fase(Read_TAVIX1_TENSAO_CARGA_A),
+               medida_fase(Read_TAVIX1_TENSAO_CARGA_B), medida_fase(Read_TAVIX1_TENSAO_CARGA_C)});
     const QString desvio = Texto(por_fase.desvio);
     const QString carga = Texto(por_fase.carga);
     const bool permitido = Comandos_Liberados();
@@ -244,7 +247,7 @@ void Tela_Tavix::Atualiza_Rele() {
 
     auto medida = [this](int slot_tr1, const char* unidade) {
         const int slot = Slot(slot_tr1);
-        return Texto(Texto_Medida(slot, Valor(slot), unidade));
+        return Texto(Texto_Medida(Linha(slot), Valor(slot), unidade));
     };
     for (std::size_t f = 0; f < 3; ++f) {
         tp_[f].Mostra(medida(TENSAO_SEC[f], "V"));
@@ -252,13 +255,13 @@ void Tela_Tavix::Atualiza_Rele() {
         tc_[f].Mostra(medida(CORRENTE_SEC[f], "A"));
         Escreve_Campo(tc_prim_[f], medida(CORRENTE_PRI[f], "kA"));
         const int fator = Slot(FATOR_POT[f]);
-        Escreve_Campo(fator_[f], Texto(Texto_Fator_Potencia(fator, Valor(fator))));
+        Escreve_Campo(fator_[f], Texto(Texto_Fator_Potencia(Linha(fator), Valor(fator))));
         Escreve_Campo(ativa_[f], medida(POT_ATIVA[f], "W"));
         Escreve_Campo(reativa_[f], medida(POT_REATIVA[f], "VAr"));
         Escreve_Campo(aparente_[f], medida(POT_APARENTE[f], "W"));  // the panel writes apparent power in W
         Escreve_Campo(carregamento_[f], medida(CARGA_FASE[f], "%"));
     }
-    Escreve_Campo(tap_detalhe_, Texto(Texto_Tap(tap_slot, tap)));  // always, also at 100 or below
+    Escreve_Campo(tap_detalhe_, Texto(Texto_Tap(Linha(tap_slot), tap)));  // always, also at 100 or below
     Marca_Valor(tap_detalhe_, tap_slot);
     Escreve_Campo(frequencia_, medida(Read_TAVIX1_FREQUENCIA_LINHA, "Hz"));
     Escreve_Campo(tensao_ref_, medida(Read_TAVIX1_TENSAO_REFERENCIA, "V"));
@@ -280,7 +283,7 @@ void Tela_Tavix::Grava_Tap() {
     // TR1 leaves the field to the refresh routine; TR2 shows the new position at once.
     if (tap_.Grava() && !mestre_) {
         const int tap = Slot(Read_TAVIX1_TAP);
-        tap_.Widget()->setText(Texto(Texto_Tap(tap, Bits(tap))));
+        tap_.Widget()->setText(Texto(Texto_Tap(Linha(tap), Bits(tap))));
     }
 }
 

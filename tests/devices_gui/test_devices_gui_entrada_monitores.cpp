@@ -7,9 +7,17 @@
 #include <string>
 
 #include "Entrada.h"
+#include "Equipamentos_Do_Caso.h"
 #include "Formato_Monitores.h"
+#include "Regras_Kalder.h"
+#include "Registro_Equipamentos.h"
 
 namespace {
+
+// Slot n's row, as a screen hands it to its rules.
+const Valor_Catalogo& Linha(int n) {
+    return Catalogo_Do_Caso().Slot(n);
+}
 
 // ---- Le_Numero ----
 
@@ -78,16 +86,21 @@ enum class Campo { KalderTemp, KalderTC, SorelTemp, SorelTC, LumoNivel };
 Entrada_Lida Le(Campo campo, const std::string& texto) {
     switch (campo) {
         case Campo::KalderTemp:
-            return Le_Entrada(texto, {"\u00baC", " \u00b0 C"}, Registro_Temperatura_Kalder);
+            return Le_Entrada(texto, {"\u00baC", " \u00b0 C"},
+                              [](double graus) { return Registro_Temperatura_Kalder(Linha(Read_KALDER_TEMP_S1), graus); });
         case Campo::KalderTC:
             return Le_Entrada(texto, {"A"}, [](double a) { return a * 1000.0; });
         case Campo::SorelTemp:
-            return Le_Entrada(texto, {" \u00b0 C"}, Registro_Temperatura_Sorel, Faixa_Entrada{1001, 3000});
+            return Le_Entrada(
+                texto, {" \u00b0 C"}, [](double graus) { return Registro_De_Valor(Linha(Read_SOREL_TEMP_S1), graus); },
+                Faixa_Entrada{1001, 3000});
         case Campo::SorelTC:
             return Le_Entrada(
                 texto, {" A"}, [](double a) { return a * 1000.0; }, Faixa_Entrada{1, 9999});
         case Campo::LumoNivel:
-            return Le_Entrada(texto, {"%"}, Registro_Nivel_Lumo, Faixa_Entrada{1000, 2500});
+            return Le_Entrada(
+                texto, {"%"}, [](double nivel) { return Registro_De_Valor(Linha(Read_LUMO_NIVEL), nivel); },
+                Faixa_Entrada{1000, 2500});
     }
     return {Situacao_Entrada::Nao_Numero, 0};
 }
@@ -130,6 +143,24 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEntrada{Campo::KalderTC, "65.535", OK, 65535}, CasoEntrada{Campo::KalderTC, "70", FF, 0},
         CasoEntrada{Campo::KalderTC, "-1", FF, 0}, CasoEntrada{Campo::KalderTC, "1,5", NN, 0}));
 
+// The rule the Kalder's two panel fields run, each in its own sensor's row.
+TEST(LeTemperaturaKalder, BothSensorsQueueTheSameRegisterValues) {
+    const struct {
+        const char* texto;
+        Situacao_Entrada situacao;
+        double valor;
+    } casos[] = {{"30", OK, 1300},       {"0", OK, 0},      {"25 \u00baC", OK, 1250}, {"25.3 \u00b0 C", OK, 1253},
+                 {"-100", OK, 0},        {"-150", FF, 0},   {"6453.6", FF, 0},       {"25,3", NN, 0}};
+    for (const int slot : {Read_KALDER_TEMP_S1, Read_KALDER_TEMP_S2})
+        for (const auto& c : casos) {
+            const Resultado_Entrada r = Le_Temperatura_Kalder(Linha(slot), c.texto);
+            EXPECT_EQ(r.estado, c.situacao) << slot << " " << c.texto;
+            if (c.situacao == OK) {
+                EXPECT_DOUBLE_EQ(r.valor.toDouble(), c.valor) << slot << " " << c.texto;
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sorel, LeEntrada,
     ::testing::Values(
@@ -155,14 +186,19 @@ INSTANTIATE_TEST_SUITE_P(Lumo, LeEntrada,
 // ---- Texts ----
 
 TEST(Textos, TemperatureLevelAndScaled) {
-    EXPECT_EQ(Texto_Temperatura(1253), "25.3 \u00b0 C");
-    EXPECT_EQ(Texto_Temperatura(1000), "0.0 \u00b0 C");
-    EXPECT_EQ(Texto_Temperatura(950), "-5.0 \u00b0 C");
-    EXPECT_EQ(Texto_Temperatura(0), "-100.0 \u00b0 C");
-    EXPECT_EQ(Texto_Temperatura(1300.0), "30.0 \u00b0 C");
-    EXPECT_EQ(Texto_Nivel(1753), "75.3 % ");
-    EXPECT_EQ(Texto_Nivel(0), "-100.0 % ");
-    EXPECT_EQ(Texto_Nivel(1000), "0.0 % ");
+    // Every temperature the Kalder and the Sorel show shares the encoding.
+    for (const int slot : {Read_KALDER_TEMP_S1, Read_KALDER_TEMP_S2, Read_KALDER_TEMP_ENR1, Read_KALDER_TEMP_ENR3,
+                           Read_SOREL_TEMP_S1, Read_SOREL_TEMP_ENR}) {
+        EXPECT_EQ(Texto_Temperatura(Linha(slot), 1253), "25.3 \u00b0 C") << slot;
+        EXPECT_EQ(Texto_Temperatura(Linha(slot), 1000), "0.0 \u00b0 C") << slot;
+        EXPECT_EQ(Texto_Temperatura(Linha(slot), 950), "-5.0 \u00b0 C") << slot;
+        EXPECT_EQ(Texto_Temperatura(Linha(slot), 0), "-100.0 \u00b0 C") << slot;
+        EXPECT_EQ(Texto_Temperatura(Linha(slot), 1300.0), "30.0 \u00b0 C") << slot;
+    }
+    EXPECT_EQ(Texto_Nivel(Linha(Read_LUMO_NIVEL), 1753), "75.3 % ");
+    EXPECT_EQ(Texto_Nivel(Linha(Read_LUMO_NIVEL), 0), "-100.0 % ");
+    EXPECT_EQ(Texto_Nivel(Linha(Read_LUMO_NIVEL), 1000), "0.0 % ");
+    EXPECT_EQ(Texto_Slot(Linha(Read_KALDER_COR_PRI_TC1), 1250, " kA"), "1.25 kA");
     EXPECT_EQ(Texto_Escalado(1250, 1000, " kA"), "1.25 kA");
     EXPECT_EQ(Texto_Escalado(1, 1000, " A"), "0.001 A");
     EXPECT_EQ(Texto_Escalado(0, 1000, " KA"), "0.0 KA");
@@ -171,12 +207,15 @@ TEST(Textos, TemperatureLevelAndScaled) {
 }
 
 TEST(BarraVida, TruncatesAndRefusesOutsideRange) {
-    EXPECT_EQ(Barra_Vida_Kalder(10000), 100);
-    EXPECT_EQ(Barra_Vida_Kalder(99), 0);
-    EXPECT_EQ(Barra_Vida_Kalder(5050), 50);
-    EXPECT_EQ(Barra_Vida_Kalder(-50), 0);  // truncated toward zero
-    EXPECT_FALSE(Barra_Vida_Kalder(12345).has_value());
-    EXPECT_FALSE(Barra_Vida_Kalder(-100).has_value());
+    for (const int slot : {Read_KALDER_PERCENTO_ENR1, Read_KALDER_PERCENTO_ENR2, Read_KALDER_PERCENTO_ENR3}) {
+        const Valor_Catalogo& linha = Linha(slot);
+        EXPECT_EQ(Barra_Vida_Kalder(linha, 10000), 100) << slot;
+        EXPECT_EQ(Barra_Vida_Kalder(linha, 99), 0) << slot;
+        EXPECT_EQ(Barra_Vida_Kalder(linha, 5050), 50) << slot;
+        EXPECT_EQ(Barra_Vida_Kalder(linha, -50), 0) << slot;  // truncated toward zero
+        EXPECT_FALSE(Barra_Vida_Kalder(linha, 12345).has_value()) << slot;
+        EXPECT_FALSE(Barra_Vida_Kalder(linha, -100).has_value()) << slot;
+    }
 }
 
 // ---- Fan groups ----

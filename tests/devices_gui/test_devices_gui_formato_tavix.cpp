@@ -4,9 +4,16 @@
 
 #include <string>
 
+#include "Equipamentos_Do_Caso.h"
 #include "Formato_Tavix.h"
+#include "Registro_Equipamentos.h"
 
 namespace {
+
+// Slot n's row, as a screen hands it to the texts.
+const Valor_Catalogo& Linha(int n) {
+    return Catalogo_Do_Caso().Slot(n);
+}
 
 // ---- Number texts ----
 
@@ -41,14 +48,17 @@ TEST(TavixTextos, PowerFactor) {
         double reg;
         const char* texto;
     } casos[] = {{2000, "0.0"}, {2950, "0.95"}, {1500, "-0.5"}, {3000, "1.0"}, {2001, "0.001"}, {0, "-2.0"}};
-    for (const auto& c : casos) EXPECT_EQ(Texto_Fator_Potencia(c.reg), c.texto) << c.reg;
+    for (const int slot : {Read_TAVIX1_FATOR_POT_A, Read_TAVIX1_FATOR_POT_C, Read_TAVIX2_FATOR_POT_B})
+        for (const auto& c : casos) EXPECT_EQ(Texto_Fator_Potencia(Linha(slot), c.reg), c.texto) << slot << " " << c.reg;
 }
 
 TEST(TavixTextos, TapAndPhase) {
-    EXPECT_EQ(Texto_Tap(101), "P 1");
-    EXPECT_EQ(Texto_Tap(100), "P 0");
-    EXPECT_EQ(Texto_Tap(0), "P -100");
-    EXPECT_EQ(Texto_Tap(150), "P 50");
+    for (const int slot : {Read_TAVIX1_TAP, Read_TAVIX2_TAP}) {
+        EXPECT_EQ(Texto_Tap(Linha(slot), 101), "P 1");
+        EXPECT_EQ(Texto_Tap(Linha(slot), 100), "P 0");
+        EXPECT_EQ(Texto_Tap(Linha(slot), 0), "P -100");
+        EXPECT_EQ(Texto_Tap(Linha(slot), 150), "P 50");
+    }
     EXPECT_EQ(Texto_Fase_Regulacao(1), "Fase A");
     EXPECT_EQ(Texto_Fase_Regulacao(2), "Fase B");
     EXPECT_EQ(Texto_Fase_Regulacao(3), "Fase C");
@@ -66,10 +76,16 @@ struct CasoFase {
 class PorFase : public ::testing::TestWithParam<CasoFase> {};
 
 TEST_P(PorFase, DeviationAndLoadVoltage) {
-    const Medidas_Fase m{125, 250, 25, 22010, 22020, 22030};
-    const Textos_Fase t = Textos_Por_Fase(GetParam().fase, m);
-    EXPECT_EQ(t.desvio, GetParam().desvio);
-    EXPECT_EQ(t.carga, GetParam().carga);
+    // Both relays: each measurement is shown in its own slot's row.
+    for (const int base : {Read_TAVIX1, Read_TAVIX2}) {
+        auto medida = [base](int slot_tr1, double valor) { return Medida_Fase{&Linha(base + slot_tr1 - Read_TAVIX1), valor}; };
+        const Medidas_Fase m{medida(Read_TAVIX1_DESVIO_TENSAO_A, 125),  medida(Read_TAVIX1_DESVIO_TENSAO_B, 250),
+                             medida(Read_TAVIX1_DESVIO_TENSAO_C, 25),   medida(Read_TAVIX1_TENSAO_CARGA_A, 22010),
+                             medida(Read_TAVIX1_TENSAO_CARGA_B, 22020), medida(Read_TAVIX1_TENSAO_CARGA_C, 22030)};
+        const Textos_Fase t = Textos_Por_Fase(GetParam().fase, m);
+        EXPECT_EQ(t.desvio, GetParam().desvio) << base;
+        EXPECT_EQ(t.carga, GetParam().carga) << base;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tavix, PorFase,
