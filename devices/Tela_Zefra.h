@@ -1,18 +1,17 @@
 // 08 Zefra universal monitor: its detail window, its main-panel section (three sensor fields with
-// their alarm LEDs), and the main panel's load demand (the bar follows the Kalder's load step and
-// is redrawn with this device; its two buttons queue the demand commands).
+// their alarm LEDs), and the main panel's load demand (Demanda_Carga: the bar follows the Kalder's
+// load step and is redrawn with this device; its two buttons queue the demand commands).
 #pragma once
 
 #include <array>
 #include <memory>
 
 #include "Campo_Operador.h"
+#include "Demanda_Carga.h"
 #include "Eq_08_Zefra.h"
 #include "Tela_Equipamento.h"
 
 class QLabel;
-class QProgressBar;
-class QPushButton;
 class Ui_Display_Zefra;
 
 class Tela_Zefra : public Tela_Equipamento {
@@ -22,7 +21,7 @@ class Tela_Zefra : public Tela_Equipamento {
 
     void Atualiza() override { Atualiza_tela_Zefra(); }
     // The load demand follows the Kalder's liveness at every tick.
-    void Apos_Despacho() override { Mostra_Demanda(); }
+    void Apos_Despacho() override { demanda_.Mostra(); }
     void Abre() override { show_Tela_Scan_Zefra(); }
 
     void show_Tela_Scan_Zefra() { Mostra_Janela(); }
@@ -31,21 +30,15 @@ class Tela_Zefra : public Tela_Equipamento {
     void GravaEscritaZefra_S2() { Grava_Sensor(1); }
     void GravaEscritaZefra_S3() { Grava_Sensor(2); }
     // The load demand buttons: four writes each, to the Lumo, the Kalder and both Tavix relays.
-    void AumentaCarga();
-    void AbaixaCarga();
+    void AumentaCarga() { demanda_.AumentaCarga(); }
+    void AbaixaCarga() { demanda_.AbaixaCarga(); }
 
   private:
     void Liga_Secao() override;
     void Grava_Sensor(int i);
-    // The bar and its buttons: marked, and the buttons off, while the Kalder's load step is not live.
-    void Mostra_Demanda();
-    bool Demanda_Viva() const;
 
     std::unique_ptr<Ui_Display_Zefra> App_Zefra;
     std::array<Campo_Operador, 3> sensor_;  // main panel
     std::array<QLabel*, 3> led_alarme_{};   // main panel
-    QProgressBar* demanda_ = nullptr;
-    QPushButton* aumenta_ = nullptr;
-    QPushButton* abaixa_ = nullptr;
-    std::unique_ptr<Marca_Qualidade> marca_demanda_;
+    Demanda_Carga demanda_;
 };
