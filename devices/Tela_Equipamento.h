@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@ class QLineEdit;
 class QMainWindow;
 class QWidget;
 class Marca_Qualidade;
+class Sinalizacao_Rele;
 
 // The LED pictures, loaded once and shared by every LED. A missing file gives an empty picture.
 struct Imagens_Led {
@@ -40,15 +40,9 @@ struct Contexto_Tela {
     // its status-bar field.
     std::function<void(int eq)> atualiza_estatistica;
 
-    // An object the screens of one family share (the relay signalling dialog of the two Tavix
-    // relays), made by the first that asks for it and kept as long as the context.
-    template <typename T>
-    std::shared_ptr<T> Compartilhado(const std::string& nome) {
-        auto& p = compartilhados[nome];
-        if (!p) p = std::make_shared<T>(*this);
-        return std::static_pointer_cast<T>(p);
-    }
-    std::map<std::string, std::shared_ptr<void>> compartilhados;
+    // The relay signalling dialog the two Tavix relays share (Tela_Tavix.h): made by the first
+    // relay screen and kept as long as the context.
+    std::shared_ptr<Sinalizacao_Rele> sinalizacao_rele;
 };
 
 // Where a device sits on the main panel: the menu entry and picture button that open its window,

@@ -45,7 +45,12 @@ Campo_Operador Campo(Estado_Supervisao& e, int eq, int slot, Resultado_Entrada (
 
 // ---- Relay signalling dialog --------------------------------------------------------------
 
-Sinalizacao_Rele::Sinalizacao_Rele(Contexto_Tela& contexto) : leds_(contexto.leds) {}
+Sinalizacao_Rele::Sinalizacao_Rele(const Imagens_Led& leds) : leds_(leds) {}
+
+std::shared_ptr<Sinalizacao_Rele> Sinalizacao_Rele::Da_Contexto(Contexto_Tela& contexto) {
+    if (!contexto.sinalizacao_rele) contexto.sinalizacao_rele = std::make_shared<Sinalizacao_Rele>(contexto.leds);
+    return contexto.sinalizacao_rele;
+}
 
 Sinalizacao_Rele::~Sinalizacao_Rele() = default;
 
@@ -93,12 +98,13 @@ void Sinalizacao_Rele::Silencia() {
 // ---- One relay ------------------------------------------------------------------------
 
 Tela_Tavix::Tela_Tavix(const Descricao_Equipamento& descricao, Contexto_Tela& contexto, const char* infixo,
-                       bool mestre, Lugar_No_Painel lugar)
+                       bool mestre, Lugar_No_Painel lugar, Rotinas rotinas)
     : Tela_Equipamento(descricao, contexto, std::move(lugar)),
       infixo_(QString::fromLatin1(infixo)),
       infixo_maiusculo_(infixo_.toUpper()),
       mestre_(mestre),
-      sinalizacao_(contexto.Compartilhado<Sinalizacao_Rele>("sinalizacao_rele")),
+      rotinas_(std::move(rotinas)),
+      sinalizacao_(Sinalizacao_Rele::Da_Contexto(contexto)),
       tap_(Campo(contexto.estado, descricao.numero, Slot(Write_TAVIX1_TAP), Entrada_Tap)),
       tc_{{Campo(contexto.estado, descricao.numero, Slot(Write_TAVIX1_CORRENTE_SEC_A), Entrada_TC),
            Campo(contexto.estado, descricao.numero, Slot(Write_TAVIX1_CORRENTE_SEC_B), Entrada_TC),
@@ -144,9 +150,8 @@ void Tela_Tavix::Liga_Detalhe() {
     for (int f = 0; f < 3; ++f) {
         const std::size_t i = static_cast<std::size_t>(f);
         tc_[i].Liga(campo(l + QStringLiteral("_CorrenteSecundario_Fase_") + QLatin1String(letra[f])), Janela(),
-                    [this, f] { Grava_TC(f); });
-        tp_[i].Liga(campo(l + QStringLiteral("_TP_Fase_") + QLatin1String(letra[f])), Janela(),
-                    [this, f] { Grava_TP(f); });
+                    rotinas_.tc[i]);
+        tp_[i].Liga(campo(l + QStringLiteral("_TP_Fase_") + QLatin1String(letra[f])), Janela(), rotinas_.tp[i]);
     }
 }
 
@@ -158,19 +163,18 @@ void Tela_Tavix::Liga_Secao() {
     painel_.desce = Do_Painel<QPushButton>(QStringLiteral("pushButton_") + t + QStringLiteral("_Low"));
     painel_.evento = Do_Painel<QLabel>(QStringLiteral("Imagem_") + t + QStringLiteral("_Led_Event"));
     QObject* ctx = Painel();
-    Conecta(painel_.sobe, ctx, [this] { Comando_Tap(Slot(Write_TAVIX1_COMADO_SOBE)); });
-    Conecta(painel_.desce, ctx, [this] { Comando_Tap(Slot(Write_TAVIX1_COMANDO_DECE)); });
-    tap_.Liga(Do_Painel<QLineEdit>(QStringLiteral("lineEdit_") + t + QStringLiteral("_Tap")), ctx,
-              [this] { Grava_Tap(); });
+    Conecta(painel_.sobe, ctx, rotinas_.sobe);
+    Conecta(painel_.desce, ctx, rotinas_.desce);
+    tap_.Liga(Do_Painel<QLineEdit>(QStringLiteral("lineEdit_") + t + QStringLiteral("_Tap")), ctx, rotinas_.tap);
 }
 
 void Tela_Tavix::Abre_Rele() {
     if (!Mostra_Janela()) return;
     QObject* janela = Janela();
-    QObject::connect(modo_, QOverload<int>::of(&QComboBox::activated), janela, [this](int) { Grava_Modo(); });
+    QObject::connect(modo_, QOverload<int>::of(&QComboBox::activated), janela, [this](int) { rotinas_.modo(); });
     QObject::connect(paralelismo_, QOverload<int>::of(&QComboBox::activated), janela,
-                     [this](int) { Grava_Paralelismo(); });
-    Conecta(reset_, janela, [this] { Comando_Reset(); });
+                     [this](int) { rotinas_.paralelismo(); });
+    Conecta(reset_, janela, rotinas_.reset);
     // A relay LED shows the status word as it is at the moment of the click.
     for (int n = 0; n < RELES; ++n) {
         const int slot = Slot(Read_TAVIX1_ST_RELE_01) + n;
@@ -324,7 +328,17 @@ void Tela_Tavix::Comando_Reset() {
 
 Tela_Tavix_Mestre::Tela_Tavix_Mestre(Contexto_Tela& contexto)
     : Tela_Tavix(DESCRICAO_TAVIX1, contexto, "Tavix1", true,
-                 {"action_TAVIX_Mestre", "pushButton_TAVIX1", {"frame_TAVIX1"}}),
+                 {"action_TAVIX_Mestre", "pushButton_TAVIX1", {"frame_TAVIX1"}},
+                 {[this] { Sobe_Tensao_TAVIX1(); },
+                  [this] { Desce_Tensao_TAVIX1(); },
+                  [this] { Comando_Reset_TAVIX1(); },
+                  [this] { GravaEscritaTavix1_TAP(); },
+                  {{[this] { GravaEscritaTAVIX1_TC_A(); }, [this] { GravaEscritaTAVIX1_TC_B(); },
+                    [this] { GravaEscritaTAVIX1_TC_C(); }}},
+                  {{[this] { GravaEscritaTAVIX1_TP_A(); }, [this] { GravaEscritaTAVIX1_TP_B(); },
+                    [this] { GravaEscritaTAVIX1_TP_C(); }}},
+                  [this] { GravaEscritaTAVIX1_ModoOperacao(); },
+                  [this] { GravaEscritaTAVIX1_Paralelismo(); }}),
       App_TAVIX_M(std::make_unique<Ui_Display_Tavix_Mestre>()) {
     App_TAVIX_M->setupUi(Janela());
     Liga_Detalhe();
@@ -334,7 +348,17 @@ Tela_Tavix_Mestre::~Tela_Tavix_Mestre() = default;
 
 Tela_Tavix_Seguidor::Tela_Tavix_Seguidor(Contexto_Tela& contexto)
     : Tela_Tavix(DESCRICAO_TAVIX2, contexto, "Tavix2", false,
-                 {"action_TAVIX_Sequidor", "pushButton_TAVIX2", {"frame_TAVIX2"}}),
+                 {"action_TAVIX_Sequidor", "pushButton_TAVIX2", {"frame_TAVIX2"}},
+                 {[this] { Sobe_Tensao_TAVIX2(); },
+                  [this] { Desce_Tensao_TAVIX2(); },
+                  [this] { Comando_Reset_TAVIX2(); },
+                  [this] { GravaEscritaTavix2_TAP(); },
+                  {{[this] { GravaEscritaTAVIX2_TC_A(); }, [this] { GravaEscritaTAVIX2_TC_B(); },
+                    [this] { GravaEscritaTAVIX2_TC_C(); }}},
+                  {{[this] { GravaEscritaTAVIX2_TP_A(); }, [this] { GravaEscritaTAVIX2_TP_B(); },
+                    [this] { GravaEscritaTAVIX2_TP_C(); }}},
+                  [this] { GravaEscritaTAVIX2_ModoOperacao(); },
+                  [this] { GravaEscritaTAVIX2_Paralelismo(); }}),
       App_TAVIX_S(std::make_unique<Ui_Display_Tavix_TR2>()) {
     App_TAVIX_S->setupUi(Janela());
     Liga_Detalhe();

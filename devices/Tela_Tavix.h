@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "Campo_Operador.h"
@@ -27,7 +28,9 @@ class Ui_Sinalizacao;
 // that relay's status word at the moment of the click.
 class Sinalizacao_Rele {
   public:
-    explicit Sinalizacao_Rele(Contexto_Tela& contexto);
+    explicit Sinalizacao_Rele(const Imagens_Led& leds);
+    // The context's dialog, made when the first relay asks for it.
+    static std::shared_ptr<Sinalizacao_Rele> Da_Contexto(Contexto_Tela& contexto);
     ~Sinalizacao_Rele();
     // Opens a new dialog for one status word (the relay number is not shown); the one still open goes.
     void Sinaliza_Acionamento_Rele(long long Valor, int Opcao);
@@ -47,8 +50,17 @@ class Tela_Tavix : public Tela_Equipamento {
     ~Tela_Tavix() override;
 
   protected:
+    // The routines the relay's buttons, fields and combos run: each relay's own, under the names
+    // it gives them.
+    struct Rotinas {
+        std::function<void()> sobe, desce, reset;
+        std::function<void()> tap;             // main panel tap field
+        std::array<std::function<void()>, 3> tc, tp;  // detail window, phases A, B, C
+        std::function<void()> modo, paralelismo;
+    };
+
     Tela_Tavix(const Descricao_Equipamento& descricao, Contexto_Tela& contexto, const char* infixo,
-               bool mestre, Lugar_No_Painel lugar);
+               bool mestre, Lugar_No_Painel lugar, Rotinas rotinas);
 
     // The detail window's widgets, once its form is applied.
     void Liga_Detalhe();
@@ -72,6 +84,7 @@ class Tela_Tavix : public Tela_Equipamento {
     const QString infixo_;  // "Tavix1" or "Tavix2"
     const QString infixo_maiusculo_;
     const bool mestre_;     // TR1 mirrors its tap to the Quelt indicator
+    const Rotinas rotinas_;
     std::shared_ptr<Sinalizacao_Rele> sinalizacao_;
 
     struct No_Painel {

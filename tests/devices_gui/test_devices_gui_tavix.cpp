@@ -17,9 +17,11 @@
 #include <QTest>
 #include <QTimer>
 #include <iostream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Defaut_Setup.h"
 #include "Equipamentos_Do_Caso.h"
@@ -545,6 +547,149 @@ TEST_F(TavixGui, ComboWritesAndReset) {
         EXPECT_EQ(w.Registry.load(), tr == 0 ? 797 : 798);
         EXPECT_EQ(Lido(slot), Numero(0)) << "no echo";
     }
+}
+
+// What a write slot holds once a widget or a routine has queued into it.
+struct Escrita_Vista {
+    int slot;
+    Numero valor;
+    int registro;
+    int tentativas;
+    unsigned pedidos;  // requests queued since the start of the step
+    bool operator==(const Escrita_Vista& o) const {
+        return slot == o.slot && valor == o.valor && registro == o.registro && tentativas == o.tentativas &&
+               pedidos == o.pedidos;
+    }
+};
+void PrintTo(const Escrita_Vista& e, std::ostream* os) {
+    *os << "slot " << e.slot << " value " << e.valor.toDouble() << " register " << e.registro << " retries "
+        << e.tentativas << " requests " << e.pedidos;
+}
+
+// Each of the relays' buttons, fields and combos queues exactly what the routine of its name
+// queues: slot, value, register, retries and one request per action, nothing else.
+TEST_F(TavixGui, WidgetsRunTheRoutinesOfTheirNames) {
+    mestre().show_Tela_Scan_TAVIX_Mestre();
+    seguidor().show_Tela_Scan_TAVIX_Seguidor();
+    // Parallelism 1 and mode "Remoto": the gate lets commands through.
+    for (int base : {Read_TAVIX1, Read_TAVIX2}) {
+        Define(base + (Read_TAVIX1_MODO_PARALELISMO - Read_TAVIX1), 1);
+        Define(base + (Read_TAVIX1_MODO_REGULACAO - Read_TAVIX1), 2);
+    }
+    mestre().Atualiza_Tela_TAVIX_Mestre();
+    seguidor().Atualiza_Tela_TAVIX_Seguidor();
+
+    auto clica = [this](QWidget* raiz, const char* nome) {
+        return [this, raiz, nome] {
+            QPushButton* b = Widget<QPushButton>(raiz, nome);
+            ASSERT_TRUE(b->isEnabled()) << nome;
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+    };
+    auto digita = [this](QWidget* raiz, const char* nome, const char* texto) {
+        return [this, raiz, nome, texto] {
+            QLineEdit* campo = Widget<QLineEdit>(raiz, nome);
+            campo->setText(QString::fromUtf8(texto));
+            QTest::keyClick(campo, Qt::Key_Return);
+        };
+    };
+    auto escreve = [this](QWidget* raiz, const char* nome, const char* texto) {
+        return [this, raiz, nome, texto] { Widget<QLineEdit>(raiz, nome)->setText(QString::fromUtf8(texto)); };
+    };
+    auto escolhe = [this](QWidget* raiz, const char* nome, int linha, bool ativa) {
+        return [this, raiz, nome, linha, ativa] {
+            QComboBox* combo = Widget<QComboBox>(raiz, nome);
+            combo->setCurrentIndex(linha);
+            if (ativa) emit combo->activated(linha);
+        };
+    };
+    auto nada = [] {};
+    const struct {
+        const char* nome;
+        std::function<void()> pelo_widget;
+        std::function<void()> prepara_rotina;  // what the operator left in the widget
+        std::function<void()> rotina;
+        std::vector<Escrita_Vista> esperado;
+    } casos[] = {
+        {"TR1 up", clica(painel, "pushButton_Tavix1_Up"), nada, [this] { mestre().Sobe_Tensao_TAVIX1(); },
+         {{Write_TAVIX1_COMADO_SOBE, 1, 292, 3, 1}}},
+        {"TR1 down", clica(painel, "pushButton_Tavix1_Low"), nada, [this] { mestre().Desce_Tensao_TAVIX1(); },
+         {{Write_TAVIX1_COMANDO_DECE, 1, 293, 3, 1}}},
+        {"TR1 reset", clica(tr1(), "pushButton_Tavix1_ResetBloqueio"), nada,
+         [this] { mestre().Comando_Reset_TAVIX1(); }, {{Write_TAVIX1_COMANDO_RESET, 4, 797, 3, 1}}},
+        {"TR2 up", clica(painel, "pushButton_Tavix2_Up"), nada, [this] { seguidor().Sobe_Tensao_TAVIX2(); },
+         {{Write_TAVIX2_COMADO_SOBE, 1, 292, 3, 1}}},
+        {"TR2 down", clica(painel, "pushButton_Tavix2_Low"), nada, [this] { seguidor().Desce_Tensao_TAVIX2(); },
+         {{Write_TAVIX2_COMANDO_DECE, 1, 293, 3, 1}}},
+        {"TR2 reset", clica(tr2(), "pushButton_Tavix2_ResetBloqueio"), nada,
+         [this] { seguidor().Comando_Reset_TAVIX2(); }, {{Write_TAVIX2_COMANDO_RESET, 4, 798, 3, 1}}},
+        {"TR1 tap", digita(painel, "lineEdit_Tavix1_Tap", "P 7"), escreve(painel, "lineEdit_Tavix1_Tap", "P 7"),
+         [this] { mestre().GravaEscritaTavix1_TAP(); }, {{Write_TAVIX1_TAP, 107, 794, 3, 1}}},
+        {"TR2 tap", digita(painel, "lineEdit_Tavix2_Tap", "P 9"), escreve(painel, "lineEdit_Tavix2_Tap", "P 9"),
+         [this] { seguidor().GravaEscritaTavix2_TAP(); }, {{Write_TAVIX2_TAP, 109, 794, 3, 1}}},
+        {"TR1 TC B", digita(tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_B", "2.5 A"),
+         escreve(tr1(), "lineEdit_Tavix1_CorrenteSecundario_Fase_B", "2.5 A"),
+         [this] { mestre().GravaEscritaTAVIX1_TC_B(); }, {{Write_TAVIX1_CORRENTE_SEC_B, 250.0, 748, 3, 1}}},
+        {"TR2 TP C", digita(tr2(), "lineEdit_Tavix2_TP_Fase_C", "127 V"),
+         escreve(tr2(), "lineEdit_Tavix2_TP_Fase_C", "127 V"), [this] { seguidor().GravaEscritaTAVIX2_TP_C(); },
+         {{Write_TAVIX2_TENSAO_SEC_C, 12700.0, 744, 3, 1}}},
+        {"TR1 mode", escolhe(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto", 3, true),
+         escolhe(tr1(), "comboBox_Tavix1_Regulacao_Acionamneto", 3, false),
+         [this] { mestre().GravaEscritaTAVIX1_ModoOperacao(); }, {{Write_TAVIX1_MODO_REGULACAO, 3, 1, 3, 1}}},
+        {"TR2 parallelism", escolhe(tr2(), "comboBox_TAVIX2_Controle_Paralelismo", 2, true),
+         escolhe(tr2(), "comboBox_TAVIX2_Controle_Paralelismo", 2, false),
+         [this] { seguidor().GravaEscritaTAVIX2_Paralelismo(); }, {{Write_TAVIX2_MODO_PARALELISMO, 2, 299, 3, 1}}},
+    };
+    // The writes queued by one step, with the requests counted from `antes`.
+    auto vistas = [this](const std::vector<unsigned>& antes) {
+        std::vector<Escrita_Vista> v;
+        for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n) {
+            const Write_Registro_Dic& w = escrita(n);
+            if (w.Flag.load())
+                v.push_back({n, w.Value.load(), w.Registry.load(), w.Retry.load(), w.Pedido.load() - antes[n]});
+        }
+        return v;
+    };
+    auto pedidos = [this] {
+        std::vector<unsigned> p;
+        for (int n = 0; n < DEFAULT_MAX_REGISTRE; ++n) p.push_back(escrita(n).Pedido.load());
+        return p;
+    };
+    for (const auto& c : casos) {
+        Limpa_Escritas();
+        std::vector<unsigned> antes = pedidos();
+        c.pelo_widget();
+        const std::vector<Escrita_Vista> pelo_widget = vistas(antes);
+        EXPECT_EQ(pelo_widget, c.esperado) << c.nome;
+
+        Limpa_Escritas();
+        c.prepara_rotina();
+        antes = pedidos();
+        c.rotina();
+        EXPECT_EQ(vistas(antes), pelo_widget) << c.nome;
+    }
+}
+
+// One signalling dialog serves both relays: a LED of the other relay replaces the one open.
+TEST_F(TavixGui, BothRelaysShareOneSignallingDialog) {
+    mestre().show_Tela_Scan_TAVIX_Mestre();
+    seguidor().show_Tela_Scan_TAVIX_Seguidor();
+    Widget<QTabWidget>(tr1(), "tabWidget")->setCurrentIndex(1);
+    Widget<QTabWidget>(tr2(), "tabWidget")->setCurrentIndex(1);
+    Define(Read_TAVIX1_ST_RELE_01, 0x0001);
+    Define(Read_TAVIX2_ST_RELE_05, 0x0004);
+    QTest::mouseClick(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL01"), Qt::LeftButton);
+    QPointer<QDialog> do_tr1 = Dialogo();
+    ASSERT_FALSE(do_tr1.isNull());
+    QTest::mouseClick(Widget<QLabel>(tr2(), "Imagem_TAVIX2_led_RL05"), Qt::LeftButton);
+    EXPECT_TRUE(do_tr1.isNull()) << "the first relay's dialog went";
+    int abertos = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        abertos += w->objectName() == QLatin1String("Sinalizacao") && w->isVisible();
+    EXPECT_EQ(abertos, 1);
+    ASSERT_NE(Dialogo(), nullptr);
+    EXPECT_EQ(Chave(Widget<QLabel>(Dialogo(), "Imagem_TAVIX1_led_Bit_02")), app->Leds().Imagem_Led_ON.cacheKey());
+    EXPECT_NE(Chave(Widget<QLabel>(Dialogo(), "Imagem_TAVIX1_led_Bit_00")), app->Leds().Imagem_Led_ON.cacheKey());
 }
 
 TEST_F(TavixGui, ComboRowOutsideRangeIsRefused) {
