@@ -46,7 +46,8 @@ Demanda_Carga::Lugar Demanda_Carga::Escrita(const Catalogo& catalogo, std::strin
                                             std::string_view escrita) {
     const Descricao_Equipamento& d = Do_Identificador(catalogo, equipamento);
     for (std::size_t i = 0; i < d.n_registros; ++i)
-        if (Igual(d.registros[i].escrita.nome, escrita)) return {d.numero, d.primeiro_slot + static_cast<int>(i)};
+        if (Igual(d.registros[i].escrita.nome, escrita))
+            return {d.numero, d.primeiro_slot + static_cast<int>(i)};
     Sem_Registro(equipamento, escrita);
 }
 
@@ -72,7 +73,8 @@ void Demanda_Carga::Liga(QProgressBar* barra, QPushButton* aumenta, QPushButton*
 }
 
 bool Demanda_Carga::Viva() const {
-    return estado_.Equipamento_Vivo(passo_.equipamento) && estado_.qualidade.Do_Slot(passo_.slot) == Qualidade::Boa;
+    return estado_.Equipamento_Vivo(passo_.equipamento) &&
+           estado_.qualidade.Do_Slot(passo_.slot) == Qualidade::Boa;
 }
 
 void Demanda_Carga::Mostra() {

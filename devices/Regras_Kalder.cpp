@@ -9,8 +9,9 @@ double Registro_Temperatura_Kalder(const Valor_Catalogo& linha, double graus) {
 }
 
 Resultado_Entrada Le_Temperatura_Kalder(const Valor_Catalogo& linha, const std::string& texto) {
-    return Como_Resultado(Le_Entrada(texto, {"\u00baC", " \u00b0 C"},
-                                     [&linha](double graus) { return Registro_Temperatura_Kalder(linha, graus); }));
+    return Como_Resultado(Le_Entrada(texto, {"\u00baC", " \u00b0 C"}, [&linha](double graus) {
+        return Registro_Temperatura_Kalder(linha, graus);
+    }));
 }
 
 std::optional<int> Barra_Vida_Kalder(const Valor_Catalogo& linha, double raw) {

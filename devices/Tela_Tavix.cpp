@@ -47,7 +47,7 @@ Campo_Operador Campo(Estado_Supervisao& e, int eq, int slot, Resultado_Entrada (
 
 Sinalizacao_Rele::Sinalizacao_Rele(const Imagens_Led& leds) : leds_(leds) {}
 
-std::shared_ptr<Sinalizacao_Rele> Sinalizacao_Rele::Da_Contexto(Contexto_Tela& contexto) {
+std::shared_ptr<Sinalizacao_Rele> Sinalizacao_Rele::Do_Contexto(Contexto_Tela& contexto) {
     if (!contexto.sinalizacao_rele) contexto.sinalizacao_rele = std::make_shared<Sinalizacao_Rele>(contexto.leds);
     return contexto.sinalizacao_rele;
 }
@@ -104,7 +104,7 @@ Tela_Tavix::Tela_Tavix(const Descricao_Equipamento& descricao, Contexto_Tela& co
       infixo_maiusculo_(infixo_.toUpper()),
       mestre_(mestre),
       rotinas_(std::move(rotinas)),
-      sinalizacao_(Sinalizacao_Rele::Da_Contexto(contexto)),
+      sinalizacao_(Sinalizacao_Rele::Do_Contexto(contexto)),
       tap_(Campo(contexto.estado, descricao.numero, Slot(Write_TAVIX1_TAP), Entrada_Tap)),
       tc_{{Campo(contexto.estado, descricao.numero, Slot(Write_TAVIX1_CORRENTE_SEC_A), Entrada_TC),
            Campo(contexto.estado, descricao.numero, Slot(Write_TAVIX1_CORRENTE_SEC_B), Entrada_TC),

@@ -30,7 +30,7 @@ class Sinalizacao_Rele {
   public:
     explicit Sinalizacao_Rele(const Imagens_Led& leds);
     // The context's dialog, made when the first relay asks for it.
-    static std::shared_ptr<Sinalizacao_Rele> Da_Contexto(Contexto_Tela& contexto);
+    static std::shared_ptr<Sinalizacao_Rele> Do_Contexto(Contexto_Tela& contexto);
     ~Sinalizacao_Rele();
     // Opens a new dialog for one status word (the relay number is not shown); the one still open goes.
     void Sinaliza_Acionamento_Rele(long long Valor, int Opcao);
@@ -54,7 +54,7 @@ class Tela_Tavix : public Tela_Equipamento {
     // it gives them.
     struct Rotinas {
         std::function<void()> sobe, desce, reset;
-        std::function<void()> tap;             // main panel tap field
+        std::function<void()> tap;                    // main panel tap field
         std::array<std::function<void()>, 3> tc, tp;  // detail window, phases A, B, C
         std::function<void()> modo, paralelismo;
     };

@@ -64,7 +64,8 @@ TEST(DemandaCarga, FindsItsSlotsInTheCatalogueByName) {
 TEST(DemandaCarga, ACatalogueWithoutADeviceOrRegisterItNeedsIsRefused) {
     EXPECT_THROW(Demanda_Carga::Escrita(Catalogo_Do_Caso(), "lumo", "NIVEL_X"), std::invalid_argument);
     // A read name is no write: the Tavix's last relay word is read where the raise command is written.
-    EXPECT_THROW(Demanda_Carga::Escrita(Catalogo_Do_Caso(), "tavix_tr1", "ST_RELE_14"), std::invalid_argument);
+    EXPECT_THROW(Demanda_Carga::Escrita(Catalogo_Do_Caso(), "tavix_tr1", "ST_RELE_14"),
+                 std::invalid_argument);
     const Caso_Sem sem_lumo("lumo");
     Estado_Supervisao estado(*sem_lumo.catalogo);
     try {
@@ -97,9 +98,7 @@ class DemandaCargaGui : public ::testing::Test {
         for (const auto& w : estado_.Write_Registro_RS485) n += w.Flag.load();
         return n;
     }
-    void Passo(long long carga) {
-        estado_.Read_Regitro_RS485[Read_KALDER_ST_PERCENTO].Value = Numero(carga);
-    }
+    void Passo(long long carga) { estado_.Read_Regitro_RS485[Read_KALDER_ST_PERCENTO].Value = Numero(carga); }
 
     std::unique_ptr<Estado_Supervisao> estado_ptr_ = std::make_unique<Estado_Supervisao>(Catalogo_Do_Caso());
     Estado_Supervisao& estado_ = *estado_ptr_;
@@ -154,8 +153,11 @@ TEST_P(DemandaCargaClique, AClickQueuesTheFourWritesAndRaisesTheirDevices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Botoes, DemandaCargaClique,
-                         ::testing::Values(CasoClique{"Up", true, 2, 1, 2, 2}, CasoClique{"Down", false, 1, 2, 4, 4}),
-                         [](const ::testing::TestParamInfo<CasoClique>& i) { return std::string(i.param.nome); });
+                         ::testing::Values(CasoClique{"Up", true, 2, 1, 2, 2},
+                                           CasoClique{"Down", false, 1, 2, 4, 4}),
+                         [](const ::testing::TestParamInfo<CasoClique>& i) {
+                             return std::string(i.param.nome);
+                         });
 
 TEST_F(DemandaCargaGui, ButtonsFollowTheStepAndAStepNotLiveQueuesNothing) {
     // Never read: both off, and a command from elsewhere queues nothing.
