@@ -18,10 +18,10 @@ inline constexpr Estado_Registro FALHA[] = {
 
 inline constexpr Descricao_Registro REGISTROS[] = {
     // Position + 1000: position 1 until the first poll.
-    {"TAP_ATUAL", 7, "Posição TAP Atual", 1001, "Posição de TAP", "posicao_tap", "", 1000, 1, 0, Forma_Texto::Inteira,
-     Tipo_Valor::Posicao_Tap, nullptr, -1, {"TAP_ATUAL", 7, "Posição TAP Atual"}},
-    {"TAP_FALHA", 15, "Registro de Falha", 0, "Falha na Coroa", "registro_falha", "", 0, 1, 0, Forma_Texto::Inteira,
-     Tipo_Valor::Bits, nullptr, -1, {}, nullptr, FALHA, Tamanho(FALHA)},
+    Posicao_Tap("TAP_ATUAL", 7, "Posição TAP Atual")
+        .Inicial(1001).Grandeza("Posição de TAP", "posicao_tap").Escala(1000, 1, 0).Escrita_Propria(),
+    Estado_Bits("TAP_FALHA", 15, "Registro de Falha")
+        .Grandeza("Falha na Coroa", "registro_falha").Estados(FALHA),
 };
 
 }  // namespace quelt
