@@ -233,6 +233,12 @@ constexpr int Slot_Escrita(const Descricao_Equipamento& d, std::string_view nome
         if (descricao_detalhe::Igual(d.registros[i].nome, nome)) return d.primeiro_slot + static_cast<int>(i);
     descricao_detalhe::Nome_Desconhecido();
 }
+// The row of the register named `nome`.
+constexpr const Descricao_Registro& Registro_Descrito(const Descricao_Equipamento& d, std::string_view nome) {
+    for (std::size_t i = 0; i < d.n_registros; ++i)
+        if (descricao_detalhe::Igual(d.registros[i].nome, nome)) return d.registros[i];
+    descricao_detalhe::Nome_Desconhecido();
+}
 // Register number read by the register named `nome`, or written by the write named `nome`.
 constexpr int Registro_Numero(const Descricao_Equipamento& d, std::string_view nome) {
     for (std::size_t i = 0; i < d.n_registros; ++i)

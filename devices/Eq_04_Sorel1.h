@@ -7,6 +7,8 @@
 namespace sorel {
 
 inline constexpr const char* C = "°C";
+// How the panels write a temperature's unit.
+inline constexpr const char* C_PAINEL = " \u00b0 C";
 
 // Operator entries, as register values: 0.1 °C to 200.0 °C, 0.001 A to 9.999 A.
 inline constexpr Faixa_Registro FAIXA_TEMPERATURA{1001, 3000};
@@ -34,23 +36,23 @@ inline constexpr Descricao_Registro REGISTROS[] = {
         .Grandeza("Ventilação Forçada", "ventilacao_forcada").Escrita_Propria(),
     Medicao("TEMP_S1", 49, "Temp Sensor 1")
         .Inicial(1000).Grandeza("Temp. Ambiente", "temperatura_ambiente").Unidade(C).Escala(1000, 10, 1)
-        .Escrita_Propria().Faixa_Entrada(&FAIXA_TEMPERATURA),
+        .No_Painel(C_PAINEL).Escrita_Propria().Faixa_Entrada(&FAIXA_TEMPERATURA),
     Medicao("TEMP_S2", 50, "Temp Sensor 2")
         .Inicial(1000).Grandeza("Temp. Óleo", "temperatura_oleo").Unidade(C).Escala(1000, 10, 1)
-        .Escrita_Propria().Faixa_Entrada(&FAIXA_TEMPERATURA),
+        .No_Painel(C_PAINEL).Escrita_Propria().Faixa_Entrada(&FAIXA_TEMPERATURA),
     Medicao("TEMP_ENR", 51, "Temp Enrolamento")
         .Inicial(1000).Grandeza("Temp. Enrol.", "temperatura_enrolamento").Unidade(C).Escala(1000, 10, 1)
-        .Escrita_Propria(),
+        .No_Painel(C_PAINEL).Escrita_Propria(),
     Medicao("GRAD_FINAL", 57, "Gradiente final")
-        .Grandeza("Gradiente Final", "gradiente_final").Unidade(C).Escala(0, 10, 1),
+        .Grandeza("Gradiente Final", "gradiente_final").Unidade(C).Escala(0, 10, 1).No_Painel(C_PAINEL),
     // Whole percent, unlike the Kalder's tenths.
     Medicao("CARGA", 59, "Carregamento")
-        .Grandeza("Carregamento", "carregamento").Unidade("%").Forma(Forma_Texto::Inteira),
+        .Grandeza("Carregamento", "carregamento").Unidade("%").Forma(Forma_Texto::Inteira).No_Painel(" %"),
     Medicao("COR_SEC", 61, "Cor no sec Enr")
         .Grandeza("Cor. Secundário", "corrente_secundario").Unidade("A").Escala(0, 1000, 3)
-        .Escrita_Propria().Faixa_Entrada(&FAIXA_CORRENTE),
+        .No_Painel(" A").Escrita_Propria().Faixa_Entrada(&FAIXA_CORRENTE),
     Medicao("COR_PRIM", 63, "Cor no sec Prim")
-        .Grandeza("Cor. Primário", "corrente_primario").Unidade("KA").Escala(0, 1000, 3),
+        .Grandeza("Cor. Primário", "corrente_primario").Unidade("KA").Escala(0, 1000, 3).No_Painel(" KA"),
     Estado_Bits("ST_ATA", 65, "Status ATA")
         .Grandeza("Alarme", "status_alarme").Estados(ALARME),
     Estado_Bits("ST_DTA", 67, "Status DTA")

@@ -6,11 +6,6 @@
 
 #include "Descricao_Equipamento.h"
 
-// The texts of the level alarm, trip and reading failure, as the detail window shows them.
-inline constexpr std::array<const char*, 8> Registro_LUMO_Acionamento{
-    {"Desacionado", "Sem Falha", "Falha Leitura Nivel", "Alarme Nivel Alto", "Alarme Nivel Baixo",
-     "Desligamento Nivel Alto", "Desligamento Nivel Baixo", "Fail"}};
-
 namespace lumo {
 
 // A level typed on the main panel, as a register value: 0.0 % to 150.0 %.
@@ -36,17 +31,23 @@ inline constexpr Estado_Registro FALHA[] = {
 // 1000 + 10 x %, and the main panel waits for a level above 0.0 %; 75.3 % until the first poll.
 inline constexpr Descricao_Registro REGISTROS[] = {
     Medicao("NIVEL", 14, "Nivel do Óleo")
-        .Inicial(1753).Grandeza("Nível", "nivel_oleo").Unidade("%").Escala(1000, 10, 1).Limiar_Painel(1000)
-        .Escrita_Propria().Faixa_Entrada(&FAIXA_NIVEL),
+        .Inicial(1753).Grandeza("Nível", "nivel_oleo").Unidade("%").Escala(1000, 10, 1).No_Painel(" % ")
+        .Limiar_Painel(1000).Escrita_Propria().Faixa_Entrada(&FAIXA_NIVEL),
     Estado_Bits("ALARME", 17, "Alarme de Nível")
-        .Grandeza("Alarme", "alarme_nivel").Estados(ALARME),
+        .Grandeza("Alarme", "alarme_nivel").Estados(ALARME).Texto_Do_Estado(),
     Estado_Bits("TRIP", 18, "Desligamento de Nível")
-        .Grandeza("Trip", "trip_nivel").Estados(TRIP),
+        .Grandeza("Trip", "trip_nivel").Estados(TRIP).Texto_Do_Estado(),
     Estado_Bits("FALHA", 19, "Falha de Leitura")
-        .Grandeza("Falha", "falha_leitura").Estados(FALHA),
+        .Grandeza("Falha", "falha_leitura").Estados(FALHA).Texto_Do_Estado(),
 };
 
 }  // namespace lumo
+
+// The texts of the level alarm, trip and reading failure, as the detail window shows them (the
+// status texts of the rows), and what the level field shows instead of a level it failed to read.
+inline constexpr std::array<const char*, 8> Registro_LUMO_Acionamento{
+    {lumo::ALARME[0].texto, lumo::FALHA[0].texto, lumo::FALHA[1].texto, lumo::ALARME[2].texto,
+     lumo::ALARME[1].texto, lumo::TRIP[2].texto, lumo::TRIP[1].texto, "Fail"}};
 
 inline constexpr Descricao_Equipamento DESCRICAO_LUMO{
     5,                                  // device number

@@ -26,8 +26,8 @@ inline constexpr Descricao_Registro REGISTROS[] = {
         .Grandeza("Regulação Acionamento", "modo_operacao").Escrita_Propria(),
     // Position + 1000: position 0 until the first poll.
     Posicao_Tap("TAP_ATUAL", 29, "Posição TAP Atual")
-        .Inicial(1000).Grandeza("Posição de TAP", "posicao_tap").Escala(1000, 1, 0).Escrita_Propria()
-        .Faixa_Entrada(&FAIXA_TAP),
+        .Inicial(1000).Grandeza("Posição de TAP", "posicao_tap").Escala(1000, 1, 0).No_Painel("", "P ")
+        .Escrita_Propria().Faixa_Entrada(&FAIXA_TAP),
     Estado_Bits("ST_FALHA", 34, "Registro de Falha")
         .Grandeza("Falha", "registro_falha").Escrita("COMANDO", 18, "Comando OLTC", (1u << 1) | (1u << 2))
         .Estados(FALHA),

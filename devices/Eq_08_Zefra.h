@@ -19,12 +19,13 @@ inline constexpr Estado_Registro ALARME_3[] = {
 inline constexpr Descricao_Registro REGISTROS[] = {
     Medicao("GRANDEZA_S1", 149, "Grandeza S1")
         .Inicial(1000).Grandeza("Corrente Motor", "corrente_motor").Unidade("A").Escala(1000, 1000, 3)
-        .Escrita_Propria(),
+        .No_Painel(" A").Escrita_Propria(),
     Medicao("GRANDEZA_S2", 150, "Grandeza S2")
         .Inicial(1000).Grandeza("Pressão Óleo", "pressao_oleo").Unidade("bar").Escala(1000, 1000, 3)
-        .Escrita_Propria(),
+        .No_Painel(" bar").Escrita_Propria(),
     Medicao("GRANDEZA_S3", 151, "Grandeza S3")
-        .Inicial(1000).Grandeza("Umidade", "umidade").Unidade("%").Escala(1000, 100, 2).Escrita_Propria(),
+        .Inicial(1000).Grandeza("Umidade", "umidade").Unidade("%").Escala(1000, 100, 2).No_Painel(" %")
+        .Escrita_Propria(),
     Estado_Bits("ALARME_1", 171, "Status Alarme 1")
         .Grandeza("Alarme - Cor.", "alarme_corrente").Estados(ALARME_1),
     Estado_Bits("ALARME_2", 177, "Status Alarme 2")

@@ -19,9 +19,11 @@ inline constexpr Estado_Registro FALHA[] = {
 
 inline constexpr Descricao_Registro REGISTROS[] = {
     Estado_Bits("ALARME", 0, "Status Sensor")
-        .Grandeza("Alarme", "status_sensor").Estados(ALARME),
+        .Grandeza("Alarme", "status_sensor").Estados(ALARME)
+        .Liga_Desliga(Registro_HYLO_Acionamento[0], Registro_HYLO_Acionamento[1]),
     Estado_Bits("FALHA", 2, "Status Falha")
-        .Grandeza("Falha", "status_falha").Estados(FALHA),
+        .Grandeza("Falha", "status_falha").Estados(FALHA)
+        .Liga_Desliga(Registro_HYLO_Acionamento[0], Registro_HYLO_Acionamento[1]),
 };
 
 }  // namespace hylo

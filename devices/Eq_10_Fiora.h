@@ -19,7 +19,7 @@ inline constexpr Estado_Registro FALHA[] = {
 // 2000 + 10 x °C, so the register 0 is -200.0 °C and the initial 2000 is 0.0 °C.
 inline constexpr Descricao_Registro REGISTROS[] = {
     Medicao("TEMPERATURA", 0, "Temperatura")
-        .Inicial(2000).Grandeza("Temperatura", "temperatura").Unidade("°C").Escala(2000, 10, 1),
+        .Inicial(2000).Grandeza("Temperatura", "temperatura").Unidade("°C").Escala(2000, 10, 1).No_Painel(" \u00b0C"),
     Estado_Bits("ALARME", 21, "Alarme")
         .Grandeza("Alarme", "alarme").Estados(ALARME),
     Estado_Bits("FALHA", 19, "Falha")

@@ -33,7 +33,7 @@ namespace wexa {
 inline constexpr Descricao_Registro REGISTROS[] = {
     Medicao("READ_CORRENTE_RX", 5, "Corrente recebida")
         .Grandeza("Temperatura", "temperatura").Unidade("°C").Escala(0, 1000, 2).Forma(Forma_Texto::Fixa)
-        .Regra(Laco_Wexa).Escrita("Write_CORRENTE_RX", 5, "Corrente recebida"),
+        .No_Painel(" \u00b0C").Regra(Laco_Wexa).Escrita("Write_CORRENTE_RX", 5, "Corrente recebida"),
 };
 
 }  // namespace wexa
