@@ -42,6 +42,14 @@ Campo_Operador Campo_Corrente(Estado_Supervisao& e, int slot) {
     return Campo_Operador(e, EQ_KALDER, slot, Leitor_Do_Catalogo(e.catalogo().Slot(slot), {"A"}));
 }
 
+// A life bar whose text changes paints itself at once inside setValue; it is painted with the rest
+// of the panel after the tick instead.
+void Mostra_Vida(QProgressBar* barra, int valor) {
+    barra->setUpdatesEnabled(false);
+    barra->setValue(valor);
+    barra->setUpdatesEnabled(true);  // which asks for the paint
+}
+
 }  // namespace
 
 Tela_Kalder::Tela_Kalder(Contexto_Tela& contexto)
@@ -176,7 +184,7 @@ void Tela_Kalder::Atualiza_tela_Kalder() {
         for (int e = 0; e < 3; ++e) {
             const int slot = SLOT_ENROLAMENTO[e].vida;
             if (const auto vida = Barra_Vida_Kalder(slot, Valor(slot)); vida && p.vida[e]->value() != *vida)
-                p.vida[e]->setValue(*vida);
+                Mostra_Vida(p.vida[e], *vida);
         }
     }
 
