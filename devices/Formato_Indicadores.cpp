@@ -16,10 +16,6 @@ std::string Tap_Sem_P(const std::string& texto) {
 
 }  // namespace
 
-std::string Texto_Posicao_Tap(int slot, long long registro) {
-    return Texto_No_Painel(Slot_Do_Caso(slot), Numero(registro));
-}
-
 Entrada_Lida Le_Tap_Ostra(const std::string& texto) {
     const Inteiro_Lido n = Le_Inteiro(Tap_Sem_P(texto));
     if (n.situacao != Situacao_Entrada::Aceita) return {n.situacao, 0.0};
@@ -86,15 +82,7 @@ Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& senso
     });
 }
 
-std::string Texto_Temperatura_Fiora(double registro) {
-    return Texto_No_Painel(Slot_Do_Caso(Read_FIORA_TEMPERATURA), Numero(registro));
-}
-
-std::string Texto_Corrente_Wexa(double registro) {
+std::string Texto_Corrente_Wexa(const Valor_Catalogo& linha, double registro) {
     // The loop current before the conversion, in thousandths of a mA.
-    return Texto_Decimais(Valor_Escalado(Slot_Do_Caso(Read_WEXA_READ_CORRENTE_RX), registro), 3) + " mA";
-}
-
-std::string Texto_Temperatura_Wexa(double registro) {
-    return Texto_No_Painel(Slot_Do_Caso(Read_WEXA_READ_CORRENTE_RX), Numero(registro));
+    return Texto_Decimais(Valor_Escalado(linha, registro), 3) + " mA";
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Catalogo.h"
 #include "Entrada.h"
 #include "Eq_06_Ostra.h"
 #include "Eq_07_Quelt.h"
@@ -15,8 +16,6 @@
 constexpr long long OFFSET_TAP_INDICADOR =
     static_cast<long long>(Registro_Descrito(DESCRICAO_QUELT, "TAP_ATUAL").deslocamento);
 static_assert(Registro_Descrito(DESCRICAO_OSTRA, "TAP_ATUAL").deslocamento == OFFSET_TAP_INDICADOR);
-// "P " and the tap slot's position (register - 1000) as a whole number ("P 5", "P 0", "P -1000").
-std::string Texto_Posicao_Tap(int slot, long long registro);
 
 // Ostra tap field: every capital "P" removed, blanks trimmed, an optionally signed whole
 // number, + 1000, accepted for positions 0..150.
@@ -67,11 +66,8 @@ std::string Texto_Zefra(double registro, const Sensor_Zefra& sensor);
 // when the register value does not fit 16 bits.
 Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& sensor);
 
-// ---- Fiora: register = 2000 + 10 x °C ----
-
-std::string Texto_Temperatura_Fiora(double registro);  // "25.7 °C", "-0.5 °C"
-
 // ---- Wexa: register = loop current in µA ----
 
-std::string Texto_Corrente_Wexa(double registro);     // "12.000 mA"
-std::string Texto_Temperatura_Wexa(double registro);  // "100.00 °C"
+// The loop current the Wexa row's temperature is converted from, "12.000 mA" (the row's scaling
+// without its rule).
+std::string Texto_Corrente_Wexa(const Valor_Catalogo& linha, double registro);

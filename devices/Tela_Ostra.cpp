@@ -87,7 +87,7 @@ void Tela_Ostra::Atualiza_tela_OSTRA() {
 }
 
 void Tela_Ostra::GravaEscritaOSTRA_TAP() {
-    if (const auto v = tap_.Grava()) tap_.Widget()->setText(Texto(Texto_Posicao_Tap(Read_OSTRA_TAP_ATUAL, v->toInt())));
+    if (const auto v = tap_.Grava()) tap_.Widget()->setText(Texto(Texto_No_Painel(Linha(Read_OSTRA_TAP_ATUAL), *v)));
 }
 
 // Raise / lower from the main panel, without echo.

@@ -24,7 +24,7 @@ void Tela_Wexa::Atualiza_tela_WEXA() {
     Atualiza_Estatistica();
     if (Painel() != nullptr) {
         temperatura_.Atualiza();
-        corrente_.Mostra(Texto(Texto_Corrente_Wexa(Valor(Read_WEXA_READ_CORRENTE_RX))));
+        corrente_.Mostra(Texto(Texto_Corrente_Wexa(Linha(Read_WEXA_READ_CORRENTE_RX), Valor(Read_WEXA_READ_CORRENTE_RX))));
     }
     valor_.Atualiza();
 }
