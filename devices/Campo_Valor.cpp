@@ -37,7 +37,8 @@ void Campo_Valor::Mostra(const QString& texto) {
 
 void Campo_Valor::Marca() {
     if (!com_marca_) return;
-    const Situacao_Campo s = estado_->qualidade.Valor_Ruim(slot_) ? Situacao_Campo::Falha_Leitura : Situacao_Campo::Normal;
+    const Situacao_Campo s =
+        estado_->qualidade.Valor_Ruim(slot_) ? Situacao_Campo::Falha_Leitura : Situacao_Campo::Normal;
     if (marcado_ && s == marca_) return;
     Marca_Campo(campo_, s);
     marca_ = s;

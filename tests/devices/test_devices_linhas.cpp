@@ -88,8 +88,8 @@ TEST(RegisterRow, EachKindStartsAsAPlainRowOfItsTypeAndForm) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.linha.nome);
         // What a positional row of the same kind has when it names only its first twelve fields.
-        const Descricao_Registro posicional{c.linha.nome, c.linha.registro, c.linha.rotulo, 0, "", "", "", 0, 1, 0,
-                                            c.forma, c.tipo};
+        const Descricao_Registro posicional{
+            c.linha.nome, c.linha.registro, c.linha.rotulo, 0, "", "", "", 0, 1, 0, c.forma, c.tipo};
         Espera_Igual(c.linha, posicional);
         EXPECT_EQ(c.linha.escrita.nome, nullptr);
         EXPECT_EQ(c.linha.limiar_painel, -1.0);
@@ -115,14 +115,17 @@ TEST(RegisterRow, EverySetterChangesItsOwnFieldsOnly) {
         {"Grandeza", base.Grandeza("Temp. Óleo", "temperatura_oleo"),
          muda([](auto& r) { r.grandeza = "Temp. Óleo", r.grandeza_ascii = "temperatura_oleo"; })},
         {"Unidade", base.Unidade("°C"), muda([](auto& r) { r.unidade = "°C"; })},
-        {"Escala", base.Escala(1000, 10, 1), muda([](auto& r) { r.deslocamento = 1000, r.divisor = 10, r.casas = 1; })},
+        {"Escala", base.Escala(1000, 10, 1),
+         muda([](auto& r) { r.deslocamento = 1000, r.divisor = 10, r.casas = 1; })},
         {"Forma", base.Forma(Forma_Texto::Fixa), muda([](auto& r) { r.forma = Forma_Texto::Fixa; })},
         {"Regra", base.Regra(Dobra), muda([](auto& r) { r.regra = Dobra; })},
         {"Limiar_Painel", base.Limiar_Painel(1000), muda([](auto& r) { r.limiar_painel = 1000; })},
-        {"Escrita", base.Escrita("COMANDO", 293, "Comando", 2u),
-         muda([](auto& r) { r.escrita = {"COMANDO", 293, "Comando", 2u}; })},
-        {"Escrita_Propria", base.Escrita_Propria(),
-         muda([](auto& r) { r.escrita = {"TEMP_S1", 52, "Temp sensor 1"}; })},
+        {"Escrita", base.Escrita("COMANDO", 293, "Comando", 2u), muda([](auto& r) {
+             r.escrita = {"COMANDO", 293, "Comando", 2u};
+         })},
+        {"Escrita_Propria", base.Escrita_Propria(), muda([](auto& r) {
+             r.escrita = {"TEMP_S1", 52, "Temp sensor 1"};
+         })},
         {"Faixa_Entrada", base.Faixa_Entrada(&FAIXA), muda([](auto& r) { r.faixa_entrada = &FAIXA; })},
         {"Estados", base.Estados(ESTADOS), muda([](auto& r) { r.estados = ESTADOS, r.n_estados = 2; })},
         {"Bits_Configuraveis", base.Bits_Configuraveis(TEXTOS, TEXTOS + 1),
@@ -130,9 +133,11 @@ TEST(RegisterRow, EverySetterChangesItsOwnFieldsOnly) {
         {"No_Painel", base.No_Painel(" \u00b0 C", "P "),
          muda([](auto& r) { r.painel.unidade = " \u00b0 C", r.painel.prefixo = "P "; })},
         {"Liga_Desliga", base.Liga_Desliga("Desativado", "Ativado"), muda([](auto& r) {
-             r.painel.como = Mostra_Como::Liga_Desliga, r.painel.desligado = "Desativado", r.painel.ligado = "Ativado";
+             r.painel.como = Mostra_Como::Liga_Desliga, r.painel.desligado = "Desativado",
+             r.painel.ligado = "Ativado";
          })},
-        {"Texto_Do_Estado", base.Texto_Do_Estado(), muda([](auto& r) { r.painel.como = Mostra_Como::Estado; })},
+        {"Texto_Do_Estado", base.Texto_Do_Estado(),
+         muda([](auto& r) { r.painel.como = Mostra_Como::Estado; })},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

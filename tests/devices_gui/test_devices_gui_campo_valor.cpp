@@ -23,7 +23,9 @@ struct Caso_Texto {
     Numero valor;
     const char* texto;
 };
-std::ostream& operator<<(std::ostream& o, const Caso_Texto& c) { return o << c.nome; }
+std::ostream& operator<<(std::ostream& o, const Caso_Texto& c) {
+    return o << c.nome;
+}
 
 class TextoNoPainel : public ::testing::TestWithParam<Caso_Texto> {};
 
