@@ -67,7 +67,26 @@ struct Escrita_Registro {
     unsigned comando_tap = 0;
 };
 
-// One register of a device: one read slot (and maybe the write slot of the same index).
+// What a panel field shows for the register.
+enum class Mostra_Como : std::uint8_t {
+    Numero,        // the number in the row's form, between the prefix and the unit text
+    Liga_Desliga,  // one of two texts, as bit 0 is clear or set
+    Estado,        // the text of the one status that applies (the number when none or several do)
+};
+
+// How the panels write a register: the texts around its number (as the panels spell them, which
+// is not always the unit's own spelling: " \u00b0 C" for "°C"), or the texts it stands for.
+struct Texto_Painel {
+    const char* unidade = "";  // after the number (" kA", " % ")
+    const char* prefixo = "";  // before it ("P ")
+    Mostra_Como como = Mostra_Como::Numero;
+    const char* desligado = nullptr;  // Liga_Desliga: bit 0 clear
+    const char* ligado = nullptr;     // Liga_Desliga: bit 0 set
+};
+
+// One register of a device: one read slot (and maybe the write slot of the same index). Rows are
+// written with the named constructors below (Medicao, Estado_Bits, ...) and the setters that
+// follow them; every setter gives a changed copy, so a row stays a constant.
 struct Descricao_Registro {
     const char* nome;      // Read_<DEV>_<nome> ("TEMP_S1")
     int registro;          // register read on the serial line
@@ -94,7 +113,78 @@ struct Descricao_Registro {
     // means nothing; null when the word has no such texts.
     const char* const* bits_como_falha = nullptr;
     const char* const* bits_como_alarme = nullptr;
+    Texto_Painel painel = {};
+
+    // ---- Setters of the named constructors.
+    constexpr Descricao_Registro Inicial(long v) const { auto r = *this; r.inicial = v; return r; }
+    constexpr Descricao_Registro Grandeza(const char* texto, const char* ascii) const {
+        auto r = *this; r.grandeza = texto; r.grandeza_ascii = ascii; return r;
+    }
+    constexpr Descricao_Registro Unidade(const char* u) const { auto r = *this; r.unidade = u; return r; }
+    // engineering = (raw - deslocamento) / divisor, resolving `casas` decimals.
+    constexpr Descricao_Registro Escala(double deslocamento_, double divisor_, int casas_) const {
+        auto r = *this; r.deslocamento = deslocamento_; r.divisor = divisor_; r.casas = casas_; return r;
+    }
+    constexpr Descricao_Registro Forma(Forma_Texto f) const { auto r = *this; r.forma = f; return r; }
+    constexpr Descricao_Registro Regra(double (*f)(double)) const { auto r = *this; r.regra = f; return r; }
+    constexpr Descricao_Registro Limiar_Painel(double v) const { auto r = *this; r.limiar_painel = v; return r; }
+    constexpr Descricao_Registro Escrita(const char* nome_, int registro_, const char* rotulo_ = nullptr,
+                                         unsigned comando_tap = 0) const {
+        auto r = *this; r.escrita = {nome_, registro_, rotulo_, comando_tap}; return r;
+    }
+    // Written where it is read, under the same name and label.
+    constexpr Descricao_Registro Escrita_Propria() const { return Escrita(nome, registro, rotulo); }
+    constexpr Descricao_Registro Faixa_Entrada(const Faixa_Registro* f) const { auto r = *this; r.faixa_entrada = f; return r; }
+    template <std::size_t N>
+    constexpr Descricao_Registro Estados(const Estado_Registro (&e)[N]) const {
+        auto r = *this; r.estados = e; r.n_estados = N; return r;
+    }
+    constexpr Descricao_Registro Bits_Configuraveis(const char* const* como_falha, const char* const* como_alarme) const {
+        auto r = *this; r.bits_como_falha = como_falha; r.bits_como_alarme = como_alarme; return r;
+    }
+    // The panels' texts around the number.
+    constexpr Descricao_Registro No_Painel(const char* unidade_, const char* prefixo_ = "") const {
+        auto r = *this; r.painel.unidade = unidade_; r.painel.prefixo = prefixo_; return r;
+    }
+    constexpr Descricao_Registro Liga_Desliga(const char* desligado, const char* ligado) const {
+        auto r = *this; r.painel.como = Mostra_Como::Liga_Desliga; r.painel.desligado = desligado;
+        r.painel.ligado = ligado; return r;
+    }
+    // The panels show the text of its status instead of the number.
+    constexpr Descricao_Registro Texto_Do_Estado() const { auto r = *this; r.painel.como = Mostra_Como::Estado; return r; }
 };
+
+// ---- Named constructors: a row of each kind, with what that kind always has; the setters above
+// give it the rest. Nothing is polled into an operator's entry unless the row says so.
+
+namespace descricao_detalhe {
+constexpr Descricao_Registro Linha(Tipo_Valor tipo, Forma_Texto forma, const char* nome, int registro,
+                                   const char* rotulo) {
+    Descricao_Registro r{nome, registro, rotulo, 0, "", "", "", 0.0, 1.0, 0, forma, tipo};
+    return r;
+}
+}  // namespace descricao_detalhe
+
+// A measured quantity, in its shortest form unless told otherwise.
+constexpr Descricao_Registro Medicao(const char* nome, int registro, const char* rotulo) {
+    return descricao_detalhe::Linha(Tipo_Valor::Medicao, Forma_Texto::Curta, nome, registro, rotulo);
+}
+// Alarm or status bits, or a status code.
+constexpr Descricao_Registro Estado_Bits(const char* nome, int registro, const char* rotulo) {
+    return descricao_detalhe::Linha(Tipo_Valor::Bits, Forma_Texto::Inteira, nome, registro, rotulo);
+}
+// A command register read back.
+constexpr Descricao_Registro Eco_Comando(const char* nome, int registro, const char* rotulo) {
+    return descricao_detalhe::Linha(Tipo_Valor::Eco_Comando, Forma_Texto::Inteira, nome, registro, rotulo);
+}
+// A setting: mode, set-point, ratio.
+constexpr Descricao_Registro Ajuste(const char* nome, int registro, const char* rotulo) {
+    return descricao_detalhe::Linha(Tipo_Valor::Ajuste, Forma_Texto::Inteira, nome, registro, rotulo);
+}
+// A tap changer position.
+constexpr Descricao_Registro Posicao_Tap(const char* nome, int registro, const char* rotulo) {
+    return descricao_detalhe::Linha(Tipo_Valor::Posicao_Tap, Forma_Texto::Inteira, nome, registro, rotulo);
+}
 
 // One device of the case.
 struct Descricao_Equipamento {
@@ -141,6 +231,12 @@ constexpr int Slot_Escrita(const Descricao_Equipamento& d, std::string_view nome
         if (descricao_detalhe::Igual(d.registros[i].escrita.nome, nome)) return d.primeiro_slot + static_cast<int>(i);
     for (std::size_t i = 0; i < d.n_registros; ++i)
         if (descricao_detalhe::Igual(d.registros[i].nome, nome)) return d.primeiro_slot + static_cast<int>(i);
+    descricao_detalhe::Nome_Desconhecido();
+}
+// The row of the register named `nome`.
+constexpr const Descricao_Registro& Registro_Descrito(const Descricao_Equipamento& d, std::string_view nome) {
+    for (std::size_t i = 0; i < d.n_registros; ++i)
+        if (descricao_detalhe::Igual(d.registros[i].nome, nome)) return d.registros[i];
     descricao_detalhe::Nome_Desconhecido();
 }
 // Register number read by the register named `nome`, or written by the write named `nome`.

@@ -7,6 +7,8 @@
 namespace kalder {
 
 inline constexpr const char* C = "°C";
+// How the panels write a temperature's unit.
+inline constexpr const char* C_PAINEL = " \u00b0 C";
 
 // The six status masks share one bit layout: sensor 1, sensor 2, windings 1 to 3.
 inline constexpr Estado_Registro FALHA[] = {
@@ -31,66 +33,73 @@ inline constexpr Estado_Registro TRIP[] = {
     {Condicao_Estado::Bit, 4, "Trip Enrolamento3", Natureza::Trip, "trip_enrolamento_3"},
 };
 
-constexpr Forma_Texto CURTA = Forma_Texto::Curta;
-constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
-constexpr Tipo_Valor MED = Tipo_Valor::Medicao;
-constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
-constexpr Tipo_Valor ECO = Tipo_Valor::Eco_Comando;
-
 // Raw 1000 is 0.0 °C, also the initial value: the main panel waits for a sensor reading above it.
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"RESF", 47, "Ventilação Forçada", 0, "Ventilação Forçada", "ventilacao_forcada", "", 0, 1, 0, INTEIRA, ECO,
-     nullptr, -1, {"RESF", 47, "Ventilação Forçada"}},
-    {"TEMP_S1", 52, "Temp sensor 1", 1000, "Temp. Ambiente", "temperatura_ambiente", C, 1000, 10, 1, CURTA, MED,
-     nullptr, 1000, {"TEMP_S1", 52, "Temp sensor 1"}},
-    {"TEMP_S2", 53, "Temp sensor 2", 1000, "Temp. Óleo", "temperatura_oleo", C, 1000, 10, 1, CURTA, MED, nullptr,
-     1000, {"TEMP_S2", 53, "Temp sensor 2"}},
-    {"TEMP_ENR1", 54, "Temp Enr 1", 1000, "Temp. Enrol. 1", "temperatura_enrolamento_1", C, 1000, 10, 1, CURTA, MED,
-     nullptr, -1, {"TEMP_ENR1", 54, "Temp Enr 1"}},
-    {"TEMP_ENR2", 55, "Temp Enr 2", 1000, "Temp. Enrol. 2", "temperatura_enrolamento_2", C, 1000, 10, 1, CURTA, MED,
-     nullptr, -1, {"TEMP_ENR2", 55, "Temp Enr 2"}},
-    {"TEMP_ENR3", 56, "Temp Enr 3", 1000, "Temp. Enrol. 3", "temperatura_enrolamento_3", C, 1000, 10, 1, CURTA, MED,
-     nullptr, -1, {"TEMP_ENR3", 56, "Temp Enr 3"}},
-    {"GRAD_FINAL_ENR1", 62, "Grad final do Enr 1", 0, "Gradiente Final Enrol. 1", "gradiente_final_enrolamento_1", C,
-     0, 10, 1, CURTA, MED},
-    {"GRAD_FINAL_ENR2", 63, "Grad final do Enr 2", 0, "Gradiente Final Enrol. 2", "gradiente_final_enrolamento_2", C,
-     0, 10, 1, CURTA, MED},
-    {"GRAD_FINAL_ENR3", 64, "Grad final do Enr 3", 0, "Gradiente Final Enrol. 3", "gradiente_final_enrolamento_3", C,
-     0, 10, 1, CURTA, MED},
-    {"CARGA_ENR1", 65, "Per de Carga Enr 1", 0, "Carga Enrol. 1", "carga_enrolamento_1", "%", 0, 10, 1, CURTA, MED},
-    {"CARGA_ENR2", 66, "Per de Carga Enr 2", 0, "Carga Enrol. 2", "carga_enrolamento_2", "%", 0, 10, 1, CURTA, MED},
-    {"CARGA_ENR3", 67, "Per de Carga Enr 3", 0, "Carga Enrol. 3", "carga_enrolamento_3", "%", 0, 10, 1, CURTA, MED},
-    {"COR_SEC_TC1", 68, "Cor Sec Enr 1", 0, "Cor. Secundário Enrol. 1", "corrente_secundario_enrolamento_1", "A", 0,
-     1000, 3, CURTA, MED, nullptr, -1, {"COR_SEC_TC1", 68, "Cor Sec Enr 1"}},
-    {"COR_SEC_TC2", 69, "Cor Sec Enr 2", 0, "Cor. Secundário Enrol. 2", "corrente_secundario_enrolamento_2", "A", 0,
-     1000, 3, CURTA, MED, nullptr, -1, {"COR_SEC_TC2", 69, "Cor Sec Enr 2"}},
-    {"COR_SEC_TC3", 70, "Cor Sec Enr 3", 0, "Cor. Secundário Enrol. 3", "corrente_secundario_enrolamento_3", "A", 0,
-     1000, 3, CURTA, MED, nullptr, -1, {"COR_SEC_TC3", 70, "Cor Sec Enr 3"}},
-    {"COR_PRI_TC1", 71, "Cor Pri Enr 1", 0, "Cor. Primário Enrol. 1", "corrente_primario_enrolamento_1", "kA", 0, 1000,
-     3, CURTA, MED},
-    {"COR_PRI_TC2", 72, "Cor Pri Enr 2", 0, "Cor. Primário Enrol. 2", "corrente_primario_enrolamento_2", "kA", 0, 1000,
-     3, CURTA, MED},
-    {"COR_PRI_TC3", 73, "Cor Pri Enr 3", 0, "Cor. Primário Enrol. 3", "corrente_primario_enrolamento_3", "kA", 0, 1000,
-     3, CURTA, MED},
-    {"ST_GR1", 200, "Status GR 1", 0, "Ventilação Gr 1", "status_ventilacao_grupo_1", "", 0, 1, 0, INTEIRA, BITS},
-    {"ST_GR2", 201, "Status GR 2", 0, "Ventilação Gr 2", "status_ventilacao_grupo_2", "", 0, 1, 0, INTEIRA, BITS},
-    {"ST_GR3", 202, "Status GR 3", 0, "Ventilação Gr 3", "status_ventilacao_grupo_3", "", 0, 1, 0, INTEIRA, BITS},
-    {"ST_FAIL", 203, "Status Falha", 0, "Falha", "status_falha", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
-     FALHA, Tamanho(FALHA)},
-    {"ST_ATA", 204, "Status Alarme", 0, "Alarme", "status_alarme", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
-     ALARME, Tamanho(ALARME)},
+    Eco_Comando("RESF", 47, "Ventilação Forçada").Grandeza("Ventilação Forçada", "ventilacao_forcada").Escrita_Propria(),
+    Medicao("TEMP_S1", 52, "Temp sensor 1")
+        .Inicial(1000).Grandeza("Temp. Ambiente", "temperatura_ambiente").Unidade(C).Escala(1000, 10, 1)
+        .No_Painel(C_PAINEL).Limiar_Painel(1000).Escrita_Propria(),
+    Medicao("TEMP_S2", 53, "Temp sensor 2")
+        .Inicial(1000).Grandeza("Temp. Óleo", "temperatura_oleo").Unidade(C).Escala(1000, 10, 1)
+        .No_Painel(C_PAINEL).Limiar_Painel(1000).Escrita_Propria(),
+    Medicao("TEMP_ENR1", 54, "Temp Enr 1")
+        .Inicial(1000).Grandeza("Temp. Enrol. 1", "temperatura_enrolamento_1").Unidade(C).Escala(1000, 10, 1)
+        .No_Painel(C_PAINEL).Escrita_Propria(),
+    Medicao("TEMP_ENR2", 55, "Temp Enr 2")
+        .Inicial(1000).Grandeza("Temp. Enrol. 2", "temperatura_enrolamento_2").Unidade(C).Escala(1000, 10, 1)
+        .No_Painel(C_PAINEL).Escrita_Propria(),
+    Medicao("TEMP_ENR3", 56, "Temp Enr 3")
+        .Inicial(1000).Grandeza("Temp. Enrol. 3", "temperatura_enrolamento_3").Unidade(C).Escala(1000, 10, 1)
+        .No_Painel(C_PAINEL).Escrita_Propria(),
+    Medicao("GRAD_FINAL_ENR1", 62, "Grad final do Enr 1")
+        .Grandeza("Gradiente Final Enrol. 1", "gradiente_final_enrolamento_1").Unidade(C).Escala(0, 10, 1)
+        .No_Painel(C_PAINEL),
+    Medicao("GRAD_FINAL_ENR2", 63, "Grad final do Enr 2")
+        .Grandeza("Gradiente Final Enrol. 2", "gradiente_final_enrolamento_2").Unidade(C).Escala(0, 10, 1)
+        .No_Painel(C_PAINEL),
+    Medicao("GRAD_FINAL_ENR3", 64, "Grad final do Enr 3")
+        .Grandeza("Gradiente Final Enrol. 3", "gradiente_final_enrolamento_3").Unidade(C).Escala(0, 10, 1)
+        .No_Painel(C_PAINEL),
+    Medicao("CARGA_ENR1", 65, "Per de Carga Enr 1")
+        .Grandeza("Carga Enrol. 1", "carga_enrolamento_1").Unidade("%").Escala(0, 10, 1).No_Painel(" %"),
+    Medicao("CARGA_ENR2", 66, "Per de Carga Enr 2")
+        .Grandeza("Carga Enrol. 2", "carga_enrolamento_2").Unidade("%").Escala(0, 10, 1).No_Painel(" %"),
+    Medicao("CARGA_ENR3", 67, "Per de Carga Enr 3")
+        .Grandeza("Carga Enrol. 3", "carga_enrolamento_3").Unidade("%").Escala(0, 10, 1).No_Painel(" %"),
+    Medicao("COR_SEC_TC1", 68, "Cor Sec Enr 1")
+        .Grandeza("Cor. Secundário Enrol. 1", "corrente_secundario_enrolamento_1").Unidade("A").Escala(0, 1000, 3)
+        .No_Painel(" A").Escrita_Propria(),
+    Medicao("COR_SEC_TC2", 69, "Cor Sec Enr 2")
+        .Grandeza("Cor. Secundário Enrol. 2", "corrente_secundario_enrolamento_2").Unidade("A").Escala(0, 1000, 3)
+        .No_Painel(" A").Escrita_Propria(),
+    Medicao("COR_SEC_TC3", 70, "Cor Sec Enr 3")
+        .Grandeza("Cor. Secundário Enrol. 3", "corrente_secundario_enrolamento_3").Unidade("A").Escala(0, 1000, 3)
+        .No_Painel(" A").Escrita_Propria(),
+    Medicao("COR_PRI_TC1", 71, "Cor Pri Enr 1")
+        .Grandeza("Cor. Primário Enrol. 1", "corrente_primario_enrolamento_1").Unidade("kA").Escala(0, 1000, 3)
+        .No_Painel(" kA"),
+    Medicao("COR_PRI_TC2", 72, "Cor Pri Enr 2")
+        .Grandeza("Cor. Primário Enrol. 2", "corrente_primario_enrolamento_2").Unidade("kA").Escala(0, 1000, 3)
+        .No_Painel(" kA"),
+    Medicao("COR_PRI_TC3", 73, "Cor Pri Enr 3")
+        .Grandeza("Cor. Primário Enrol. 3", "corrente_primario_enrolamento_3").Unidade("kA").Escala(0, 1000, 3)
+        .No_Painel(" kA"),
+    Estado_Bits("ST_GR1", 200, "Status GR 1").Grandeza("Ventilação Gr 1", "status_ventilacao_grupo_1"),
+    Estado_Bits("ST_GR2", 201, "Status GR 2").Grandeza("Ventilação Gr 2", "status_ventilacao_grupo_2"),
+    Estado_Bits("ST_GR3", 202, "Status GR 3").Grandeza("Ventilação Gr 3", "status_ventilacao_grupo_3"),
+    Estado_Bits("ST_FAIL", 203, "Status Falha").Grandeza("Falha", "status_falha").Estados(FALHA),
+    Estado_Bits("ST_ATA", 204, "Status Alarme").Grandeza("Alarme", "status_alarme").Estados(ALARME),
     // Register 205 is not polled.
-    {"ST_DTA", 206, "Status Desligamento", 0, "Trip", "status_trip", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {},
-     nullptr, TRIP, Tamanho(TRIP)},
-    {"ST_AUX", 207, "Status Rele Aux", 0, "Relé Aux.", "status_rele_auxiliar", "", 0, 1, 0, INTEIRA, BITS},
+    Estado_Bits("ST_DTA", 206, "Status Desligamento").Grandeza("Trip", "status_trip").Estados(TRIP),
+    Estado_Bits("ST_AUX", 207, "Status Rele Aux").Grandeza("Relé Aux.", "status_rele_auxiliar"),
     // The load-demand step (0..6) the main panel's demand buttons command.
-    {"ST_PERCENTO", 45, "Status Percento Carga", 0, "Demanda de Carga", "demanda_carga", "", 0, 1, 0, INTEIRA, ECO},
-    {"PERCENTO_ENR1", 119, "Envelhecimento Enr 1", 0, "Percentual de Vida Enr.1", "percentual_vida_enrolamento_1", "%",
-     0, 100, 2, CURTA, MED},
-    {"PERCENTO_ENR2", 120, "Envelhecimento Enr 2", 0, "Percentual de Vida Enr.2", "percentual_vida_enrolamento_2", "%",
-     0, 100, 2, CURTA, MED},
-    {"PERCENTO_ENR3", 121, "Envelhecimento Enr 3", 0, "Percentual de Vida Enr.3", "percentual_vida_enrolamento_3", "%",
-     0, 100, 2, CURTA, MED},
+    Eco_Comando("ST_PERCENTO", 45, "Status Percento Carga").Grandeza("Demanda de Carga", "demanda_carga"),
+    Medicao("PERCENTO_ENR1", 119, "Envelhecimento Enr 1")
+        .Grandeza("Percentual de Vida Enr.1", "percentual_vida_enrolamento_1").Unidade("%").Escala(0, 100, 2),
+    Medicao("PERCENTO_ENR2", 120, "Envelhecimento Enr 2")
+        .Grandeza("Percentual de Vida Enr.2", "percentual_vida_enrolamento_2").Unidade("%").Escala(0, 100, 2),
+    Medicao("PERCENTO_ENR3", 121, "Envelhecimento Enr 3")
+        .Grandeza("Percentual de Vida Enr.3", "percentual_vida_enrolamento_3").Unidade("%").Escala(0, 100, 2),
 };
 
 }  // namespace kalder

@@ -7,11 +7,8 @@
 namespace sorel {
 
 inline constexpr const char* C = "°C";
-constexpr Forma_Texto CURTA = Forma_Texto::Curta;
-constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
-constexpr Tipo_Valor MED = Tipo_Valor::Medicao;
-constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
-constexpr Tipo_Valor ECO = Tipo_Valor::Eco_Comando;
+// How the panels write a temperature's unit.
+inline constexpr const char* C_PAINEL = " \u00b0 C";
 
 // Operator entries, as register values: 0.1 °C to 200.0 °C, 0.001 A to 9.999 A.
 inline constexpr Faixa_Registro FAIXA_TEMPERATURA{1001, 3000};
@@ -35,28 +32,37 @@ inline constexpr Estado_Registro FALHA[] = {
 };
 
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"RESF", 18, "Ventilação Forçada", 0, "Ventilação Forçada", "ventilacao_forcada", "", 0, 1, 0, INTEIRA, ECO,
-     nullptr, -1, {"RESF", 18, "Ventilação Forçada"}},
-    {"TEMP_S1", 49, "Temp Sensor 1", 1000, "Temp. Ambiente", "temperatura_ambiente", C, 1000, 10, 1, CURTA, MED,
-     nullptr, -1, {"TEMP_S1", 49, "Temp Sensor 1"}, &FAIXA_TEMPERATURA},
-    {"TEMP_S2", 50, "Temp Sensor 2", 1000, "Temp. Óleo", "temperatura_oleo", C, 1000, 10, 1, CURTA, MED, nullptr, -1,
-     {"TEMP_S2", 50, "Temp Sensor 2"}, &FAIXA_TEMPERATURA},
-    {"TEMP_ENR", 51, "Temp Enrolamento", 1000, "Temp. Enrol.", "temperatura_enrolamento", C, 1000, 10, 1, CURTA, MED,
-     nullptr, -1, {"TEMP_ENR", 51, "Temp Enrolamento"}},
-    {"GRAD_FINAL", 57, "Gradiente final", 0, "Gradiente Final", "gradiente_final", C, 0, 10, 1, CURTA, MED},
+    Eco_Comando("RESF", 18, "Ventilação Forçada")
+        .Grandeza("Ventilação Forçada", "ventilacao_forcada").Escrita_Propria(),
+    Medicao("TEMP_S1", 49, "Temp Sensor 1")
+        .Inicial(1000).Grandeza("Temp. Ambiente", "temperatura_ambiente").Unidade(C).Escala(1000, 10, 1)
+        .No_Painel(C_PAINEL).Escrita_Propria().Faixa_Entrada(&FAIXA_TEMPERATURA),
+    Medicao("TEMP_S2", 50, "Temp Sensor 2")
+        .Inicial(1000).Grandeza("Temp. Óleo", "temperatura_oleo").Unidade(C).Escala(1000, 10, 1)
+        .No_Painel(C_PAINEL).Escrita_Propria().Faixa_Entrada(&FAIXA_TEMPERATURA),
+    Medicao("TEMP_ENR", 51, "Temp Enrolamento")
+        .Inicial(1000).Grandeza("Temp. Enrol.", "temperatura_enrolamento").Unidade(C).Escala(1000, 10, 1)
+        .No_Painel(C_PAINEL).Escrita_Propria(),
+    Medicao("GRAD_FINAL", 57, "Gradiente final")
+        .Grandeza("Gradiente Final", "gradiente_final").Unidade(C).Escala(0, 10, 1).No_Painel(C_PAINEL),
     // Whole percent, unlike the Kalder's tenths.
-    {"CARGA", 59, "Carregamento", 0, "Carregamento", "carregamento", "%", 0, 1, 0, INTEIRA, MED},
-    {"COR_SEC", 61, "Cor no sec Enr", 0, "Cor. Secundário", "corrente_secundario", "A", 0, 1000, 3, CURTA, MED,
-     nullptr, -1, {"COR_SEC", 61, "Cor no sec Enr"}, &FAIXA_CORRENTE},
-    {"COR_PRIM", 63, "Cor no sec Prim", 0, "Cor. Primário", "corrente_primario", "KA", 0, 1000, 3, CURTA, MED},
-    {"ST_ATA", 65, "Status ATA", 0, "Alarme", "status_alarme", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
-     ALARME, Tamanho(ALARME)},
-    {"ST_DTA", 67, "Status DTA", 0, "Trip", "status_trip", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, TRIP,
-     Tamanho(TRIP)},
-    {"ST_TAR1", 68, "Status TAR 1", 0, "Grupo 1", "status_ventilacao_grupo_1", "", 0, 1, 0, INTEIRA, BITS},
-    {"ST_TAR2", 69, "Status TAR 2", 0, "Grupo 2", "status_ventilacao_grupo_2", "", 0, 1, 0, INTEIRA, BITS},
-    {"ST_FAIL", 70, "Status Falha", 0, "Falha", "status_falha", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
-     FALHA, Tamanho(FALHA)},
+    Medicao("CARGA", 59, "Carregamento")
+        .Grandeza("Carregamento", "carregamento").Unidade("%").Forma(Forma_Texto::Inteira).No_Painel(" %"),
+    Medicao("COR_SEC", 61, "Cor no sec Enr")
+        .Grandeza("Cor. Secundário", "corrente_secundario").Unidade("A").Escala(0, 1000, 3)
+        .No_Painel(" A").Escrita_Propria().Faixa_Entrada(&FAIXA_CORRENTE),
+    Medicao("COR_PRIM", 63, "Cor no sec Prim")
+        .Grandeza("Cor. Primário", "corrente_primario").Unidade("KA").Escala(0, 1000, 3).No_Painel(" KA"),
+    Estado_Bits("ST_ATA", 65, "Status ATA")
+        .Grandeza("Alarme", "status_alarme").Estados(ALARME),
+    Estado_Bits("ST_DTA", 67, "Status DTA")
+        .Grandeza("Trip", "status_trip").Estados(TRIP),
+    Estado_Bits("ST_TAR1", 68, "Status TAR 1")
+        .Grandeza("Grupo 1", "status_ventilacao_grupo_1"),
+    Estado_Bits("ST_TAR2", 69, "Status TAR 2")
+        .Grandeza("Grupo 2", "status_ventilacao_grupo_2"),
+    Estado_Bits("ST_FAIL", 70, "Status Falha")
+        .Grandeza("Falha", "status_falha").Estados(FALHA),
 };
 
 }  // namespace sorel

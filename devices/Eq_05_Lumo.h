@@ -6,11 +6,6 @@
 
 #include "Descricao_Equipamento.h"
 
-// The texts of the level alarm, trip and reading failure, as the detail window shows them.
-inline constexpr std::array<const char*, 8> Registro_LUMO_Acionamento{
-    {"Desacionado", "Sem Falha", "Falha Leitura Nivel", "Alarme Nivel Alto", "Alarme Nivel Baixo",
-     "Desligamento Nivel Alto", "Desligamento Nivel Baixo", "Fail"}};
-
 namespace lumo {
 
 // A level typed on the main panel, as a register value: 0.0 % to 150.0 %.
@@ -33,22 +28,26 @@ inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Diferente_De_Zero, 0, "Falha Leitura Nivel", Natureza::Falha, "falha_leitura_nivel"},
 };
 
-constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
-constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
-
 // 1000 + 10 x %, and the main panel waits for a level above 0.0 %; 75.3 % until the first poll.
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"NIVEL", 14, "Nivel do Óleo", 1753, "Nível", "nivel_oleo", "%", 1000, 10, 1, Forma_Texto::Curta,
-     Tipo_Valor::Medicao, nullptr, 1000, {"NIVEL", 14, "Nivel do Óleo"}, &FAIXA_NIVEL},
-    {"ALARME", 17, "Alarme de Nível", 0, "Alarme", "alarme_nivel", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr,
-     ALARME, Tamanho(ALARME)},
-    {"TRIP", 18, "Desligamento de Nível", 0, "Trip", "trip_nivel", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {},
-     nullptr, TRIP, Tamanho(TRIP)},
-    {"FALHA", 19, "Falha de Leitura", 0, "Falha", "falha_leitura", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {},
-     nullptr, FALHA, Tamanho(FALHA)},
+    Medicao("NIVEL", 14, "Nivel do Óleo")
+        .Inicial(1753).Grandeza("Nível", "nivel_oleo").Unidade("%").Escala(1000, 10, 1).No_Painel(" % ")
+        .Limiar_Painel(1000).Escrita_Propria().Faixa_Entrada(&FAIXA_NIVEL),
+    Estado_Bits("ALARME", 17, "Alarme de Nível")
+        .Grandeza("Alarme", "alarme_nivel").Estados(ALARME).Texto_Do_Estado(),
+    Estado_Bits("TRIP", 18, "Desligamento de Nível")
+        .Grandeza("Trip", "trip_nivel").Estados(TRIP).Texto_Do_Estado(),
+    Estado_Bits("FALHA", 19, "Falha de Leitura")
+        .Grandeza("Falha", "falha_leitura").Estados(FALHA).Texto_Do_Estado(),
 };
 
 }  // namespace lumo
+
+// The texts of the level alarm, trip and reading failure, as the detail window shows them (the
+// status texts of the rows), and what the level field shows instead of a level it failed to read.
+inline constexpr std::array<const char*, 8> Registro_LUMO_Acionamento{
+    {lumo::ALARME[0].texto, lumo::FALHA[0].texto, lumo::FALHA[1].texto, lumo::ALARME[2].texto,
+     lumo::ALARME[1].texto, lumo::TRIP[2].texto, lumo::TRIP[1].texto, "Fail"}};
 
 inline constexpr Descricao_Equipamento DESCRICAO_LUMO{
     5,                                  // device number

@@ -20,20 +20,19 @@ inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Bit, 6, "Falha TAP máximo", Natureza::Falha, "falha_tap_maximo"},
 };
 
-constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
-constexpr Tipo_Valor AJ = Tipo_Valor::Ajuste;
-
 // Offset 2 is the failure word when read and the command register when written.
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"MODO_OPERACAO", 10, "Modo de Operação", 0, "Regulação Acionamento", "modo_operacao", "", 0, 1, 0, INTEIRA, AJ,
-     nullptr, -1, {"MODO_OPERACAO", 10, "Modo de Operação"}},
+    Ajuste("MODO_OPERACAO", 10, "Modo de Operação")
+        .Grandeza("Regulação Acionamento", "modo_operacao").Escrita_Propria(),
     // Position + 1000: position 0 until the first poll.
-    {"TAP_ATUAL", 29, "Posição TAP Atual", 1000, "Posição de TAP", "posicao_tap", "", 1000, 1, 0, INTEIRA,
-     Tipo_Valor::Posicao_Tap, nullptr, -1, {"TAP_ATUAL", 29, "Posição TAP Atual"}, &FAIXA_TAP},
-    {"ST_FALHA", 34, "Registro de Falha", 0, "Falha", "registro_falha", "", 0, 1, 0, INTEIRA, Tipo_Valor::Bits,
-     nullptr, -1, {"COMANDO", 18, "Comando OLTC", (1u << 1) | (1u << 2)}, nullptr, FALHA, Tamanho(FALHA)},
-    {"TIPO_PARALELISMO", 50, "Tipo de Paralelismo", 0, "Controle de Paralelismo", "tipo_paralelismo", "", 0, 1, 0,
-     INTEIRA, AJ, nullptr, -1, {"TIPO_PARALELISMO", 50, "Tipo de Paralelismo"}},
+    Posicao_Tap("TAP_ATUAL", 29, "Posição TAP Atual")
+        .Inicial(1000).Grandeza("Posição de TAP", "posicao_tap").Escala(1000, 1, 0).No_Painel("", "P ")
+        .Escrita_Propria().Faixa_Entrada(&FAIXA_TAP),
+    Estado_Bits("ST_FALHA", 34, "Registro de Falha")
+        .Grandeza("Falha", "registro_falha").Escrita("COMANDO", 18, "Comando OLTC", (1u << 1) | (1u << 2))
+        .Estados(FALHA),
+    Ajuste("TIPO_PARALELISMO", 50, "Tipo de Paralelismo")
+        .Grandeza("Controle de Paralelismo", "tipo_paralelismo").Escrita_Propria(),
 };
 
 }  // namespace ostra

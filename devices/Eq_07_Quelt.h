@@ -6,9 +6,6 @@
 
 #include "Descricao_Equipamento.h"
 
-// The texts of the crown reading failure, as the windows show them.
-inline constexpr std::array<const char*, 3> Registro_Falha_QUELT{{"Sem Falha", "Falha Leitura Coroa", "Fail"}};
-
 namespace quelt {
 
 inline constexpr Estado_Registro FALHA[] = {
@@ -18,13 +15,18 @@ inline constexpr Estado_Registro FALHA[] = {
 
 inline constexpr Descricao_Registro REGISTROS[] = {
     // Position + 1000: position 1 until the first poll.
-    {"TAP_ATUAL", 7, "Posição TAP Atual", 1001, "Posição de TAP", "posicao_tap", "", 1000, 1, 0, Forma_Texto::Inteira,
-     Tipo_Valor::Posicao_Tap, nullptr, -1, {"TAP_ATUAL", 7, "Posição TAP Atual"}},
-    {"TAP_FALHA", 15, "Registro de Falha", 0, "Falha na Coroa", "registro_falha", "", 0, 1, 0, Forma_Texto::Inteira,
-     Tipo_Valor::Bits, nullptr, -1, {}, nullptr, FALHA, Tamanho(FALHA)},
+    Posicao_Tap("TAP_ATUAL", 7, "Posição TAP Atual")
+        .Inicial(1001).Grandeza("Posição de TAP", "posicao_tap").Escala(1000, 1, 0).No_Painel("", "P ")
+        .Escrita_Propria(),
+    Estado_Bits("TAP_FALHA", 15, "Registro de Falha")
+        .Grandeza("Falha na Coroa", "registro_falha").Estados(FALHA).Texto_Do_Estado(),
 };
 
 }  // namespace quelt
+
+// The texts of the crown reading failure, as the windows show them (the status texts of the row),
+// and what the tap field shows instead of a position it failed to read.
+inline constexpr std::array<const char*, 3> Registro_Falha_QUELT{{quelt::FALHA[0].texto, quelt::FALHA[1].texto, "Fail"}};
 
 inline constexpr Descricao_Equipamento DESCRICAO_QUELT{
     7,                           // device number

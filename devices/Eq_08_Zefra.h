@@ -15,25 +15,23 @@ inline constexpr Estado_Registro ALARME_2[] = {
 inline constexpr Estado_Registro ALARME_3[] = {
     {Condicao_Estado::Bit, 2, "Alarme - Umid.", Natureza::Alarme, "alarme_umidade"}};
 
-constexpr Forma_Texto CURTA = Forma_Texto::Curta;
-constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
-constexpr Tipo_Valor MED = Tipo_Valor::Medicao;
-constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
-
 // The three inputs: 1000 + value x factor, so the initial 1000 reads 0.0.
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"GRANDEZA_S1", 149, "Grandeza S1", 1000, "Corrente Motor", "corrente_motor", "A", 1000, 1000, 3, CURTA, MED,
-     nullptr, -1, {"GRANDEZA_S1", 149, "Grandeza S1"}},
-    {"GRANDEZA_S2", 150, "Grandeza S2", 1000, "Pressão Óleo", "pressao_oleo", "bar", 1000, 1000, 3, CURTA, MED,
-     nullptr, -1, {"GRANDEZA_S2", 150, "Grandeza S2"}},
-    {"GRANDEZA_S3", 151, "Grandeza S3", 1000, "Umidade", "umidade", "%", 1000, 100, 2, CURTA, MED, nullptr, -1,
-     {"GRANDEZA_S3", 151, "Grandeza S3"}},
-    {"ALARME_1", 171, "Status Alarme 1", 0, "Alarme - Cor.", "alarme_corrente", "", 0, 1, 0, INTEIRA, BITS, nullptr,
-     -1, {}, nullptr, ALARME_1, Tamanho(ALARME_1)},
-    {"ALARME_2", 177, "Status Alarme 2", 0, "Alarme - Pressão", "alarme_pressao", "", 0, 1, 0, INTEIRA, BITS, nullptr,
-     -1, {}, nullptr, ALARME_2, Tamanho(ALARME_2)},
-    {"ALARME_3", 183, "Status Alarme 3", 0, "Alarme - Umid.", "alarme_umidade", "", 0, 1, 0, INTEIRA, BITS, nullptr,
-     -1, {}, nullptr, ALARME_3, Tamanho(ALARME_3)},
+    Medicao("GRANDEZA_S1", 149, "Grandeza S1")
+        .Inicial(1000).Grandeza("Corrente Motor", "corrente_motor").Unidade("A").Escala(1000, 1000, 3)
+        .No_Painel(" A").Escrita_Propria(),
+    Medicao("GRANDEZA_S2", 150, "Grandeza S2")
+        .Inicial(1000).Grandeza("Pressão Óleo", "pressao_oleo").Unidade("bar").Escala(1000, 1000, 3)
+        .No_Painel(" bar").Escrita_Propria(),
+    Medicao("GRANDEZA_S3", 151, "Grandeza S3")
+        .Inicial(1000).Grandeza("Umidade", "umidade").Unidade("%").Escala(1000, 100, 2).No_Painel(" %")
+        .Escrita_Propria(),
+    Estado_Bits("ALARME_1", 171, "Status Alarme 1")
+        .Grandeza("Alarme - Cor.", "alarme_corrente").Estados(ALARME_1),
+    Estado_Bits("ALARME_2", 177, "Status Alarme 2")
+        .Grandeza("Alarme - Pressão", "alarme_pressao").Estados(ALARME_2),
+    Estado_Bits("ALARME_3", 183, "Status Alarme 3")
+        .Grandeza("Alarme - Umid.", "alarme_umidade").Estados(ALARME_3),
 };
 
 }  // namespace zefra

@@ -18,10 +18,12 @@ inline constexpr Estado_Registro FALHA[] = {
     {Condicao_Estado::Diferente_De_Zero, 0, "Falha", Natureza::Falha, "falha"}};
 
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"ALARME", 0, "Status Sensor", 0, "Alarme", "status_sensor", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits,
-     nullptr, -1, {}, nullptr, ALARME, Tamanho(ALARME)},
-    {"FALHA", 2, "Status Falha", 0, "Falha", "status_falha", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits,
-     nullptr, -1, {}, nullptr, FALHA, Tamanho(FALHA)},
+    Estado_Bits("ALARME", 0, "Status Sensor")
+        .Grandeza("Alarme", "status_sensor").Estados(ALARME)
+        .Liga_Desliga(Registro_HYLO_Acionamento[0], Registro_HYLO_Acionamento[1]),
+    Estado_Bits("FALHA", 2, "Status Falha")
+        .Grandeza("Falha", "status_falha").Estados(FALHA)
+        .Liga_Desliga(Registro_HYLO_Acionamento[0], Registro_HYLO_Acionamento[1]),
 };
 
 }  // namespace hylo

@@ -18,12 +18,12 @@ inline constexpr Estado_Registro FALHA[] = {
 
 // 2000 + 10 x °C, so the register 0 is -200.0 °C and the initial 2000 is 0.0 °C.
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"TEMPERATURA", 0, "Temperatura", 2000, "Temperatura", "temperatura", "°C", 2000, 10, 1, Forma_Texto::Curta,
-     Tipo_Valor::Medicao},
-    {"ALARME", 21, "Alarme", 0, "Alarme", "alarme", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits, nullptr, -1,
-     {}, nullptr, ALARME, Tamanho(ALARME)},
-    {"FALHA", 19, "Falha", 0, "Falha", "falha", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits, nullptr, -1, {},
-     nullptr, FALHA, Tamanho(FALHA)},
+    Medicao("TEMPERATURA", 0, "Temperatura")
+        .Inicial(2000).Grandeza("Temperatura", "temperatura").Unidade("°C").Escala(2000, 10, 1).No_Painel(" \u00b0C"),
+    Estado_Bits("ALARME", 21, "Alarme")
+        .Grandeza("Alarme", "alarme").Estados(ALARME),
+    Estado_Bits("FALHA", 19, "Falha")
+        .Grandeza("Falha", "falha").Estados(FALHA),
 };
 
 }  // namespace fiora

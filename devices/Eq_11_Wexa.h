@@ -31,8 +31,9 @@ namespace wexa {
 // The received loop current in thousandths of a mA, shown as the temperature it carries with two
 // decimals. The write slot is configured, though no operator action queues it.
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"READ_CORRENTE_RX", 5, "Corrente recebida", 0, "Temperatura", "temperatura", "°C", 0, 1000, 2, Forma_Texto::Fixa,
-     Tipo_Valor::Medicao, Laco_Wexa, -1, {"Write_CORRENTE_RX", 5, "Corrente recebida"}},
+    Medicao("READ_CORRENTE_RX", 5, "Corrente recebida")
+        .Grandeza("Temperatura", "temperatura").Unidade("°C").Escala(0, 1000, 2).Forma(Forma_Texto::Fixa)
+        .No_Painel(" \u00b0C").Regra(Laco_Wexa).Escrita("Write_CORRENTE_RX", 5, "Corrente recebida"),
 };
 
 }  // namespace wexa

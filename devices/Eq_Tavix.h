@@ -10,13 +10,6 @@
 
 namespace tavix {
 
-constexpr Forma_Texto CURTA = Forma_Texto::Curta;
-constexpr Forma_Texto INTEIRA = Forma_Texto::Inteira;
-constexpr Tipo_Valor MED = Tipo_Valor::Medicao;
-constexpr Tipo_Valor AJ = Tipo_Valor::Ajuste;
-constexpr Tipo_Valor TAP = Tipo_Valor::Posicao_Tap;
-constexpr Tipo_Valor BITS = Tipo_Valor::Bits;
-
 // Operator entries, as register values: tap position + 100 for positions 0 to 50; the secondary
 // current x 100 from 0.01 A to 100 A; the secondary voltage x 100 from 40 V to 2400 V.
 inline constexpr Faixa_Registro FAIXA_TAP{100, 150};
@@ -39,7 +32,6 @@ inline constexpr Estado_Registro RELE_11[] = {{Condicao_Estado::Diferente_De_Zer
 inline constexpr Estado_Registro RELE_12[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 12", Natureza::Alarme, "acionamento_rele_12"}};
 inline constexpr Estado_Registro RELE_13[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 13", Natureza::Alarme, "acionamento_rele_13"}};
 inline constexpr Estado_Registro RELE_14[] = {{Condicao_Estado::Diferente_De_Zero, 0, "Acionamento Relé 14", Natureza::Alarme, "acionamento_rele_14"}};
-
 
 // Texts of the sixteen bits of a relay status word, as the relay signalling window shows them.
 inline constexpr std::array<const char*, 16> TEXTOS_FALHA_RELE{{
@@ -85,64 +77,150 @@ constexpr int SLOTS = 57;
 // (position + 100). Every write slot sits at the offset of the read slot of its register.
 constexpr std::array<Descricao_Registro, SLOTS> Registros(int reset, long tap_inicial) {
     return {{
-        {"FASE_REGULACAO", 0, "Fase de regulação", 1, "Fase Regulação", "fase_regulacao", "", 0, 1, 0, INTEIRA, AJ, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"MODO_REGULACAO", 1, "Modo de regulação", 0, "Regulação Acionamento", "modo_regulacao", "", 0, 1, 0, INTEIRA, AJ, nullptr, -1, {"MODO_REGULACAO", 1, "Modo de Regulação"}, nullptr, nullptr, 0},
-        {"TENSAO_PRI_A", 739, "Tensão Primario Fase A", 0, "Tensão no Primário Fase A", "tensao_primario_fase_a", "kV", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"TENSAO_SEC_A", 740, "Tensão Secundario Fase A", 0, "Tensão no TP Fase A", "tensao_tp_fase_a", "V", 0, 100, 2, CURTA, AJ, nullptr, -1, {"TENSAO_SEC_A", 740, nullptr}, &FAIXA_TP, nullptr, 0},
-        {"TENSAO_PRI_B", 741, "Tensão Primario Fase B", 0, "Tensão no Primário Fase B", "tensao_primario_fase_b", "kV", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"TENSAO_SEC_B", 742, "Tensão Secundario Fase B", 0, "Tensão no TP Fase B", "tensao_tp_fase_b", "V", 0, 100, 2, CURTA, AJ, nullptr, -1, {"TENSAO_SEC_B", 742, nullptr}, &FAIXA_TP, nullptr, 0},
-        {"TENSAO_SEC_C", 744, "Tensão Secundario Fase C", 0, "Tensão no TP Fase C", "tensao_tp_fase_c", "V", 0, 100, 2, CURTA, AJ, nullptr, -1, {"TENSAO_SEC_C", 744, nullptr}, &FAIXA_TP, nullptr, 0},
-        {"TENSAO_PRI_C", 743, "Tensão Primario Fase C", 0, "Tensão no Primário Fase C", "tensao_primario_fase_c", "kV", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"CORRENTE_PRI_A", 745, "Corrente Primario Fase A", 0, "Cor. Primário Fase A", "corrente_primario_fase_a", "kA", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"CORRENTE_SEC_A", 746, "Corrente Secundario Fase A", 0, "Cor. Secundario Fase A", "corrente_secundario_fase_a", "A", 0, 100, 2, CURTA, AJ, nullptr, -1, {"CORRENTE_SEC_A", 746, nullptr}, &FAIXA_TC, nullptr, 0},
-        {"CORRENTE_PRI_B", 747, "Corrente Primario Fase B", 0, "Cor. Primário Fase B", "corrente_primario_fase_b", "kA", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"CORRENTE_SEC_B", 748, "Corrente Secundario Fase B", 0, "Cor. Secundario Fase B", "corrente_secundario_fase_b", "A", 0, 100, 2, CURTA, AJ, nullptr, -1, {"CORRENTE_SEC_B", 748, nullptr}, &FAIXA_TC, nullptr, 0},
-        {"CORRENTE_PRI_C", 749, "Corrente Primario Fase C", 0, "Cor. Primário Fase C", "corrente_primario_fase_c", "kA", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"CORRENTE_SEC_C", 750, "Corrente Secundario Fase C", 0, "Cor. Secundario Fase C", "corrente_secundario_fase_c", "A", 0, 100, 2, CURTA, AJ, nullptr, -1, {"CORRENTE_SEC_C", 750, nullptr}, &FAIXA_TC, nullptr, 0},
+        Ajuste("FASE_REGULACAO", 0, "Fase de regulação")
+            .Inicial(1).Grandeza("Fase Regulação", "fase_regulacao"),
+        Ajuste("MODO_REGULACAO", 1, "Modo de regulação")
+            .Grandeza("Regulação Acionamento", "modo_regulacao")
+            .Escrita("MODO_REGULACAO", 1, "Modo de Regulação"),
+        Medicao("TENSAO_PRI_A", 739, "Tensão Primario Fase A")
+            .Grandeza("Tensão no Primário Fase A", "tensao_primario_fase_a").Unidade("kV").Escala(0, 100, 2),
+        Ajuste("TENSAO_SEC_A", 740, "Tensão Secundario Fase A")
+            .Grandeza("Tensão no TP Fase A", "tensao_tp_fase_a").Unidade("V").Escala(0, 100, 2)
+            .Forma(Forma_Texto::Curta).Escrita("TENSAO_SEC_A", 740, nullptr).Faixa_Entrada(&FAIXA_TP),
+        Medicao("TENSAO_PRI_B", 741, "Tensão Primario Fase B")
+            .Grandeza("Tensão no Primário Fase B", "tensao_primario_fase_b").Unidade("kV").Escala(0, 100, 2),
+        Ajuste("TENSAO_SEC_B", 742, "Tensão Secundario Fase B")
+            .Grandeza("Tensão no TP Fase B", "tensao_tp_fase_b").Unidade("V").Escala(0, 100, 2)
+            .Forma(Forma_Texto::Curta).Escrita("TENSAO_SEC_B", 742, nullptr).Faixa_Entrada(&FAIXA_TP),
+        Ajuste("TENSAO_SEC_C", 744, "Tensão Secundario Fase C")
+            .Grandeza("Tensão no TP Fase C", "tensao_tp_fase_c").Unidade("V").Escala(0, 100, 2)
+            .Forma(Forma_Texto::Curta).Escrita("TENSAO_SEC_C", 744, nullptr).Faixa_Entrada(&FAIXA_TP),
+        Medicao("TENSAO_PRI_C", 743, "Tensão Primario Fase C")
+            .Grandeza("Tensão no Primário Fase C", "tensao_primario_fase_c").Unidade("kV").Escala(0, 100, 2),
+        Medicao("CORRENTE_PRI_A", 745, "Corrente Primario Fase A")
+            .Grandeza("Cor. Primário Fase A", "corrente_primario_fase_a").Unidade("kA").Escala(0, 100, 2),
+        Ajuste("CORRENTE_SEC_A", 746, "Corrente Secundario Fase A")
+            .Grandeza("Cor. Secundario Fase A", "corrente_secundario_fase_a").Unidade("A").Escala(0, 100, 2)
+            .Forma(Forma_Texto::Curta).Escrita("CORRENTE_SEC_A", 746, nullptr).Faixa_Entrada(&FAIXA_TC),
+        Medicao("CORRENTE_PRI_B", 747, "Corrente Primario Fase B")
+            .Grandeza("Cor. Primário Fase B", "corrente_primario_fase_b").Unidade("kA").Escala(0, 100, 2),
+        Ajuste("CORRENTE_SEC_B", 748, "Corrente Secundario Fase B")
+            .Grandeza("Cor. Secundario Fase B", "corrente_secundario_fase_b").Unidade("A").Escala(0, 100, 2)
+            .Forma(Forma_Texto::Curta).Escrita("CORRENTE_SEC_B", 748, nullptr).Faixa_Entrada(&FAIXA_TC),
+        Medicao("CORRENTE_PRI_C", 749, "Corrente Primario Fase C")
+            .Grandeza("Cor. Primário Fase C", "corrente_primario_fase_c").Unidade("kA").Escala(0, 100, 2),
+        Ajuste("CORRENTE_SEC_C", 750, "Corrente Secundario Fase C")
+            .Grandeza("Cor. Secundario Fase C", "corrente_secundario_fase_c").Unidade("A").Escala(0, 100, 2)
+            .Forma(Forma_Texto::Curta).Escrita("CORRENTE_SEC_C", 750, nullptr).Faixa_Entrada(&FAIXA_TC),
         // Apparent power in W, as the detail window writes it.
-        {"POT_APARENTE_A", 752, "Potencia Aparente na Fase A", 0, "Potência Aparente Fase A", "potencia_aparente_fase_a", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_APARENTE_B", 754, "Potencia Aparente na Fase B", 0, "Potência Aparente Fase B", "potencia_aparente_fase_b", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_APARENTE_C", 756, "Potencia Aparente na Fase C", 0, "Potência Aparente Fase C", "potencia_aparente_fase_c", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_ATIVA_A", 758, "Potencia Ativa na Fase A", 0, "Potência Ativa Fase A", "potencia_ativa_fase_a", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_ATIVA_B", 760, "Potencia Ativa na Fase B", 0, "Potência Ativa Fase B", "potencia_ativa_fase_b", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_ATIVA_C", 762, "Potencia Ativa na Fase C", 0, "Potência Ativa Fase C", "potencia_ativa_fase_c", "W", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_REATIVA_A", 764, "Potencia Reativa na Fase A", 0, "Potência Reativa Fase A", "potencia_reativa_fase_a", "VAr", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_REATIVA_B", 766, "Potencia Reativa na Fase B", 0, "Potência Reativa Fase B", "potencia_reativa_fase_b", "VAr", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"POT_REATIVA_C", 768, "Potencia Reativa na Fase C", 0, "Potência Reativa Fase C", "potencia_reativa_fase_c", "VAr", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"FATOR_POT_A", 769, "Fator de Potencia na Fase A", 2000, "Fator de Potência Fase A", "fator_potencia_fase_a", "", 2000, 1000, 3, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"FATOR_POT_B", 770, "Fator de Potencia na Fase B", 2000, "Fator de Potência Fase B", "fator_potencia_fase_b", "", 2000, 1000, 3, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"FATOR_POT_C", 771, "Fator de Potencia na Fase C", 2000, "Fator de Potência Fase C", "fator_potencia_fase_c", "", 2000, 1000, 3, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"FREQUENCIA_LINHA", 772, "Frequência da rede", 0, "Frequência", "frequencia", "Hz", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"DESVIO_TENSAO_A", 774, "Desvio de Tensão Fase A", 0, "Desvio de Tensão Fase A", "desvio_tensao_fase_a", "%", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"DESVIO_TENSAO_COMP_A", 776, "Desvio de Tensão Comp Fase A", 0, "Desvio de Tensão Comp. Fase A", "desvio_tensao_compensado_fase_a", "%", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"DESVIO_TENSAO_B", 778, "Desvio de Tensão Fase B", 0, "Desvio de Tensão Fase B", "desvio_tensao_fase_b", "%", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"DESVIO_TENSAO_COMP_B", 780, "Desvio de Tensão Comp Fase B", 0, "Desvio de Tensão Comp. Fase B", "desvio_tensao_compensado_fase_b", "%", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"DESVIO_TENSAO_C", 782, "Desvio de Tensão Fase C", 0, "Desvio de Tensão Fase C", "desvio_tensao_fase_c", "%", 0, 10, 1, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"DESVIO_TENSAO_COMP_C", 784, "Desvio de Tensão Comp Fase C", 0, "Desvio de Tensão Comp. Fase C", "desvio_tensao_compensado_fase_c", "%", 0, 10, 1, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"TENSAO_CARGA_A", 785, "Tensão carga Fase A", 0, "Tensão na carga Fase A", "tensao_carga_fase_a", "V", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"TENSAO_CARGA_B", 786, "Tensão carga Fase B", 0, "Tensão na carga Fase B", "tensao_carga_fase_b", "V", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"TENSAO_CARGA_C", 787, "Tensão carga Fase C", 0, "Tensão na carga Fase C", "tensao_carga_fase_c", "V", 0, 100, 2, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"CARGA_FASE_A", 788, "Carga da fase a", 0, "Carregamento Fase A", "carregamento_fase_a", "%", 0, 10, 1, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"CARGA_FASE_B", 789, "Carga da fase b", 0, "Carregamento Fase B", "carregamento_fase_b", "%", 0, 10, 1, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"CARGA_FASE_C", 790, "Carga da fase C", 0, "Carregamento Fase C", "carregamento_fase_c", "%", 0, 10, 1, CURTA, MED, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"TENSAO_REFERENCIA", 791, "Tensão de Regulação", 0, "Tensão de Ref.", "tensao_referencia", "V", 0, 10, 1, CURTA, AJ, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"CJ_REGULACAO", 792, "conjunto de Regulação", 1, "Conjunto", "conjunto_regulacao", "", 0, 1, 0, INTEIRA, AJ, nullptr, -1, {}, nullptr, nullptr, 0},
-        {"MODO_PARALELISMO", 299, "Modo do Paralelismo", 0, "Controle de Paralelismo", "modo_paralelismo", "", 0, 1, 0, INTEIRA, AJ, nullptr, -1, {"MODO_PARALELISMO", 299, "Modo Paralelismo"}, nullptr, nullptr, 0},
-        {"TAP", 794, "Posição de TAP", tap_inicial, "TAP", "tap", "", 100, 1, 0, INTEIRA, TAP, nullptr, 100, {"TAP", 794, nullptr}, &FAIXA_TAP, nullptr, 0},
-        {"ST_RELE_01", 884, "St do Relé 01", 0, "Acionamento Relé 1", "status_rele_01", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_01, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_02", 885, "St do Relé 02", 0, "Acionamento Relé 2", "status_rele_02", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_02, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_03", 886, "St do Relé 03", 0, "Acionamento Relé 3", "status_rele_03", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_03, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_04", 887, "St do Relé 04", 0, "Acionamento Relé 4", "status_rele_04", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_04, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_05", 888, "St do Relé 05", 0, "Acionamento Relé 5", "status_rele_05", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_05, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_06", 889, "St do Relé 06", 0, "Acionamento Relé 6", "status_rele_06", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_06, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_07", 890, "St do Relé 07", 0, "Acionamento Relé 7", "status_rele_07", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_07, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_08", 891, "St do Relé 08", 0, "Acionamento Relé 8", "status_rele_08", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_08, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_09", 892, "St do Relé 09", 0, "Acionamento Relé 9", "status_rele_09", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_09, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_10", 893, "St do Relé 10", 0, "Acionamento Relé 10", "status_rele_10", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_10, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_11", 894, "St do Relé 11", 0, "Acionamento Relé 11", "status_rele_11", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {}, nullptr, RELE_11, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_12", 895, "St do Relé 12", 0, "Acionamento Relé 12", "status_rele_12", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {"COMANDO_RESET", reset, "Comando Reset"}, nullptr, RELE_12, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_13", 896, "St do Relé 13", 0, "Acionamento Relé 13", "status_rele_13", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {"COMANDO_DECE", 293, "Comando Descer tensão", 1u << 1}, nullptr, RELE_13, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
-        {"ST_RELE_14", 897, "St do Relé 14", 0, "Acionamento Relé 14", "status_rele_14", "", 0, 1, 0, INTEIRA, BITS, nullptr, -1, {"COMADO_SOBE", 292, "Comando Subir tensão", 1u << 1}, nullptr, RELE_14, 1, TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()},
+        Medicao("POT_APARENTE_A", 752, "Potencia Aparente na Fase A")
+            .Grandeza("Potência Aparente Fase A", "potencia_aparente_fase_a").Unidade("W").Escala(0, 100, 2),
+        Medicao("POT_APARENTE_B", 754, "Potencia Aparente na Fase B")
+            .Grandeza("Potência Aparente Fase B", "potencia_aparente_fase_b").Unidade("W").Escala(0, 100, 2),
+        Medicao("POT_APARENTE_C", 756, "Potencia Aparente na Fase C")
+            .Grandeza("Potência Aparente Fase C", "potencia_aparente_fase_c").Unidade("W").Escala(0, 100, 2),
+        Medicao("POT_ATIVA_A", 758, "Potencia Ativa na Fase A")
+            .Grandeza("Potência Ativa Fase A", "potencia_ativa_fase_a").Unidade("W").Escala(0, 100, 2),
+        Medicao("POT_ATIVA_B", 760, "Potencia Ativa na Fase B")
+            .Grandeza("Potência Ativa Fase B", "potencia_ativa_fase_b").Unidade("W").Escala(0, 100, 2),
+        Medicao("POT_ATIVA_C", 762, "Potencia Ativa na Fase C")
+            .Grandeza("Potência Ativa Fase C", "potencia_ativa_fase_c").Unidade("W").Escala(0, 100, 2),
+        Medicao("POT_REATIVA_A", 764, "Potencia Reativa na Fase A")
+            .Grandeza("Potência Reativa Fase A", "potencia_reativa_fase_a").Unidade("VAr").Escala(0, 100, 2),
+        Medicao("POT_REATIVA_B", 766, "Potencia Reativa na Fase B")
+            .Grandeza("Potência Reativa Fase B", "potencia_reativa_fase_b").Unidade("VAr").Escala(0, 100, 2),
+        Medicao("POT_REATIVA_C", 768, "Potencia Reativa na Fase C")
+            .Grandeza("Potência Reativa Fase C", "potencia_reativa_fase_c").Unidade("VAr").Escala(0, 100, 2),
+        Medicao("FATOR_POT_A", 769, "Fator de Potencia na Fase A")
+            .Inicial(2000).Grandeza("Fator de Potência Fase A", "fator_potencia_fase_a").Escala(2000, 1000, 3),
+        Medicao("FATOR_POT_B", 770, "Fator de Potencia na Fase B")
+            .Inicial(2000).Grandeza("Fator de Potência Fase B", "fator_potencia_fase_b").Escala(2000, 1000, 3),
+        Medicao("FATOR_POT_C", 771, "Fator de Potencia na Fase C")
+            .Inicial(2000).Grandeza("Fator de Potência Fase C", "fator_potencia_fase_c").Escala(2000, 1000, 3),
+        Medicao("FREQUENCIA_LINHA", 772, "Frequência da rede")
+            .Grandeza("Frequência", "frequencia").Unidade("Hz").Escala(0, 100, 2),
+        Medicao("DESVIO_TENSAO_A", 774, "Desvio de Tensão Fase A")
+            .Grandeza("Desvio de Tensão Fase A", "desvio_tensao_fase_a").Unidade("%").Escala(0, 100, 2),
+        Medicao("DESVIO_TENSAO_COMP_A", 776, "Desvio de Tensão Comp Fase A")
+            .Grandeza("Desvio de Tensão Comp. Fase A", "desvio_tensao_compensado_fase_a").Unidade("%")
+            .Escala(0, 100, 2),
+        Medicao("DESVIO_TENSAO_B", 778, "Desvio de Tensão Fase B")
+            .Grandeza("Desvio de Tensão Fase B", "desvio_tensao_fase_b").Unidade("%").Escala(0, 100, 2),
+        Medicao("DESVIO_TENSAO_COMP_B", 780, "Desvio de Tensão Comp Fase B")
+            .Grandeza("Desvio de Tensão Comp. Fase B", "desvio_tensao_compensado_fase_b").Unidade("%")
+            .Escala(0, 100, 2),
+        Medicao("DESVIO_TENSAO_C", 782, "Desvio de Tensão Fase C")
+            .Grandeza("Desvio de Tensão Fase C", "desvio_tensao_fase_c").Unidade("%").Escala(0, 10, 1),
+        Medicao("DESVIO_TENSAO_COMP_C", 784, "Desvio de Tensão Comp Fase C")
+            .Grandeza("Desvio de Tensão Comp. Fase C", "desvio_tensao_compensado_fase_c").Unidade("%")
+            .Escala(0, 10, 1),
+        Medicao("TENSAO_CARGA_A", 785, "Tensão carga Fase A")
+            .Grandeza("Tensão na carga Fase A", "tensao_carga_fase_a").Unidade("V").Escala(0, 100, 2),
+        Medicao("TENSAO_CARGA_B", 786, "Tensão carga Fase B")
+            .Grandeza("Tensão na carga Fase B", "tensao_carga_fase_b").Unidade("V").Escala(0, 100, 2),
+        Medicao("TENSAO_CARGA_C", 787, "Tensão carga Fase C")
+            .Grandeza("Tensão na carga Fase C", "tensao_carga_fase_c").Unidade("V").Escala(0, 100, 2),
+        Medicao("CARGA_FASE_A", 788, "Carga da fase a")
+            .Grandeza("Carregamento Fase A", "carregamento_fase_a").Unidade("%").Escala(0, 10, 1),
+        Medicao("CARGA_FASE_B", 789, "Carga da fase b")
+            .Grandeza("Carregamento Fase B", "carregamento_fase_b").Unidade("%").Escala(0, 10, 1),
+        Medicao("CARGA_FASE_C", 790, "Carga da fase C")
+            .Grandeza("Carregamento Fase C", "carregamento_fase_c").Unidade("%").Escala(0, 10, 1),
+        Ajuste("TENSAO_REFERENCIA", 791, "Tensão de Regulação")
+            .Grandeza("Tensão de Ref.", "tensao_referencia").Unidade("V").Escala(0, 10, 1)
+            .Forma(Forma_Texto::Curta),
+        Ajuste("CJ_REGULACAO", 792, "conjunto de Regulação")
+            .Inicial(1).Grandeza("Conjunto", "conjunto_regulacao"),
+        Ajuste("MODO_PARALELISMO", 299, "Modo do Paralelismo")
+            .Grandeza("Controle de Paralelismo", "modo_paralelismo")
+            .Escrita("MODO_PARALELISMO", 299, "Modo Paralelismo"),
+        Posicao_Tap("TAP", 794, "Posição de TAP")
+            .Inicial(tap_inicial).Grandeza("TAP", "tap").Escala(100, 1, 0).Limiar_Painel(100)
+            .Escrita("TAP", 794, nullptr).Faixa_Entrada(&FAIXA_TAP),
+        Estado_Bits("ST_RELE_01", 884, "St do Relé 01")
+            .Grandeza("Acionamento Relé 1", "status_rele_01").Estados(RELE_01)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_02", 885, "St do Relé 02")
+            .Grandeza("Acionamento Relé 2", "status_rele_02").Estados(RELE_02)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_03", 886, "St do Relé 03")
+            .Grandeza("Acionamento Relé 3", "status_rele_03").Estados(RELE_03)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_04", 887, "St do Relé 04")
+            .Grandeza("Acionamento Relé 4", "status_rele_04").Estados(RELE_04)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_05", 888, "St do Relé 05")
+            .Grandeza("Acionamento Relé 5", "status_rele_05").Estados(RELE_05)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_06", 889, "St do Relé 06")
+            .Grandeza("Acionamento Relé 6", "status_rele_06").Estados(RELE_06)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_07", 890, "St do Relé 07")
+            .Grandeza("Acionamento Relé 7", "status_rele_07").Estados(RELE_07)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_08", 891, "St do Relé 08")
+            .Grandeza("Acionamento Relé 8", "status_rele_08").Estados(RELE_08)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_09", 892, "St do Relé 09")
+            .Grandeza("Acionamento Relé 9", "status_rele_09").Estados(RELE_09)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_10", 893, "St do Relé 10")
+            .Grandeza("Acionamento Relé 10", "status_rele_10").Estados(RELE_10)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_11", 894, "St do Relé 11")
+            .Grandeza("Acionamento Relé 11", "status_rele_11").Estados(RELE_11)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_12", 895, "St do Relé 12")
+            .Grandeza("Acionamento Relé 12", "status_rele_12").Escrita("COMANDO_RESET", reset, "Comando Reset")
+            .Estados(RELE_12).Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_13", 896, "St do Relé 13")
+            .Grandeza("Acionamento Relé 13", "status_rele_13")
+            .Escrita("COMANDO_DECE", 293, "Comando Descer tensão", 1u << 1).Estados(RELE_13)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
+        Estado_Bits("ST_RELE_14", 897, "St do Relé 14")
+            .Grandeza("Acionamento Relé 14", "status_rele_14")
+            .Escrita("COMADO_SOBE", 292, "Comando Subir tensão", 1u << 1).Estados(RELE_14)
+            .Bits_Configuraveis(TEXTOS_FALHA_RELE.data(), TEXTOS_ALARME_RELE.data()),
     }};
 }
 

@@ -6,6 +6,7 @@
 
 #include "Registro_Equipamentos.h"
 #include "Equipamentos_Do_Caso.h"
+#include "Texto_No_Painel.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ std::string Tap_Sem_P(const std::string& texto) {
 }
 
 }  // namespace
-
-std::string Texto_Posicao_Tap(int slot, long long registro) {
-    return "P " + Texto_Valor(Slot_Do_Caso(slot), static_cast<double>(registro));
-}
 
 Entrada_Lida Le_Tap_Ostra(const std::string& texto) {
     const Inteiro_Lido n = Le_Inteiro(Tap_Sem_P(texto));
@@ -66,12 +63,12 @@ bool Botoes_OSTRA_Habilitados(long long paralelismo, long long modo) {
     return paralelismo != 0 && modo != 1 && modo != 5;
 }
 
-const Sensor_Zefra ZEFRA_S1{" A", " A", Read_ZEFRA_GRANDEZA_S1};
-const Sensor_Zefra ZEFRA_S2{" bar", "bar", Read_ZEFRA_GRANDEZA_S2};
-const Sensor_Zefra ZEFRA_S3{" %", " %", Read_ZEFRA_GRANDEZA_S3};
+const Sensor_Zefra ZEFRA_S1{" A", Read_ZEFRA_GRANDEZA_S1};
+const Sensor_Zefra ZEFRA_S2{"bar", Read_ZEFRA_GRANDEZA_S2};
+const Sensor_Zefra ZEFRA_S3{" %", Read_ZEFRA_GRANDEZA_S3};
 
 std::string Texto_Zefra(double registro, const Sensor_Zefra& sensor) {
-    return Texto_Valor(Slot_Do_Caso(sensor.slot), registro) + sensor.unidade_texto;
+    return Texto_No_Painel(Slot_Do_Caso(sensor.slot), Numero(registro));
 }
 
 Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& sensor) {
@@ -85,15 +82,7 @@ Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& senso
     });
 }
 
-std::string Texto_Temperatura_Fiora(double registro) {
-    return Texto_Valor(Slot_Do_Caso(Read_FIORA_TEMPERATURA), registro) + " \u00b0C";
-}
-
-std::string Texto_Corrente_Wexa(double registro) {
+std::string Texto_Corrente_Wexa(const Valor_Catalogo& linha, double registro) {
     // The loop current before the conversion, in thousandths of a mA.
-    return Texto_Decimais(Valor_Escalado(Slot_Do_Caso(Read_WEXA_READ_CORRENTE_RX), registro), 3) + " mA";
-}
-
-std::string Texto_Temperatura_Wexa(double registro) {
-    return Texto_Valor(Slot_Do_Caso(Read_WEXA_READ_CORRENTE_RX), registro) + " \u00b0C";
+    return Texto_Decimais(Valor_Escalado(linha, registro), 3) + " mA";
 }

@@ -5,18 +5,22 @@
 
 #include <string>
 
+#include "Catalogo.h"
 #include "Entrada.h"
+#include "Eq_06_Ostra.h"
+#include "Eq_07_Quelt.h"
 
 // ---- Tap position (Ostra, Quelt): register = position + 1000 ----
 
-constexpr long long OFFSET_TAP_INDICADOR = 1000;
-// "P " and the tap slot's position (register - 1000) as a whole number ("P 5", "P 0", "P -1000").
-std::string Texto_Posicao_Tap(int slot, long long registro);
+// The offset of the tap rows (the two indicators share it).
+constexpr long long OFFSET_TAP_INDICADOR =
+    static_cast<long long>(Registro_Descrito(DESCRICAO_QUELT, "TAP_ATUAL").deslocamento);
+static_assert(Registro_Descrito(DESCRICAO_OSTRA, "TAP_ATUAL").deslocamento == OFFSET_TAP_INDICADOR);
 
 // Ostra tap field: every capital "P" removed, blanks trimmed, an optionally signed whole
 // number, + 1000, accepted for positions 0..150.
-constexpr long long TAP_OSTRA_MINIMO = 1000;
-constexpr long long TAP_OSTRA_MAXIMO = 1150;
+constexpr long long TAP_OSTRA_MINIMO = static_cast<long long>(ostra::FAIXA_TAP.minimo);
+constexpr long long TAP_OSTRA_MAXIMO = static_cast<long long>(ostra::FAIXA_TAP.maximo);
 Entrada_Lida Le_Tap_Ostra(const std::string& texto);
 
 // Quelt tap field: "-1" steps down (1), "+1" steps up (2); any other whole number is written
@@ -49,25 +53,21 @@ constexpr int COMANDO_OSTRA_RESET = 4;
 // ---- Zefra: register = 1000 + value x factor ----
 
 struct Sensor_Zefra {
-    const char* unidade_texto;    // appended by the refresh (" A")
     const char* unidade_entrada;  // removed from a typed text (" A", "bar", " %")
-    int slot;                     // its read slot; the factor and the offset are the catalogue's
+    int slot;                     // its read slot; the factor, the offset and the unit text are its row's
 };
 extern const Sensor_Zefra ZEFRA_S1;  // motor current, A
 extern const Sensor_Zefra ZEFRA_S2;  // oil pressure, bar
 extern const Sensor_Zefra ZEFRA_S3;  // humidity, %
 
-// (register - 1000) / factor in its shortest form, then the unit ("0.45 bar", "30.0 %").
+// (register - 1000) / factor in its shortest form, then the row's unit text ("0.45 bar", "30.0 %").
 std::string Texto_Zefra(double registro, const Sensor_Zefra& sensor);
 // Typed value x factor; 1 and 2 stay as they are, anything else gets 1000 added. Refused
 // when the register value does not fit 16 bits.
 Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& sensor);
 
-// ---- Fiora: register = 2000 + 10 x °C ----
-
-std::string Texto_Temperatura_Fiora(double registro);  // "25.7 °C", "-0.5 °C"
-
 // ---- Wexa: register = loop current in µA ----
 
-std::string Texto_Corrente_Wexa(double registro);     // "12.000 mA"
-std::string Texto_Temperatura_Wexa(double registro);  // "100.00 °C"
+// The loop current the Wexa row's temperature is converted from, "12.000 mA" (the row's scaling
+// without its rule).
+std::string Texto_Corrente_Wexa(const Valor_Catalogo& linha, double registro);

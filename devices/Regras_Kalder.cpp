@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Eq_01_Kalder.h"
+
 double Registro_Temperatura_Kalder(const Valor_Catalogo& linha, double graus) {
     const double valor = graus * linha.divisor;
     // 0 goes out as it stands, not with the offset.
@@ -9,7 +11,7 @@ double Registro_Temperatura_Kalder(const Valor_Catalogo& linha, double graus) {
 }
 
 Resultado_Entrada Le_Temperatura_Kalder(const Valor_Catalogo& linha, const std::string& texto) {
-    return Como_Resultado(Le_Entrada(texto, {"\u00baC", " \u00b0 C"}, [&linha](double graus) {
+    return Como_Resultado(Le_Entrada(texto, {"\u00baC", kalder::C_PAINEL}, [&linha](double graus) {
         return Registro_Temperatura_Kalder(linha, graus);
     }));
 }

@@ -12,7 +12,7 @@
 // the offset unless it is 0 (0 goes out as it stands).
 double Registro_Temperatura_Kalder(const Valor_Catalogo& linha, double graus);
 // A temperature typed on the main panel: "ºC" as the form first shows it, " ° C" as the refresh
-// writes it; no range but the register's 16 bits.
+// writes it (the row's unit text); no range but the register's 16 bits.
 Resultado_Entrada Le_Temperatura_Kalder(const Valor_Catalogo& linha, const std::string& texto);
 
 // Life bar of a winding, from its row: the percentage truncated toward zero; nothing outside

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Eq_10_Fiora.h"
+#include "Campo_Valor.h"
 #include "Tela_Equipamento.h"
 
 class QLineEdit;
@@ -25,5 +26,6 @@ class Tela_Fiora : public Tela_Equipamento {
     void Liga_Secao() override;
 
     std::unique_ptr<Ui_Display_Fiora> App_FIORA;
-    QLineEdit* sensor_ = nullptr;  // main panel
+    Campo_Valor sensor_;  // main panel
+    Campo_Valor sensor_detalhe_;
 };

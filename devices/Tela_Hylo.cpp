@@ -8,15 +8,19 @@
 
 namespace {
 
-const char* const ESTILO_ATIVADO = "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0);";
-const char* const ESTILO_DESATIVADO = "color: rgb(255, 255, 255);\nbackground-color: rgb(0, 0, 0);";
-
-// The detail window looks only at bit 0 of the status. A style sheet set again is applied again
-// (a repolish): it is set only when it changes.
-void Mostra_Status(QLineEdit* campo, long long status) {
-    const bool ativado = (status & 1) != 0;
-    Escreve_Estilo(campo, QString::fromLatin1(ativado ? ESTILO_ATIVADO : ESTILO_DESATIVADO));
-    Escreve_Campo(campo, QString::fromUtf8(Registro_HYLO_Acionamento[ativado ? 1 : 0]));
+// A status field is white on red while bit 0 is set, white on black otherwise, as the form's style
+// sheet first shows it. The colours are the field's palette, which looks the same as that style
+// sheet: a style sheet set again is applied again (a repolish of the field, tens of µs), where a
+// palette costs a few.
+void Mostra_Fundo(QLineEdit* campo, bool ativado) {
+    const QColor fundo = ativado ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    if (campo->palette().color(QPalette::Base) == fundo && campo->styleSheet().isEmpty()) return;
+    QPalette p = campo->palette();
+    p.setColor(QPalette::Base, fundo);
+    p.setColor(QPalette::Window, fundo);
+    p.setColor(QPalette::Text, QColor(255, 255, 255));
+    campo->setStyleSheet(QString());
+    campo->setPalette(p);
 }
 
 }  // namespace
@@ -25,6 +29,11 @@ Tela_Hylo::Tela_Hylo(Contexto_Tela& contexto)
     : Tela_Equipamento(DESCRICAO_HYLO, contexto, {"action_HYLO", "pushButton_HYLO", {"frame_HYLO"}}),
       App_HYLO(std::make_unique<Ui_Hylo>()) {
     App_HYLO->setupUi(Janela());
+    alarme_ = Campo_Valor(App_HYLO->lineEdit_HYLO_Alarme, contexto.estado, Read_HYLO_ALARME);
+    falha_ = Campo_Valor(App_HYLO->lineEdit_HYLO_Falha, contexto.estado, Read_HYLO_FALHA);
+    // Off until the first refresh, as the form has them.
+    Mostra_Fundo(App_HYLO->lineEdit_HYLO_Alarme, false);
+    Mostra_Fundo(App_HYLO->lineEdit_HYLO_Falha, false);
 }
 
 Tela_Hylo::~Tela_Hylo() = default;
@@ -43,8 +52,9 @@ void Tela_Hylo::Atualiza_tela_HYLO() {
         Led(led_alarme_, sensor != 0);
         Led(led_falha_, falha != 0);
     }
-    Mostra_Status(App_HYLO->lineEdit_HYLO_Alarme, sensor);
-    Mostra_Status(App_HYLO->lineEdit_HYLO_Falha, falha);
-    Marca_Valor(App_HYLO->lineEdit_HYLO_Alarme, Read_HYLO_ALARME);
-    Marca_Valor(App_HYLO->lineEdit_HYLO_Falha, Read_HYLO_FALHA);
+    // The detail window looks only at bit 0 of each status.
+    Mostra_Fundo(alarme_.Widget(), (sensor & 1) != 0);
+    Mostra_Fundo(falha_.Widget(), (falha & 1) != 0);
+    alarme_.Atualiza();
+    falha_.Atualiza();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Eq_09_Hylo.h"
+#include "Campo_Valor.h"
 #include "Tela_Equipamento.h"
 
 class QLabel;
@@ -27,4 +28,5 @@ class Tela_Hylo : public Tela_Equipamento {
     std::unique_ptr<Ui_Hylo> App_HYLO;
     QLabel* led_alarme_ = nullptr;  // main panel
     QLabel* led_falha_ = nullptr;
+    Campo_Valor alarme_, falha_;  // detail window: bit 0 of each status
 };

@@ -44,6 +44,14 @@ Campo_Operador Campo_Corrente(Estado_Supervisao& e, int slot) {
     return Campo_Operador(e, EQ_KALDER, slot, Leitor_Do_Catalogo(e.catalogo().Slot(slot), {"A"}));
 }
 
+// A life bar whose text changes paints itself at once inside setValue; it is painted with the rest
+// of the panel after the tick instead.
+void Mostra_Vida(QProgressBar* barra, int valor) {
+    barra->setUpdatesEnabled(false);
+    barra->setValue(valor);
+    barra->setUpdatesEnabled(true);  // which asks for the paint
+}
+
 }  // namespace
 
 Tela_Kalder::Tela_Kalder(Contexto_Tela& contexto)
@@ -59,13 +67,25 @@ Tela_Kalder::Tela_Kalder(Contexto_Tela& contexto)
                             Campo_Corrente(contexto.estado, Write_KALDER_COR_SEC_TC3)}} {
     App_Kalder->setupUi(Janela());
     const Ui_Display_Kalder* d = App_Kalder.get();
-    oleo_detalhe_ = d->lineEdit_Kalder_Tem_S1;
-    ambiente_detalhe_ = d->lineEdit_Kalder_Tem_S2;
-    temperatura_ = {d->lineEdit_Kalder_Tem_Enr1, d->lineEdit_Kalder_Tem_Enr2, d->lineEdit_Kalder_Tem_Enr3};
-    gradiente_ = {d->lineEdit_Kalder_Grad_Enr1, d->lineEdit_Kalder_Grad_Enr2, d->lineEdit_Kalder_Grad_Enr3};
-    carga_ = {d->lineEdit_Kalder_Car_Enr1, d->lineEdit_Kalder_Car_Enr2, d->lineEdit_Kalder_Car_Enr3};
-    corrente_primaria_ = {d->lineEdit_Kalder_Cor_Pri_Enr1, d->lineEdit_Kalder_Cor_Pri_Enr2,
-                          d->lineEdit_Kalder_Cor_Pri_Enr3};
+    const Estado_Supervisao& e = contexto.estado;
+    // The detail window's "Temp. Óleo" field is named S1 too.
+    oleo_detalhe_ = Campo_Valor(d->lineEdit_Kalder_Tem_S1, e, Read_KALDER_TEMP_S2);
+    ambiente_detalhe_ = Campo_Valor(d->lineEdit_Kalder_Tem_S2, e, Read_KALDER_TEMP_S1);
+    const std::array<QLineEdit*, 3> temperatura{d->lineEdit_Kalder_Tem_Enr1, d->lineEdit_Kalder_Tem_Enr2,
+                                                d->lineEdit_Kalder_Tem_Enr3};
+    const std::array<QLineEdit*, 3> gradiente{d->lineEdit_Kalder_Grad_Enr1, d->lineEdit_Kalder_Grad_Enr2,
+                                              d->lineEdit_Kalder_Grad_Enr3};
+    const std::array<QLineEdit*, 3> carga{d->lineEdit_Kalder_Car_Enr1, d->lineEdit_Kalder_Car_Enr2,
+                                          d->lineEdit_Kalder_Car_Enr3};
+    const std::array<QLineEdit*, 3> primaria{d->lineEdit_Kalder_Cor_Pri_Enr1, d->lineEdit_Kalder_Cor_Pri_Enr2,
+                                             d->lineEdit_Kalder_Cor_Pri_Enr3};
+    for (std::size_t n = 0; n < 3; ++n) {
+        const Slots_Enrolamento& s = SLOT_ENROLAMENTO[n];
+        temperatura_[n] = Campo_Valor(temperatura[n], e, s.temperatura);
+        gradiente_[n] = Campo_Valor(gradiente[n], e, s.gradiente);
+        carga_[n] = Campo_Valor(carga[n], e, s.carga);
+        corrente_primaria_[n] = Campo_Valor(primaria[n], e, s.primaria);
+    }
     ventilacao_ = {d->pushButton_Kalder_Ventilcao_Gr1, d->pushButton_Kalder_Ventilcao_Gr2,
                    d->pushButton_Kalder_Ventilcao_Gr3};
     leds_acionamento_ = {{
@@ -92,8 +112,11 @@ Tela_Kalder::~Tela_Kalder() = default;
 
 void Tela_Kalder::Liga_Secao() {
     No_Painel& p = painel_;
-    p.enrolamento = {Do_Painel<QLineEdit>("lineEdit_Kalder_Tem_Enr1"), Do_Painel<QLineEdit>("lineEdit_Kalder_Tem_Enr2"),
-                     Do_Painel<QLineEdit>("lineEdit_Kalder_Tem_Enr3")};
+    const char* const enrolamento[3] = {"lineEdit_Kalder_Tem_Enr1", "lineEdit_Kalder_Tem_Enr2",
+                                        "lineEdit_Kalder_Tem_Enr3"};
+    for (std::size_t n = 0; n < 3; ++n)
+        p.enrolamento[n] = Campo_Valor(Do_Painel<QLineEdit>(QString::fromLatin1(enrolamento[n])), estado(),
+                                       SLOT_ENROLAMENTO[n].temperatura);
     p.ventilacao = {Do_Painel<QPushButton>("pushButton_Kalder_Ventilcao_Gr1"),
                     Do_Painel<QPushButton>("pushButton_Kalder_Ventilcao_Gr2"),
                     Do_Painel<QPushButton>("pushButton_Kalder_Ventilcao_Gr3")};
@@ -138,24 +161,21 @@ void Tela_Kalder::Mostra_Ventilacao(const std::array<QPushButton*, 3>& botoes) {
 
 void Tela_Kalder::Atualiza_tela_Kalder() {
     Atualiza_Estatistica();
-    auto temperatura = [this](int slot) { return Texto(Texto_Temperatura(Linha(slot), Valor(slot))); };
+    auto texto = [this](int slot) { return Campo_Valor::Texto(estado(), slot); };
 
     // Main panel.
     if (Painel() != nullptr) {
-        const No_Painel& p = painel_;
+        No_Painel& p = painel_;
         // A field that keeps its text still says what its write and its value are.
         if (Mostra_No_Painel(Linha(Read_KALDER_TEMP_S2), Valor(Read_KALDER_TEMP_S2)))
-            oleo_.Mostra(temperatura(Read_KALDER_TEMP_S2));
+            oleo_.Mostra(texto(Read_KALDER_TEMP_S2));
         else
             oleo_.Atualiza_Marca();
         if (Mostra_No_Painel(Linha(Read_KALDER_TEMP_S1), Valor(Read_KALDER_TEMP_S1)))
-            ambiente_.Mostra(temperatura(Read_KALDER_TEMP_S1));
+            ambiente_.Mostra(texto(Read_KALDER_TEMP_S1));
         else
             ambiente_.Atualiza_Marca();
-        for (int e = 0; e < 3; ++e) {
-            Escreve_Campo(p.enrolamento[e], temperatura(SLOT_ENROLAMENTO[e].temperatura));
-            Marca_Valor(p.enrolamento[e], SLOT_ENROLAMENTO[e].temperatura);
-        }
+        for (Campo_Valor& c : p.enrolamento) c.Atualiza();
 
         Mostra_Ventilacao(p.ventilacao);
 
@@ -166,26 +186,19 @@ void Tela_Kalder::Atualiza_tela_Kalder() {
         for (int e = 0; e < 3; ++e) {
             const int slot = SLOT_ENROLAMENTO[e].vida;
             if (const auto vida = Barra_Vida_Kalder(Linha(slot), Valor(slot)); vida && p.vida[e]->value() != *vida)
-                p.vida[e]->setValue(*vida);
+                Mostra_Vida(p.vida[e], *vida);
         }
     }
 
     // Detail window, "Indicação" tab: no threshold on the temperatures here.
-    Escreve_Campo(oleo_detalhe_, temperatura(Read_KALDER_TEMP_S2));
-    Escreve_Campo(ambiente_detalhe_, temperatura(Read_KALDER_TEMP_S1));
-    Marca_Valor(oleo_detalhe_, Read_KALDER_TEMP_S2);
-    Marca_Valor(ambiente_detalhe_, Read_KALDER_TEMP_S1);
+    oleo_detalhe_.Atualiza();
+    ambiente_detalhe_.Atualiza();
     for (int e = 0; e < 3; ++e) {
-        const Slots_Enrolamento& s = SLOT_ENROLAMENTO[e];
-        Escreve_Campo(temperatura_[e], temperatura(s.temperatura));
-        Escreve_Campo(gradiente_[e], Texto(Texto_Slot(Linha(s.gradiente), Valor(s.gradiente), " \u00b0 C")));
-        Escreve_Campo(carga_[e], Texto(Texto_Slot(Linha(s.carga), Valor(s.carga), " %")));
-        Escreve_Campo(corrente_primaria_[e], Texto(Texto_Slot(Linha(s.primaria), Valor(s.primaria), " kA")));
-        Marca_Valor(temperatura_[e], s.temperatura);
-        Marca_Valor(gradiente_[e], s.gradiente);
-        Marca_Valor(carga_[e], s.carga);
-        Marca_Valor(corrente_primaria_[e], s.primaria);
-        corrente_secundaria_[e].Mostra(Texto(Texto_Slot(Linha(s.secundaria), Valor(s.secundaria), " A")));
+        temperatura_[e].Atualiza();
+        gradiente_[e].Atualiza();
+        carga_[e].Atualiza();
+        corrente_primaria_[e].Atualiza();
+        corrente_secundaria_[e].Mostra(texto(SLOT_ENROLAMENTO[e].secundaria));
     }
 
     Mostra_Ventilacao(ventilacao_);
@@ -230,12 +243,12 @@ void Tela_Kalder::Alterna_Grupo(int g) {
 
 // "Temp. Óleo": the field shows the value it queued at once.
 void Tela_Kalder::GravaEscritaKalder_S1() {
-    if (const auto v = oleo_.Grava()) oleo_.Widget()->setText(Texto(Texto_Temperatura(Linha(Write_KALDER_TEMP_S2), v->toDouble())));
+    if (const auto v = oleo_.Grava()) oleo_.Widget()->setText(Texto(Texto_No_Painel(Linha(Write_KALDER_TEMP_S2), *v)));
 }
 
 void Tela_Kalder::GravaEscritaKalder_S2() {
     if (const auto v = ambiente_.Grava())
-        ambiente_.Widget()->setText(Texto(Texto_Temperatura(Linha(Write_KALDER_TEMP_S1), v->toDouble())));
+        ambiente_.Widget()->setText(Texto(Texto_No_Painel(Linha(Write_KALDER_TEMP_S1), *v)));
 }
 
 // The field is rewritten by the refresh that follows.

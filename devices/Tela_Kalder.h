@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Campo_Operador.h"
+#include "Campo_Valor.h"
 #include "Eq_01_Kalder.h"
 #include "Tela_Equipamento.h"
 
@@ -57,7 +58,7 @@ class Tela_Kalder : public Tela_Equipamento {
     // The main panel's widgets (null before the panel exists). Its "Temp. Óleo" field is named S1
     // but shows the oil sensor, TEMP_S2.
     struct No_Painel {
-        std::array<QLineEdit*, 3> enrolamento{};
+        std::array<Campo_Valor, 3> enrolamento{};
         std::array<QPushButton*, 3> ventilacao{};
         std::array<QLabel*, 3> led_grupo{};
         QLabel* led_ata = nullptr;
@@ -72,9 +73,9 @@ class Tela_Kalder : public Tela_Equipamento {
     std::array<Campo_Operador, 3> corrente_secundaria_;  // detail window
 
     // The detail window's widgets.
-    QLineEdit* oleo_detalhe_;
-    QLineEdit* ambiente_detalhe_;
-    std::array<QLineEdit*, 3> temperatura_, gradiente_, carga_, corrente_primaria_;
+    Campo_Valor oleo_detalhe_;
+    Campo_Valor ambiente_detalhe_;
+    std::array<Campo_Valor, 3> temperatura_, gradiente_, carga_, corrente_primaria_;
     std::array<QPushButton*, 3> ventilacao_;
     // "Acionamento" tab: a column of LEDs per status mask (GR1, GR2, GR3, ATA, DTA, FAIL), one LED
     // per bit, that is per row (S1, S2, Enr1..Enr3).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Campo_Operador.h"
+#include "Campo_Valor.h"
 #include "Eq_05_Lumo.h"
 #include "Tela_Equipamento.h"
 
@@ -30,4 +31,6 @@ class Tela_Lumo : public Tela_Equipamento {
     QLabel* led_baixo_ = nullptr;  // main panel
     QLabel* led_alto_ = nullptr;
     Campo_Operador nivel_;  // main panel
+    // The detail window's fields: level, reading failure, alarm and trip, each as its row writes it.
+    Campo_Valor nivel_detalhe_, falha_, alarme_, trip_;
 };

@@ -34,6 +34,7 @@ Tela_Ostra::Tela_Ostra(Contexto_Tela& contexto)
       App_OSTRA(std::make_unique<Ui_Display_Ostra>()),
       tap_(contexto.estado, EQ_OSTRA, Write_OSTRA_TAP_ATUAL, Le_Tap) {
     App_OSTRA->setupUi(Janela());
+    tap_detalhe_ = Campo_Valor(App_OSTRA->lineEdit_Ostra_Tap, contexto.estado, Read_OSTRA_TAP_ATUAL);
 }
 
 Tela_Ostra::~Tela_Ostra() = default;
@@ -60,13 +61,11 @@ void Tela_Ostra::show_Tela_Scan_OSTRA() {
 
 void Tela_Ostra::Atualiza_tela_OSTRA() {
     Atualiza_Estatistica();
-    const long long tap = Bits(Read_OSTRA_TAP_ATUAL);
     const long long falha = Bits(Read_OSTRA_ST_FALHA);
     const long long paralelismo = Bits(Read_OSTRA_TIPO_PARALELISMO);
     const long long modo = Bits(Read_OSTRA_MODO_OPERACAO);
-    const QString texto_tap = Texto(Texto_Posicao_Tap(Read_OSTRA_TAP_ATUAL, tap));
     if (Painel() != nullptr) {
-        tap_.Mostra(texto_tap);
+        tap_.Mostra(tap_detalhe_.Texto());
         Led(led_falha_, falha != 0);
         const bool habilita = Botoes_OSTRA_Habilitados(paralelismo, modo);
         Habilita(sobe_, habilita);
@@ -75,8 +74,7 @@ void Tela_Ostra::Atualiza_tela_OSTRA() {
         Marca_Comando(desce_, Write_OSTRA_COMANDO, COMANDO_OSTRA_DESCE);
     }
     const Ui_Display_Ostra* d = App_OSTRA.get();
-    Escreve_Campo(d->lineEdit_Ostra_Tap, texto_tap);
-    Marca_Valor(d->lineEdit_Ostra_Tap, Read_OSTRA_TAP_ATUAL);
+    tap_detalhe_.Atualiza();
     // One LED per bit of the failure word: crown, raise, lower, synchronism, parallelism, lowest
     // tap, highest tap.
     const std::array<QLabel*, 7> leds{d->Imagem_Ostra_Led_Fail_Coroa,       d->Imagem_Ostra_Led_Fail_Subir_Tap,
@@ -89,7 +87,7 @@ void Tela_Ostra::Atualiza_tela_OSTRA() {
 }
 
 void Tela_Ostra::GravaEscritaOSTRA_TAP() {
-    if (const auto v = tap_.Grava()) tap_.Widget()->setText(Texto(Texto_Posicao_Tap(Read_OSTRA_TAP_ATUAL, v->toInt())));
+    if (const auto v = tap_.Grava()) tap_.Widget()->setText(Texto(Texto_No_Painel(Linha(Read_OSTRA_TAP_ATUAL), *v)));
 }
 
 // Raise / lower from the main panel, without echo.

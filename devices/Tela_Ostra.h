@@ -7,6 +7,7 @@
 
 #include "Campo_Operador.h"
 #include "Eq_06_Ostra.h"
+#include "Campo_Valor.h"
 #include "Tela_Equipamento.h"
 
 class QComboBox;
@@ -41,4 +42,5 @@ class Tela_Ostra : public Tela_Equipamento {
     QPushButton* sobe_ = nullptr;
     QPushButton* desce_ = nullptr;
     Campo_Operador tap_;  // main panel
+    Campo_Valor tap_detalhe_;
 };

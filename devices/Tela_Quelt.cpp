@@ -22,6 +22,9 @@ Tela_Quelt::Tela_Quelt(Contexto_Tela& contexto)
       // The panel shows what the command makes of the position, not the command itself.
       tap_(contexto.estado, EQ_QUELT, Write_QUELT_TAP_ATUAL, Le_Tap, false) {
     App_QUELT->setupUi(Janela());
+    // Neither field of the window carries the mark of a bad read.
+    tap_detalhe_ = Campo_Valor::Sem_Marca(App_QUELT->lineEdit_QUELT_TAP, contexto.estado, Read_QUELT_TAP_ATUAL);
+    falha_ = Campo_Valor::Sem_Marca(App_QUELT->lineEdit_QUELT_Falha, contexto.estado, Read_QUELT_TAP_FALHA);
 }
 
 Tela_Quelt::~Tela_Quelt() = default;
@@ -34,16 +37,14 @@ void Tela_Quelt::Liga_Secao() {
 void Tela_Quelt::Atualiza_tela_QUELT() {
     Atualiza_Estatistica();
     const long long falha = Bits(Read_QUELT_TAP_FALHA);
-    const long long tap = Bits(Read_QUELT_TAP_ATUAL);
     // A crown reading failure replaces the position in both windows.
-    const QString texto_tap =
-        falha != 0 ? Texto(Registro_Falha_QUELT[2]) : Texto(Texto_Posicao_Tap(Read_QUELT_TAP_ATUAL, tap));
+    const QString texto_tap = falha != 0 ? Texto(Registro_Falha_QUELT[2]) : tap_detalhe_.Texto();
     if (Painel() != nullptr) {
         tap_.Mostra(texto_tap);
         Led(led_falha_, falha != 0);
     }
-    Escreve_Campo(App_QUELT->lineEdit_QUELT_TAP, texto_tap);
-    Escreve_Campo(App_QUELT->lineEdit_QUELT_Falha, Texto(Registro_Falha_QUELT[falha != 0 ? 1 : 0]));
+    tap_detalhe_.Mostra(texto_tap);
+    falha_.Atualiza();
 }
 
 void Tela_Quelt::GravaEscritaQUELT_TAP() {

@@ -6,6 +6,7 @@
 
 #include "Campo_Operador.h"
 #include "Eq_07_Quelt.h"
+#include "Campo_Valor.h"
 #include "Tela_Equipamento.h"
 
 class QLabel;
@@ -29,4 +30,5 @@ class Tela_Quelt : public Tela_Equipamento {
     std::unique_ptr<Ui_Dispay_Quelt> App_QUELT;
     QLabel* led_falha_ = nullptr;  // main panel
     Campo_Operador tap_;           // main panel
+    Campo_Valor tap_detalhe_, falha_;  // detail window
 };

@@ -10,9 +10,9 @@
 
 namespace {
 
-// A temperature typed on the main panel, as the refresh writes it (" ° C").
+// A temperature typed on the main panel, with its row's unit text as the refresh writes it.
 Campo_Operador Campo_Temperatura(Estado_Supervisao& e, int slot) {
-    return Campo_Operador(e, EQ_SOREL, slot, Leitor_Do_Catalogo(e.catalogo().Slot(slot), {" \u00b0 C"}));
+    return Campo_Operador(e, EQ_SOREL, slot, Leitor_Do_Catalogo(e.catalogo().Slot(slot), {sorel::C_PAINEL}));
 }
 
 void Escreve_Botao(QPushButton* b, const char* texto) {
@@ -28,8 +28,18 @@ Tela_Sorel::Tela_Sorel(Contexto_Tela& contexto)
       temperatura_{{Campo_Temperatura(contexto.estado, Write_SOREL_TEMP_S1),
                     Campo_Temperatura(contexto.estado, Write_SOREL_TEMP_S2)}},
       corrente_secundaria_(contexto.estado, EQ_SOREL, Write_SOREL_COR_SEC,
-                           Leitor_Do_Catalogo(contexto.estado.catalogo().Slot(Write_SOREL_COR_SEC), {" A"})) {
+                           Leitor_Do_Catalogo(contexto.estado.catalogo().Slot(Write_SOREL_COR_SEC),
+                                              {Registro_Descrito(DESCRICAO_SOREL, "COR_SEC").painel.unidade})) {
     App_Sorel->setupUi(Janela());
+    const Ui_Display_Sorel* d = App_Sorel.get();
+    const Estado_Supervisao& e = contexto.estado;
+    // The two sensor temperatures of the window carry no mark of their own.
+    indicacao_ = {{Campo_Valor::Sem_Marca(d->lineEdit_Sorel_Tem_S1, e, Read_SOREL_TEMP_S1),
+                   Campo_Valor::Sem_Marca(d->lineEdit_Sorel_Tem_S2, e, Read_SOREL_TEMP_S2),
+                   Campo_Valor(d->lineEdit_Sorel_Tem_Enr, e, Read_SOREL_TEMP_ENR),
+                   Campo_Valor(d->lineEdit_Sorel_Cor_Pri, e, Read_SOREL_COR_PRIM),
+                   Campo_Valor(d->lineEdit_Sorel_Car, e, Read_SOREL_CARGA),
+                   Campo_Valor(d->lineEdit_Sorel_Grad, e, Read_SOREL_GRAD_FINAL)}};
     // The window's field is refreshed while it is closed too, so it always opens on current values.
     corrente_secundaria_.Liga(App_Sorel->lineEdit_Sorel_Cor_Sec, Janela(), [this] { GravaEscritaSorel_TC(); });
 }
@@ -37,7 +47,7 @@ Tela_Sorel::Tela_Sorel(Contexto_Tela& contexto)
 Tela_Sorel::~Tela_Sorel() = default;
 
 void Tela_Sorel::Liga_Secao() {
-    painel_.enrolamento = Do_Painel<QLineEdit>("lineEdit_Sorel_Tem_Enr");
+    painel_.enrolamento = Campo_Valor(Do_Painel<QLineEdit>("lineEdit_Sorel_Tem_Enr"), estado(), Read_SOREL_TEMP_ENR);
     painel_.ventilacao = {Do_Painel<QPushButton>("pushButton_Sorel_Liga_Gr1"),
                           Do_Painel<QPushButton>("pushButton_Sorel_Liga_Gr2")};
     painel_.led_grupo = {Do_Painel<QLabel>("Imagem_Sorel_Led_Gr1"), Do_Painel<QLabel>("Imagem_Sorel_Led_Gr2")};
@@ -74,15 +84,13 @@ void Tela_Sorel::Mostra_Ventilacao(const std::array<QPushButton*, 2>& botoes, bo
 
 void Tela_Sorel::Atualiza_Tela_Sorel() {
     Atualiza_Estatistica();
-    auto temperatura = [this](int slot) { return Texto(Texto_Temperatura(Linha(slot), Valor(slot))); };
-    auto medida = [this](int slot, const char* unidade) { return Texto(Texto_Slot(Linha(slot), Valor(slot), unidade)); };
+    auto texto = [this](int slot) { return Campo_Valor::Texto(estado(), slot); };
 
     // Main panel (no threshold on the temperatures).
     if (Painel() != nullptr) {
-        temperatura_[0].Mostra(temperatura(Read_SOREL_TEMP_S1));
-        temperatura_[1].Mostra(temperatura(Read_SOREL_TEMP_S2));
-        Escreve_Campo(painel_.enrolamento, temperatura(Read_SOREL_TEMP_ENR));
-        Marca_Valor(painel_.enrolamento, Read_SOREL_TEMP_ENR);
+        temperatura_[0].Mostra(texto(Read_SOREL_TEMP_S1));
+        temperatura_[1].Mostra(texto(Read_SOREL_TEMP_S2));
+        painel_.enrolamento.Atualiza();
         Mostra_Ventilacao(painel_.ventilacao, false);
         Led(painel_.led_grupo[0], Bits(Read_SOREL_ST_TAR1) != 0);
         Led(painel_.led_grupo[1], Bits(Read_SOREL_ST_TAR2) != 0);
@@ -91,21 +99,10 @@ void Tela_Sorel::Atualiza_Tela_Sorel() {
         Led(painel_.led_falha, Bits(Read_SOREL_ST_FAIL) != 0);
     }
 
-    // Detail window, "Indicação" tab.
+    // Detail window, "Indicação" tab; a value that failed its read is marked where it shows.
     const Ui_Display_Sorel* d = App_Sorel.get();
-    Escreve_Campo(d->lineEdit_Sorel_Tem_S1, temperatura(Read_SOREL_TEMP_S1));
-    Escreve_Campo(d->lineEdit_Sorel_Tem_S2, temperatura(Read_SOREL_TEMP_S2));
-    Escreve_Campo(d->lineEdit_Sorel_Tem_Enr, temperatura(Read_SOREL_TEMP_ENR));
-    corrente_secundaria_.Mostra(medida(Read_SOREL_COR_SEC, " A"));
-    Escreve_Campo(d->lineEdit_Sorel_Cor_Pri, medida(Read_SOREL_COR_PRIM, " KA"));
-    Escreve_Campo(d->lineEdit_Sorel_Car, medida(Read_SOREL_CARGA, " %"));
-    Escreve_Campo(d->lineEdit_Sorel_Grad, medida(Read_SOREL_GRAD_FINAL, " \u00b0 C"));
-    // A value that failed its read is marked where it shows (the operator fields mark themselves).
-    for (const auto& [campo, slot] : {std::pair<QWidget*, int>{d->lineEdit_Sorel_Tem_Enr, Read_SOREL_TEMP_ENR},
-                                      {d->lineEdit_Sorel_Cor_Pri, Read_SOREL_COR_PRIM},
-                                      {d->lineEdit_Sorel_Car, Read_SOREL_CARGA},
-                                      {d->lineEdit_Sorel_Grad, Read_SOREL_GRAD_FINAL}})
-        Marca_Valor(campo, slot);
+    for (Campo_Valor& c : indicacao_) c.Atualiza();
+    corrente_secundaria_.Mostra(texto(Read_SOREL_COR_SEC));
 
     Mostra_Ventilacao({d->pushButton_Sorel_Liga_Gr1, d->pushButton_Sorel_Liga_Gr2}, true);
 
@@ -137,5 +134,5 @@ void Tela_Sorel::Enfileira_Ventilacao() {
 }
 
 void Tela_Sorel::Grava_Temperatura(Campo_Operador& campo, int slot) {
-    if (const auto v = campo.Grava()) campo.Widget()->setText(Texto(Texto_Temperatura(Linha(slot), v->toDouble())));
+    if (const auto v = campo.Grava()) campo.Widget()->setText(Texto(Texto_No_Painel(Linha(slot), *v)));
 }

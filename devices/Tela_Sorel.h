@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Campo_Operador.h"
+#include "Campo_Valor.h"
 #include "Eq_04_Sorel1.h"
 #include "Tela_Equipamento.h"
 
@@ -43,7 +44,7 @@ class Tela_Sorel : public Tela_Equipamento {
 
     std::unique_ptr<Ui_Display_Sorel> App_Sorel;
     struct No_Painel {
-        QLineEdit* enrolamento = nullptr;
+        Campo_Valor enrolamento;
         std::array<QPushButton*, 2> ventilacao{};
         std::array<QLabel*, 2> led_grupo{};
         QLabel* led_ata = nullptr;
@@ -52,4 +53,6 @@ class Tela_Sorel : public Tela_Equipamento {
     } painel_;
     std::array<Campo_Operador, 2> temperatura_;  // main panel: ambient (S1), oil (S2)
     Campo_Operador corrente_secundaria_;         // detail window
+    // The detail window's "Indicação" fields that only show values.
+    std::array<Campo_Valor, 6> indicacao_;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Eq_11_Wexa.h"
+#include "Campo_Valor.h"
 #include "Tela_Equipamento.h"
 
 class QLineEdit;
@@ -25,6 +26,7 @@ class Tela_Wexa : public Tela_Equipamento {
     void Liga_Secao() override;
 
     std::unique_ptr<Ui_Display_Wexa> App_WEXA;
-    QLineEdit* temperatura_ = nullptr;  // main panel
-    QLineEdit* corrente_ = nullptr;
+    Campo_Valor temperatura_;  // main panel
+    Campo_Valor corrente_;     // main panel: the same slot as the loop current
+    Campo_Valor valor_;        // detail window
 };

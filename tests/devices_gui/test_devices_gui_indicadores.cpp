@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -387,8 +388,18 @@ TEST_F(Indicadores, HyloPanelTestsTheWholeValueDetailOnlyBitZero) {
         for (QLineEdit* campo : {Widget<QLineEdit>(hylo_j(), "lineEdit_HYLO_Alarme"),
                                  Widget<QLineEdit>(hylo_j(), "lineEdit_HYLO_Falha")}) {
             EXPECT_EQ(campo->text(), c.texto);
-            EXPECT_EQ(campo->styleSheet(),
-                      QString("color: rgb(255, 255, 255);\nbackground-color: %1;").arg(c.fundo));
+            // It looks as the form's style sheet of that state draws it: a twin of the field with
+            // that sheet renders pixel for pixel the same.
+            const QImage visto = campo->grab().toImage();  // lays the window out first
+            QLineEdit gemeo(campo->parentWidget());
+            gemeo.setGeometry(campo->geometry());
+            gemeo.setFont(campo->font());
+            gemeo.setAlignment(campo->alignment());
+            gemeo.setReadOnly(campo->isReadOnly());
+            gemeo.setFrame(campo->hasFrame());
+            gemeo.setText(campo->text());
+            gemeo.setStyleSheet(QString("color: rgb(255, 255, 255);\nbackground-color: %1;").arg(c.fundo));
+            EXPECT_TRUE(visto == gemeo.grab().toImage()) << campo->objectName().toStdString();
         }
     }
 }

@@ -1,0 +1,46 @@
+#include "Campo_Valor.h"
+
+#include <QLineEdit>
+
+#include "Defaut_Setup.h"
+#include "Tela_Equipamento.h"
+
+Campo_Valor::Campo_Valor(QLineEdit* campo, const Estado_Supervisao& estado, int slot)
+    : campo_(campo), estado_(&estado), linha_(&estado.catalogo().Slot(slot)), slot_(slot) {}
+
+Campo_Valor Campo_Valor::Sem_Marca(QLineEdit* campo, const Estado_Supervisao& estado, int slot) {
+    Campo_Valor c(campo, estado, slot);
+    c.com_marca_ = false;
+    return c;
+}
+
+QString Campo_Valor::Texto() const {
+    return QString::fromStdString(Texto_No_Painel(*linha_, estado_->Read_Regitro_RS485[slot_].Value.load()));
+}
+
+QString Campo_Valor::Texto(const Estado_Supervisao& estado, int slot) {
+    return QString::fromStdString(
+        Texto_No_Painel(estado.catalogo().Slot(slot), estado.Read_Regitro_RS485[slot].Value.load()));
+}
+
+void Campo_Valor::Atualiza() {
+    if (campo_ == nullptr) return;
+    Escreve_Campo(campo_, Texto());
+    Marca();
+}
+
+void Campo_Valor::Mostra(const QString& texto) {
+    if (campo_ == nullptr) return;
+    Escreve_Campo(campo_, texto);
+    Marca();
+}
+
+void Campo_Valor::Marca() {
+    if (!com_marca_) return;
+    const Situacao_Campo s =
+        estado_->qualidade.Valor_Ruim(slot_) ? Situacao_Campo::Falha_Leitura : Situacao_Campo::Normal;
+    if (marcado_ && s == marca_) return;
+    Marca_Campo(campo_, s);
+    marca_ = s;
+    marcado_ = true;
+}
