@@ -8,12 +8,6 @@
 Campo_Valor::Campo_Valor(QLineEdit* campo, const Estado_Supervisao& estado, int slot)
     : campo_(campo), estado_(&estado), linha_(&estado.catalogo().Slot(slot)), slot_(slot) {}
 
-Campo_Valor Campo_Valor::Sem_Marca(QLineEdit* campo, const Estado_Supervisao& estado, int slot) {
-    Campo_Valor c(campo, estado, slot);
-    c.com_marca_ = false;
-    return c;
-}
-
 QString Campo_Valor::Texto() const {
     return QString::fromStdString(Texto_No_Painel(*linha_, estado_->Read_Regitro_RS485[slot_].Value.load()));
 }
@@ -36,7 +30,6 @@ void Campo_Valor::Mostra(const QString& texto) {
 }
 
 void Campo_Valor::Marca() {
-    if (!com_marca_) return;
     const Situacao_Campo s =
         estado_->qualidade.Valor_Ruim(slot_) ? Situacao_Campo::Falha_Leitura : Situacao_Campo::Normal;
     if (marcado_ && s == marca_) return;

@@ -21,8 +21,6 @@ class Campo_Valor {
   public:
     Campo_Valor() = default;
     Campo_Valor(QLineEdit* campo, const Estado_Supervisao& estado, int slot);
-    // A field that shows the value without the mark of its quality (its window marks it elsewhere).
-    static Campo_Valor Sem_Marca(QLineEdit* campo, const Estado_Supervisao& estado, int slot);
 
     QLineEdit* Widget() const { return campo_; }
     int Slot() const { return slot_; }
@@ -43,7 +41,6 @@ class Campo_Valor {
     const Estado_Supervisao* estado_ = nullptr;
     const Valor_Catalogo* linha_ = nullptr;
     int slot_ = -1;
-    bool com_marca_ = true;
     bool marcado_ = false;  // the widget carries marca_
     Situacao_Campo marca_ = Situacao_Campo::Normal;
 };

@@ -15,10 +15,10 @@ Tela_Lumo::Tela_Lumo(Contexto_Tela& contexto)
     // No field of the window carries the mark of a bad read.
     const Ui_Display_Lumo* d = App_LUMO.get();
     const Estado_Supervisao& e = contexto.estado;
-    nivel_detalhe_ = Campo_Valor::Sem_Marca(d->lineEdit_LUMO_Nivel, e, Read_LUMO_NIVEL);
-    falha_ = Campo_Valor::Sem_Marca(d->lineEdit_LUMO_Falha, e, Read_LUMO_FALHA);
-    alarme_ = Campo_Valor::Sem_Marca(d->lineEdit_LUMO_Alarme, e, Read_LUMO_ALARME);
-    trip_ = Campo_Valor::Sem_Marca(d->lineEdit_LUMO_Trip, e, Read_LUMO_TRIP);
+    nivel_detalhe_ = Campo_Valor(d->lineEdit_LUMO_Nivel, e, Read_LUMO_NIVEL);
+    falha_ = Campo_Valor(d->lineEdit_LUMO_Falha, e, Read_LUMO_FALHA);
+    alarme_ = Campo_Valor(d->lineEdit_LUMO_Alarme, e, Read_LUMO_ALARME);
+    trip_ = Campo_Valor(d->lineEdit_LUMO_Trip, e, Read_LUMO_TRIP);
 }
 
 Tela_Lumo::~Tela_Lumo() = default;

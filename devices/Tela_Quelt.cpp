@@ -23,8 +23,8 @@ Tela_Quelt::Tela_Quelt(Contexto_Tela& contexto)
       tap_(contexto.estado, EQ_QUELT, Write_QUELT_TAP_ATUAL, Le_Tap, false) {
     App_QUELT->setupUi(Janela());
     // Neither field of the window carries the mark of a bad read.
-    tap_detalhe_ = Campo_Valor::Sem_Marca(App_QUELT->lineEdit_QUELT_TAP, contexto.estado, Read_QUELT_TAP_ATUAL);
-    falha_ = Campo_Valor::Sem_Marca(App_QUELT->lineEdit_QUELT_Falha, contexto.estado, Read_QUELT_TAP_FALHA);
+    tap_detalhe_ = Campo_Valor(App_QUELT->lineEdit_QUELT_TAP, contexto.estado, Read_QUELT_TAP_ATUAL);
+    falha_ = Campo_Valor(App_QUELT->lineEdit_QUELT_Falha, contexto.estado, Read_QUELT_TAP_FALHA);
 }
 
 Tela_Quelt::~Tela_Quelt() = default;

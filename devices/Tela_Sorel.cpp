@@ -34,8 +34,8 @@ Tela_Sorel::Tela_Sorel(Contexto_Tela& contexto)
     const Ui_Display_Sorel* d = App_Sorel.get();
     const Estado_Supervisao& e = contexto.estado;
     // The two sensor temperatures of the window carry no mark of their own.
-    indicacao_ = {{Campo_Valor::Sem_Marca(d->lineEdit_Sorel_Tem_S1, e, Read_SOREL_TEMP_S1),
-                   Campo_Valor::Sem_Marca(d->lineEdit_Sorel_Tem_S2, e, Read_SOREL_TEMP_S2),
+    indicacao_ = {{Campo_Valor(d->lineEdit_Sorel_Tem_S1, e, Read_SOREL_TEMP_S1),
+                   Campo_Valor(d->lineEdit_Sorel_Tem_S2, e, Read_SOREL_TEMP_S2),
                    Campo_Valor(d->lineEdit_Sorel_Tem_Enr, e, Read_SOREL_TEMP_ENR),
                    Campo_Valor(d->lineEdit_Sorel_Cor_Pri, e, Read_SOREL_COR_PRIM),
                    Campo_Valor(d->lineEdit_Sorel_Car, e, Read_SOREL_CARGA),

@@ -689,7 +689,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "lineEdit_FIORA_Sensor"},
         Campo_Mostrado{"OstraWindow", EQ_OSTRA, Read_OSTRA_TAP_ATUAL, false, "lineEdit_Ostra_Tap", nullptr},
         Campo_Mostrado{"HyloFailure", EQ_HYLO, Read_HYLO_FALHA, false, "lineEdit_HYLO_Falha",
-                       "lineEdit_HYLO_Alarme"}),
+                       "lineEdit_HYLO_Alarme"},
+        Campo_Mostrado{"SorelSensor", EQ_SOREL, Read_SOREL_TEMP_S1, false, "lineEdit_Sorel_Tem_S1",
+                       "lineEdit_Sorel_Tem_S2"},
+        Campo_Mostrado{"LumoWindowLevel", EQ_LUMO, Read_LUMO_NIVEL, false, "lineEdit_LUMO_Nivel",
+                       "lineEdit_LUMO_Falha"},
+        Campo_Mostrado{"LumoWindowAlarm", EQ_LUMO, Read_LUMO_ALARME, false, "lineEdit_LUMO_Alarme",
+                       "lineEdit_LUMO_Trip"},
+        Campo_Mostrado{"QueltWindowTap", EQ_QUELT, Read_QUELT_TAP_ATUAL, false, "lineEdit_QUELT_TAP",
+                       "lineEdit_QUELT_Falha"}),
     [](const auto& i) { return std::string(i.param.nome); });
 
 }  // namespace

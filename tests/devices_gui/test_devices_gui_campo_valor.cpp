@@ -94,10 +94,7 @@ TEST_F(CampoValor, WritesTheWidgetOnlyWhenItsTextChanges) {
 
 TEST_F(CampoValor, MarksABadReadUntilAGoodOne) {
     Campo_Valor c(&campo, *estado, Read_FIORA_TEMPERATURA);
-    Campo_Valor sem_marca = Campo_Valor::Sem_Marca(&campo, *estado, Read_FIORA_TEMPERATURA);
     estado->qualidade.Leitura_Ruim(Read_FIORA_TEMPERATURA, 1000);
-    sem_marca.Atualiza();
-    EXPECT_EQ(Situacao_Marcada(&campo), Situacao_Campo::Normal);
     c.Atualiza();
     EXPECT_EQ(Situacao_Marcada(&campo), Situacao_Campo::Falha_Leitura);
     EXPECT_EQ(campo.toolTip(), QString::fromUtf8("Falha de leitura"));
