@@ -140,3 +140,9 @@ QAction* Monta_Menus_Painel(QMainWindow& janela, Ui_Quiral_Apresentacao& ui, Vis
     }
     return ajustar;
 }
+
+void Habilita_Run_Stop(Ui_Quiral_Apresentacao& ui, bool play, bool pause, bool stop) {
+    ui.action_Pause->setEnabled(pause);
+    ui.action_Stop->setEnabled(stop);
+    ui.action_Play->setEnabled(play);
+}

@@ -273,10 +273,8 @@ void Motor_Scan::Falha_Gateway() {
             estado_.qualidade.Leitura_Falha(n);
             Publica_Leitura_Falha(n, agora);
             Atualiza_Msg_RX_Error(r.Address.load(), 1);
-            if (enviados)
-                Set_Atualiza_Tela(r.Address.load());
-            else if (const int eq = estado_.Equipamento_Do_Endereco(r.Address.load()); eq != 0)
-                tela_.Marca_Atualizacao(eq);
+            Marca_Slot(n);
+            if (enviados) Set_Atualiza_Tela(r.Address.load());
         }
     }
     Publica_Gateway(Amostra::Tipo::Gateway_Falhou);
@@ -292,8 +290,11 @@ void Motor_Scan::Falha_Gateway() {
 void Motor_Scan::Set_Atualiza_Tela(int Eddress) {
     const int eq = estado_.Equipamento_Do_Endereco(Eddress);
     if (eq == 0) return;
-    tela_.Marca_Atualizacao(eq);
     ++estado_.Contadores_Equipamento[static_cast<std::size_t>(eq)].TX;
+}
+
+void Motor_Scan::Marca_Slot(int n) {
+    estado_.Marca_Atualizacao(estado_.catalogo().Equipamento_Do_Slot(n));
 }
 
 void Motor_Scan::Atualiza_Msg_RX_Error(int Eddress, int Tipo) {
@@ -386,7 +387,7 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
     Arquivo_Log log(link.log_escrita, logs_com_falha_);
     const int eq = estado_.catalogo().Equipamento_Do_Slot(n);
     w.Na_Linha = pedido;
-    if (eq != 0) tela_.Marca_Atualizacao(eq);
+    estado_.Marca_Atualizacao(eq);
     struct Fora_Da_Linha {
         Write_Registro_Dic& w;
         ~Fora_Da_Linha() { w.Na_Linha = 0; }
@@ -409,7 +410,7 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
                         w.Flag.load() ? Amostra::Resultado_Escrita::Falhou : Amostra::Resultado_Escrita::Desistiu);
         if (desistiu) Desiste(n, pedido);
         w.Na_Linha = 0;
-        if (eq != 0) tela_.Marca_Atualizacao(eq);
+        estado_.Marca_Atualizacao(eq);
         esperas_->Espera_Linha(1.0);
     } else {
         const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
@@ -422,7 +423,7 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
         });
         Publica_Escrita(n, valor, Amostra::Resultado_Escrita::Enviada);
         w.Na_Linha = 0;
-        if (eq != 0) tela_.Marca_Atualizacao(eq);
+        estado_.Marca_Atualizacao(eq);
     }
 }
 
@@ -468,14 +469,14 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, A
 
 void Motor_Scan::Desiste(int n, unsigned pedido) {
     estado_.Write_Registro_RS485[n].Desistido = pedido;
-    if (const int eq = estado_.catalogo().Equipamento_Do_Slot(n); eq != 0) tela_.Marca_Atualizacao(eq);
+    Marca_Slot(n);
     Na_Tela([this, n] { tela_.Escrita_Desistida(n); });
 }
 
 void Motor_Scan::Pula_Leitura(int n) {
     estado_.qualidade.Leitura_Falha(n);
     Publica_Leitura_Falha(n, Agora_ms());
-    if (const int eq = estado_.catalogo().Equipamento_Do_Slot(n); eq != 0) tela_.Marca_Atualizacao(eq);
+    Marca_Slot(n);
 }
 
 void Motor_Scan::Linha_Responde(bool responde) {
@@ -495,7 +496,7 @@ void Motor_Scan::Linha_Responde(bool responde) {
         }
     }
     estado_.amostras.Publica(a);
-    for (int eq = 1; eq <= estado_.Total_Equipamentos(); ++eq) tela_.Marca_Atualizacao(eq);
+    for (int eq = 1; eq <= estado_.Total_Equipamentos(); ++eq) estado_.Marca_Atualizacao(eq);
 }
 
 void Motor_Scan::Unidade_Respondeu(int endereco, bool respondeu) {
@@ -619,6 +620,7 @@ void Motor_Scan::Scan_Equipamentos_Serial() {
             --estado_.Retry_write;
             break;
         }
+        Marca_Slot(n);
         Set_Atualiza_Tela(estado_.Eddress_Show.load());
         if (!Continua_Scan()) break;
     }
@@ -722,6 +724,7 @@ void Motor_Scan::Scan_Equipamentos_TCP() {
                                   : equipamento_respondeu ? Resposta::Valor_Ruim
                                                           : Resposta::Sem_Resposta;
         Registra_Leitura(n, valor, resposta, log, GATEWAY);
+        Marca_Slot(n);
         Set_Atualiza_Tela(estado_.Eddress_Show.load());
         if (!Continua_Scan()) break;
     }
