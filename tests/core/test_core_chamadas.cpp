@@ -1,11 +1,11 @@
 // The calls posted to the GUI thread: one queue for every receiver of the application, in posting
 // order across receivers, owned by the application object and freed with it. Each test makes an
 // application object of its own (this program has no shared one), so that it can end it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <chrono>
 #include <memory>
@@ -17,13 +17,28 @@
 
 namespace {
 
-// The eventfds this process has open.
-int Eventfds_Abertos() {
-    int n = 0;
-    for (const QFileInfo& f : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
-        if (f.symLinkTarget().contains(QStringLiteral("eventfd")) || f.readLink().contains(QStringLiteral("eventfd")))
-            ++n;
-    return n;
+// The queue's eventfd, as the notifier the application holds for it watches it (-1: none), and how
+// many such notifiers the application holds.
+int Fd_Da_Fila(QCoreApplication& app, int* notificadores = nullptr) {
+    int fd = -1, n = 0;
+    for (QSocketNotifier* s : app.findChildren<QSocketNotifier*>()) {
+        if (s->parent() == nullptr || s->parent()->objectName() != QLatin1String("norvex_fila_chamadas")) continue;
+        fd = static_cast<int>(s->socket());
+        ++n;
+    }
+    if (notificadores != nullptr) *notificadores = n;
+    return fd;
+}
+
+bool Aberto(int fd) {
+    return fd >= 0 && ::fcntl(fd, F_GETFD) != -1;
+}
+
+bool E_Eventfd(int fd) {
+    char alvo[256] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), alvo, sizeof alvo - 1);
+    return n > 0 && std::string(alvo, static_cast<std::size_t>(n)).find("eventfd") != std::string::npos;
 }
 
 // Runs the application's events until `condicao` holds, 5 s at most.
@@ -63,32 +78,34 @@ TEST(FilaChamadas, CallsOfEveryReceiverRunOnTheApplicationsThreadInPostingOrder)
 }
 
 TEST(FilaChamadas, OneQueueForAllReceiversOwnedByTheApplicationAndFreedWithIt) {
-    const int antes = Eventfds_Abertos();
     auto a = std::make_unique<Aplicacao>();
+    int fd = -1;
     {
         std::vector<std::unique_ptr<Receptor_Chamadas>> receptores;
         for (int i = 0; i < 20; ++i) receptores.push_back(std::make_unique<Receptor_Chamadas>());
-        EXPECT_EQ(Eventfds_Abertos(), antes + 1);  // one queue, however many receivers
-        EXPECT_EQ(a->app->findChildren<QSocketNotifier*>().size(), 1);
+        int notificadores = 0;
+        fd = Fd_Da_Fila(*a->app, &notificadores);
+        EXPECT_EQ(notificadores, 1);  // one queue, however many receivers
+        ASSERT_TRUE(E_Eventfd(fd));
     }
     // No receiver left: the application still holds the queue for the next one.
-    EXPECT_EQ(Eventfds_Abertos(), antes + 1);
+    EXPECT_TRUE(Aberto(fd));
     a.reset();
-    EXPECT_EQ(Eventfds_Abertos(), antes);
+    EXPECT_FALSE(Aberto(fd));
 }
 
 TEST(FilaChamadas, AReceiverThatOutlivesTheApplicationPostsSafelyAndFreesTheQueueLast) {
-    const int antes = Eventfds_Abertos();
     auto a = std::make_unique<Aplicacao>();
-    auto receptor = std::make_unique<Receptor_Chamadas>();
-    // The receiver is a plain object here, not a child of the application.
+    auto receptor = std::make_unique<Receptor_Chamadas>();  // a plain object, not a child of the application
+    const int fd = Fd_Da_Fila(*a->app);
+    ASSERT_TRUE(E_Eventfd(fd));
     a.reset();
-    EXPECT_EQ(Eventfds_Abertos(), antes + 1);  // still held by the receiver
+    EXPECT_TRUE(Aberto(fd));  // still held by the receiver
     bool rodou = false;
     receptor->Posta([&] { rodou = true; });  // nothing runs it any more
     receptor.reset();
     EXPECT_FALSE(rodou);
-    EXPECT_EQ(Eventfds_Abertos(), antes);
+    EXPECT_FALSE(Aberto(fd));
 }
 
 TEST(FilaChamadas, ANewApplicationGetsAQueueOfItsOwn) {
