@@ -27,7 +27,6 @@ const char* const AZUL = "\x1b[44m";
 const char* const MAGENTA = "\x1b[45m";
 const char* const NORMAL = "\x1b[0;0;0m";
 
-// Gateway image: registers 0..177 mirror the slots, read in two blocks.
 // Gateway image: registers 0 .. Total_Slots() - 1 mirror the slots, read in two blocks.
 constexpr int BLOCO_1_QUANTIDADE = 100;
 constexpr int BLOCO_2_INICIO = 100;
@@ -35,18 +34,18 @@ constexpr int BLOCO_2_INICIO = 100;
 void Console(const std::string& linha) { Escreve_Console(linha); }
 
 // Columns are counted in characters, as the labels carry UTF-8 text and escapes.
-std::string esquerda(const std::string& s, std::size_t largura) {
+std::string Alinha_Esquerda(const std::string& s, std::size_t largura) {
     const std::size_t n = Conta_Caracteres(s);
     return n >= largura ? s : s + std::string(largura - n, ' ');
 }
 
-std::string direita(const std::string& s, std::size_t largura) {
+std::string Alinha_Direita(const std::string& s, std::size_t largura) {
     const std::size_t n = Conta_Caracteres(s);
     return n >= largura ? s : std::string(largura - n, ' ') + s;
 }
 
-std::string num(long long v, std::size_t largura = 0) {
-    return direita(Numero(v).texto(), largura);
+std::string Texto_Numero(long long v, std::size_t largura = 0) {
+    return Alinha_Direita(Numero(v).texto(), largura);
 }
 
 void Status_Off_Line(Tela_Scan& tela) {
@@ -402,7 +401,7 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
                 w.Flag = false;  // given up
             if (link.desiste_ao_gastar_a_ultima && w.Retry.load() == 0) w.Flag = false;
         });
-        const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
+        const std::string texto = Texto_Numero(n, 3) + " Error write - " + Texto_Numero(registro, 3) + " :" + w.Msg;
         Console(std::string(link.cor_escrita_falha) + " " + texto + NORMAL);
         log.Linha(link.antes_falha_escrita + texto);
         const bool desistiu = !w.Flag.load() && !outro_pedido();
@@ -413,8 +412,8 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
         estado_.Marca_Atualizacao(eq);
         esperas_->Espera_Linha(1.0);
     } else {
-        const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
-                                  " - valor:" + direita(valor.texto(), 4);
+        const std::string texto = Texto_Numero(n, 3) + " write ok -" + w.Msg + " Registro: " + Texto_Numero(registro, 3) +
+                                  " - valor:" + Alinha_Direita(valor.texto(), 4);
         Console(std::string(link.cor_escrita_ok) + " " + texto + NORMAL);
         log.Linha(texto);
         assenta([&] {
@@ -442,8 +441,8 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, A
         const std::int64_t agora = Agora_ms();
         estado_.qualidade.Leitura_Boa(n, agora);
         estado_.amostras.Publica_Leitura_Boa(n, *valor, agora);
-        const std::string linha = "Read " + num(n, 3) + ": " + num(registro, link.largura_registro) + " -> " +
-                                  esquerda(r.Msg, 15) + ": " + num(*valor, 3);
+        const std::string linha = "Read " + Texto_Numero(n, 3) + ": " + Texto_Numero(registro, link.largura_registro) + " -> " +
+                                  Alinha_Esquerda(r.Msg, 15) + ": " + Texto_Numero(*valor, 3);
         Console(linha);
         log.Linha(linha);
         Atualiza_Msg_RX_Error(estado_.Eddress_Show.load(), 0);
@@ -456,7 +455,7 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, A
             estado_.qualidade.Leitura_Falha(n);
             Publica_Leitura_Falha(n, Agora_ms());
         }
-        const std::string texto = num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
+        const std::string texto = Texto_Numero(n, 3) + " - " + Texto_Numero(registro) + ": Error " + Alinha_Esquerda(r.Msg, 15);
         Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
         log.Linha(link.antes_falha_leitura + texto + link.depois_falha_leitura);
         if (link.limpa_apos_falha) {
