@@ -15,15 +15,17 @@
 
 namespace {
 
-// The note at the right end of the bar takes the room it needs when the bar has it; where the
-// bar is narrower (a laptop's screen) the note is cut short with "…" inside the window, and its
-// tooltip has it whole. Its text stays the whole note.
+// The note at the right end of the bar asks for the room it needs, up to MINIMO_PX, and is in the
+// bar's font: while a note is shown the bar's font gets smaller for it, as for a narrow window.
+// What still does not fit (a long note on a laptop's screen) is cut short with "…" inside the
+// window, and the tooltip has it whole. Its text stays the whole note.
 class Nota_Operador : public QLabel {
   public:
+    static constexpr int MINIMO_PX = 360;
     QSize minimumSizeHint() const override {
         const QMargins m = contentsMargins();
-        return QSize(fontMetrics().horizontalAdvance(QString(QChar(0x2026))) + m.left() + m.right(),
-                     QLabel::minimumSizeHint().height());
+        const int texto = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 1;
+        return QSize(std::min(texto, MINIMO_PX) + m.left() + m.right(), QLabel::minimumSizeHint().height());
     }
 
   protected:
@@ -47,7 +49,7 @@ class Nota_Operador : public QLabel {
 const char* const Barra_Status::ESTILO_OFF_LINE = "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0);";
 const char* const Barra_Status::ESTILO_OFF_LINE_STOP = "color: rgb(255, 255, 255);\nbackground-color: rgb(255, 0, 0)";
 
-Barra_Status::Barra_Status(QMainWindow& janela, const Catalogo& catalogo) {
+Barra_Status::Barra_Status(QMainWindow& janela, const Catalogo& catalogo) : janela_(janela) {
     // Which counter the device status fields show.
     escolha_ = new QComboBox;
     escolha_->setObjectName(QStringLiteral("comboBox_Status_Escolha"));
@@ -77,6 +79,7 @@ Barra_Status::Barra_Status(QMainWindow& janela, const Catalogo& catalogo) {
     aviso_->setObjectName(QStringLiteral("label_Aviso_Operador"));
     aviso_->setStyleSheet(QStringLiteral("QLabel { color: rgb(200, 0, 0); font-weight: bold; padding: 0 6px; }"));
     aviso_->setMaximumWidth(600);  // a long note never widens the window; its tooltip has it whole
+    aviso_->setProperty("fonte_da_barra", true);  // in the bar's font, though it has a style of its own
     barra->addPermanentWidget(aviso_);
     barra->addWidget(rotulo_status);
     barra->addWidget(status_);
@@ -136,6 +139,7 @@ void Barra_Status::Avisa(const QString& texto, std::int64_t agora_ms) {
     aviso_->setText(texto);
     aviso_->setToolTip(texto);
     aviso_ate_ms_ = agora_ms + AVISO_MS;
+    Reajusta_Barra_Status(janela_);
 }
 
 void Barra_Status::Tique(std::int64_t agora_ms) {
@@ -143,4 +147,5 @@ void Barra_Status::Tique(std::int64_t agora_ms) {
     aviso_ate_ms_ = 0;
     aviso_->clear();
     aviso_->setToolTip(QString());
+    Reajusta_Barra_Status(janela_);
 }

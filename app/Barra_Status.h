@@ -43,6 +43,7 @@ class Barra_Status {
     void Tique(std::int64_t agora_ms);
 
   private:
+    QMainWindow& janela_;
     QComboBox* escolha_ = nullptr;
     QLineEdit* status_ = nullptr;
     std::vector<QLineEdit*> campos_;  // by device number (entry 0 unused)
