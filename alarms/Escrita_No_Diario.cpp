@@ -7,13 +7,14 @@ bool Monta_Texto_Escrita(const Catalogo& catalogo, int slot, Numero valor, int e
     const Valor_Catalogo& linha = catalogo.Slot(slot);
     if (linha.registro == nullptr) return false;
     const Descricao_Registro& r = *linha.registro;
-    // A write names what it writes: its own label, else the quantity read at its slot; the value as
-    // the panels show it where the register is a measurement or a setting, else as sent.
+    // A write names what it writes: its own label, else the quantity read at its slot; the value sent
+    // (the whole register value) as the panels show it where the register is a measurement or a
+    // setting, else as it is.
     const std::string nome = eq >= 1 && eq <= catalogo.Total_Equipamentos() ? catalogo.Equipamento(eq).nome : "";
     saida.texto = nome.empty() ? std::string(r.grandeza) : nome + " · " + r.grandeza;
     const long bruto = Valor_Registro(valor.toDouble());
     if ((linha.tipo == Tipo_Valor::Medicao || linha.tipo == Tipo_Valor::Ajuste) && linha.regra == nullptr) {
-        saida.valor = Texto_Valor(linha, valor.toDouble());
+        saida.valor = Texto_Valor(linha, static_cast<double>(bruto));
         if (linha.unidade != nullptr && *linha.unidade != '\0') saida.valor += std::string(" ") + linha.unidade;
     } else {
         saida.valor = std::to_string(bruto);
