@@ -1,7 +1,7 @@
 // Scan engine: the polling task on the controller's thread pool. It talks to the devices only
 // through the link adapter, stores what it reads in the slot tables, counts every message,
-// prints and logs it, and hands everything the GUI must show to a Tela_Scan, as queued calls
-// on the GUI thread.
+// prints and logs it, raises the refresh flag of each device it read in the supervision state,
+// and hands what else the GUI must show to a Tela_Scan, as queued calls on the GUI thread.
 #pragma once
 
 #include <QVariant>
