@@ -26,7 +26,9 @@ void Atalho(QAction* acao, const QKeySequence& tecla) {
 
 class Ajuste_Barra : public QObject {
   public:
-    Ajuste_Barra(QMainWindow& janela) : QObject(&janela), janela_(janela), fonte_(janela.statusBar()->font()) {
+    explicit Ajuste_Barra(QMainWindow& janela)
+        : QObject(&janela), janela_(janela), fonte_(janela.statusBar()->font()) {
+        setObjectName(QStringLiteral("ajuste_Barra_Status"));
         QStatusBar* barra = janela.statusBar();
         barra->setSizeGripEnabled(false);
         barra->setMinimumWidth(1);
@@ -37,7 +39,6 @@ class Ajuste_Barra : public QObject {
         return QObject::eventFilter(objeto, evento);
     }
 
-  private:
     void Ajusta() {
         QStatusBar* barra = janela_.statusBar();
         const int largura = janela_.width();
@@ -59,6 +60,8 @@ class Ajuste_Barra : public QObject {
             if (barra->layout()->minimumSize().width() <= largura) return;
         }
     }
+
+  private:
     QMainWindow& janela_;
     const QFont fonte_;
 };
@@ -67,6 +70,12 @@ class Ajuste_Barra : public QObject {
 
 void Ajusta_Barra_Status(QMainWindow& janela) {
     new Ajuste_Barra(janela);
+}
+
+void Reajusta_Barra_Status(QMainWindow& janela) {
+    if (auto* a = static_cast<Ajuste_Barra*>(
+            janela.findChild<QObject*>(QStringLiteral("ajuste_Barra_Status"), Qt::FindDirectChildrenOnly)))
+        a->Ajusta();
 }
 
 QAction* Monta_Menus_Painel(QMainWindow& janela, Ui_Quiral_Apresentacao& ui, Vista_Painel& vista) {
@@ -139,4 +148,10 @@ QAction* Monta_Menus_Painel(QMainWindow& janela, Ui_Quiral_Apresentacao& ui, Vis
         janela.menuBar()->setCornerWidget(botoes, Qt::TopRightCorner);
     }
     return ajustar;
+}
+
+void Habilita_Run_Stop(Ui_Quiral_Apresentacao& ui, bool play, bool pause, bool stop) {
+    ui.action_Pause->setEnabled(pause);
+    ui.action_Stop->setEnabled(stop);
+    ui.action_Play->setEnabled(play);
 }

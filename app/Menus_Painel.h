@@ -19,3 +19,8 @@ QAction* Monta_Menus_Painel(QMainWindow& janela, Ui_Quiral_Apresentacao& ui, Vis
 // The status bar keeps to the window's width: its font is made smaller, down to 70 %, as the
 // window gets narrower than the bar needs; the bar never makes the window wider than its screen.
 void Ajusta_Barra_Status(QMainWindow& janela);
+// The same again now, for a bar whose widgets changed what they need (a note came or went).
+void Reajusta_Barra_Status(QMainWindow& janela);
+
+// Which of Play, Pause and Stop can be chosen (the menu entries and their buttons).
+void Habilita_Run_Stop(Ui_Quiral_Apresentacao& ui, bool play, bool pause, bool stop);

@@ -3,7 +3,19 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <algorithm>
+
+#include "ui_Tela_Inic_V03.h"
+
+Vista_Painel* Vista_Painel::Do_Formulario(Ui_Quiral_Apresentacao& ui) {
+    QWidget* desenho = ui.scrollArea->takeWidget();
+    auto* vista = new Vista_Painel(desenho, ui.centralwidget);
+    delete ui.gridLayout->replaceWidget(ui.scrollArea, vista);
+    delete ui.scrollArea;
+    ui.scrollArea = nullptr;
+    return vista;
+}
 
 Vista_Painel::Vista_Painel(QWidget* painel, QWidget* pai) : QGraphicsView(pai), painel_(painel) {
     setObjectName(QStringLiteral("vista_Painel"));

@@ -9,11 +9,14 @@
 #include <QGraphicsView>
 
 class QGraphicsProxyWidget;
+class Ui_Quiral_Apresentacao;
 
 class Vista_Painel : public QGraphicsView {
   public:
     // Takes `painel` (a widget of fixed size, usually the scroll area's contents) into the view.
     Vista_Painel(QWidget* painel, QWidget* pai);
+    // Takes the main panel form's drawing out of its scroll area into a view put in the area's place.
+    static Vista_Painel* Do_Formulario(Ui_Quiral_Apresentacao& ui);
     ~Vista_Painel() override;
 
     // true: the panel scales to the view; false: the form's own size, with scroll bars.

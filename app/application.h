@@ -15,20 +15,19 @@
 #include "Registro_Equipamentos.h"
 #include "Tela_Equipamento.h"
 
+#include "Composicao_Programa.h"
+#include "Fim_Ao_Fechar.h"
+#include "Indicador_Alarmes.h"
+#include "Janelas_Mensagem.h"
+
 class Aviso_Alarmes;
 class Banco_Dados;
-class Destino_Banco;
+class Barra_Status;
 class Diario_Recente;
 class Janela_Alarmes;
 class Publicador_Mqtt;
-class QComboBox;
-class QLineEdit;
-class QLabel;
-class QPushButton;
 class Servico_Alarmes;
-struct Opcoes_Programa;
 class QMainWindow;
-class QThreadPool;
 class QTimer;
 class Janela_Comunicacao;
 class Janela_Estatistica;
@@ -36,25 +35,7 @@ class Janela_Tempo;
 class Lugar_Janelas;
 class Vista_Painel;
 class Tendencias;
-class Ui_Mesg_erro_ok;
-class Ui_Messagem_error;
 class Ui_Quiral_Apresentacao;
-
-struct Opcoes_Controlador {
-    // The data folder, where the store keeps the alarm journal, the alarms' states and the trends
-    // history across restarts. Empty: no store (the alarms and the journal live in memory only).
-    std::string pasta_dados;
-};
-
-// Watches the main panel: its close ends the program.
-class Fim_Ao_Fechar : public QObject {
-  public:
-    explicit Fim_Ao_Fechar(std::function<void()> ao_fechar) : ao_fechar_(std::move(ao_fechar)) {}
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
-  private:
-    std::function<void()> ao_fechar_;
-};
 
 class VisualizerApp : private Tela_Scan {
   public:
@@ -100,27 +81,30 @@ class VisualizerApp : private Tela_Scan {
     void Inicia_Publicacao(const Opcoes_Programa& opcoes);
     // A note of the update check at the right end of the menu bar, the details in its tooltip (after
     // show_tela_escolha).
-    void Mostra_Aviso_Atualizacao(const QString& texto, const QString& detalhe);
+    void Mostra_Aviso_Atualizacao(const QString& texto, const QString& detalhe) {
+        if (indicador_) indicador_->Mostra_Aviso_Atualizacao(texto, detalhe);
+    }
     // ---- What it holds ----------------------------------------------------------------------
     QMainWindow* Janela_Principal() const { return tela_escolha_.get(); }  // null before show_tela_escolha
     Tela_Equipamento& Tela(int eq) const { return *telas_.at(static_cast<std::size_t>(eq - 1)); }
     const std::vector<std::unique_ptr<Tela_Equipamento>>& Telas() const { return telas_; }
-    Estado_Supervisao& Estado() { return estado_; }
-    Supervisorio_Modbus& Link() { return motor_->supervisorio_Modbus; }
+    Estado_Supervisao& estado() { return estado_; }
+    Supervisorio_Modbus& Link() { return partes_->motor().supervisorio_Modbus; }
     Janela_Comunicacao& Comunicacao() { return *comunicacao_; }
     Janela_Estatistica& Estatistica() { return *estatistica_; }
     Janela_Tempo& Tempo() { return *tempo_; }
     Vista_Painel* Vista() const { return vista_; }         // the panel's drawing (after show_tela_escolha)
     Lugar_Janelas* Lugares() const { return lugares_; }    // where the other windows open
-    Aviso_Alarmes* Aviso() const { return aviso_; }        // the blink and tone of new alarms
-    QMainWindow* Janela_Erro_Ok() const { return Tela_Msg_Erro_ok_.get(); }
-    QMainWindow* Janela_Erro_Porta() const { return Tela_Error_.get(); }
-    Tendencias& Graficos() { return *tendencias_; }  // the trends: history, collector and window
-    Servico_Alarmes& Alarmes() { return *alarmes_; }
-    Janela_Alarmes& Tela_Alarmes() { return *janela_alarmes_; }
-    const Diario_Recente& Diario() const { return *diario_recente_; }  // the newest journal lines
-    Banco_Dados* Banco() { return banco_.get(); }  // null without a data folder
-    Publicador_Mqtt* Publicador() { return publicador_.get(); }
+    // The blink and tone of new alarms (after show_tela_escolha).
+    Aviso_Alarmes* Aviso() const { return indicador_ ? indicador_->aviso() : nullptr; }
+    QMainWindow* Janela_Erro_Ok() const { return mensagens_->erro(); }
+    QMainWindow* Janela_Erro_Porta() const { return mensagens_->pergunta(); }
+    Tendencias& graficos() { return partes_->tendencias(); }  // the trends: history, collector and window
+    Servico_Alarmes& Alarmes() { return partes_->alarmes(); }
+    Janela_Alarmes& Tela_Alarmes() { return partes_->janela_alarmes(); }
+    const Diario_Recente& Diario() const { return partes_->diario(); }  // the newest journal lines
+    Banco_Dados* Banco() { return partes_->banco(); }  // null without a data folder
+    Publicador_Mqtt* Publicador() { return partes_->publicador(); }
     QTimer& Relogio() { return *timer_; }
     const Imagens_Led& Leds() const { return leds_; }
 
@@ -128,25 +112,18 @@ class VisualizerApp : private Tela_Scan {
     // The statistics refresh of one device: its row of the statistics window and its status-bar
     // field; the first step of every device refresh routine.
     void Atualiza_Linha_Estatistica(int eq);
-    void Monta_Barra_Status();
     void Conecta_Tela_Apresentacao();
     void Mostra_Qualidade_Todos();
     // A note to the operator on the main window's status bar, for a few seconds.
     void Avisa_Operador(const QString& texto);
-    void Mostra_Indicador_Alarmes();
-    void Ajusta_Canto_Menu();
-    void Registra_Escrita(int slot, Numero valor, int eq);
-    void Status_Off_Line(const char* estilo);
 
     // What the scan engine tells the GUI.
     void Mostra_Status_Scan(const QString& texto, const QString& estilo) override;
     void Prepara_Mensagem_Erro(const QString& texto) override;
     void Pergunta_Erro_Porta() override;
     void Para_Scan() override;
-    void Falha_Do_Scan(const QString& relatorio) override;
     void Fim_Do_Scan() override;
     void Escrita_Desistida(int n) override;
-    void Marca_Atualizacao(int eq) override;  // scan thread
 
     const Catalogo catalogo_;
     Estado_Supervisao estado_;
@@ -156,43 +133,21 @@ class VisualizerApp : private Tela_Scan {
 
     std::unique_ptr<QMainWindow> tela_escolha_;  // the main panel
     std::unique_ptr<Ui_Quiral_Apresentacao> App_show;
-    QComboBox* comboBox_Status_Escolha = nullptr;
-    QLineEdit* lineEdit_Status_Super = nullptr;
-    std::vector<QLineEdit*> campos_status_;  // by device number (entry 0 unused)
+    std::unique_ptr<Barra_Status> barra_status_;          // in the main panel
+    std::unique_ptr<Indicador_Alarmes> indicador_;        // in the main panel's menu bar
 
-    std::unique_ptr<QMainWindow> Tela_Error_;
-    std::unique_ptr<Ui_Messagem_error> App_Error;
-    std::unique_ptr<QMainWindow> Tela_Msg_Erro_ok_;
-    std::unique_ptr<Ui_Mesg_erro_ok> App_Error_ok;
-    bool Msg_Erro_ok_conectado = false;
-    bool Tela_Error_conectado = false;
+    std::unique_ptr<Janelas_Mensagem> mensagens_;  // the communication error and the port question
 
-    std::unique_ptr<QThreadPool> threadpool_;
-    std::unique_ptr<Motor_Scan> motor_;
+    const std::string usuario_;
+    std::unique_ptr<Composicao_Programa> partes_;
     std::unique_ptr<Janela_Comunicacao> comunicacao_;
     std::unique_ptr<Janela_Estatistica> estatistica_;
     std::unique_ptr<Janela_Tempo> tempo_;
-    std::unique_ptr<Tendencias> tendencias_;
-    std::unique_ptr<Banco_Dados> banco_;
-    std::unique_ptr<Destino_Banco> destino_banco_;
-    std::unique_ptr<Diario_Recente> diario_recente_;
-    std::shared_ptr<Fila_Amostras> fila_alarmes_;
-    std::unique_ptr<Servico_Alarmes> alarmes_;
-    std::unique_ptr<Janela_Alarmes> janela_alarmes_;
-    std::unique_ptr<Publicador_Mqtt> publicador_;
     Vista_Painel* vista_ = nullptr;        // in the main panel
     Lugar_Janelas* lugares_ = nullptr;     // owned by the main panel
-    Aviso_Alarmes* aviso_ = nullptr;       // owned by the main panel
-    QPushButton* indicador_alarmes_ = nullptr;  // the main panel's compact alarm indicator
-    QLabel* aviso_atualizacao_ = nullptr;       // beside it: a note of the update check
-    std::uint64_t versao_indicador_ = ~0ull;
-    int tiques_qualidade_ = 0;
-    QLabel* aviso_operador_ = nullptr;  // the status bar's note to the operator
-    std::int64_t aviso_ate_ms_ = 0;     // when it goes (0: shown for good, or none)
-    static constexpr std::int64_t AVISO_MS = 6000;
+    int tiques_qualidade_ = 0;             // ticks since the last look at every device's liveness
     // Polling ends with the main panel's close, not only when the event loop has ended.
     std::unique_ptr<Fim_Ao_Fechar> fim_ao_fechar_ =
-        std::make_unique<Fim_Ao_Fechar>([this] { estado_.Set_Scan_Equipamento = false; });  // ticks since the last look at every device's liveness
-    const std::string usuario_;
+        std::make_unique<Fim_Ao_Fechar>([this] { estado_.Set_Scan_Equipamento = false; });
     std::unique_ptr<QTimer> timer_;
 };

@@ -44,6 +44,11 @@ class Estado_Supervisao {
     // Raised by the scan thread and by operator handlers, cleared by the 10 ms dispatch; all
     // raised at start so the first tick draws everything.
     std::vector<std::atomic<bool>> Atualiza_Equipamento;
+    // Raises device eq's refresh flag (nothing for a number outside the catalogue); any thread.
+    void Marca_Atualizacao(int eq) {
+        if (eq >= 1 && static_cast<std::size_t>(eq) < Atualiza_Equipamento.size())
+            Atualiza_Equipamento[static_cast<std::size_t>(eq)].store(true);
+    }
     std::vector<Contadores_Msg> Contadores_Equipamento;
 
     // ---- Polling ----------------------------------------------------------------------------

@@ -19,9 +19,6 @@ struct Numero {
     constexpr Numero(I i) : v(static_cast<double>(i)), real(false) {}
     constexpr Numero(double d) : v(d), real(true) {}
 
-    static constexpr Numero inteiro(long long i) { return Numero(i); }
-    static constexpr Numero real_(double d) { return Numero(d); }
-
     // Integer part as the devices see it (truncated toward zero, like int() would).
     long long toInt() const { return static_cast<long long>(v); }
     double toDouble() const { return v; }

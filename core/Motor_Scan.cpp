@@ -27,7 +27,6 @@ const char* const AZUL = "\x1b[44m";
 const char* const MAGENTA = "\x1b[45m";
 const char* const NORMAL = "\x1b[0;0;0m";
 
-// Gateway image: registers 0..177 mirror the slots, read in two blocks.
 // Gateway image: registers 0 .. Total_Slots() - 1 mirror the slots, read in two blocks.
 constexpr int BLOCO_1_QUANTIDADE = 100;
 constexpr int BLOCO_2_INICIO = 100;
@@ -35,18 +34,18 @@ constexpr int BLOCO_2_INICIO = 100;
 void Console(const std::string& linha) { Escreve_Console(linha); }
 
 // Columns are counted in characters, as the labels carry UTF-8 text and escapes.
-std::string esquerda(const std::string& s, std::size_t largura) {
+std::string Alinha_Esquerda(const std::string& s, std::size_t largura) {
     const std::size_t n = Conta_Caracteres(s);
     return n >= largura ? s : s + std::string(largura - n, ' ');
 }
 
-std::string direita(const std::string& s, std::size_t largura) {
+std::string Alinha_Direita(const std::string& s, std::size_t largura) {
     const std::size_t n = Conta_Caracteres(s);
     return n >= largura ? s : std::string(largura - n, ' ') + s;
 }
 
-std::string num(long long v, std::size_t largura = 0) {
-    return direita(Numero(v).texto(), largura);
+std::string Texto_Numero(long long v, std::size_t largura = 0) {
+    return Alinha_Direita(Numero(v).texto(), largura);
 }
 
 void Status_Off_Line(Tela_Scan& tela) {
@@ -273,10 +272,8 @@ void Motor_Scan::Falha_Gateway() {
             estado_.qualidade.Leitura_Falha(n);
             Publica_Leitura_Falha(n, agora);
             Atualiza_Msg_RX_Error(r.Address.load(), 1);
-            if (enviados)
-                Set_Atualiza_Tela(r.Address.load());
-            else if (const int eq = estado_.Equipamento_Do_Endereco(r.Address.load()); eq != 0)
-                tela_.Marca_Atualizacao(eq);
+            Marca_Slot(n);
+            if (enviados) Set_Atualiza_Tela(r.Address.load());
         }
     }
     Publica_Gateway(Amostra::Tipo::Gateway_Falhou);
@@ -292,8 +289,11 @@ void Motor_Scan::Falha_Gateway() {
 void Motor_Scan::Set_Atualiza_Tela(int Eddress) {
     const int eq = estado_.Equipamento_Do_Endereco(Eddress);
     if (eq == 0) return;
-    tela_.Marca_Atualizacao(eq);
     ++estado_.Contadores_Equipamento[static_cast<std::size_t>(eq)].TX;
+}
+
+void Motor_Scan::Marca_Slot(int n) {
+    estado_.Marca_Atualizacao(estado_.catalogo().Equipamento_Do_Slot(n));
 }
 
 void Motor_Scan::Atualiza_Msg_RX_Error(int Eddress, int Tipo) {
@@ -386,7 +386,7 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
     Arquivo_Log log(link.log_escrita, logs_com_falha_);
     const int eq = estado_.catalogo().Equipamento_Do_Slot(n);
     w.Na_Linha = pedido;
-    if (eq != 0) tela_.Marca_Atualizacao(eq);
+    estado_.Marca_Atualizacao(eq);
     struct Fora_Da_Linha {
         Write_Registro_Dic& w;
         ~Fora_Da_Linha() { w.Na_Linha = 0; }
@@ -401,7 +401,7 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
                 w.Flag = false;  // given up
             if (link.desiste_ao_gastar_a_ultima && w.Retry.load() == 0) w.Flag = false;
         });
-        const std::string texto = num(n, 3) + " Error write - " + num(registro, 3) + " :" + w.Msg;
+        const std::string texto = Texto_Numero(n, 3) + " Error write - " + Texto_Numero(registro, 3) + " :" + w.Msg;
         Console(std::string(link.cor_escrita_falha) + " " + texto + NORMAL);
         log.Linha(link.antes_falha_escrita + texto);
         const bool desistiu = !w.Flag.load() && !outro_pedido();
@@ -409,11 +409,11 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
                         w.Flag.load() ? Amostra::Resultado_Escrita::Falhou : Amostra::Resultado_Escrita::Desistiu);
         if (desistiu) Desiste(n, pedido);
         w.Na_Linha = 0;
-        if (eq != 0) tela_.Marca_Atualizacao(eq);
+        estado_.Marca_Atualizacao(eq);
         esperas_->Espera_Linha(1.0);
     } else {
-        const std::string texto = num(n, 3) + " write ok -" + w.Msg + " Registro: " + num(registro, 3) +
-                                  " - valor:" + direita(valor.texto(), 4);
+        const std::string texto = Texto_Numero(n, 3) + " write ok -" + w.Msg + " Registro: " + Texto_Numero(registro, 3) +
+                                  " - valor:" + Alinha_Direita(valor.texto(), 4);
         Console(std::string(link.cor_escrita_ok) + " " + texto + NORMAL);
         log.Linha(texto);
         assenta([&] {
@@ -422,7 +422,7 @@ void Motor_Scan::Envia_Escrita(int n, int enviado, const Estilo_Link& link) {
         });
         Publica_Escrita(n, valor, Amostra::Resultado_Escrita::Enviada);
         w.Na_Linha = 0;
-        if (eq != 0) tela_.Marca_Atualizacao(eq);
+        estado_.Marca_Atualizacao(eq);
     }
 }
 
@@ -441,8 +441,8 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, A
         const std::int64_t agora = Agora_ms();
         estado_.qualidade.Leitura_Boa(n, agora);
         estado_.amostras.Publica_Leitura_Boa(n, *valor, agora);
-        const std::string linha = "Read " + num(n, 3) + ": " + num(registro, link.largura_registro) + " -> " +
-                                  esquerda(r.Msg, 15) + ": " + num(*valor, 3);
+        const std::string linha = "Read " + Texto_Numero(n, 3) + ": " + Texto_Numero(registro, link.largura_registro) + " -> " +
+                                  Alinha_Esquerda(r.Msg, 15) + ": " + Texto_Numero(*valor, 3);
         Console(linha);
         log.Linha(linha);
         Atualiza_Msg_RX_Error(estado_.Eddress_Show.load(), 0);
@@ -455,7 +455,7 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, A
             estado_.qualidade.Leitura_Falha(n);
             Publica_Leitura_Falha(n, Agora_ms());
         }
-        const std::string texto = num(n, 3) + " - " + num(registro) + ": Error " + esquerda(r.Msg, 15);
+        const std::string texto = Texto_Numero(n, 3) + " - " + Texto_Numero(registro) + ": Error " + Alinha_Esquerda(r.Msg, 15);
         Console(std::string(VERMELHO) + " " + texto + " " + NORMAL);
         log.Linha(link.antes_falha_leitura + texto + link.depois_falha_leitura);
         if (link.limpa_apos_falha) {
@@ -468,14 +468,14 @@ void Motor_Scan::Registra_Leitura(int n, const long* valor, Resposta resposta, A
 
 void Motor_Scan::Desiste(int n, unsigned pedido) {
     estado_.Write_Registro_RS485[n].Desistido = pedido;
-    if (const int eq = estado_.catalogo().Equipamento_Do_Slot(n); eq != 0) tela_.Marca_Atualizacao(eq);
+    Marca_Slot(n);
     Na_Tela([this, n] { tela_.Escrita_Desistida(n); });
 }
 
 void Motor_Scan::Pula_Leitura(int n) {
     estado_.qualidade.Leitura_Falha(n);
     Publica_Leitura_Falha(n, Agora_ms());
-    if (const int eq = estado_.catalogo().Equipamento_Do_Slot(n); eq != 0) tela_.Marca_Atualizacao(eq);
+    Marca_Slot(n);
 }
 
 void Motor_Scan::Linha_Responde(bool responde) {
@@ -495,7 +495,7 @@ void Motor_Scan::Linha_Responde(bool responde) {
         }
     }
     estado_.amostras.Publica(a);
-    for (int eq = 1; eq <= estado_.Total_Equipamentos(); ++eq) tela_.Marca_Atualizacao(eq);
+    for (int eq = 1; eq <= estado_.Total_Equipamentos(); ++eq) estado_.Marca_Atualizacao(eq);
 }
 
 void Motor_Scan::Unidade_Respondeu(int endereco, bool respondeu) {
@@ -619,6 +619,7 @@ void Motor_Scan::Scan_Equipamentos_Serial() {
             --estado_.Retry_write;
             break;
         }
+        Marca_Slot(n);
         Set_Atualiza_Tela(estado_.Eddress_Show.load());
         if (!Continua_Scan()) break;
     }
@@ -722,6 +723,7 @@ void Motor_Scan::Scan_Equipamentos_TCP() {
                                   : equipamento_respondeu ? Resposta::Valor_Ruim
                                                           : Resposta::Sem_Resposta;
         Registra_Leitura(n, valor, resposta, log, GATEWAY);
+        Marca_Slot(n);
         Set_Atualiza_Tela(estado_.Eddress_Show.load());
         if (!Continua_Scan()) break;
     }

@@ -1,7 +1,7 @@
 // Scan engine: the polling task on the controller's thread pool. It talks to the devices only
 // through the link adapter, stores what it reads in the slot tables, counts every message,
-// prints and logs it, and hands everything the GUI must show to a Tela_Scan, as queued calls
-// on the GUI thread.
+// prints and logs it, raises the refresh flag of each device it read in the supervision state,
+// and hands what else the GUI must show to a Tela_Scan, as queued calls on the GUI thread.
 #pragma once
 
 #include <QVariant>
@@ -48,7 +48,8 @@ class Motor_Scan {
     void Scan_Eddress_TCP();
     void Scan_Equipamentos_TCP();
     void Scan_Equipamentos_Write_TCP();
-    // Raises the refresh flag of the device with unit address Eddress and counts a TX for it.
+    // Counts a TX for the device with unit address Eddress (a finished slot counts for the unit
+    // last selected).
     void Set_Atualiza_Tela(int Eddress);
     // Counts an RX (Tipo 0) or an Error (any other Tipo) for the device with unit address Eddress.
     void Atualiza_Msg_RX_Error(int Eddress, int Tipo = 0);
@@ -74,6 +75,8 @@ class Motor_Scan {
     void Registra_Leitura(int n, const long* valor, Resposta resposta, Arquivo_Log& log, const Estilo_Link& link);
     // The slot was not asked in this cycle: its unit did not answer a read of this cycle before.
     void Pula_Leitura(int n);
+    // Raises the refresh flag of slot n's device in the supervision state.
+    void Marca_Slot(int n);
     // The write request `pedido` of slot n is given up: the screens and the operator learn of it.
     void Desiste(int n, unsigned pedido);
     // The engine's verdict on the line as a whole; told once per change.

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cstdint>
 #include <cstdlib>
@@ -18,77 +19,101 @@
 
 namespace {
 
-std::string nome_do_tipo(const std::type_info& tipo) {
+std::string Nome_Do_Tipo(const std::type_info& tipo) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(tipo.name(), nullptr, nullptr, &status),
                                                 std::free);
     return status == 0 && nome ? std::string(nome.get()) : std::string(tipo.name());
 }
 
+}  // namespace
+
 // Every receiver's calls wait in one queue, in posting order, under a standard mutex the thread
 // checker sees; an eventfd wakes the receivers' thread, whose socket notifier runs them. Nothing
 // of Qt is touched by the posting thread (Qt's own event queue grows under locks the checker
-// cannot see).
-struct Fila_Chamadas {
+// cannot see). One queue for all receivers keeps the order between them: the engine's calls run
+// before the end of the task that made them.
+class Fila_Chamadas {
+  public:
+    Fila_Chamadas() : fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~Fila_Chamadas() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fila_Chamadas(const Fila_Chamadas&) = delete;
+    Fila_Chamadas& operator=(const Fila_Chamadas&) = delete;
+
+    void Executa_Pendentes() {
+        std::uint64_t n = 0;
+        while (::read(fd, &n, sizeof n) > 0) {
+        }
+        for (;;) {
+            std::function<void()> chamada;
+            {
+                std::lock_guard<std::mutex> trava(mutex);
+                // A call runs only while its receiver lives; one taken at a time, so a call that
+                // deletes a receiver drops that receiver's later calls.
+                while (!chamadas.empty() && !vivos.count(chamadas.front().first)) chamadas.pop_front();
+                if (chamadas.empty()) return;
+                chamada = std::move(chamadas.front().second);
+                chamadas.pop_front();
+            }
+            chamada();
+        }
+    }
+
     std::mutex mutex;
     std::deque<std::pair<const Receptor_Chamadas*, std::function<void()>>> chamadas;
     std::set<const Receptor_Chamadas*> vivos;
-    int fd = -1;
-    QSocketNotifier* aviso = nullptr;  // on the receivers' thread
+    const int fd;
 };
 
-Fila_Chamadas& Fila() {
-    static Fila_Chamadas fila;
-    return fila;
-}
+namespace {
 
-void Executa_Pendentes() {
-    Fila_Chamadas& f = Fila();
-    std::uint64_t n = 0;
-    while (::read(f.fd, &n, sizeof n) > 0) {
+constexpr const char* NOME_DONO_FILA = "norvex_fila_chamadas";
+
+// The application object owns the queue's notifier and one hold on the queue: both go with the
+// application. Each receiver holds the queue too, so a receiver that outlives the application
+// still finds it (its calls then never run).
+class Dono_Fila : public QObject {
+  public:
+    explicit Dono_Fila(QObject* aplicacao) : QObject(aplicacao), fila(std::make_shared<Fila_Chamadas>()) {
+        setObjectName(QLatin1String(NOME_DONO_FILA));
+        auto* aviso = new QSocketNotifier(fila->fd, QSocketNotifier::Read, this);
+        Fila_Chamadas* f = fila.get();
+        QObject::connect(aviso, &QSocketNotifier::activated, this, [f] { f->Executa_Pendentes(); });
     }
-    for (;;) {
-        std::function<void()> chamada;
-        {
-            std::lock_guard<std::mutex> trava(f.mutex);
-            // A call runs only while its receiver lives; one taken at a time, so a call that
-            // deletes a receiver drops that receiver's later calls.
-            while (!f.chamadas.empty() && !f.vivos.count(f.chamadas.front().first)) f.chamadas.pop_front();
-            if (f.chamadas.empty()) return;
-            chamada = std::move(f.chamadas.front().second);
-            f.chamadas.pop_front();
-        }
-        chamada();
-    }
+    const std::shared_ptr<Fila_Chamadas> fila;
+};
+
+// The queue of the application the receivers live in (built with the first receiver, on the GUI
+// thread); without an application, a queue of the receiver's own whose calls never run.
+std::shared_ptr<Fila_Chamadas> Fila_Da_Aplicacao() {
+    QCoreApplication* aplicacao = QCoreApplication::instance();
+    if (aplicacao == nullptr) return std::make_shared<Fila_Chamadas>();
+    QObject* dono = aplicacao->findChild<QObject*>(QLatin1String(NOME_DONO_FILA), Qt::FindDirectChildrenOnly);
+    if (dono == nullptr) dono = new Dono_Fila(aplicacao);
+    return static_cast<Dono_Fila*>(dono)->fila;
 }
 
 }  // namespace
 
-Receptor_Chamadas::Receptor_Chamadas(QObject* pai) : QObject(pai) {
-    Fila_Chamadas& f = Fila();
-    std::lock_guard<std::mutex> trava(f.mutex);
-    if (f.fd < 0) {
-        f.fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        f.aviso = new QSocketNotifier(f.fd, QSocketNotifier::Read);
-        QObject::connect(f.aviso, &QSocketNotifier::activated, [] { Executa_Pendentes(); });
-    }
-    f.vivos.insert(this);
+Receptor_Chamadas::Receptor_Chamadas(QObject* pai) : QObject(pai), fila_(Fila_Da_Aplicacao()) {
+    std::lock_guard<std::mutex> trava(fila_->mutex);
+    fila_->vivos.insert(this);
 }
 
 Receptor_Chamadas::~Receptor_Chamadas() {
-    Fila_Chamadas& f = Fila();
-    std::lock_guard<std::mutex> trava(f.mutex);
-    f.vivos.erase(this);
+    std::lock_guard<std::mutex> trava(fila_->mutex);
+    fila_->vivos.erase(this);
 }
 
 void Receptor_Chamadas::Posta(std::function<void()> chamada) {
-    Fila_Chamadas& f = Fila();
     {
-        std::lock_guard<std::mutex> trava(f.mutex);
-        f.chamadas.emplace_back(this, std::move(chamada));
+        std::lock_guard<std::mutex> trava(fila_->mutex);
+        fila_->chamadas.emplace_back(this, std::move(chamada));
     }
     const std::uint64_t um = 1;
-    (void)!::write(f.fd, &um, sizeof um);
+    (void)!::write(fila_->fd, &um, sizeof um);
 }
 
 Worker::~Worker() {
@@ -109,11 +134,11 @@ void Worker::run() {
         valor = funcao_(progresso);
         falhou = false;
     } catch (const std::exception& e) {
-        tipo = nome_do_tipo(typeid(e));
+        tipo = Nome_Do_Tipo(typeid(e));
         mensagem = e.what();
     } catch (...) {
         const std::type_info* t = abi::__cxa_current_exception_type();
-        tipo = t != nullptr ? nome_do_tipo(*t) : std::string("unknown");
+        tipo = t != nullptr ? Nome_Do_Tipo(*t) : std::string("unknown");
         mensagem = "unknown failure";
     }
     if (falhou) {

@@ -8,9 +8,12 @@
 #include <QVariant>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+
+class Fila_Chamadas;
 
 // Progress reporting handed to the callable as its last argument.
 using Progress_Callback = std::function<void(int)>;
@@ -29,6 +32,11 @@ class Receptor_Chamadas : public QObject {
     // Runs `chamada` later on the GUI thread; safe from any thread while the object lives. Calls
     // still waiting when the object goes are dropped.
     void Posta(std::function<void()> chamada);
+
+  private:
+    // The application's queue of posted calls (shared by every receiver, freed with the last of
+    // them and the application).
+    const std::shared_ptr<Fila_Chamadas> fila_;
 };
 
 class WorkerSignals : public Receptor_Chamadas {

@@ -1,5 +1,6 @@
 // What the scan engine tells the GUI. The engine owns no widget: the controller implements this,
-// and the engine's tests record it.
+// and the engine's tests record it. Every call comes on the GUI thread; what the scan thread
+// itself hands over (values, counters, refresh flags) goes through the supervision state.
 #pragma once
 
 #include <QString>
@@ -17,14 +18,11 @@ class Tela_Scan {
     virtual void Pergunta_Erro_Porta() = 0;
     // The common stop routine: controls and slot values of Stop, "Off Line".
     virtual void Para_Scan() = 0;
-    // The polling task failed with this report (already printed); Fim_Do_Scan follows.
-    virtual void Falha_Do_Scan(const QString& relatorio) = 0;
+    // The polling task failed with this report (already printed); Fim_Do_Scan follows. Nothing
+    // more to do unless the receiver keeps the report.
+    virtual void Falha_Do_Scan(const QString& relatorio) { (void)relatorio; }
     // Polling has ended: the last task finished and no newer Play restarted it.
     virtual void Fim_Do_Scan() = 0;
     // The write of slot n was given up (no attempt left, or dropped): the operator is told.
     virtual void Escrita_Desistida(int n) { (void)n; }
-
-    // ---- Scan thread -------------------------------------------------------------------
-    // Raises the refresh flag of device eq (an EQ_ number).
-    virtual void Marca_Atualizacao(int eq) = 0;
 };

@@ -26,19 +26,19 @@ std::string Porta_Serial_Padrao() {
 
 namespace {
 
-std::string sem_brancos(const std::string& s) {
+std::string Sem_Brancos(const std::string& s) {
     std::size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
     while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
     return s.substr(a, b - a);
 }
 
-std::string texto_falha(const std::exception& e) {
+std::string Texto_Falha(const std::exception& e) {
     const char* w = e.what();
     return w != nullptr && *w != '\0' ? std::string(w) : std::string("failure");
 }
 
-std::string texto_errno(int erro) {
+std::string Texto_Errno(int erro) {
     switch (erro) {
         case ECONNREFUSED: return "connection refused";
         case ETIMEDOUT: return "time-out";
@@ -56,14 +56,14 @@ std::string Causa_Falha_Link(const std::exception& e) {
         switch (perdido->cause()) {
             case LinkLostError::Cause::timeout: return "time-out";
             case LinkLostError::Cause::closed: return "connection closed";
-            case LinkLostError::Cause::error: return texto_errno(perdido->error_number());
+            case LinkLostError::Cause::error: return Texto_Errno(perdido->error_number());
         }
     }
     if (const auto* sistema = dynamic_cast<const std::system_error*>(&e))
         if (sistema->code().category() == std::generic_category() ||
             sistema->code().category() == std::system_category())
-            return texto_errno(sistema->code().value());
-    return texto_falha(e);
+            return Texto_Errno(sistema->code().value());
+    return Texto_Falha(e);
 }
 
 // ---- Adapter -----------------------------------------------------------------------
@@ -95,7 +95,7 @@ bool Supervisorio_Modbus::Set_SerialEnable(bool Enable) {
 double Supervisorio_Modbus::Get_TimeOut() const { return viewtimeout.load(); }
 
 void Supervisorio_Modbus::Set_TimeOut(const std::string& texto) {
-    const std::string t = sem_brancos(texto);
+    const std::string t = Sem_Brancos(texto);
     double valor = 0;
     const char* inicio = t.data();
     if (!t.empty() && t[0] == '+') ++inicio;
@@ -160,7 +160,7 @@ void Supervisorio_Modbus::Set_Address(int valor) {
     viewAddress = valor;
 }
 
-std::string Supervisorio_Modbus::Get_SerialPort() const { return porta_serial(); }
+std::string Supervisorio_Modbus::Get_SerialPort() const { return Porta_Serial(); }
 
 void Supervisorio_Modbus::Set_SerialPort(const std::string& valor) {
     if (valor != Conf_Port_Comm.PortSerial) Error_Open_Com = 0;
@@ -169,7 +169,7 @@ void Supervisorio_Modbus::Set_SerialPort(const std::string& valor) {
     viewSerialPort = valor;
 }
 
-std::string Supervisorio_Modbus::Get_TCP_IP() const { return endereco_tcp(); }
+std::string Supervisorio_Modbus::Get_TCP_IP() const { return Endereco_Tcp(); }
 
 void Supervisorio_Modbus::Set_TCP_IP(const std::string& Address) {
     Conf_Port_Comm.TCPAddress = Address;
@@ -180,7 +180,7 @@ void Supervisorio_Modbus::Set_TCP_IP(const std::string& Address) {
 int Supervisorio_Modbus::Get_PORT_TCP_IP() const { return viewPortTCP.load(); }
 
 void Supervisorio_Modbus::Set_PORT_TCP_IP(const std::string& Port) {
-    const Inteiro_Lido n = Le_Inteiro(sem_brancos(Port));
+    const Inteiro_Lido n = Le_Inteiro(Sem_Brancos(Port));
     const bool cabe = n.situacao == Situacao_Entrada::Aceita && n.valor >= std::numeric_limits<int>::min() &&
                       n.valor <= std::numeric_limits<int>::max();
     Set_PORT_TCP_IP(cabe ? static_cast<int>(n.valor) : DEFAULT_PORT_TCP);
@@ -201,12 +201,12 @@ void Supervisorio_Modbus::Usa_Esperas(Esperas* esperas) {
 
 Esperas& Supervisorio_Modbus::Esperas_Link() const { return *esperas_.load(); }
 
-std::string Supervisorio_Modbus::porta_serial() const {
+std::string Supervisorio_Modbus::Porta_Serial() const {
     std::lock_guard<std::mutex> lock(textos_);
     return viewSerialPort;
 }
 
-std::string Supervisorio_Modbus::endereco_tcp() const {
+std::string Supervisorio_Modbus::Endereco_Tcp() const {
     std::lock_guard<std::mutex> lock(textos_);
     return viewIpAddress;
 }
@@ -237,11 +237,11 @@ bool Supervisorio_Modbus::Open_Port_Serial() {
     Error_Open_Com = 0;  // a new client: nothing is known of its port yet
     try {
         viewConfig.reset();  // releasing the previous client closes its port or connection
-        viewConfig = std::make_unique<ModbusClient>(porta_serial());
+        viewConfig = std::make_unique<ModbusClient>(Porta_Serial());
         viewConfig->baudrate(viewBaudrate.load());
         return true;
     } catch (const std::exception& e) {
-        Anota_Falha(texto_falha(e));
+        Anota_Falha(Texto_Falha(e));
     } catch (...) {
         Anota_Falha("failure");
     }
@@ -257,14 +257,14 @@ bool Supervisorio_Modbus::Open_Port_TCP(bool Enable) {
             viewConfig.reset();
             conexao_perdida_ = false;
             Anota_Causa_Gateway("");
-            viewConfig = std::make_unique<ModbusClient>(endereco_tcp(), viewPortTCP.load());
+            viewConfig = std::make_unique<ModbusClient>(Endereco_Tcp(), viewPortTCP.load());
             viewConfig->connect();
         } else if (viewConfig) {
             viewConfig->close();
         }
         return true;
     } catch (const std::exception& e) {
-        Anota_Falha(texto_falha(e));
+        Anota_Falha(Texto_Falha(e));
         if (Enable) Anota_Causa_Gateway(Causa_Falha_Link(e));
     } catch (...) {
         Anota_Falha("failure");
@@ -275,7 +275,7 @@ bool Supervisorio_Modbus::Open_Port_TCP(bool Enable) {
 bool Supervisorio_Modbus::conect_Serial() {
     try {
         viewConfig.reset();
-        viewConfig = std::make_unique<ModbusClient>(porta_serial());
+        viewConfig = std::make_unique<ModbusClient>(Porta_Serial());
         viewConfig->timeout(viewtimeout.load());
         viewConfig->parity(static_cast<Parity>(viewParity.load()));
         viewConfig->baudrate(viewBaudrate.load());
@@ -284,7 +284,7 @@ bool Supervisorio_Modbus::conect_Serial() {
         Error_Open_Com = 0;
         return true;
     } catch (const std::exception& e) {
-        Anota_Falha(texto_falha(e));
+        Anota_Falha(Texto_Falha(e));
     } catch (...) {
         Anota_Falha("failure");
     }
@@ -335,16 +335,16 @@ Leitura_Bloco Supervisorio_Modbus::readHoldingRegistersMultiple(int register_, i
         const std::vector<std::uint16_t> valores = viewConfig->read_holdingregisters(register_, quantity);
         return std::vector<long>(valores.begin(), valores.end());
     } catch (const ModbusException& e) {
-        Anota_Falha(texto_falha(e));  // the gateway answered: the link is alive
+        Anota_Falha(Texto_Falha(e));  // the gateway answered: the link is alive
     } catch (const IncompleteReplyError& e) {
-        Anota_Falha(texto_falha(e));  // so did this one, with too little
+        Anota_Falha(Texto_Falha(e));  // so did this one, with too little
     } catch (const std::invalid_argument& e) {
-        Anota_Falha(texto_falha(e));  // nothing was sent
+        Anota_Falha(Texto_Falha(e));  // nothing was sent
     } catch (const std::exception& e) {
         // No answer (the listener has ended, after its whole timeout without data or because the
         // gateway closed) or the request could not be sent: the client does not reconnect, so
         // the link is gone for this task.
-        Anota_Falha(texto_falha(e));
+        Anota_Falha(Texto_Falha(e));
         if (!viewSerialEnable.load()) {
             Anota_Causa_Gateway(Causa_Falha_Link(e));
             conexao_perdida_ = true;
@@ -376,7 +376,7 @@ bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
         }
         return true;
     } catch (const std::exception& e) {
-        Anota_Falha(texto_falha(e));
+        Anota_Falha(Texto_Falha(e));
     } catch (...) {
         Anota_Falha("failure");
     }

@@ -137,8 +137,8 @@ class Supervisorio_Modbus {
 
     void Anota_Falha(const std::string& texto);
     void Anota_Causa_Gateway(const std::string& causa);
-    std::string porta_serial() const;
-    std::string endereco_tcp() const;
+    std::string Porta_Serial() const;
+    std::string Endereco_Tcp() const;
 
     mutable std::mutex textos_;  // guards the two text mirrors and the last failure text
     std::string viewSerialPort;

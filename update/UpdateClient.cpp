@@ -93,23 +93,19 @@ fs::path Install_Lock_File(const fs::path& install_dir) {
 }
 
 bool Take_Install_Lock(const fs::path& install_dir) {
-    static fs::path held;  // the lock this process holds already
     const fs::path file = Install_Lock_File(install_dir);
-    if (held == file) return true;
     struct stat lock_file {};
     const bool exists = ::stat(file.c_str(), &lock_file) == 0;
-    // Handed over by the launcher (or by this program before it restarted into a new release): the
-    // same open lock, so taking it again succeeds at once.
+    // Handed over by the launcher (or by this program before it restarted into a new release), or
+    // taken already by this process: the same open lock, so taking it again succeeds at once.
     if (const char* given = std::getenv(INSTALL_LOCK_FD_VARIABLE); given && *given && exists) {
         char* end = nullptr;
         const long fd = std::strtol(given, &end, 10);
         struct stat open_file {};
         if (*end == '\0' && fd >= 0 && fd < 1024 && ::fstat(static_cast<int>(fd), &open_file) == 0 &&
             open_file.st_dev == lock_file.st_dev && open_file.st_ino == lock_file.st_ino &&
-            ::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0) {
-            held = file;
+            ::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0)
             return true;
-        }
     }
     // Open without close-on-exec: the program this one restarts into keeps the lock.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
@@ -119,7 +115,6 @@ bool Take_Install_Lock(const fs::path& install_dir) {
         return false;
     }
     ::setenv(INSTALL_LOCK_FD_VARIABLE, std::to_string(fd).c_str(), 1);
-    held = file;
     return true;
 }
 

@@ -236,7 +236,7 @@ double Pior_Tique(int& tiques) {
     QTimer avalanche;
     avalanche.setInterval(500);
     QObject::connect(&avalanche, &QTimer::timeout, [&] {
-        for (const Amostra& a : Avalanche_Leituras(1000, Agora_ms())) app.Estado().amostras.Publica(a);
+        for (const Amostra& a : Avalanche_Leituras(1000, Agora_ms())) app.estado().amostras.Publica(a);
     });
     tique.start();
     janela.start();

@@ -18,7 +18,7 @@ namespace {
 VisualizerApp* controlador = nullptr;
 
 void BM_TickSemAlteracao(benchmark::State& state) {
-    for (auto& f : controlador->Estado().Atualiza_Equipamento) f = false;
+    for (auto& f : controlador->estado().Atualiza_Equipamento) f = false;
     for (auto _ : state) controlador->Manipula_Tela_Apresentacao();
 }
 BENCHMARK(BM_TickSemAlteracao);
@@ -26,7 +26,7 @@ BENCHMARK(BM_TickSemAlteracao);
 // The health LEDs alone, with the Kalder state flipping every call (worst case: the
 // pictures really change each time).
 void BM_SaudeAlternando(benchmark::State& state) {
-    auto& dta = controlador->Estado().Read_Regitro_RS485[Read_KALDER_ST_DTA];
+    auto& dta = controlador->estado().Read_Regitro_RS485[Read_KALDER_ST_DTA];
     auto& kalder = static_cast<Tela_Kalder&>(controlador->Tela(EQ_KALDER));
     int n = 0;
     for (auto _ : state) {

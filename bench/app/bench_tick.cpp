@@ -101,7 +101,7 @@ void Set_Quality(Estado_Supervisao& estado, int tick, bool flapping) {
 
 Figures Run(VisualizerApp& app, int ticks, bool flapping) {
     Figures f;
-    Estado_Supervisao& estado = app.Estado();
+    Estado_Supervisao& estado = app.estado();
     for (int t = -50; t < ticks; ++t) {  // the first 50 warm the caches and are not counted
         Change_Values(estado, t);
         Set_Quality(estado, t, flapping);
@@ -129,7 +129,7 @@ Figures Run(VisualizerApp& app, int ticks, bool flapping) {
 
 // Median cost of each device's refresh and of its quality mark, values and quality changing.
 void Print_Parts(VisualizerApp& app, int ticks) {
-    Estado_Supervisao& estado = app.Estado();
+    Estado_Supervisao& estado = app.estado();
     const std::size_t n = app.Telas().size();
     std::vector<std::vector<double>> refresh(n), mark(n);
     for (int t = 0; t < ticks; ++t) {
@@ -192,14 +192,14 @@ int main(int argc, char** argv) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w != app.Janela_Principal() && qobject_cast<QMainWindow*>(w)) ++open;
     std::printf("detail windows open: %d\n", open);
-    app.Estado().Set_Scan_Equipamento = true;  // quality shows as live only while polling runs
+    app.estado().Set_Scan_Equipamento = true;  // quality shows as live only while polling runs
 
     const Figures polling = Run(app, ticks / 2, false);
     polling.Print("values changing");
     const Figures flapping = Run(app, ticks - ticks / 2, true);
     flapping.Print("values and quality changing");
     if (parts) Print_Parts(app, ticks / 2);
-    app.Estado().Set_Scan_Equipamento = false;
+    app.estado().Set_Scan_Equipamento = false;
 
     const double worst = std::max(*std::max_element(polling.ticks.begin(), polling.ticks.end()),
                                   *std::max_element(flapping.ticks.begin(), flapping.ticks.end()));

@@ -42,7 +42,7 @@ class Alarmes_Mqtt : public ::testing::Test {
         ASSERT_TRUE(Espera_Ate([&] { return app_->Publicador()->Conectado(); }));
     }
     void Le(int slot, long valor) {
-        app_->Estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms());
+        app_->estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms());
         app_->Alarmes().Sincroniza();
     }
     // A JSON field's text, as the payload writes it ("state": "x" gives x; null gives "null").

@@ -195,7 +195,7 @@ TEST_P(Alarmes_No_Caso, ARestartShowsTheJournalTheUnacknowledgedAlarmsAndTheHist
     }
     // Yesterday's curve is there again.
     std::vector<Ponto_Historico> pontos;
-    app->Graficos().Historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
+    app->graficos().Historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
                                 [&](const Ponto_Historico& p) { pontos.push_back(p); });
     ASSERT_GE(pontos.size(), 2u);
     EXPECT_EQ(pontos.front().bruto, 1200);
@@ -317,7 +317,7 @@ TEST_F(Banco_Com_Falha, ACorruptFileIsMovedAsideAndSaidSo) {
     const QStringList ao_lado = QDir(pasta_.path()).entryList({"norvex.db.*"});
     EXPECT_FALSE(ao_lado.filter("corrompido").isEmpty()) << ao_lado.join(' ').toStdString();
     // Alarms work.
-    app->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+    app->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
     app->Alarmes().Sincroniza();
     EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
 }
@@ -329,7 +329,7 @@ TEST_F(Banco_Com_Falha, AFileLockedByAnotherProgramIsMarkedAndTheAlarmsGoOnInMem
     ASSERT_EQ(sqlite3_exec(outro, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
               SQLITE_OK);
     auto app = Controlador();
-    app->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+    app->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
     app->Alarmes().Sincroniza();
     EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Marca(*app).contains("falha"); }, 15000)) << Marca(*app).toStdString();
@@ -346,7 +346,7 @@ TEST_F(Banco_Com_Falha, AFileLockedByAnotherProgramIsMarkedAndTheAlarmsGoOnInMem
 TEST_F(Banco_Com_Falha, ClosingTheProgramLeavesOneIntactFile) {
     {
         auto app = Controlador();
-        app->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+        app->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
         app->Alarmes().Sincroniza();
         Marca(*app);  // the window open, its journal queried
         ASSERT_TRUE(app->Banco()->Sincroniza());
@@ -377,7 +377,7 @@ TEST_F(Banco_Com_Falha, ASecondProgramOnTheFolderIsMarkedAndWritesNothing) {
     EXPECT_EQ(Marca(*segundo).toStdString(),
               "Registro em disco com falha: Banco de dados em uso por outra instância do programa (alarmes seguem na memória)");
     EXPECT_FALSE(Marca(*primeiro).contains("falha")) << Marca(*primeiro).toStdString();
-    segundo->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+    segundo->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
     segundo->Alarmes().Sincroniza();
     EXPECT_EQ(segundo->Alarmes().Contagem().nao_reconhecidos, 1);
 
@@ -409,7 +409,7 @@ TEST_F(Banco_Com_Falha, ASecondProgramOnTheFolderIsMarkedAndWritesNothing) {
 TEST_F(Banco_Com_Falha, ACorruptFileAtStartKeepsTheAlarmStatesStillReadable) {
     {
         auto app = Controlador();
-        app->Estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
+        app->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
         app->Alarmes().Sincroniza();
         ASSERT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
         Filtro_Eventos f;

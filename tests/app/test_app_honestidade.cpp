@@ -220,10 +220,10 @@ TEST_P(Honestidade_No_Caso, ClosingTheMainPanelEndsTheProgramWithTheOtherWindows
     app->Set_Scan_Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Todos(true); }, 60000));
     app->Show_Alarmes();
-    app->Graficos().Abre();
+    app->graficos().Abre();
     app->Show_Tela_Status();
     ASSERT_TRUE(app->Tela_Alarmes().Janela()->isVisible());
-    ASSERT_TRUE(app->Graficos().Janela()->isVisible());
+    ASSERT_TRUE(app->graficos().Janela()->isVisible());
     // The program's own event loop, as main() runs it; bounded by a timer of the test's own.
     QObject limite;
     bool fora_do_tempo = false;
@@ -238,7 +238,7 @@ TEST_P(Honestidade_No_Caso, ClosingTheMainPanelEndsTheProgramWithTheOtherWindows
     EXPECT_FALSE(fora_do_tempo) << "closing the panel ended the event loop";
     EXPECT_FALSE(painel->isVisible());
     EXPECT_FALSE(app->Tela_Alarmes().Janela()->isVisible());
-    EXPECT_FALSE(app->Graficos().Janela()->isVisible());
+    EXPECT_FALSE(app->graficos().Janela()->isVisible());
     EXPECT_FALSE(estado().Set_Scan_Equipamento.load());
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->Tarefas_Scan() == 0; }, 2000));
     EXPECT_LT(relogio.elapsed(), 2000 + 100);

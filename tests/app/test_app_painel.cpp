@@ -187,9 +187,9 @@ TEST_F(PainelTest, ShortcutsDrivePollingAndOpenTheWindows) {
     painel->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(painel));
     QTest::keyClick(painel, Qt::Key_F9);
-    ASSERT_NE(app->Graficos().Janela(), nullptr);
-    EXPECT_TRUE(app->Graficos().Janela()->isVisible());
-    app->Graficos().Janela()->close();
+    ASSERT_NE(app->graficos().Janela(), nullptr);
+    EXPECT_TRUE(app->graficos().Janela()->isVisible());
+    app->graficos().Janela()->close();
 
     // A detail window closes with Esc too.
     acao("action_Kalder")->trigger();

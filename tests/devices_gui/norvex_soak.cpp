@@ -91,7 +91,7 @@ std::string Contadores(const Estado_Supervisao& estado) {
 class Soak {
   public:
     Soak(VisualizerApp& app, QString out)
-        : app_(app), estado_(app.Estado()), painel_(app.Janela_Principal()), out_(std::move(out)) {}
+        : app_(app), estado_(app.estado()), painel_(app.Janela_Principal()), out_(std::move(out)) {}
 
     bool Parado() const {
         return app_.Tarefas_Scan() == 0 && Acao("action_Play")->isEnabled() &&

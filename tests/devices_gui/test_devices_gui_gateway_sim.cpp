@@ -71,7 +71,7 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     app->Link().Set_SerialEnable(false);
     app->Link().Set_TCP_IP("127.0.0.1");
     app->Link().Set_PORT_TCP_IP(sim.tcp_port());
-    app->Estado().Desabilita_leitura(EQ_WEXA,
+    app->estado().Desabilita_leitura(EQ_WEXA,
                                      true);  // what ticking its statistics row does: all eleven are polled
 
     // Entries made before Play go out in the first write pass.
@@ -112,11 +112,11 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     // Each device was read through the gateway, without a failed read.
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return app->Estado().Contadores_Equipamento[eq].RX.load() > 0; }, 10000))
+            QTest::qWaitFor([&] { return app->estado().Contadores_Equipamento[eq].RX.load() > 0; }, 10000))
             << eq;
-        EXPECT_EQ(app->Estado().Contadores_Equipamento[eq].Error.load(), 0) << eq;
+        EXPECT_EQ(app->estado().Contadores_Equipamento[eq].Error.load(), 0) << eq;
     }
-    const auto& kalder_oleo = app->Estado().Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value;
+    const auto& kalder_oleo = app->estado().Read_Regitro_RS485[Read_KALDER_TEMP_S2].Value;
     EXPECT_TRUE(QTest::qWaitFor([&] { return kalder_oleo.load() == Numero(1300); }, 20000))
         << kalder_oleo.load().texto();  // polled back, whole
 
@@ -174,7 +174,7 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
                    !Widget<QAction>(painel, "action_Stop")->isEnabled();
         },
         20000));
-    EXPECT_FALSE(app->Estado().Set_Scan_Equipamento.load());
+    EXPECT_FALSE(app->estado().Set_Scan_Equipamento.load());
     EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Status_Super")->text(), "Off Line");
     EXPECT_EQ(app->Link().viewError(), 0);
 
@@ -214,7 +214,7 @@ TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
         << escritas_quelt(1007) << " writes of P 7; the field reads " << tap_quelt->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return escritas_quelt(1005) >= 1; }, 20000));
     // Three more gateway cycles: the Quelt reads P 5 again and nothing more goes to it.
-    const auto& lidas_quelt = app->Estado().Contadores_Equipamento[EQ_QUELT].RX;
+    const auto& lidas_quelt = app->estado().Contadores_Equipamento[EQ_QUELT].RX;
     const long rx = lidas_quelt.load();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lidas_quelt.load() >= rx + 3 * 2; }, 30000));
     EXPECT_EQ(escritas_quelt(1005), 1);

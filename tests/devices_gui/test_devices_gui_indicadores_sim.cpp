@@ -35,9 +35,9 @@ TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     app->Link().Set_SerialEnable(true);
     app->Link().Set_SerialPort(sim.rtu_path());
     // What ticking the converter's row in the statistics window does.
-    app->Estado().Desabilita_leitura(EQ_WEXA, true);
+    app->estado().Desabilita_leitura(EQ_WEXA, true);
     // The Mestre relay's tap mirror would replace the Quelt entry while both are polled.
-    app->Estado().Desabilita_leitura(EQ_TAVIX1, false);
+    app->estado().Desabilita_leitura(EQ_TAVIX1, false);
 
     Digita(Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP"), "P 7");
     Digita(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP"), "P 12");

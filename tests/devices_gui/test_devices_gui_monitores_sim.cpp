@@ -50,7 +50,7 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     app->Link().Set_SerialPort(sim.rtu_path());
     // Only the three monitors are polled, so each cycle is short.
     for (int eq : {EQ_TAVIX1, EQ_TAVIX2, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO, EQ_FIORA})
-        app->Estado().Desabilita_leitura(eq, false);
+        app->estado().Desabilita_leitura(eq, false);
 
     testing::internal::CaptureStdout();
     Digita(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1"), "30");    // "Temp. Óleo": register 53
@@ -144,7 +144,7 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     EXPECT_TRUE(Mostra(Widget<QLineEdit>(l, "lineEdit_LUMO_Alarme"), "Desacionado"));
     EXPECT_TRUE(Mostra(Widget<QLineEdit>(l, "lineEdit_LUMO_Falha"), "Sem Falha"));
     // Polled as whole numbers now, no longer the handlers' real echoes.
-    auto lido = [&](int slot) { return app->Estado().Read_Regitro_RS485[slot].Value.load(); };
+    auto lido = [&](int slot) { return app->estado().Read_Regitro_RS485[slot].Value.load(); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return lido(Read_KALDER_TEMP_S2) == Numero(1300); }, 40000))
         << lido(Read_KALDER_TEMP_S2).texto();
     EXPECT_TRUE(QTest::qWaitFor([&] { return lido(Read_LUMO_NIVEL) == Numero(1600); }, 40000))

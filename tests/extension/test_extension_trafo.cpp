@@ -107,7 +107,7 @@ class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial l
         ASSERT_NE(app->Publicador(), nullptr);
 
         // The Quelt beside it: the serial pass stays short.
-        So_Habilita(app->Estado(), {EQ_QUELT, EQ_TRAFO});
+        So_Habilita(app->estado(), {EQ_QUELT, EQ_TRAFO});
         Supervisorio_Modbus& link = app->Link();
         if (GetParam()) {
             link.Set_SerialEnable(true);
@@ -121,7 +121,7 @@ class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial l
     }
     void TearDown() override {
         if (app) {
-            app->Estado().Set_Scan_Equipamento = false;
+            app->estado().Set_Scan_Equipamento = false;
             EXPECT_TRUE(Espera_Ate_Com_Eventos([this] { return app->Tarefas_Scan() == 0; }));
             app.reset();
         }
@@ -129,7 +129,7 @@ class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial l
         trabalho_.reset();
     }
 
-    Estado_Supervisao& estado() { return app->Estado(); }
+    Estado_Supervisao& estado() { return app->estado(); }
     long Lido(int slot) { return estado().Read_Regitro_RS485[slot].Value.load().toInt(); }
 
     Pasta pasta_;
@@ -208,8 +208,8 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     ASSERT_TRUE(Espera_Ate([&] { return sub.ultima("norvex/ext/trafo/temperatura_maxima").has_value(); }));
 
     // Offered in the trends tree under its name, its measures only; the history holds its reads.
-    app->Graficos().Abre();
-    Janela_Tendencias* tendencias = app->Graficos().Janela();
+    app->graficos().Abre();
+    Janela_Tendencias* tendencias = app->graficos().Janela();
     ASSERT_NE(tendencias, nullptr);
     QTreeWidgetItem* item = tendencias->Item_Do_Slot(Read_TRAFO_TEMPERATURA);
     ASSERT_NE(item, nullptr);
@@ -219,7 +219,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     EXPECT_EQ(tendencias->Item_Do_Slot(Read_TRAFO_ALARME), nullptr);
     EXPECT_EQ(tendencias->Item_Do_Slot(Read_TRAFO_FALHA), nullptr);
     ASSERT_TRUE(Espera_Ate_Com_Eventos([&] {
-        const auto p = app->Graficos().Historia().Ultimo(Read_TRAFO_TEMPERATURA);
+        const auto p = app->graficos().Historia().Ultimo(Read_TRAFO_TEMPERATURA);
         return p && p->qualidade == Qualidade::Boa && p->bruto == 1653;
     }));
     tendencias->Seleciona(Read_TRAFO_TEMPERATURA, true);

@@ -112,7 +112,7 @@ class Fotografo {
 // line voltage sags and the TAVIX TR1 raises its tap to bring it back; the TAVIX stops answering
 // for four minutes (a gap in its curves).
 void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
-    Historico& h = app.Graficos().Historia();
+    Historico& h = app.graficos().Historia();
     const std::int64_t fim = Agora_ms();
     const std::int64_t inicio = fim - 60 * 60'000;
     double carga = 62, oleo = 55, enrolamento = 63, tensao = 127.0;
@@ -150,7 +150,7 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     if (auto* arquivo = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
         for (QAction* a : arquivo->actions())
             if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8("Tendências")) a->trigger();
-    Janela_Tendencias* janela = app.Graficos().Janela();
+    Janela_Tendencias* janela = app.graficos().Janela();
     if (!janela) {
         std::fprintf(stderr, "the trends window did not open\n");
         return;
@@ -182,7 +182,7 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
 // Then the alarm window (the list, then the journal) and the indicator at the right end of the
 // main window's menu bar.
 void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
-    Estado_Supervisao& estado = app.Estado();
+    Estado_Supervisao& estado = app.estado();
     Servico_Alarmes& alarmes = app.Alarmes();
     const std::int64_t agora = Agora_ms();
     const std::int64_t minuto = 60'000;
@@ -283,14 +283,14 @@ void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
     janelas.emplace_back(QStringLiteral("Alarmes"), app.Tela_Alarmes().Janela());
     janelas.emplace_back(QStringLiteral("Erro_Porta"), app.Janela_Erro_Porta());
     janelas.emplace_back(QStringLiteral("Erro_Ok"), app.Janela_Erro_Ok());
-    if (app.Graficos().Janela() != nullptr) janelas.emplace_back(QStringLiteral("Tendencias"), app.Graficos().Janela());
+    if (app.graficos().Janela() != nullptr) janelas.emplace_back(QStringLiteral("Tendencias"), app.graficos().Janela());
     for (const auto& [nome, janela] : janelas) {
         if (janela == app.Tela_Alarmes().Janela())
             app.Show_Alarmes();
         else if (janela == app.Comunicacao().Tela_App_Config())
             app.Show_Tela_Configuracao();
         else if (nome == QLatin1String("Tendencias"))
-            app.Graficos().Abre();
+            app.graficos().Abre();
         else
             janela->show();
         QApplication::processEvents();
@@ -322,7 +322,7 @@ void Tudo_Lido(Estado_Supervisao& estado) {
 // What the panel says when it cannot show a live value or an action has not gone through: the
 // transformer health unknown, a dead line, a typed level pending, given up, refused, a bad value.
 void Grava_Honestidade(VisualizerApp& app, Fotografo& foto, QWidget* painel) {
-    Estado_Supervisao& estado = app.Estado();
+    Estado_Supervisao& estado = app.estado();
     auto recorte = [&](std::initializer_list<const char*> secoes, const QString& nome) {
         QRect r;
         for (const char* secao : secoes)
@@ -453,7 +453,7 @@ int main(int argc, char** argv) {
     app->Relogio().stop();
     app->show_tela_escolha();
     QWidget* painel = app->Janela_Principal()->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"));
-    Estado_Supervisao& estado = app->Estado();
+    Estado_Supervisao& estado = app->estado();
 
     // Nothing polled yet: every section marked.
     app->Manipula_Tela_Apresentacao();

@@ -476,9 +476,7 @@ class Tela_Nula : public Tela_Scan {
     void Prepara_Mensagem_Erro(const QString&) override {}
     void Pergunta_Erro_Porta() override {}
     void Para_Scan() override {}
-    void Falha_Do_Scan(const QString&) override {}
     void Fim_Do_Scan() override { ++fins; }
-    void Marca_Atualizacao(int) override {}
     int fins = 0;
 };
 

@@ -103,11 +103,9 @@ class Tela_Gravada : public Tela_Scan {
     void Para_Scan() override { Grava({"parada", {}, {}}); }
     void Falha_Do_Scan(const QString& relatorio) override { Grava({"falha", relatorio, {}}); }
     void Fim_Do_Scan() override { Grava({"fim", {}, {}}); }
-    void Marca_Atualizacao(int eq) override { ++atualizacoes[eq]; }
 
     std::vector<Chamada> chamadas;  // GUI thread
     int fora_da_thread_gui = 0;
-    std::vector<std::atomic<int>> atualizacoes = std::vector<std::atomic<int>>(TOTAL_EQUIPAMENTOS + 1);
 
     long vezes(const std::string& nome) const {
         return std::count_if(chamadas.begin(), chamadas.end(), [&](const Chamada& c) { return c.nome == nome; });
@@ -209,6 +207,11 @@ class EngineTest : public ::testing::Test {
         ajustes_.clear();
     }
     Supervisorio_Modbus& link() { return motor->supervisorio_Modbus; }
+    // Lowers every refresh flag, so that a test sees which ones the engine raises.
+    void Baixa_Atualizacoes() {
+        for (auto& f : estado->Atualiza_Equipamento) f = false;
+    }
+    bool atualizado(int eq) const { return estado->Atualiza_Equipamento[static_cast<std::size_t>(eq)].load(); }
     // A setting of the link adapter: now, or as soon as the engine (which owns the adapter) exists.
     void Ajusta(std::function<void(Supervisorio_Modbus&)> ajuste) {
         if (motor)
@@ -317,6 +320,7 @@ TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
     const int kalder = primeiro(EQ_KALDER);
     estado->qualidade.Leitura_Boa(kalder, 1);  // from an earlier task: not live in the new one
     Cria_Motor();
+    Baixa_Atualizacoes();
 
     Console_Capturada saida;
     Play();
@@ -350,10 +354,10 @@ TEST_F(EngineTest, SerialPassReadsStoresPrintsLogsAndMarksEveryEnabledSlot) {
     EXPECT_EQ(contador(EQ_QUELT).Error.load(), 0);
     EXPECT_GE(contador(EQ_QUELT).TX.load(), 2);
     EXPECT_EQ(contador(EQ_KALDER).TX.load(), 0);
-    // One refresh flag per finished slot, for the polled devices only.
-    EXPECT_EQ(tela.atualizacoes[EQ_QUELT].load(), contador(EQ_QUELT).TX.load());
-    EXPECT_EQ(tela.atualizacoes[EQ_LUMO].load(), contador(EQ_LUMO).TX.load());
-    EXPECT_EQ(tela.atualizacoes[EQ_KALDER].load(), 0);
+    // The refresh flags of the polled devices only, raised in the supervision state.
+    EXPECT_TRUE(atualizado(EQ_QUELT));
+    EXPECT_TRUE(atualizado(EQ_LUMO));
+    EXPECT_FALSE(atualizado(EQ_KALDER));
     // The serial loop leaves the stop to the end of the task.
     EXPECT_EQ(tela.chamadas, (std::vector<Tela_Gravada::Chamada>{ST_ON, FIM}));
     EXPECT_FALSE(Set_Scan_Equipamento.load());
@@ -691,7 +695,12 @@ TEST_F(EngineLogicTest, DisabledSlotsAreSkippedAndAWriteQueuedBeforeTheirTurnIsD
     So_Habilita({EQ_QUELT});
     Read_Regitro_RS485[1].Sleep = 0.123;
     // The read pass is past its forced-write check for slot 1.
-    esperas->Marca(0.123, [this] { Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO); });
+    // The operator's queueing raises the Lumo's flag itself: lowered again, the engine's own show.
+    esperas->Marca(0.123, [this] {
+        Enfileira_Escrita(Write_LUMO_NIVEL, Numero(1800), EQ_LUMO);
+        estado->Atualiza_Equipamento[EQ_LUMO] = false;
+    });
+    Baixa_Atualizacoes();
     Console_Capturada saida;
     motor->Scan_Equipamentos_Serial();
     const auto console = saida.linhas();
@@ -700,7 +709,7 @@ TEST_F(EngineLogicTest, DisabledSlotsAreSkippedAndAWriteQueuedBeforeTheirTurnIsD
     EXPECT_EQ(console.size(), 2u);                   // the two Quelt reads, nothing about the write
     EXPECT_EQ(contador(EQ_LUMO).TX.load() + contador(EQ_LUMO).RX.load() + contador(EQ_LUMO).Error.load(), 0);
     EXPECT_EQ(contador(EQ_QUELT).TX.load(), 2);
-    EXPECT_EQ(tela.atualizacoes[EQ_LUMO].load(), 0);
+    EXPECT_FALSE(atualizado(EQ_LUMO));
 }
 
 TEST_F(EngineLogicTest, ForcedWritePassLeavesEddress255AndTheNextReadSelectsItsUnitAgain) {
@@ -867,6 +876,7 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     const int porta = porta_fechada();
     Gateway(porta);
     Cria_Motor();
+    Baixa_Atualizacoes();
     auto fluxo = Assina();
     Console_Capturada saida;
     Play();
@@ -886,7 +896,7 @@ TEST_F(EngineTest, UnreachableGatewayGoesOffLineAndPreparesTheMessage) {
     EXPECT_EQ(contador(EQ_WEXA).Error.load(), 0);  // not polled
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) EXPECT_EQ(contador(eq).TX.load(), 0) << eq;
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq)
-        EXPECT_EQ(tela.atualizacoes[eq].load(), eq == EQ_WEXA ? 0 : quantidade(eq)) << eq;
+        EXPECT_EQ(atualizado(eq), eq != EQ_WEXA) << eq;
     EXPECT_EQ(Qualidade_Slot(primeiro(EQ_QUELT)), Qualidade::Falha);
     // The other consumers: every enabled slot failed, the gateway failed, polling ended.
     const auto amostras = Tudo(*fluxo);

@@ -29,9 +29,9 @@ class Controlador_Base : public Base {
     void TearDown() override { app.reset(); }
 
     // The supervision state and its tables.
-    Estado_Supervisao& estado() { return app->Estado(); }
-    Read_Registro_Dic& leitura(int slot) { return app->Estado().Read_Regitro_RS485[slot]; }
-    Write_Registro_Dic& escrita(int slot) { return app->Estado().Write_Registro_RS485[slot]; }
+    Estado_Supervisao& estado() { return app->estado(); }
+    Read_Registro_Dic& leitura(int slot) { return app->estado().Read_Regitro_RS485[slot]; }
+    Write_Registro_Dic& escrita(int slot) { return app->estado().Write_Registro_RS485[slot]; }
     // A widget of the main panel, or of device eq's detail window, by object name.
     template <typename W>
     W* do_painel(const char* nome) { return Widget<W>(painel, nome); }

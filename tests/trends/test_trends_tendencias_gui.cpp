@@ -94,10 +94,10 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
 
     // The history records from the first Play, with the window never opened.
     Widget<QAction>(painel, "action_Play")->trigger();
-    Historico& historia = app->Graficos().Historia();
+    Historico& historia = app->graficos().Historia();
     ASSERT_TRUE(QTest::qWaitFor([&] { return historia.Ultimo(NIVEL) && historia.Ultimo(TAP); }, 20000));
     const std::int64_t primeira = historia.Inicio();
-    EXPECT_EQ(app->Graficos().Janela(), nullptr);
+    EXPECT_EQ(app->graficos().Janela(), nullptr);
 
     // Arquivo → Tendências, after the entries that were there before it (Fechar, Status).
     QMenu* arquivo = Widget<QMenu>(painel, "menuFile");
@@ -108,7 +108,7 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     EXPECT_EQ(entradas[1], Widget<QAction>(painel, "action_Status"));
     EXPECT_EQ(entradas[2]->text().remove(QLatin1Char('&')), QString::fromUtf8("Tendências"));
     entradas[2]->trigger();
-    Janela_Tendencias* janela = app->Graficos().Janela();
+    Janela_Tendencias* janela = app->graficos().Janela();
     ASSERT_NE(janela, nullptr);
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(janela->windowTitle(), QString::fromUtf8("Tendências"));
