@@ -23,14 +23,14 @@ inline constexpr Estado_Registro FALHA[] = {
 
 // 1000 + 10 x °C: 0.0 °C until the first poll.
 inline constexpr Descricao_Registro REGISTROS[] = {
-    {"TEMPERATURA", 0, "Temperatura", 1000, "Temperatura", "temperatura", "°C", 1000, 10, 1, Forma_Texto::Curta,
-     Tipo_Valor::Medicao},
-    {"TEMP_MAXIMA", 1, "Temperatura Maxima", 1000, "Temp. Máxima", "temperatura_maxima", "°C", 1000, 10, 1,
-     Forma_Texto::Curta, Tipo_Valor::Medicao},
-    {"ALARME", 2, "Alarme", 0, "Alarme", "alarme", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits, nullptr, -1,
-     {}, nullptr, ALARME, Tamanho(ALARME)},
-    {"FALHA", 3, "Falha", 0, "Falha", "falha", "", 0, 1, 0, Forma_Texto::Inteira, Tipo_Valor::Bits, nullptr, -1, {},
-     nullptr, FALHA, Tamanho(FALHA)},
+    Medicao("TEMPERATURA", 0, "Temperatura")
+        .Inicial(1000).Grandeza("Temperatura", "temperatura").Unidade("°C").Escala(1000, 10, 1)
+        .No_Painel(" \u00b0C"),
+    Medicao("TEMP_MAXIMA", 1, "Temperatura Maxima")
+        .Inicial(1000).Grandeza("Temp. Máxima", "temperatura_maxima").Unidade("°C").Escala(1000, 10, 1)
+        .No_Painel(" \u00b0C"),
+    Estado_Bits("ALARME", 2, "Alarme").Grandeza("Alarme", "alarme").Estados(ALARME).Texto_Do_Estado(),
+    Estado_Bits("FALHA", 3, "Falha").Grandeza("Falha", "falha").Estados(FALHA).Texto_Do_Estado(),
 };
 
 }  // namespace trafo

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Campo_Valor.h"
 #include "Eq_12_Trafo.h"
 #include "Tela_Equipamento.h"
 
@@ -22,5 +23,6 @@ class Tela_Trafo : public Tela_Equipamento {
 
     std::unique_ptr<Ui_Display_Trafo> ui_;
     // Its slots, from where its description places it.
-    const int temperatura_, temp_maxima_, alarme_, falha_;
+    const int alarme_, falha_;
+    Campo_Valor temperatura_, temp_maxima_;
 };
