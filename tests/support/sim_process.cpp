@@ -48,7 +48,9 @@ bool SimProcess::start(const std::vector<std::string>& args) {
 }
 
 int SimProcess::stop(int signal_number) {
-    return process_.Para(signal_number);
+    // A minute: built with AddressSanitizer the simulator checks for leaks as it ends, which on a
+    // busy machine of two cores has taken more than ten seconds.
+    return process_.Para(signal_number, 60'000);
 }
 
 int SimProcess::wait_exit() {
