@@ -27,7 +27,16 @@ double monotonic_now() {
 }
 
 bool SimProcess::start(const std::vector<std::string>& args) {
-    if (!process_.Inicia(simulator_path(), args)) {
+    Processo::Opcoes opcoes;
+#if defined(__SANITIZE_ADDRESS__)
+    // Built with AddressSanitizer, the simulator ends without its leak check: on a busy machine of
+    // two cores that check has waited at the end for more than a minute for the process to stop
+    // for it. Its parts are leak-checked in the tests' own processes (tests/sim).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    opcoes.ambiente.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                              "detect_leaks=0");
+#endif
+    if (!process_.Inicia(simulator_path(), args, opcoes)) {
         error_ = process_.Erro();
         return false;
     }
@@ -48,9 +57,7 @@ bool SimProcess::start(const std::vector<std::string>& args) {
 }
 
 int SimProcess::stop(int signal_number) {
-    // A minute: built with AddressSanitizer the simulator checks for leaks as it ends, which on a
-    // busy machine of two cores has taken more than ten seconds.
-    return process_.Para(signal_number, 60'000);
+    return process_.Para(signal_number);
 }
 
 int SimProcess::wait_exit() {

@@ -22,7 +22,7 @@ class SimProcess {
 
     // Starts the simulator and waits (up to 10 s) for its ready line. False with the reason in error().
     bool start(const std::vector<std::string>& args);
-    // Sends the signal and returns the exit status (-1 when it did not end within a minute).
+    // Sends the signal and returns the exit status (-1 when it did not end within 10 s).
     int stop(int signal_number);
     // Waits for a process that ends by itself (bad command line); returns its exit status.
     int wait_exit();
@@ -104,7 +104,7 @@ class Simulador {
     int porta_tcp() const { return sim_.tcp_port(); }
     const std::string& linha_pronto() const { return sim_.ready_line(); }
     const std::string& caminho_journal() const { return journal_; }
-    // Sends the signal and returns the exit status (0: a clean end; -1 when it did not end within a minute).
+    // Sends the signal and returns the exit status (0: a clean end; -1 when it did not end within 10 s).
     int Para(int sinal = SIGTERM);
     // What it wrote on its standard error so far.
     std::string Le_Erros() { return sim_.stderr_text(); }
