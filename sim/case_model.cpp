@@ -39,6 +39,8 @@ void add_register(Device& dev, int line, int reg, const std::string& name, int v
     }
     it->second =
         RegisterCell{name, static_cast<std::uint16_t>(value), static_cast<std::uint16_t>(value), drift, {}};
+    auto [named, first] = dev.register_by_name.emplace(name, reg);
+    if (!first) named->second = std::min(named->second, reg);
 }
 
 std::uint16_t clamp16(long v) {
@@ -48,9 +50,8 @@ std::uint16_t clamp16(long v) {
 }  // namespace
 
 int Device::register_named(std::string_view reg_name) const {
-    for (const auto& [reg, cell] : registers)
-        if (cell.name == reg_name) return reg;
-    return -1;
+    const auto it = register_by_name.find(reg_name);
+    return it == register_by_name.end() ? -1 : it->second;
 }
 
 std::vector<Device> parse_device_table(std::string_view text) {

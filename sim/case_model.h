@@ -36,6 +36,9 @@ struct Device {
     int first_slot = 0;
     std::vector<Slot> image_slots;
     std::map<int, RegisterCell> registers;
+    // Register by name (the lowest register of a name), kept by the table's parser beside
+    // `registers`: the plant looks its registers up by name at every step.
+    std::map<std::string, int, std::less<>> register_by_name;
 
     int register_named(std::string_view reg_name) const;  // -1 when absent
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace norvex_sim {
 
@@ -24,7 +25,7 @@ Device* find_model(std::vector<Device>& devices, const char* model) {
     return nullptr;
 }
 
-RegisterCell* cell(Device* dev, const std::string& name) {
+RegisterCell* cell(Device* dev, std::string_view name) {
     if (!dev) return nullptr;
     int r = dev->register_named(name);
     return r < 0 ? nullptr : &dev->registers.at(r);
@@ -34,18 +35,18 @@ std::uint16_t raw(double v) {
     return static_cast<std::uint16_t>(std::clamp(std::lround(v), 0L, 65535L));
 }
 
-void put(Device* dev, const std::string& name, double value) {
+void put(Device* dev, std::string_view name, double value) {
     if (RegisterCell* c = cell(dev, name)) c->value = c->setpoint = raw(value);
 }
 
-int get(Device* dev, const std::string& name, int fallback) {
+int get(Device* dev, std::string_view name, int fallback) {
     RegisterCell* c = cell(dev, name);
     return c ? c->value : fallback;
 }
 
 // Writes the bits of `mask` that the plant changed since the last step, so a bit set by hand
 // stays until the condition behind it changes.
-void put_changed_bits(Device* dev, const std::string& name, unsigned now, unsigned& before) {
+void put_changed_bits(Device* dev, std::string_view name, unsigned now, unsigned& before) {
     RegisterCell* c = cell(dev, name);
     const unsigned changed = now ^ before;
     before = now;

@@ -9,9 +9,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
-#include <fstream>
+#include <QJsonObject>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,36 +23,22 @@
 
 namespace sim_gui {
 
-inline std::string Le_Arquivo(const QString& caminho) {
-    std::ifstream f(caminho.toStdString());
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using norvex_sim_test::Contem;
+using norvex_sim_test::Escrita;
+using norvex_sim_test::Leitura;
+using norvex_sim_test::Pedido;
+using norvex_sim_test::Simulador;
 
-// Journal text of a write request to one device register (any value, or the value given).
-inline std::string Escrita(int unidade, int registro) {
-    return "\"unit\":" + std::to_string(unidade) +
-           ",\"function\":6,\"register\":" + std::to_string(registro) + ",";
-}
-inline std::string Escrita(int unidade, int registro, int valor) {
-    return Escrita(unidade, registro) + "\"value\":" + std::to_string(valor);
-}
-// Journal text of a read request of one device register.
-inline std::string Leitura(int unidade, int registro) {
-    return "\"unit\":" + std::to_string(unidade) + ",\"function\":3,\"register\":" + std::to_string(registro);
-}
-
-// Waits (up to `ms`) until the simulator's journal holds every expected text; `texto` keeps the
-// journal as last read, so a caller can say which text is missing.
-template <typename Textos>
-inline bool Espera_Journal(const QString& journal, const Textos& esperado, std::string& texto,
+// Waits (up to `ms`) until the simulator's journal holds a request matching each of `esperado`;
+// `lido` keeps the journal as last read, so a caller can say which request is missing.
+template <typename Pedidos>
+inline bool Espera_Journal(const Simulador& sim, const Pedidos& esperado, std::vector<QJsonObject>& lido,
                            int ms = 60000) {
     return QTest::qWaitFor(
         [&] {
-            texto = Le_Arquivo(journal);
-            for (const auto& e : esperado)
-                if (texto.find(e) == std::string::npos) return false;
+            lido = sim.journal();
+            for (const Pedido& e : esperado)
+                if (!Contem(lido, e)) return false;
             return true;
         },
         ms);
@@ -71,19 +57,18 @@ inline void Digita(QLineEdit* campo, const char* texto) {
     QTest::keyClick(campo, Qt::Key_Return);
 }
 
-// The case simulator, its journal in a scratch folder, and the controller as the program starts
-// it (main panel shown, refresh timer running), with a state of its own. The engine's fixed waits
-// are the real ones shortened twenty times: the same steps in the same order, sooner.
+// The case simulator (tests/support, started with `opcoes`: its journal in a scratch folder) and
+// the controller as the program starts it (main panel shown, refresh timer running), with a state
+// of its own. The engine's fixed waits are the real ones shortened twenty times: the same steps in
+// the same order, sooner.
 class Caso_Simulador : public ::testing::Test {
   protected:
-    // Starts the simulator with `opcoes` and its journal, then the controller. False when the
-    // simulator did not start (the reason in sim.error()).
+    // Starts the simulator with `opcoes`, then the controller. False when the simulator did not
+    // start (the reason in Erro()).
     bool Inicia(std::vector<std::string> opcoes) {
         if (!pasta.isValid()) return false;
-        journal = pasta.filePath("journal.jsonl");
-        opcoes.push_back("--journal");
-        opcoes.push_back(journal.toStdString());
-        if (!sim.start(opcoes)) return false;
+        sim.emplace(std::move(opcoes));
+        if (!sim->ok()) return false;
         app = std::make_unique<VisualizerApp>(std::make_unique<Esperas_Escaladas>(0.05));
         app->show_tela_escolha();
         painel = app->Janela_Principal();
@@ -92,14 +77,15 @@ class Caso_Simulador : public ::testing::Test {
         QDir::setCurrent(pasta.path());
         return true;
     }
+    // Why the simulator did not start.
+    std::string Erro() const { return sim ? sim->erro() : "no scratch folder"; }
     void TearDown() override {
         app.reset();
         if (!anterior_.isEmpty()) QDir::setCurrent(anterior_);
     }
 
     QTemporaryDir pasta;
-    QString journal;
-    norvex_sim_test::SimProcess sim;
+    std::optional<Simulador> sim;
     std::unique_ptr<VisualizerApp> app;
     QMainWindow* painel = nullptr;
 

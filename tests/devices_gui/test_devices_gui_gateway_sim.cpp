@@ -36,10 +36,6 @@ using namespace sim_gui;
 
 using GatewaySimulador = Caso_Simulador;
 
-std::vector<QJsonObject> Journal(const QString& caminho) {
-    return norvex_sim_test::read_journal(caminho.toStdString());
-}
-
 // A gateway write the simulator answered: register = slot, and the device register it maps to.
 struct Escrita_Gateway {
     const char* nome;
@@ -63,14 +59,14 @@ bool Chegou(const std::vector<QJsonObject>& journal, const Escrita_Gateway& e) {
 }
 
 TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPauseStops) {
-    ASSERT_TRUE(Inicia({"--no-rtu", "--no-drift", "--tcp-port", "0"})) << sim.error();
-    ASSERT_GT(sim.tcp_port(), 0);
+    ASSERT_TRUE(Inicia({"--no-rtu", "--no-drift", "--tcp-port", "0"})) << Erro();
+    ASSERT_GT(sim->porta_tcp(), 0);
     // Images are loaded; the gateway logs go to the scratch folder.
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(pasta.path());
     app->Link().Set_SerialEnable(false);
     app->Link().Set_TCP_IP("127.0.0.1");
-    app->Link().Set_PORT_TCP_IP(sim.tcp_port());
+    app->Link().Set_PORT_TCP_IP(sim->porta_tcp());
     app->estado().Desabilita_leitura(EQ_WEXA,
                                      true);  // what ticking its statistics row does: all eleven are polled
 
@@ -137,7 +133,7 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     std::vector<QJsonObject> lidas;
     const bool todas = QTest::qWaitFor(
         [&] {
-            lidas = Journal(journal);
+            lidas = sim->journal();
             for (const auto& e : escritas)
                 if (!Chegou(lidas, e)) return false;
             return true;
@@ -151,7 +147,7 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
         [&] { return Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP")->text() == "P 6"; }, 20000));
 
     // Nothing but unit 1 and the two block reads of the image went to the gateway.
-    for (const QJsonObject& o : Journal(journal)) {
+    for (const QJsonObject& o : sim->journal()) {
         EXPECT_EQ(o.value("unit").toInt(), 1);
         if (o.value("function").toInt() == 3) {
             const int r = o.value("register").toInt(), q = o.value("quantity").toInt();
@@ -180,7 +176,7 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
 
     app.reset();
     QDir::setCurrent(anterior);
-    EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
+    EXPECT_EQ(sim->Para(SIGTERM), 0) << sim->Le_Erros();
 }
 
 // The Quelt follows the Mestre relay's tap: after the operator enters another Quelt position,
@@ -188,12 +184,12 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
 // on the line still sees the Quelt as last read (the operator's position) and must not queue the
 // same value again.
 TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
-    ASSERT_TRUE(Inicia({"--no-rtu", "--no-drift", "--tcp-port", "0"})) << sim.error();
+    ASSERT_TRUE(Inicia({"--no-rtu", "--no-drift", "--tcp-port", "0"})) << Erro();
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(pasta.path());
     app->Link().Set_SerialEnable(false);
     app->Link().Set_TCP_IP("127.0.0.1");
-    app->Link().Set_PORT_TCP_IP(sim.tcp_port());
+    app->Link().Set_PORT_TCP_IP(sim->porta_tcp());
     QLineEdit* tap_quelt = Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP");
 
     Widget<QAction>(painel, "action_Play")->trigger();
@@ -204,7 +200,7 @@ TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
 
     auto escritas_quelt = [&](int valor) {
         int n = 0;
-        for (const QJsonObject& o : Journal(journal))
+        for (const QJsonObject& o : sim->journal())
             if (o.value("function").toInt() == 6 && o.value("register").toInt() == Write_QUELT_TAP_ATUAL &&
                 o.value("value").toInt() == valor)
                 ++n;
@@ -227,7 +223,7 @@ TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
         20000));
     app.reset();
     QDir::setCurrent(anterior);
-    EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
+    EXPECT_EQ(sim->Para(SIGTERM), 0) << sim->Le_Erros();
 }
 
 }  // namespace

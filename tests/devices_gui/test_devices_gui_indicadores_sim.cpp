@@ -31,9 +31,9 @@ using namespace sim_gui;
 using IndicadoresSimulador = Caso_Simulador;
 
 TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
-    ASSERT_TRUE(Inicia({"--no-drift"})) << sim.error();
+    ASSERT_TRUE(Inicia({"--no-drift"})) << Erro();
     app->Link().Set_SerialEnable(true);
-    app->Link().Set_SerialPort(sim.rtu_path());
+    app->Link().Set_SerialPort(sim->pty());
     // What ticking the converter's row in the statistics window does.
     app->estado().Desabilita_leitura(EQ_WEXA, true);
     // The Mestre relay's tap mirror would replace the Quelt entry while both are polled.
@@ -45,7 +45,7 @@ TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     static_cast<Tela_Ostra&>(app->Tela(EQ_OSTRA)).Reset_TAP_OSTRA();
 
     app->Set_Scan_Play();
-    const std::string esperado[] = {
+    const Pedido esperado[] = {
         Escrita(8, 29, 1007),    // Ostra tap
         Escrita(8, 18, 4),       // Ostra reset command
         Escrita(9, 7, 1012),     // Quelt tap
@@ -55,9 +55,9 @@ TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
         Leitura(12, 19),         // Fiora failure, after its temperature
     };
     bool todos = false;
-    std::string texto;
-    todos = Espera_Journal(journal, esperado, texto);
-    for (const auto& e : esperado) EXPECT_NE(texto.find(e), std::string::npos) << e;
+    std::vector<QJsonObject> journal;
+    todos = Espera_Journal(*sim, esperado, journal);
+    for (const Pedido& e : esperado) EXPECT_TRUE(Contem(journal, e)) << e;
     ASSERT_TRUE(todos);
 
     // The values read show in the windows (the simulator's set-points).
@@ -81,7 +81,7 @@ TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     app->Set_Scan_Stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Widget<QAction>(painel, "action_Play")->isEnabled(); }, 10000));
     app.reset();  // waits for the scan task
-    EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
+    EXPECT_EQ(sim->Para(SIGTERM), 0) << sim->Le_Erros();
 }
 
 }  // namespace

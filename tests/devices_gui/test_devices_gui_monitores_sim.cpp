@@ -42,12 +42,12 @@ using namespace sim_gui;
 using MonitoresSimulador = Caso_Simulador;
 
 TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
-    ASSERT_TRUE(Inicia({"--no-drift"})) << sim.error();
+    ASSERT_TRUE(Inicia({"--no-drift"})) << Erro();
     QMainWindow* k = app->Tela(EQ_KALDER).Janela();
     QMainWindow* s = app->Tela(EQ_SOREL).Janela();
     QMainWindow* l = app->Tela(EQ_LUMO).Janela();
     app->Link().Set_SerialEnable(true);
-    app->Link().Set_SerialPort(sim.rtu_path());
+    app->Link().Set_SerialPort(sim->pty());
     // Only the three monitors are polled, so each cycle is short.
     for (int eq : {EQ_TAVIX1, EQ_TAVIX2, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO, EQ_FIORA})
         app->estado().Desabilita_leitura(eq, false);
@@ -68,7 +68,7 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
         << console;
 
     app->Set_Scan_Play();
-    const std::string esperado[] = {
+    const Pedido esperado[] = {
         Escrita(3, 53, 1300),  // Kalder oil temperature
         Escrita(3, 69, 1500),  // Kalder secondary current, winding 2
         Escrita(3, 47, 2),     // Kalder fan group 2
@@ -77,9 +77,9 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
         Escrita(6, 18, 1),     // Sorel fan group 1
         Escrita(7, 14, 1600),  // Lumo level
     };
-    std::string texto;
-    const bool todos = Espera_Journal(journal, esperado, texto);
-    for (const auto& e : esperado) EXPECT_NE(texto.find(e), std::string::npos) << e;
+    std::vector<QJsonObject> journal;
+    const bool todos = Espera_Journal(*sim, esperado, journal);
+    for (const Pedido& e : esperado) EXPECT_TRUE(Contem(journal, e)) << e;
     ASSERT_TRUE(todos);
 
     // Polled values (the simulator's set-points and what was written back) in the Parts' formats.
@@ -151,8 +151,7 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
         << lido(Read_LUMO_NIVEL).texto();
 
     // The refused entry sent nothing to register 52.
-    texto = Le_Arquivo(journal);
-    EXPECT_EQ(texto.find(Escrita(3, 52)), std::string::npos);
+    EXPECT_FALSE(Contem(sim->journal(), Escrita(3, 52)));
 
     // Live pictures for a look by eye.
     const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
@@ -169,7 +168,7 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     app->Set_Scan_Stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Widget<QAction>(painel, "action_Play")->isEnabled(); }, 10000));
     app.reset();  // waits for the scan task
-    EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
+    EXPECT_EQ(sim->Para(SIGTERM), 0) << sim->Le_Erros();
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ using TavixSimulador = Caso_Simulador;
 TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     // TR1: Remoto, Mestre, tap 105 (the Quelt shows 1005); TR2 is a follower. Relay 3 of TR1
     // reports bits 0 and 2.
-    ASSERT_TRUE(Inicia({"--no-drift", "--set", "4:886=5"})) << sim.error();
+    ASSERT_TRUE(Inicia({"--no-drift", "--set", "4:886=5"})) << Erro();
     app->Link().Set_SerialEnable(true);
-    app->Link().Set_SerialPort(sim.rtu_path());
+    app->Link().Set_SerialPort(sim->pty());
     auto& mestre = static_cast<Tela_Tavix_Mestre&>(app->Tela(EQ_TAVIX1));
     auto& seguidor = static_cast<Tela_Tavix_Seguidor&>(app->Tela(EQ_TAVIX2));
     QMainWindow* tr1 = mestre.Janela();
@@ -90,13 +90,13 @@ TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     QTest::mouseClick(Widget<QPushButton>(tr2, "pushButton_Tavix2_ResetBloqueio"), Qt::LeftButton);
 
     // The raise steps TR1 to tap 106; the Quelt then follows it.
-    const std::string esperado[] = {Escrita(4, 292, 1), Escrita(5, 798, 4), Escrita(9, 7, 1006)};
-    std::string texto;
-    const bool todos = Espera_Journal(journal, esperado, texto);
-    for (const auto& e : esperado) EXPECT_NE(texto.find(e), std::string::npos) << e;
+    const Pedido esperado[] = {Escrita(4, 292, 1), Escrita(5, 798, 4), Escrita(9, 7, 1006)};
+    std::vector<QJsonObject> journal;
+    const bool todos = Espera_Journal(*sim, esperado, journal);
+    for (const Pedido& e : esperado) EXPECT_TRUE(Contem(journal, e)) << e;
     EXPECT_TRUE(todos);
-    EXPECT_EQ(texto.find(Escrita(5, 292, 1)), std::string::npos) << "refused raise reached TR2";
-    EXPECT_EQ(texto.find(Escrita(5, 293, 1)), std::string::npos) << "refused lower reached TR2";
+    EXPECT_FALSE(Contem(journal, Escrita(5, 292, 1))) << "refused raise reached TR2";
+    EXPECT_FALSE(Contem(journal, Escrita(5, 293, 1))) << "refused lower reached TR2";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP")->text() == "P 6"; }, 30000));
 
@@ -121,7 +121,7 @@ TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     app->Set_Scan_Stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Widget<QAction>(painel, "action_Play")->isEnabled(); }, 10000));
     app.reset();  // waits for the scan task
-    EXPECT_EQ(sim.stop(SIGTERM), 0) << sim.stderr_text();
+    EXPECT_EQ(sim->Para(SIGTERM), 0) << sim->Le_Erros();
 }
 
 }  // namespace

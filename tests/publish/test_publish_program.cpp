@@ -18,6 +18,7 @@
 #include "Registro_Equipamentos.h"
 #include "mqtt_teste.h"
 #include "processo.h"
+#include "scan_support.h"
 #include "sim_process.h"
 
 using namespace mqtt_teste;
@@ -77,17 +78,11 @@ class Programa {
 class ProgramaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(sim.start({"--no-drift", "--tcp-port", "0"})) << sim.error();
-        auto c = norvex_sim_test::Client::tcp(sim.tcp_port());
-        std::vector<std::uint16_t> a, b;
-        ASSERT_EQ(c.read(1, 0, 100, a), 0);
-        ASSERT_EQ(c.read(1, 100, 78, b), 0);
-        imagem.assign(a.begin(), a.end());
-        imagem.insert(imagem.end(), b.begin(), b.end());
+        ASSERT_TRUE(sim.ok()) << sim.erro();
+        imagem = scan_test::Imagem_Gateway(sim);
     }
-    void TearDown() override { sim.stop(SIGTERM); }
 
-    norvex_sim_test::SimProcess sim;
+    norvex_sim_test::Simulador sim;
     std::vector<long> imagem;
 };
 
@@ -101,7 +96,7 @@ TEST_F(ProgramaTest, PlayPublishesOverTlsWithAPasswordAndTheLastWillMarksAKilled
     Pasta pasta;
     const std::string cred = pasta.escreve("broker-login",
                                            std::string("user=") + Broker::USUARIO + "\npassword=" + Broker::SENHA + "\n", 0600);
-    Programa p(sim.rtu_path(), {"--play", "--mqtt", "mqtts://127.0.0.1:" + std::to_string(broker.porta()), "--mqtt-cafile",
+    Programa p(sim.pty(), {"--play", "--mqtt", "mqtts://127.0.0.1:" + std::to_string(broker.porta()), "--mqtt-cafile",
                                 broker.ca(), "--mqtt-credentials", cred, "--mqtt-station", "e2e"});
     ASSERT_TRUE(p.ok());
 
@@ -164,7 +159,7 @@ TEST_F(ProgramaTest, BadPublishingOptionsOrARefusedLoginLeavePollingAlone) {
     };
     for (const Caso_Ruim& c : casos) {
         SCOPED_TRACE(c.descricao);
-        Programa p(sim.rtu_path(), c.args, c.ambiente);
+        Programa p(sim.pty(), c.args, c.ambiente);
         ASSERT_TRUE(p.ok());
         ASSERT_TRUE(Espera_Ate([&] { return p.leituras() >= 8; }, 60000)) << p.saida() << p.erros();  // polling goes on
         ASSERT_TRUE(Espera_Ate([&] {

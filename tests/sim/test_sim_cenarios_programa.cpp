@@ -1,7 +1,9 @@
 // The presenter's scenarios as the program shows them: the simulator runs as its own process,
 // each scenario is started through its control file, and the program polls it on the serial line
-// and through the gateway. Each scenario runs faster ("ritmo") so a test takes well under a
-// minute; every check waits for what it asserts.
+// and through the gateway. Each scenario runs at a pace ("ritmo") that leaves every phase far more
+// time than its checks need; once a phase's checks are done the test raises the pace, so the
+// scenario's next steps come due at once instead of at their time. Every check waits for what it
+// asserts.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "Equipamentos_Do_Caso.h"
@@ -46,10 +49,8 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
         ASSERT_TRUE(pasta_.isValid());
         controle_ = pasta_.filePath("controle");
         registro_ = pasta_.filePath("controle.log");
-        journal_ = pasta_.filePath("journal.jsonl");
-        ASSERT_TRUE(sim_.start({"--no-drift", "--tcp-port", "0", "--control", controle_.toStdString(), "--control-log",
-                                registro_.toStdString(), "--journal", journal_.toStdString()}))
-            << sim_.error();
+        sim_.emplace(std::vector<std::string>{"--control", controle_.toStdString(), "--control-log", registro_.toStdString()});
+        ASSERT_TRUE(sim_->ok()) << sim_->erro();
         escala_esperas = 0.01;
         opcoes.pasta_dados = pasta_.filePath("dados").toStdString();
         Controlador_Teste_P<bool>::SetUp();
@@ -59,12 +60,12 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
         Supervisorio_Modbus& link = app->Link();
         if (GetParam()) {
             link.Set_SerialEnable(true);
-            link.Set_SerialPort(sim_.rtu_path());
+            link.Set_SerialPort(sim_->pty());
             link.Set_TimeOut(0.2);
         } else {
             link.Set_SerialEnable(false);
             link.Set_TCP_IP("127.0.0.1");
-            link.Set_PORT_TCP_IP(sim_.tcp_port());
+            link.Set_PORT_TCP_IP(sim_->porta_tcp());
         }
     }
     void TearDown() override {
@@ -74,7 +75,9 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
         }
         Controlador_Teste_P<bool>::TearDown();
         QDir::setCurrent(QDir::tempPath());
-        EXPECT_EQ(sim_.stop(SIGTERM), 0);
+        if (sim_ && sim_->ok()) {
+            EXPECT_EQ(sim_->Para(SIGTERM), 0) << sim_->Le_Erros();
+        }
     }
 
     // Appends commands to the control file and waits until the simulator has logged the last.
@@ -89,6 +92,9 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
             << Le(registro_);
         EXPECT_EQ(Le(registro_).find("recusado"), std::string::npos) << Le(registro_);
     }
+    // The scenario's steps still to come are due now (a pace that high brings their times to the
+    // present): the next phase starts as soon as the checks of this one are done.
+    void Proxima_Fase() { Comanda({"ritmo 10000"}); }
     void Inicia(std::initializer_list<int> equipamentos) {
         So_Habilita(estado(), equipamentos);
         app->Relogio().start();  // refresh ticks: the panel's values and marks follow the reads
@@ -121,13 +127,6 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
     }
     double Valor(int slot) { return leitura(slot).Value.num(); }
     Qualidade Qual(int slot) { return estado().qualidade.Do_Slot(slot); }
-    // How often the journal holds `texto`.
-    int Vezes(const std::string& texto) {
-        const std::string j = Le(journal_);
-        int n = 0;
-        for (auto p = j.find(texto); p != std::string::npos; p = j.find(texto, p + 1)) ++n;
-        return n;
-    }
     // Waits for `n` more good reads of a slot.
     bool Espera_Leituras(int slot, int n) {
         std::int64_t ultima = estado().qualidade.Ultima_Leitura_Boa(slot);
@@ -143,8 +142,8 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
     }
 
     QTemporaryDir pasta_;
-    QString controle_, registro_, journal_;
-    norvex_sim_test::SimProcess sim_;
+    QString controle_, registro_;
+    std::optional<norvex_sim_test::Simulador> sim_;
     std::vector<Situacao_Alarme> situacoes_;
 };
 
@@ -152,7 +151,7 @@ TEST_P(Cenario_No_Programa, SobrecargaTR1HeatsTheWindingsStartsTheFansAlarmsTrip
     Inicia({EQ_KALDER});
     ASSERT_TRUE(Espera([&] { return Qual(Read_KALDER_TEMP_ENR2) == Qualidade::Boa; }));
     const double antes = Valor(Read_KALDER_TEMP_ENR2);
-    Comanda({"fator-tempo 480", "ritmo 8", "cenario Sobrecarga TR1"});
+    Comanda({"fator-tempo 480", "ritmo 2", "cenario Sobrecarga TR1"});
     // The load shows at once; the windings climb and the first fan group starts.
     ASSERT_TRUE(Espera([&] { return Valor(Read_KALDER_CARGA_ENR1) == 1500; }));
     ASSERT_TRUE(Espera([&] { return Valor(Read_KALDER_ST_GR1) == 0x1F; }));
@@ -162,6 +161,7 @@ TEST_P(Cenario_No_Programa, SobrecargaTR1HeatsTheWindingsStartsTheFansAlarmsTrip
     EXPECT_GE(Valor(Read_KALDER_TEMP_ENR2), 1000 + 10 * 120 - 10 * 5);
     Foto("sobrecarga_tr1");
     // The load drops: back to normal, waiting for the operator's acknowledgement.
+    Proxima_Fase();
     ASSERT_TRUE(Espera([&] { return Valor(Read_KALDER_CARGA_ENR1) == 600; }));
     ASSERT_TRUE(Espera_Estado("kalder/trip_enrolamento_2", Estado_Alarme::Retornou_Nao_Reconhecido));
     ASSERT_TRUE(Espera_Estado("kalder/alarme_enrolamento_2", Estado_Alarme::Retornou_Nao_Reconhecido));
@@ -193,23 +193,20 @@ TEST_P(Cenario_No_Programa, PerdaDeComunicacaoSilencesTheQueltThenTheLineAndBoth
 
 TEST_P(Cenario_No_Programa, ComutadorSemRespostaAcceptsTheRaiseTheTapStaysAndTheProgramSaysSo) {
     Inicia({EQ_TAVIX1});
-    // Slow enough for the program's 20 s look at a tap that does not move.
-    Comanda({"ritmo 2", "cenario Comutador sem resposta"});
+    // Far slower than the program's 20 s look at a tap that does not move.
+    Comanda({"ritmo 0.5", "cenario Comutador sem resposta"});
     ASSERT_TRUE(Espera([&] { return Valor(Read_TAVIX1_MODO_REGULACAO) == 2 && Valor(Read_TAVIX1_TAP) == 105; }));
     auto* sobe = Widget<QPushButton>(painel, "pushButton_Tavix1_Up");
     ASSERT_TRUE(Espera([&] { return sobe->isEnabled(); })) << "the gate opens in \"Remoto\"";
     QTest::mouseClick(sobe, Qt::LeftButton);
     // The relay takes the command...
-    const std::string escrita =
-        (GetParam() ? "\"unit\":4,\"function\":6,\"register\":292"
-                    : "\"unit\":1,\"function\":6,\"register\":" + std::to_string(Write_TAVIX1_COMADO_SOBE)) +
-        ",\"value\":1";
-    ASSERT_TRUE(Espera([&] { return Vezes(escrita) == 1; })) << Le(journal_).substr(0, 2000);
+    norvex_sim_test::Pedido escrita =
+        GetParam() ? norvex_sim_test::Escrita(4, 292, 1) : norvex_sim_test::Escrita(1, Write_TAVIX1_COMADO_SOBE, 1);
+    escrita.link = GetParam() ? "rtu" : "tcp";
+    ASSERT_TRUE(Espera([&] { return sim_->pedidos(escrita).size() == 1; })) << escrita;
     {
-        const std::string j = Le(journal_);
-        const auto p = j.find(escrita);
-        const std::string linha = j.substr(p, j.find('\n', p) - p);
-        EXPECT_NE(linha.find("\"reply\":\"ok\""), std::string::npos) << linha;
+        escrita.reply = "ok";
+        EXPECT_EQ(sim_->pedidos(escrita).size(), 1u) << escrita;
     }
     // ...and three reads of the tap later it has not moved.
     ASSERT_TRUE(Espera_Leituras(Read_TAVIX1_TAP, 3));
@@ -218,6 +215,7 @@ TEST_P(Cenario_No_Programa, ComutadorSemRespostaAcceptsTheRaiseTheTapStaysAndThe
     ASSERT_TRUE(Espera_Estado("tavix_tr1/tap_sem_efeito", Estado_Alarme::Ativo_Nao_Reconhecido, 40000));
     EXPECT_EQ(Valor(Read_TAVIX1_TAP), 105);
     // Once the scenario is over the same command moves it.
+    Proxima_Fase();
     ASSERT_TRUE(Espera([&] { return Le(registro_).find("fim do cenário") != std::string::npos; }));
     ASSERT_TRUE(Espera([&] { return sobe->isEnabled(); }));
     QTest::mouseClick(sobe, Qt::LeftButton);
@@ -228,7 +226,7 @@ TEST_P(Cenario_No_Programa, ComutadorSemRespostaAcceptsTheRaiseTheTapStaysAndThe
 TEST_P(Cenario_No_Programa, AvalancheDeAlarmesRaisesDozensAndAllReturn) {
     Inicia({EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO, EQ_ZEFRA, EQ_HYLO, EQ_FIORA});
     ASSERT_TRUE(Espera([&] { return Qual(Read_LUMO_ALARME) == Qualidade::Boa; }));
-    Comanda({"ritmo 4", "cenario Avalanche de alarmes"});
+    Comanda({"ritmo 2", "cenario Avalanche de alarmes"});
     const char* const ids[] = {"kalder/alarme_enrolamento_3", "kalder/trip_enrolamento_1", "sorel1/alarme_oleo",
                                "lumo/alarme_nivel_baixo",     "hylo/alarme",               "fiora/alarme",
                                "zefra/alarme_umidade"};
@@ -244,6 +242,7 @@ TEST_P(Cenario_No_Programa, AvalancheDeAlarmesRaisesDozensAndAllReturn) {
         ASSERT_NE(s, nullptr) << id;
         EXPECT_EQ(s->estado, Estado_Alarme::Ativo_Nao_Reconhecido) << id;
     }
+    Proxima_Fase();
     ASSERT_TRUE(Espera([&] { return ativos() == 0; })) << ativos();
     for (const char* id : ids) EXPECT_TRUE(Espera_Estado(id, Estado_Alarme::Retornou_Nao_Reconhecido, 5000)) << id;
 }
@@ -251,7 +250,7 @@ TEST_P(Cenario_No_Programa, AvalancheDeAlarmesRaisesDozensAndAllReturn) {
 TEST_P(Cenario_No_Programa, FalhaDeSensorShowsTheFailureBitAndTheFailureValue) {
     Inicia({EQ_KALDER, EQ_LUMO});
     ASSERT_TRUE(Espera([&] { return Qual(Read_KALDER_TEMP_S2) == Qualidade::Boa; }));
-    Comanda({"ritmo 3", "cenario Falha de sensor"});
+    Comanda({"ritmo 2", "cenario Falha de sensor"});
     ASSERT_TRUE(Espera_Estado("kalder/falha_sensor_2", Estado_Alarme::Ativo_Nao_Reconhecido));
     // The oil sensor reads 65535, the devices' "cannot read": on both links the program counts the
     // reading failed and keeps the value it had.
@@ -259,6 +258,7 @@ TEST_P(Cenario_No_Programa, FalhaDeSensorShowsTheFailureBitAndTheFailureValue) {
     EXPECT_EQ(Valor(Read_KALDER_TEMP_S2), 1452);
     EXPECT_EQ(Qual(Read_KALDER_TEMP_S1), Qualidade::Boa) << "the other sensor reads on";
     ASSERT_TRUE(Espera_Estado("lumo/falha_leitura_nivel", Estado_Alarme::Ativo_Nao_Reconhecido));
+    Proxima_Fase();
     ASSERT_TRUE(Espera_Estado("kalder/falha_sensor_2", Estado_Alarme::Retornou_Nao_Reconhecido));
     ASSERT_TRUE(Espera_Estado("lumo/falha_leitura_nivel", Estado_Alarme::Retornou_Nao_Reconhecido));
     ASSERT_TRUE(Espera([&] { return Qual(Read_KALDER_TEMP_S2) == Qualidade::Boa && Valor(Read_KALDER_TEMP_S2) == 1452; }));

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "case_model.h"
 #include "rtu_frame.h"
@@ -35,39 +36,31 @@ std::string temp_path(const char* what) {
 class Sim : public ::testing::Test {
   protected:
     void launch(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--no-drift", "--tcp-port", "0", "--journal", journal_});
-        ASSERT_TRUE(sim_.start(args)) << sim_.error();
-        ASSERT_FALSE(sim_.rtu_path().empty()) << sim_.ready_line();
-        ASSERT_GT(sim_.tcp_port(), 0) << sim_.ready_line();
+        sim_.emplace(std::move(args));
+        ASSERT_TRUE(sim_->ok()) << sim_->erro();
+        ASSERT_FALSE(sim_->pty().empty()) << sim_->linha_pronto();
+        ASSERT_GT(sim_->porta_tcp(), 0) << sim_->linha_pronto();
     }
     void TearDown() override {
-        if (!HasFatalFailure()) {
-            EXPECT_EQ(sim_.stop(SIGTERM), 0);
+        if (sim_ && !HasFatalFailure()) {
+            EXPECT_EQ(sim_->Para(SIGTERM), 0);
         }
-        std::remove(journal_.c_str());
     }
+    // Every line of the journal, each one a JSON object.
     std::vector<QJsonObject> journal_lines() {
-        QFile f(QString::fromStdString(journal_));
-        std::vector<QJsonObject> out;
-        if (!f.open(QIODevice::ReadOnly)) return out;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line.isEmpty()) continue;
-            QJsonParseError err;
-            auto doc = QJsonDocument::fromJson(line, &err);
-            EXPECT_EQ(err.error, QJsonParseError::NoError) << line.toStdString();
-            out.push_back(doc.object());
-        }
+        std::vector<std::string> mal_formadas;
+        std::vector<QJsonObject> out = read_journal(sim_->caminho_journal(), &mal_formadas);
+        for (const std::string& l : mal_formadas) ADD_FAILURE() << "not a JSON object: " << l;
         return out;
     }
 
-    SimProcess sim_;
-    std::string journal_ = temp_path("journal.jsonl");
+    std::optional<Simulador> sim_;
 };
 
 TEST_F(Sim, EveryDeviceRegisterOverRtuAndTheGatewayAgree) {
     launch({});
-    Client rtu = Client::rtu(sim_.rtu_path());
-    Client tcp = Client::tcp(sim_.tcp_port());
+    Client rtu = Client::rtu(sim_->pty());
+    Client tcp = Client::tcp(sim_->porta_tcp());
     ASSERT_TRUE(rtu.ok());
     ASSERT_TRUE(tcp.ok());
 
@@ -99,7 +92,7 @@ TEST_F(Sim, EveryDeviceRegisterOverRtuAndTheGatewayAgree) {
 
 TEST_F(Sim, LineIsA57600Baud8N2PseudoTerminal) {
     launch({});
-    int fd = ::open(sim_.rtu_path().c_str(), O_RDWR | O_NOCTTY);
+    int fd = ::open(sim_->pty().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
     termios tio{};
     ASSERT_EQ(tcgetattr(fd, &tio), 0);
@@ -112,11 +105,11 @@ TEST_F(Sim, LineIsA57600Baud8N2PseudoTerminal) {
 
 TEST_F(Sim, OtherUnitsGetNoAnswer) {
     launch({});
-    Client rtu = Client::rtu(sim_.rtu_path(), 200);
+    Client rtu = Client::rtu(sim_->pty(), 200);
     std::vector<std::uint16_t> v;
     for (int unit : {1, 2, 10, 14, 17}) EXPECT_EQ(rtu.read(unit, 0, 1, v), ETIMEDOUT) << unit;
     EXPECT_EQ(rtu.read(11, 0, 1, v), 0);  // the line still works
-    Client tcp = Client::tcp(sim_.tcp_port());
+    Client tcp = Client::tcp(sim_->porta_tcp());
     EXPECT_EQ(tcp.read(2, 0, 1, v), EMBXGTAR);  // the gateway answers only as unit 1
     const int image_size = norvex_sim::gateway_slots(table());
     EXPECT_EQ(tcp.read(1, image_size - 5, 10, v), EMBXILADD);  // across the end of the image
@@ -124,8 +117,8 @@ TEST_F(Sim, OtherUnitsGetNoAnswer) {
 
 TEST_F(Sim, WritesReachTheDevicesOnBothLinks) {
     launch({});
-    Client rtu = Client::rtu(sim_.rtu_path());
-    Client tcp = Client::tcp(sim_.tcp_port());
+    Client rtu = Client::rtu(sim_->pty());
+    Client tcp = Client::tcp(sim_->porta_tcp());
     std::vector<std::uint16_t> v;
 
     // Serial: a set-point is stored and read back; a command register acts and clears.
@@ -161,7 +154,7 @@ TEST_F(Sim, WritesReachTheDevicesOnBothLinks) {
 
 TEST_F(Sim, SetStartsStatusWords) {
     launch({"--set", "8:34=16", "--set", "4:890=5"});
-    Client tcp = Client::tcp(sim_.tcp_port());
+    Client tcp = Client::tcp(sim_->porta_tcp());
     std::vector<std::uint16_t> v;
     ASSERT_EQ(tcp.read(1, 32, 1, v), 0);
     EXPECT_EQ(v[0], 16);
@@ -200,19 +193,19 @@ TEST_P(SimFault, DoesWhatItSays) {
     launch(f.args);
     std::vector<std::uint16_t> v;
     {
-        Client rtu = Client::rtu(sim_.rtu_path(), 300);
+        Client rtu = Client::rtu(sim_->pty(), 300);
         EXPECT_EQ(rtu.read(f.unit, f.reg, 1, v), f.expect_error);
         if (f.expect_value >= 0) {
             EXPECT_EQ(v[0], f.expect_value);
         }
     }
     if (f.ok_unit > 0) {
-        Client rtu = Client::rtu(sim_.rtu_path(), 300);
+        Client rtu = Client::rtu(sim_->pty(), 300);
         modbus_flush(rtu.ctx());
         EXPECT_EQ(rtu.read(f.ok_unit, f.ok_reg, 1, v), 0);
     }
     if (f.gateway_slot >= 0) {
-        Client tcp = Client::tcp(sim_.tcp_port());
+        Client tcp = Client::tcp(sim_->porta_tcp());
         ASSERT_EQ(tcp.read(1, f.gateway_slot, 1, v), 0);
         EXPECT_EQ(v[0], 65535);
     }
@@ -224,11 +217,11 @@ INSTANTIATE_TEST_SUITE_P(Options, SimFault, ::testing::ValuesIn(kFaults),
 TEST_F(Sim, DelayedReplyStillArrives) {
     launch({"--delay", "200", "--tcp-delay", "200"});
     std::vector<std::uint16_t> v;
-    Client rtu = Client::rtu(sim_.rtu_path(), 3000);
+    Client rtu = Client::rtu(sim_->pty(), 3000);
     double start = monotonic_now();
     ASSERT_EQ(rtu.read(3, 52, 1, v), 0);
     EXPECT_GE(monotonic_now() - start, 0.19);
-    Client tcp = Client::tcp(sim_.tcp_port(), 3000);
+    Client tcp = Client::tcp(sim_->porta_tcp(), 3000);
     start = monotonic_now();
     ASSERT_EQ(tcp.read(1, 35, 1, v), 0);
     EXPECT_GE(monotonic_now() - start, 0.19);
@@ -237,18 +230,18 @@ TEST_F(Sim, DelayedReplyStillArrives) {
 TEST_F(Sim, GatewayClosesAfterNRequests) {
     launch({"--gw-close-after", "2"});
     std::vector<std::uint16_t> v;
-    Client tcp = Client::tcp(sim_.tcp_port());
+    Client tcp = Client::tcp(sim_->porta_tcp());
     EXPECT_EQ(tcp.read(1, 0, 100, v), 0);
     EXPECT_EQ(tcp.read(1, 100, 78, v), 0);
     EXPECT_NE(tcp.read(1, 0, 100, v), 0);  // the connection is gone
-    Client again = Client::tcp(sim_.tcp_port());
+    Client again = Client::tcp(sim_->porta_tcp());
     EXPECT_EQ(again.read(1, 0, 1, v), 0);  // a new connection is served again
 }
 
 TEST_F(Sim, GatewayStopsAnswering) {
     launch({"--gw-mute-after", "1"});
     std::vector<std::uint16_t> v;
-    Client tcp = Client::tcp(sim_.tcp_port(), 300);
+    Client tcp = Client::tcp(sim_->porta_tcp(), 300);
     EXPECT_EQ(tcp.read(1, 0, 1, v), 0);
     EXPECT_EQ(tcp.read(1, 0, 1, v), ETIMEDOUT);
     auto lines = journal_lines();
@@ -275,8 +268,8 @@ TEST_F(Sim, TheControlFileDrivesTheRunningCase) {
         return false;
     };
     std::vector<std::uint16_t> v;
-    Client rtu = Client::rtu(sim_.rtu_path(), 200);
-    Client tcp = Client::tcp(sim_.tcp_port(), 200);
+    Client rtu = Client::rtu(sim_->pty(), 200);
+    Client tcp = Client::tcp(sim_->porta_tcp(), 200);
     ASSERT_EQ(rtu.read(3, 204, 1, v), 0);
     EXPECT_EQ(v.at(0), 4) << "--do ran before the ready line";
 
@@ -290,7 +283,7 @@ TEST_F(Sim, TheControlFileDrivesTheRunningCase) {
     append("gateway-fora 1.5");
     EXPECT_TRUE(eventually([&] { return tcp.read(1, 0, 1, v) == ETIMEDOUT; }));
     EXPECT_EQ(rtu.read(9, 7, 1, v), 0) << "the serial line still answers";
-    Client again = Client::tcp(sim_.tcp_port(), 200);
+    Client again = Client::tcp(sim_->porta_tcp(), 200);
     EXPECT_TRUE(eventually([&] { return again.read(1, 0, 1, v) == 0; })) << "back after its time";
     append("voar");
 
@@ -316,8 +309,8 @@ TEST_F(Sim, TheControlFileDrivesTheRunningCase) {
 
 TEST_F(Sim, JournalRecordsEveryRequestCompletely) {
     launch({"--exception", "3:52:2"});
-    Client rtu = Client::rtu(sim_.rtu_path(), 200);
-    Client tcp = Client::tcp(sim_.tcp_port());
+    Client rtu = Client::rtu(sim_->pty(), 200);
+    Client tcp = Client::tcp(sim_->porta_tcp());
     std::vector<std::uint16_t> v;
     double before = monotonic_now();
     ASSERT_EQ(rtu.read(3, 53, 2, v), 0);
@@ -402,7 +395,7 @@ class RawLine {
 
 TEST_F(Sim, DamagedFramesAreDroppedAndOddFunctionsRefused) {
     launch({});
-    RawLine line(sim_.rtu_path());
+    RawLine line(sim_->pty());
     ASSERT_TRUE(line.ok());
     // A request with a wrong CRC gets no answer; the next good one does.
     line.send({3, 3, 0, 52, 0, 1, 0x12, 0x34}, false);

@@ -265,11 +265,15 @@ TEST(SimPhysics, FanGroupsStartAtTheirSetPointsAndLowerTheTemperatures) {
     p.set_load(1, 1.0);
     double before = celsius(c, KALDER, "TEMP_ENR2");
     bool started[3] = {false, false, false};
+    // The registers looked up once: every look-up copies the case's table.
+    const int enr2 = reg(c, KALDER, "TEMP_ENR2");
+    int grupo[3];
+    for (int g = 0; g < 3; ++g) grupo[g] = reg(c, KALDER, ("ST_GR" + std::to_string(g + 1)).c_str());
     for (int i = 0; i < 6 * 3600; ++i) {
         run(p, 1.0, 1.0 / 60);
-        const double hot = celsius(c, KALDER, "TEMP_ENR2");  // the hottest winding
+        const double hot = (c.peek(KALDER, enr2) - 1000) / 10.0;  // the hottest winding
         for (int g = 0; g < 3; ++g) {
-            const bool on = value(c, KALDER, ("ST_GR" + std::to_string(g + 1)).c_str()) == 0x1F;
+            const bool on = c.peek(KALDER, grupo[g]) == 0x1F;
             if (on && !started[g]) {
                 started[g] = true;
                 // At the set-point, to the register's tenth of a degree.

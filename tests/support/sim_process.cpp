@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QString>
 #include <signal.h>
 #include <unistd.h>
@@ -26,7 +27,16 @@ double monotonic_now() {
 }
 
 bool SimProcess::start(const std::vector<std::string>& args) {
-    if (!process_.Inicia(simulator_path(), args)) {
+    Processo::Opcoes opcoes;
+#if defined(__SANITIZE_ADDRESS__)
+    // Built with AddressSanitizer, the simulator ends without its leak check: on a busy machine of
+    // two cores that check has waited at the end for more than a minute for the process to stop
+    // for it. Its parts are leak-checked in the tests' own processes (tests/sim).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    opcoes.ambiente.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                              "detect_leaks=0");
+#endif
+    if (!process_.Inicia(simulator_path(), args, opcoes)) {
         error_ = process_.Erro();
         return false;
     }
@@ -104,18 +114,79 @@ int Client::write_many(int unit, int reg, const std::vector<std::uint16_t>& valu
     return result(modbus_write_registers(ctx_, reg, static_cast<int>(values.size()), values.data()));
 }
 
-std::vector<QJsonObject> read_journal(const std::string& path) {
+std::vector<QJsonObject> read_journal(const std::string& path, std::vector<std::string>* mal_formadas) {
     std::vector<QJsonObject> out;
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (!linha.isEmpty()) out.push_back(QJsonDocument::fromJson(linha).object());
+    for (const QByteArray& linha : f.readAll().split('\n')) {
+        if (linha.isEmpty()) continue;
+        QJsonParseError erro{};
+        const QJsonDocument doc = QJsonDocument::fromJson(linha, &erro);
+        if (erro.error != QJsonParseError::NoError || !doc.isObject()) {
+            if (mal_formadas) mal_formadas->push_back(linha.toStdString());
+            continue;
+        }
+        out.push_back(doc.object());
+    }
+    return out;
+}
+
+bool Pedido::Casa(const QJsonObject& o) const {
+    auto igual = [&](const char* chave, int esperado) { return esperado < 0 || o.value(chave).toInt(-1) == esperado; };
+    auto texto = [&](const char* chave, const std::string& esperado) {
+        return esperado.empty() || o.value(chave).toString() == QString::fromStdString(esperado);
+    };
+    return texto("link", link) && igual("unit", unit) && igual("function", function) && igual("register", reg) &&
+           igual("value", value) && texto("reply", reply);
+}
+
+Pedido Escrita(int unidade, int registro, int valor) {
+    Pedido p;
+    p.unit = unidade;
+    p.function = 6;
+    p.reg = registro;
+    p.value = valor;
+    return p;
+}
+
+Pedido Leitura(int unidade, int registro) {
+    Pedido p;
+    p.unit = unidade;
+    p.function = 3;
+    p.reg = registro;
+    return p;
+}
+
+std::ostream& operator<<(std::ostream& o, const Pedido& p) {
+    o << "{";
+    const char* sep = "";
+    auto campo = [&](const char* chave, int v) {
+        if (v >= 0) o << sep << chave << ":" << v, sep = ", ";
+    };
+    if (!p.link.empty()) o << "link:" << p.link, sep = ", ";
+    campo("unit", p.unit);
+    campo("function", p.function);
+    campo("register", p.reg);
+    campo("value", p.value);
+    if (!p.reply.empty()) o << sep << "reply:" << p.reply;
+    return o << "}";
+}
+
+std::vector<QJsonObject> Filtra(const std::vector<QJsonObject>& journal, const Pedido& p) {
+    std::vector<QJsonObject> out;
+    for (const QJsonObject& o : journal)
+        if (p.Casa(o)) out.push_back(o);
     return out;
 }
 
 Simulador::Simulador(std::vector<std::string> extra) {
-    static int contador = 0;
-    journal_ = "/tmp/norvex_scan_journal_" + std::to_string(::getpid()) + "_" + std::to_string(++contador) + ".jsonl";
+    char modelo[] = "/tmp/norvex_sim_XXXXXX";
+    if (!::mkdtemp(modelo)) {
+        erro_ = "no scratch folder for the journal";
+        return;
+    }
+    pasta_ = modelo;
+    journal_ = pasta_ + "/journal.jsonl";
     std::vector<std::string> args{"--no-drift", "--tcp-port", "0", "--journal", journal_};
     args.insert(args.end(), extra.begin(), extra.end());
     ok_ = sim_.start(args);
@@ -123,8 +194,16 @@ Simulador::Simulador(std::vector<std::string> extra) {
 }
 
 Simulador::~Simulador() {
-    sim_.stop(SIGTERM);
-    std::remove(journal_.c_str());
+    if (ok_ && !parado_) sim_.stop(SIGTERM);
+    if (!pasta_.empty()) {
+        std::remove(journal_.c_str());
+        ::rmdir(pasta_.c_str());
+    }
+}
+
+int Simulador::Para(int sinal) {
+    parado_ = true;
+    return sim_.stop(sinal);
 }
 
 std::vector<QJsonObject> Simulador::journal() const {
@@ -132,14 +211,11 @@ std::vector<QJsonObject> Simulador::journal() const {
 }
 
 std::vector<QJsonObject> Simulador::pedidos(const char* link, int unit, int function) const {
-    std::vector<QJsonObject> out;
-    for (const QJsonObject& o : journal()) {
-        if (o.value("link").toString() != QLatin1String(link)) continue;
-        if (unit >= 0 && o.value("unit").toInt(-1) != unit) continue;
-        if (function >= 0 && o.value("function").toInt(-1) != function) continue;
-        out.push_back(o);
-    }
-    return out;
+    Pedido p;
+    p.link = link;
+    p.unit = unit;
+    p.function = function;
+    return pedidos(p);
 }
 
 }  // namespace norvex_sim_test

@@ -32,6 +32,7 @@
 #include "esperas_teste.h"
 #include "console_capturada.h"
 #include "scan_support.h"
+#include "so_habilita.h"
 #include "supervisorio_Modbus.h"
 
 using namespace scan_test;

@@ -22,6 +22,7 @@
 #include "controlador_teste.h"
 #include "console_capturada.h"
 #include "scan_support.h"
+#include "so_habilita.h"
 #include "supervisorio_Modbus.h"
 
 using namespace scan_test;

@@ -1,5 +1,5 @@
-// Shared pieces of the scan tests: the simulator with its journal (tests/support) and a scratch
-// working directory for the log files.
+// Shared pieces of the tests that poll the simulator: its whole gateway image, a scratch working
+// folder for the log files, a port where nothing listens.
 #pragma once
 
 #include <QJsonObject>
@@ -12,7 +12,6 @@
 
 #include "espera.h"
 #include "sim_process.h"
-#include "so_habilita.h"
 
 namespace scan_test {
 
