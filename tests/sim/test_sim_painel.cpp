@@ -109,7 +109,7 @@ TEST_F(Painel, DeviceAndLinkFaultsToggleAndTheLinkComesBackAfterItsTime) {
     control.tick(now);
     EXPECT_FALSE(the_case.faults().gateway_down);
     QTest::mouseClick(find<QPushButton>("botao_linha_morta"), Qt::LeftButton);
-    EXPECT_EQ(the_case.faults().silent_units.size(), 11u);
+    EXPECT_EQ(the_case.faults().silent_units.size(), the_case.devices().size());
     QTest::mouseClick(find<QPushButton>("botao_restabelecer"), Qt::LeftButton);
     EXPECT_EQ(the_case.faults().silent_units, (std::set<int>{9})) << "the Quelt was silenced by hand";
     EXPECT_TRUE(logged("linha-morta 20"));

@@ -132,7 +132,7 @@ TEST(SimControl, LinkFaultsLastTheirTimeAndEndInTheLog) {
     Controller k(c, {}, 0);
     ASSERT_TRUE(k.apply("linha morta 10", 5));
     ASSERT_TRUE(k.apply("gateway-fora 3", 5));
-    EXPECT_EQ(c.faults().silent_units.size(), 11u) << "no device answers";
+    EXPECT_EQ(c.faults().silent_units.size(), c.devices().size()) << "no device answers";
     EXPECT_TRUE(c.faults().gateway_down);
     EXPECT_DOUBLE_EQ(k.line_dead_left(6), 9.0);
     std::vector<std::uint16_t> image = c.gateway_image();
@@ -143,9 +143,9 @@ TEST(SimControl, LinkFaultsLastTheirTimeAndEndInTheLog) {
     k.tick(8.0);
     EXPECT_FALSE(c.faults().gateway_down);
     EXPECT_TRUE(log_has(k, "gateway-fora: fim"));
-    EXPECT_EQ(c.faults().silent_units.size(), 11u);
+    EXPECT_EQ(c.faults().silent_units.size(), c.devices().size());
     k.tick(14.99);
-    EXPECT_EQ(c.faults().silent_units.size(), 11u);
+    EXPECT_EQ(c.faults().silent_units.size(), c.devices().size());
     k.tick(15.0);
     EXPECT_TRUE(c.faults().silent_units.empty());
     EXPECT_TRUE(log_has(k, "   15.0 s  linha-morta: fim"));
@@ -181,7 +181,7 @@ TEST(SimControl, PerdaDeComunicacaoRunsItsStepsAtThePace) {
     k.tick(14.9);
     EXPECT_EQ(c.faults().silent_units.size(), 1u);
     k.tick(15.0);
-    EXPECT_EQ(c.faults().silent_units.size(), 11u) << "the whole line";
+    EXPECT_EQ(c.faults().silent_units.size(), c.devices().size()) << "the whole line";
     k.tick(30.0);
     EXPECT_TRUE(c.faults().silent_units.empty()) << "the line and the Quelt are back";
     EXPECT_EQ(k.running_scenario(), "");
