@@ -210,7 +210,7 @@ double Avalanche(const Caso& c, const std::string& pasta, int k) {
 // refresh, each timed, over three seconds of floods.
 double Pior_Tique(int& tiques) {
     VisualizerApp app;
-    app.Relogio().stop();
+    app.relogio().stop();
     app.show_tela_escolha();
     app.Show_Alarmes();
     double pior_us = 0;
@@ -229,7 +229,7 @@ double Pior_Tique(int& tiques) {
     QObject::connect(&janela, &QTimer::timeout, [&] {
         QElapsedTimer t;
         t.start();
-        app.Tela_Alarmes().Atualiza();
+        app.tela_alarmes().Atualiza();
         pior_us = std::max(pior_us, static_cast<double>(t.nsecsElapsed()) / 1000.0);
     });
     // A flood of 1000 every half second.
