@@ -166,7 +166,7 @@ void VisualizerApp::Supervisorio_Pause() {
 }
 
 int VisualizerApp::tarefas_scan() const {
-    return partes_->motor().Tarefas_Scan();
+    return partes_->motor().tarefas_scan();
 }
 
 // ---- Refresh dispatch --------------------------------------------------------------

@@ -36,7 +36,7 @@ class Aviso_Test : public Controlador_Teste {
     }
     Aviso_Alarmes& aviso() { return *app->aviso(); }
     QPushButton* indicador() { return do_painel<QPushButton>("botao_Indicador_Alarmes"); }
-    QMainWindow* janela() { return app->tela_alarmes().Janela(); }
+    QMainWindow* janela() { return app->tela_alarmes().janela(); }
     QTableView* lista() { return Widget<QTableView>(janela(), "tabela_Alarmes"); }
     // The list's texts in column c.
     QStringList Coluna(int c) {
@@ -139,7 +139,7 @@ TEST_F(Aviso_Test, ListOpensOnActiveAndUnacknowledgedAndSwitchesToAll) {
     app->Show_Alarmes();
     QComboBox* vista = Widget<QComboBox>(janela(), "combo_Vista");
     EXPECT_EQ(vista->currentText(), QString::fromUtf8("Ativos e não reconhecidos"));
-    EXPECT_EQ(app->tela_alarmes().Vista_Atual(), Janela_Alarmes::Vista::Ativos_Nao_Reconhecidos);
+    EXPECT_EQ(app->tela_alarmes().vista_atual(), Janela_Alarmes::Vista::Ativos_Nao_Reconhecidos);
     const QStringList estados = Coluna(0);
     ASSERT_FALSE(estados.isEmpty());
     for (const QString& e : estados)

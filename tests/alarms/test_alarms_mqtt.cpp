@@ -39,7 +39,7 @@ class Alarmes_Mqtt : public ::testing::Test {
         opcoes.mqtt = c;
         app_->Inicia_Publicacao(opcoes);
         ASSERT_NE(app_->publicador(), nullptr);
-        ASSERT_TRUE(Espera_Ate([&] { return app_->publicador()->Conectado(); }));
+        ASSERT_TRUE(Espera_Ate([&] { return app_->publicador()->conectado(); }));
     }
     void Le(int slot, long valor) {
         app_->estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms());

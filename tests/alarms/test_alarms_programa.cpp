@@ -74,7 +74,7 @@ class Alarmes_No_Caso : public Controlador_Teste_P<bool> {
             if (e.alarme_id == id) v.insert(v.begin(), e);
         return v;
     }
-    QTableView* Tabela() { return Widget<QTableView>(app->tela_alarmes().Janela(), "tabela_Alarmes"); }
+    QTableView* Tabela() { return Widget<QTableView>(app->tela_alarmes().janela(), "tabela_Alarmes"); }
     // Selects the row of alarm `id` in the window's list, as the operator clicks it.
     bool Seleciona(const std::string& id) {
         QTableView* t = Tabela();
@@ -127,7 +127,7 @@ TEST_P(Alarmes_No_Caso, KalderAlarmShowsIsAcknowledgedClearsAndEveryStepIsJourna
 
     // The operator acknowledges it from the window.
     ASSERT_TRUE(Seleciona(ALARME_S1));
-    QTest::mouseClick(Widget<QPushButton>(app->tela_alarmes().Janela(), "botao_Reconhecer"), Qt::LeftButton);
+    QTest::mouseClick(Widget<QPushButton>(app->tela_alarmes().janela(), "botao_Reconhecer"), Qt::LeftButton);
     ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Ativo_Reconhecido));
     EXPECT_EQ(Situacao(ALARME_S1)->reconhecido_por, Nome_Usuario_Login());
 
@@ -195,7 +195,7 @@ TEST_P(Alarmes_No_Caso, ARestartShowsTheJournalTheUnacknowledgedAlarmsAndTheHist
     }
     // Yesterday's curve is there again.
     std::vector<Ponto_Historico> pontos;
-    app->graficos().Historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
+    app->graficos().historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
                                 [&](const Ponto_Historico& p) { pontos.push_back(p); });
     ASSERT_GE(pontos.size(), 2u);
     EXPECT_EQ(pontos.front().bruto, 1200);
@@ -227,7 +227,7 @@ class Diario_Da_Janela : public Controlador_Teste {
     }
     // A read of slot n as the scan engine publishes it.
     void Le(int slot, long valor) { estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms()); }
-    QMainWindow* Janela() { return app->tela_alarmes().Janela(); }
+    QMainWindow* Janela() { return app->tela_alarmes().janela(); }
     QAbstractItemModel* Eventos() { return Widget<QTableView>(Janela(), "tabela_Eventos")->model(); }
     // The journal tab's rows, once the query in flight has answered.
     int Linhas_Apos_Filtro() {
@@ -301,7 +301,7 @@ class Banco_Com_Falha : public ::testing::Test {
     QString Marca(VisualizerApp& app) {
         app.Show_Alarmes();
         app.tela_alarmes().Atualiza();
-        return Widget<QLabel>(app.tela_alarmes().Janela(), "label_Banco")->text();
+        return Widget<QLabel>(app.tela_alarmes().janela(), "label_Banco")->text();
     }
     QTemporaryDir pasta_;
 };
@@ -334,9 +334,9 @@ TEST_F(Banco_Com_Falha, AFileLockedByAnotherProgramIsMarkedAndTheAlarmsGoOnInMem
     EXPECT_EQ(app->alarmes().Contagem().nao_reconhecidos, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Marca(*app).contains("falha"); }, 15000)) << Marca(*app).toStdString();
     // An exclusive lock keeps the file from being read too: the journal tab shows what memory holds.
-    Widget<QTabWidget>(app->tela_alarmes().Janela(), "abas")->setCurrentIndex(1);
+    Widget<QTabWidget>(app->tela_alarmes().janela(), "abas")->setCurrentIndex(1);
     app->tela_alarmes().Filtra_Eventos();
-    QAbstractItemModel* linhas = Widget<QTableView>(app->tela_alarmes().Janela(), "tabela_Eventos")->model();
+    QAbstractItemModel* linhas = Widget<QTableView>(app->tela_alarmes().janela(), "tabela_Eventos")->model();
     EXPECT_TRUE(QTest::qWaitFor([&] { return linhas->rowCount() >= 1; }, 15000));
     sqlite3_exec(outro, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(outro);
@@ -384,9 +384,9 @@ TEST_F(Banco_Com_Falha, ASecondProgramOnTheFolderIsMarkedAndWritesNothing) {
     // Its journal tab still queries the file it cannot write (the first's start), with its own
     // lines waiting in memory beside it.
     ASSERT_TRUE(primeiro->banco()->Sincroniza());
-    Widget<QTabWidget>(segundo->tela_alarmes().Janela(), "abas")->setCurrentIndex(1);
+    Widget<QTabWidget>(segundo->tela_alarmes().janela(), "abas")->setCurrentIndex(1);
     segundo->tela_alarmes().Filtra_Eventos();
-    QAbstractItemModel* linhas = Widget<QTableView>(segundo->tela_alarmes().Janela(), "tabela_Eventos")->model();
+    QAbstractItemModel* linhas = Widget<QTableView>(segundo->tela_alarmes().janela(), "tabela_Eventos")->model();
     auto conta = [&](const QString& texto) {
         int n = 0;
         for (int r = 0; r < linhas->rowCount(); ++r)
@@ -395,8 +395,8 @@ TEST_F(Banco_Com_Falha, ASecondProgramOnTheFolderIsMarkedAndWritesNothing) {
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return conta(QStringLiteral("Programa iniciado")) == 2; }, 15000))
         << "the first's, from the file, and the second's, in memory: " << linhas->rowCount() << " rows";
-    EXPECT_TRUE(Widget<QStatusBar>(segundo->tela_alarmes().Janela(), "statusbar")->currentMessage().contains("na memória"))
-        << Widget<QStatusBar>(segundo->tela_alarmes().Janela(), "statusbar")->currentMessage().toStdString();
+    EXPECT_TRUE(Widget<QStatusBar>(segundo->tela_alarmes().janela(), "statusbar")->currentMessage().contains("na memória"))
+        << Widget<QStatusBar>(segundo->tela_alarmes().janela(), "statusbar")->currentMessage().toStdString();
     ASSERT_TRUE(primeiro->banco()->Sincroniza());
     Filtro_Eventos f;
     f.limite = 0;

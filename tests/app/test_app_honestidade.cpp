@@ -222,8 +222,8 @@ TEST_P(Honestidade_No_Caso, ClosingTheMainPanelEndsTheProgramWithTheOtherWindows
     app->Show_Alarmes();
     app->graficos().Abre();
     app->Show_Tela_Status();
-    ASSERT_TRUE(app->tela_alarmes().Janela()->isVisible());
-    ASSERT_TRUE(app->graficos().Janela()->isVisible());
+    ASSERT_TRUE(app->tela_alarmes().janela()->isVisible());
+    ASSERT_TRUE(app->graficos().janela()->isVisible());
     // The program's own event loop, as main() runs it; bounded by a timer of the test's own.
     QObject limite;
     bool fora_do_tempo = false;
@@ -237,8 +237,8 @@ TEST_P(Honestidade_No_Caso, ClosingTheMainPanelEndsTheProgramWithTheOtherWindows
     QApplication::exec();
     EXPECT_FALSE(fora_do_tempo) << "closing the panel ended the event loop";
     EXPECT_FALSE(painel->isVisible());
-    EXPECT_FALSE(app->tela_alarmes().Janela()->isVisible());
-    EXPECT_FALSE(app->graficos().Janela()->isVisible());
+    EXPECT_FALSE(app->tela_alarmes().janela()->isVisible());
+    EXPECT_FALSE(app->graficos().janela()->isVisible());
     EXPECT_FALSE(estado().Set_Scan_Equipamento.load());
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->tarefas_scan() == 0; }, 2000));
     EXPECT_LT(relogio.elapsed(), 2000 + 100);

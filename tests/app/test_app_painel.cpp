@@ -176,7 +176,7 @@ TEST_F(PainelTest, ShortcutsDrivePollingAndOpenTheWindows) {
     EXPECT_TRUE(Espera_Ate_Com_Eventos([&] { return app->tarefas_scan() == 0; }, 10000));
 
     QTest::keyClick(painel, Qt::Key_F8);
-    QMainWindow* alarmes = app->tela_alarmes().Janela();
+    QMainWindow* alarmes = app->tela_alarmes().janela();
     ASSERT_TRUE(alarmes->isVisible());
     // Esc closes the window that has the focus.
     alarmes->activateWindow();
@@ -187,9 +187,9 @@ TEST_F(PainelTest, ShortcutsDrivePollingAndOpenTheWindows) {
     painel->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(painel));
     QTest::keyClick(painel, Qt::Key_F9);
-    ASSERT_NE(app->graficos().Janela(), nullptr);
-    EXPECT_TRUE(app->graficos().Janela()->isVisible());
-    app->graficos().Janela()->close();
+    ASSERT_NE(app->graficos().janela(), nullptr);
+    EXPECT_TRUE(app->graficos().janela()->isVisible());
+    app->graficos().janela()->close();
 
     // A detail window closes with Esc too.
     acao("action_Kalder")->trigger();
@@ -229,7 +229,7 @@ TEST_F(PainelTest, WindowsOpenBelowTheMenuBarInsideTheScreenAndKeepTheirPlace) {
     const QRect area = app->lugares()->Area();
     EXPECT_EQ(area.top(), abaixo_menu);
 
-    QMainWindow* alarmes = app->tela_alarmes().Janela();
+    QMainWindow* alarmes = app->tela_alarmes().janela();
     std::vector<QMainWindow*> janelas = {alarmes, app->estatistica().Tela_Status(), app->tela(EQ_KALDER).Janela(),
                                          app->tela(EQ_TAVIX1).Janela()};
     app->Show_Alarmes();
@@ -273,7 +273,7 @@ TEST_F(PainelTest, WindowsOpenBelowTheMenuBarInsideTheScreenAndKeepTheirPlace) {
     app->lugares()->Define_Tela(tela);
     Desk(QSize(1366, 740));
     app->Show_Alarmes();
-    EXPECT_EQ(app->tela_alarmes().Janela()->geometry(), deixada);
+    EXPECT_EQ(app->tela_alarmes().janela()->geometry(), deixada);
 }
 
 // Each section's picture button shows its own device's picture.

@@ -45,11 +45,11 @@ bool Marcado(QWidget* secao) {
     QWidget* pai = secao->parentWidget();
     const QString nome = QStringLiteral("semComunicacao_") + secao->objectName();
     auto* marca = pai->findChild<Folha_Marca*>(nome, Qt::FindDirectChildrenOnly);
-    const bool com_marca = marca != nullptr && marca->isVisibleTo(pai) && marca->Ativa();
+    const bool com_marca = marca != nullptr && marca->isVisibleTo(pai) && marca->ativa();
     auto* veu = pai->findChild<Folha_Marca*>(QStringLiteral("veu_") + secao->objectName(),
                                              Qt::FindDirectChildrenOnly);
     const bool escurecido =
-        veu != nullptr && veu->isVisibleTo(pai) && veu->Ativa() && veu->geometry() == secao->geometry();
+        veu != nullptr && veu->isVisibleTo(pai) && veu->ativa() && veu->geometry() == secao->geometry();
     EXPECT_EQ(com_marca, escurecido) << secao->objectName().toStdString() << ": mark and dimming disagree";
     return escurecido;
 }
@@ -117,7 +117,7 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     QWidget* detalhe = quelt->centralWidget();
     auto* marca = quelt->findChild<Folha_Marca*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
     ASSERT_NE(marca, nullptr);
-    EXPECT_TRUE(marca->isVisible() && marca->Ativa());
+    EXPECT_TRUE(marca->isVisible() && marca->ativa());
     EXPECT_TRUE(quelt->rect().contains(marca->geometry())) << "mark outside its window";
     quelt->grab().save(QDir::temp().filePath(QStringLiteral("norvex_qualidade_quelt.png")));
 
@@ -169,7 +169,7 @@ Folha_Marca* Marca_De(QWidget* secao) {
 // own and its own tooltip. A silent device shows the red "sem comunicação".
 bool Desativado(QWidget* secao) {
     Folha_Marca* marca = Marca_De(secao);
-    if (!Marcado(secao) || marca == nullptr || !marca->Desativado()) return false;
+    if (!Marcado(secao) || marca == nullptr || !marca->desativado()) return false;
     const QImage imagem = marca->grab().toImage();
     const QColor cor = imagem.pixelColor(3, imagem.height() / 2);
     EXPECT_LT(std::abs(cor.red() - cor.green()), 30) << "not grey: " << cor.name().toStdString();
@@ -178,7 +178,7 @@ bool Desativado(QWidget* secao) {
 }
 bool Sem_Comunicacao(QWidget* secao) {
     Folha_Marca* marca = Marca_De(secao);
-    if (!Marcado(secao) || marca == nullptr || marca->Desativado()) return false;
+    if (!Marcado(secao) || marca == nullptr || marca->desativado()) return false;
     const QImage imagem = marca->grab().toImage();
     const QColor cor = imagem.pixelColor(3, imagem.height() / 2);
     EXPECT_GT(cor.red(), cor.green() + 100) << "not red: " << cor.name().toStdString();

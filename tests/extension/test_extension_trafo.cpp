@@ -87,7 +87,7 @@ class Descarte : public std::streambuf {
 class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial line, false: gateway
   protected:
     void SetUp() override {
-        ASSERT_EQ(Catalogo(Descricoes(Registro_Com_Trafo())).Total_Slots(), Fim_Slots(TRAFO));
+        ASSERT_EQ(Catalogo(Descricoes(Registro_Com_Trafo())).total_slots(), Fim_Slots(TRAFO));
         const std::string tabela = pasta_.escreve("devices.txt", std::string(norvex_sim::builtin_device_table()) + Tabela_Trafo());
         sim_ = std::make_unique<scan_test::Simulador>(std::vector<std::string>{"--table", tabela});
         ASSERT_TRUE(sim_->ok()) << sim_->erro();
@@ -209,7 +209,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
 
     // Offered in the trends tree under its name, its measures only; the history holds its reads.
     app->graficos().Abre();
-    Janela_Tendencias* tendencias = app->graficos().Janela();
+    Janela_Tendencias* tendencias = app->graficos().janela();
     ASSERT_NE(tendencias, nullptr);
     QTreeWidgetItem* item = tendencias->Item_Do_Slot(Read_TRAFO_TEMPERATURA);
     ASSERT_NE(item, nullptr);
@@ -219,7 +219,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     EXPECT_EQ(tendencias->Item_Do_Slot(Read_TRAFO_ALARME), nullptr);
     EXPECT_EQ(tendencias->Item_Do_Slot(Read_TRAFO_FALHA), nullptr);
     ASSERT_TRUE(Espera_Ate_Com_Eventos([&] {
-        const auto p = app->graficos().Historia().Ultimo(Read_TRAFO_TEMPERATURA);
+        const auto p = app->graficos().historia().Ultimo(Read_TRAFO_TEMPERATURA);
         return p && p->qualidade == Qualidade::Boa && p->bruto == 1653;
     }));
     tendencias->Seleciona(Read_TRAFO_TEMPERATURA, true);

@@ -112,7 +112,7 @@ class Fotografo {
 // line voltage sags and the TAVIX TR1 raises its tap to bring it back; the TAVIX stops answering
 // for four minutes (a gap in its curves).
 void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
-    Historico& h = app.graficos().Historia();
+    Historico& h = app.graficos().historia();
     const std::int64_t fim = Agora_ms();
     const std::int64_t inicio = fim - 60 * 60'000;
     double carga = 62, oleo = 55, enrolamento = 63, tensao = 127.0;
@@ -150,7 +150,7 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
     if (auto* arquivo = app.janela_principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
         for (QAction* a : arquivo->actions())
             if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8("Tendências")) a->trigger();
-    Janela_Tendencias* janela = app.graficos().Janela();
+    Janela_Tendencias* janela = app.graficos().janela();
     if (!janela) {
         std::fprintf(stderr, "the trends window did not open\n");
         return;
@@ -233,7 +233,7 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
     if (auto* arquivo = app.janela_principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
         for (QAction* a : arquivo->actions())
             if (a->objectName() == QLatin1String("action_Alarmes")) a->trigger();
-    QMainWindow* janela = app.tela_alarmes().Janela();
+    QMainWindow* janela = app.tela_alarmes().janela();
     janela->resize(1400, 560);
     app.tela_alarmes().Atualiza();
     janela->statusBar()->clearMessage();  // the journal count of the window's earlier picture
@@ -280,12 +280,12 @@ void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
     janelas.emplace_back(QStringLiteral("Comunicacao"), app.comunicacao().Tela_App_Config());
     janelas.emplace_back(QStringLiteral("Status"), app.estatistica().Tela_Status());
     janelas.emplace_back(QStringLiteral("Time"), app.tempo().Config_Time());
-    janelas.emplace_back(QStringLiteral("Alarmes"), app.tela_alarmes().Janela());
+    janelas.emplace_back(QStringLiteral("Alarmes"), app.tela_alarmes().janela());
     janelas.emplace_back(QStringLiteral("Erro_Porta"), app.janela_erro_porta());
     janelas.emplace_back(QStringLiteral("Erro_Ok"), app.janela_erro_ok());
-    if (app.graficos().Janela() != nullptr) janelas.emplace_back(QStringLiteral("Tendencias"), app.graficos().Janela());
+    if (app.graficos().janela() != nullptr) janelas.emplace_back(QStringLiteral("Tendencias"), app.graficos().janela());
     for (const auto& [nome, janela] : janelas) {
-        if (janela == app.tela_alarmes().Janela())
+        if (janela == app.tela_alarmes().janela())
             app.Show_Alarmes();
         else if (janela == app.comunicacao().Tela_App_Config())
             app.Show_Tela_Configuracao();
@@ -315,7 +315,7 @@ void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
 // Every slot read well just now by a running task, and every device's refresh flag raised.
 void Tudo_Lido(Estado_Supervisao& estado) {
     estado.Set_Scan_Equipamento = true;
-    for (int n = 0; n < estado.catalogo().Total_Slots(); ++n) estado.qualidade.Leitura_Boa(n, Agora_ms());
+    for (int n = 0; n < estado.catalogo().total_slots(); ++n) estado.qualidade.Leitura_Boa(n, Agora_ms());
     for (auto& f : estado.Atualiza_Equipamento) f = true;
 }
 
@@ -478,7 +478,7 @@ int main(int argc, char** argv) {
         {&VisualizerApp::Show_Tela_Configuracao, [](VisualizerApp& a) { return a.comunicacao().Tela_App_Config(); }},
         {&VisualizerApp::Show_Tela_Status, [](VisualizerApp& a) { return a.estatistica().Tela_Status(); }},
         {&VisualizerApp::Show_Config_Time, [](VisualizerApp& a) { return a.tempo().Config_Time(); }},
-        {&VisualizerApp::Show_Alarmes, [](VisualizerApp& a) { return a.tela_alarmes().Janela(); }},
+        {&VisualizerApp::Show_Alarmes, [](VisualizerApp& a) { return a.tela_alarmes().janela(); }},
         {&VisualizerApp::Show_Tela_Error_Comunicacao, [](VisualizerApp& a) { return a.janela_erro_porta(); }},
     };
     for (const auto& [abre, janela] : ferramentas) {

@@ -30,7 +30,7 @@ bool Marcado(QWidget* secao) {
     QWidget* pai = secao->parentWidget();
     auto* marca = pai->findChild<Folha_Marca*>(QStringLiteral("semComunicacao_") + secao->objectName(),
                                                Qt::FindDirectChildrenOnly);
-    return marca != nullptr && marca->isVisibleTo(pai) && marca->Ativa();
+    return marca != nullptr && marca->isVisibleTo(pai) && marca->ativa();
 }
 
 std::string Le(const QString& caminho) {
