@@ -26,7 +26,7 @@ Condicao_Alarme Condicao_De(Condicao_Estado c) {
 
 Alarmes_Do_Catalogo Monta_Alarmes(const Catalogo& catalogo, const std::vector<bool>& polling) {
     Alarmes_Do_Catalogo a;
-    for (const Descricao_Equipamento* d : catalogo.Equipamentos()) {
+    for (const Descricao_Equipamento* d : catalogo.equipamentos()) {
         Equipamento_Alarmes e;
         e.numero = d->numero;
         e.id = d->nome_ascii;

@@ -100,7 +100,7 @@ class Modelo_Alarmes {
     static constexpr std::int64_t TAP_SEM_EFEITO_MS = 20'000;
 
     // Definitions that cannot be used (a repeated id, a slot outside every device, a bit beyond
-    // 31, a communication alarm of an unknown device) are left out and named in Erros().
+    // 31, a communication alarm of an unknown device) are left out and named in erros().
     // Alarms of a device that starts switched off start out of service.
     Modelo_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vector<Equipamento_Alarmes> equipamentos);
 
@@ -140,17 +140,17 @@ class Modelo_Alarmes {
     std::vector<Alarme_Na_Lista> Lista() const;
     Contagem_Alarmes Contagem() const;
     // As of the latest tick; Figuras_Em at any time.
-    const Figuras_Alarmes& Figuras() const { return figuras_; }
+    const Figuras_Alarmes& figuras() const { return figuras_; }
     Figuras_Alarmes Figuras_Em(std::int64_t agora_ms) const;
     // Grows whenever anything the views show changes (the window skips unchanged refreshes).
-    std::uint64_t Versao() const { return versao_; }
+    std::uint64_t versao() const { return versao_; }
 
     const Situacao_Alarme* Situacao(const std::string& id) const;
     // Alarm `id` stands as the store kept it at the last exit: no read of its register (or of its
     // device, for a communication alarm) has confirmed or cleared it since.
     bool Restaurado(const std::string& id) const;
     std::vector<Situacao_Alarme> Situacoes() const;
-    const std::vector<std::string>& Erros() const { return erros_; }
+    const std::vector<std::string>& erros() const { return erros_; }
     std::size_t Quantidade() const { return alarmes_.size(); }
 
   private:

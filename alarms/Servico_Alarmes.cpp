@@ -15,8 +15,8 @@ Servico_Alarmes::Servico_Alarmes(std::vector<Definicao_Alarme> alarmes, std::vec
     for (Destino_Alarmes* d : destinos)
         if (d) destinos_.push_back(d);
     if (!restaurar.empty()) modelo_.Restaura(restaurar, Agora_ms());
-    for (const std::string& erro : modelo_.Erros()) Escreve_Console("Alarmes: " + erro);
-    versao_.store(modelo_.Versao(), std::memory_order_release);
+    for (const std::string& erro : modelo_.erros()) Escreve_Console("Alarmes: " + erro);
+    versao_.store(modelo_.versao(), std::memory_order_release);
     thread_ = std::thread([this] { Executa(); });
 }
 
@@ -70,7 +70,7 @@ void Servico_Alarmes::Rodada(std::vector<Amostra>& lote, std::vector<Evento>& ev
         modelo_.Tique(Agora_ms());
         modelo_.Retira_Eventos(eventos);
         modelo_.Retira_Situacoes(situacoes);
-        versao_.store(modelo_.Versao(), std::memory_order_release);
+        versao_.store(modelo_.versao(), std::memory_order_release);
     }
     if (!eventos.empty() || !situacoes.empty()) {
         std::lock_guard<std::mutex> trava(mutex_destinos_);
@@ -121,7 +121,7 @@ bool Servico_Alarmes::Reconhece(const std::string& id, const std::string& usuari
     {
         std::lock_guard<std::mutex> trava(mutex_modelo_);
         feito = modelo_.Reconhece(id, usuario, Agora_ms());
-        versao_.store(modelo_.Versao(), std::memory_order_release);
+        versao_.store(modelo_.versao(), std::memory_order_release);
     }
     if (feito) Acorda();  // the events go to the sinks now, not at the next tick
     return feito;
@@ -132,7 +132,7 @@ int Servico_Alarmes::Reconhece_Todos(const std::string& usuario) {
     {
         std::lock_guard<std::mutex> trava(mutex_modelo_);
         n = modelo_.Reconhece_Todos(usuario, Agora_ms());
-        versao_.store(modelo_.Versao(), std::memory_order_release);
+        versao_.store(modelo_.versao(), std::memory_order_release);
     }
     if (n > 0) Acorda();
     return n;
@@ -144,7 +144,7 @@ bool Servico_Alarmes::Suspende(const std::string& id, std::int64_t duracao_ms, c
     {
         std::lock_guard<std::mutex> trava(mutex_modelo_);
         feito = modelo_.Suspende(id, duracao_ms, motivo, usuario, Agora_ms());
-        versao_.store(modelo_.Versao(), std::memory_order_release);
+        versao_.store(modelo_.versao(), std::memory_order_release);
     }
     if (feito) Acorda();
     return feito;
@@ -155,7 +155,7 @@ bool Servico_Alarmes::Retira_Suspensao(const std::string& id, const std::string&
     {
         std::lock_guard<std::mutex> trava(mutex_modelo_);
         feito = modelo_.Retira_Suspensao(id, usuario, Agora_ms());
-        versao_.store(modelo_.Versao(), std::memory_order_release);
+        versao_.store(modelo_.versao(), std::memory_order_release);
     }
     if (feito) Acorda();
     return feito;
@@ -190,7 +190,7 @@ Contagem_Alarmes Servico_Alarmes::Contagem() const {
 
 Figuras_Alarmes Servico_Alarmes::Figuras() const {
     std::lock_guard<std::mutex> trava(mutex_modelo_);
-    return modelo_.Figuras();
+    return modelo_.figuras();
 }
 
 std::vector<Situacao_Alarme> Servico_Alarmes::Situacoes() const {
@@ -200,5 +200,5 @@ std::vector<Situacao_Alarme> Servico_Alarmes::Situacoes() const {
 
 std::vector<std::string> Servico_Alarmes::Erros() const {
     std::lock_guard<std::mutex> trava(mutex_modelo_);
-    return modelo_.Erros();
+    return modelo_.erros();
 }

@@ -64,7 +64,7 @@ class Servico_Alarmes {
     Contagem_Alarmes Contagem() const;
     Figuras_Alarmes Figuras() const;
     std::vector<Situacao_Alarme> Situacoes() const;
-    std::uint64_t Versao() const { return versao_.load(std::memory_order_acquire); }
+    std::uint64_t versao() const { return versao_.load(std::memory_order_acquire); }
     // Definitions the model could not use (also printed on the console at start).
     std::vector<std::string> Erros() const;
     // Samples the queue dropped because this thread fell behind.

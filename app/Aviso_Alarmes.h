@@ -27,10 +27,10 @@ class Aviso_Alarmes : public QObject {
     void Atualiza(const Contagem_Alarmes& c, const QString& estilo);
     // Stops the tone and the blinking until the next new alarm.
     void Silencia();
-    bool Alertando() const { return alertando_; }
+    bool alertando() const { return alertando_; }
     bool Som_Ligado() const;
     void Liga_Som(bool ligado);
-    const Toque_Alarme& Toque() const { return *toque_; }
+    const Toque_Alarme& toque() const { return *toque_; }
 
   private:
     void Comeca();

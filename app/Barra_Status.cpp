@@ -83,7 +83,7 @@ Barra_Status::Barra_Status(QMainWindow& janela, const Catalogo& catalogo) : jane
     barra->addPermanentWidget(aviso_);
     barra->addWidget(rotulo_status);
     barra->addWidget(status_);
-    std::vector<const Descricao_Equipamento*> ordem = catalogo.Equipamentos();
+    std::vector<const Descricao_Equipamento*> ordem = catalogo.equipamentos();
     std::stable_sort(ordem.begin(), ordem.end(),
                      [](const auto* a, const auto* b) { return a->posicao_barra < b->posicao_barra; });
     campos_.assign(static_cast<std::size_t>(catalogo.Total_Equipamentos()) + 1, nullptr);

@@ -31,8 +31,8 @@ Composicao_Programa::Composicao_Programa(Estado_Supervisao& estado, const Catalo
         Config_Banco config;
         config.pasta = opcoes.pasta_dados;
         banco_ = std::make_unique<Banco_Dados>(std::move(config));
-        banco_->Carrega_Historico(tendencias_->Historia(), Agora_ms() - Config_Banco::DIA_MS);
-        banco_->Liga_Historico(tendencias_->Historia());
+        banco_->Carrega_Historico(tendencias_->historia(), Agora_ms() - Config_Banco::DIA_MS);
+        banco_->Liga_Historico(tendencias_->historia());
         situacoes = banco_->Carrega_Situacoes();
         destino_banco_ = std::make_unique<Destino_Banco>(*banco_);
     }

@@ -58,7 +58,7 @@ void Indicador_Alarmes::Texto_E_Estilo(const Contagem_Alarmes& c, QString& texto
 }
 
 void Indicador_Alarmes::Mostra() {
-    const std::uint64_t versao = alarmes_.Versao();
+    const std::uint64_t versao = alarmes_.versao();
     if (versao == versao_) return;
     versao_ = versao;
     const Contagem_Alarmes c = alarmes_.Contagem();

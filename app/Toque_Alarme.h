@@ -17,10 +17,10 @@ class Toque_Alarme {
     // One tone, now; nothing when the previous one is still playing.
     void Toca();
     // Tones asked and played so far (a tone skipped because one was playing is not counted).
-    int Tocados() const { return tocados_.load(); }
+    int tocados() const { return tocados_.load(); }
     bool Tocando() const { return tocando_.isRunning(); }
     // Whether the last tone went to the sound card (false: the window system's beep).
-    bool Pela_Placa() const { return pela_placa_.load(); }
+    bool pela_placa() const { return pela_placa_.load(); }
     static std::string Dispositivo_Padrao();
 
   private:

@@ -21,10 +21,10 @@ class Vista_Painel : public QGraphicsView {
 
     // true: the panel scales to the view; false: the form's own size, with scroll bars.
     void Define_Ajuste(bool ajustar);
-    bool Ajustado() const { return ajustar_; }
+    bool ajustado() const { return ajustar_; }
     // The scale the panel is drawn at now (1 at the form's own size).
     double Escala() const;
-    QWidget* Painel() const { return painel_; }
+    QWidget* painel() const { return painel_; }
 
   protected:
     void resizeEvent(QResizeEvent* evento) override;

@@ -39,19 +39,19 @@ VisualizerApp::VisualizerApp(const Registro_Equipamentos& registro, std::unique_
     partes_ = std::make_unique<Composicao_Programa>(estado_, catalogo_, static_cast<Tela_Scan&>(*this),
                                                     std::move(esperas), opcoes, usuario_);
     comunicacao_ = std::make_unique<Janela_Comunicacao>(
-        Link(),
+        link(),
         [this] {
             Exit_Tela_Error();
             // A running scan ends its loop; the usual stop handling follows when the task ends.
             estado_.Set_Scan_Equipamento = false;
         },
         [this] { Show_Tela_Error_Comunicacao(); });
-    estatistica_ = std::make_unique<Janela_Estatistica>(estado_, [this](int eq) { Tela(eq).Mostra_Qualidade(); });
+    estatistica_ = std::make_unique<Janela_Estatistica>(estado_, [this](int eq) { tela(eq).Mostra_Qualidade(); });
     tempo_ = std::make_unique<Janela_Tempo>(estado_);
 
     // Every write an operator queues goes to the journal with the operator's name.
     estado_.ao_pedir_escrita = [this](int slot, Numero valor, int eq) {
-        Registra_Escrita_Operador(Alarmes(), catalogo_, slot, valor, eq, usuario_);
+        Registra_Escrita_Operador(alarmes(), catalogo_, slot, valor, eq, usuario_);
     };
     estado_.ao_avisar_operador = [this](const std::string& texto) { Avisa_Operador(QString::fromStdString(texto)); };
 
@@ -73,7 +73,7 @@ VisualizerApp::~VisualizerApp() {
     partes_->Encerra_Servicos();
     // Every window is silenced before it goes (closing one ends the edit of its focused field).
     for (auto& t : telas_) t->Silencia();
-    for (QObject* janela : std::initializer_list<QObject*>{tela_escolha_.get(), Janela_Erro_Porta(), Janela_Erro_Ok(),
+    for (QObject* janela : std::initializer_list<QObject*>{tela_escolha_.get(), janela_erro_porta(), janela_erro_ok(),
                                                           comunicacao_->Tela_App_Config(), estatistica_->Tela_Status(),
                                                           tempo_->Config_Time()})
         Silencia_Janela(janela);
@@ -89,9 +89,9 @@ void VisualizerApp::show_tela_escolha() {
     vista_ = Vista_Painel::Do_Formulario(*App_show);  // the drawing, fitted to the window or not
 
     // The menu bar's corner (the alarm indicator, then the run buttons beside it) and the status bar.
-    indicador_ = std::make_unique<Indicador_Alarmes>(*tela_escolha_, Alarmes(), [this] { Show_Alarmes(); });
-    Tela_Alarmes().Ao_Silenciar([this] {
-        if (Aviso_Alarmes* aviso = Aviso()) aviso->Silencia();
+    indicador_ = std::make_unique<Indicador_Alarmes>(*tela_escolha_, alarmes(), [this] { Show_Alarmes(); });
+    tela_alarmes().Ao_Silenciar([this] {
+        if (Aviso_Alarmes* aviso_alarmes = aviso()) aviso_alarmes->Silencia();
     });
     barra_status_ = std::make_unique<Barra_Status>(*tela_escolha_, catalogo_);
     Monta_Menus_Painel(*tela_escolha_, *App_show, *vista_);
@@ -165,8 +165,8 @@ void VisualizerApp::Supervisorio_Pause() {
     Escreve_Console("Pause!");
 }
 
-int VisualizerApp::Tarefas_Scan() const {
-    return partes_->motor().Tarefas_Scan();
+int VisualizerApp::tarefas_scan() const {
+    return partes_->motor().tarefas_scan();
 }
 
 // ---- Refresh dispatch --------------------------------------------------------------
@@ -214,11 +214,11 @@ void VisualizerApp::Atualiza_Linha_Estatistica(int eq) {
 
 void VisualizerApp::Show_Msg_Erro_ok() {
     // Only a gateway failure not shown yet has something to say.
-    Supervisorio_Modbus& link = Link();
-    if (link.viewError() != 1) return;
+    Supervisorio_Modbus& supervisorio = link();
+    if (supervisorio.viewError() != 1) return;
     Set_Scan_Stop();
     mensagens_->Mostra_Erro();
-    link.viewError(0);
+    supervisorio.viewError(0);
     Escreve_Console("Pause Error!");
 }
 
@@ -233,7 +233,7 @@ void VisualizerApp::Exit_Tela_Error() { mensagens_->Fecha_Pergunta(); }
 void VisualizerApp::Show_Tela_Configuracao() { comunicacao_->Show_Tela_Configuracao(); }
 void VisualizerApp::Show_Tela_Status() { estatistica_->Show_Tela_Status(); }
 void VisualizerApp::Show_Config_Time() { tempo_->Show_Config_Time(); }
-void VisualizerApp::Show_Alarmes() { Tela_Alarmes().Abre(); }
+void VisualizerApp::Show_Alarmes() { tela_alarmes().Abre(); }
 void VisualizerApp::Inicia_Publicacao(const Opcoes_Programa& opcoes) { partes_->Inicia_Publicacao(opcoes); }
 
 // ---- What the scan engine tells the GUI --------------------------------------------

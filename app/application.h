@@ -58,7 +58,7 @@ class VisualizerApp : private Tela_Scan {
     // Handler of the end of the scan task: the common stop routine.
     void Supervisorio_Pause();
     // Tasks started and not finished yet: 0 once the last task has ended and the GUI was told.
-    int Tarefas_Scan() const;
+    int tarefas_scan() const;
 
     // ---- Refresh dispatch: every 10 ms tick -----------------------------------------------
     void Manipula_Tela_Apresentacao();
@@ -85,28 +85,28 @@ class VisualizerApp : private Tela_Scan {
         if (indicador_) indicador_->Mostra_Aviso_Atualizacao(texto, detalhe);
     }
     // ---- What it holds ----------------------------------------------------------------------
-    QMainWindow* Janela_Principal() const { return tela_escolha_.get(); }  // null before show_tela_escolha
-    Tela_Equipamento& Tela(int eq) const { return *telas_.at(static_cast<std::size_t>(eq - 1)); }
-    const std::vector<std::unique_ptr<Tela_Equipamento>>& Telas() const { return telas_; }
+    QMainWindow* janela_principal() const { return tela_escolha_.get(); }  // null before show_tela_escolha
+    Tela_Equipamento& tela(int eq) const { return *telas_.at(static_cast<std::size_t>(eq - 1)); }
+    const std::vector<std::unique_ptr<Tela_Equipamento>>& telas() const { return telas_; }
     Estado_Supervisao& estado() { return estado_; }
-    Supervisorio_Modbus& Link() { return partes_->motor().supervisorio_Modbus; }
-    Janela_Comunicacao& Comunicacao() { return *comunicacao_; }
-    Janela_Estatistica& Estatistica() { return *estatistica_; }
-    Janela_Tempo& Tempo() { return *tempo_; }
-    Vista_Painel* Vista() const { return vista_; }         // the panel's drawing (after show_tela_escolha)
-    Lugar_Janelas* Lugares() const { return lugares_; }    // where the other windows open
+    Supervisorio_Modbus& link() { return partes_->motor().supervisorio_Modbus; }
+    Janela_Comunicacao& comunicacao() { return *comunicacao_; }
+    Janela_Estatistica& estatistica() { return *estatistica_; }
+    Janela_Tempo& tempo() { return *tempo_; }
+    Vista_Painel* vista() const { return vista_; }         // the panel's drawing (after show_tela_escolha)
+    Lugar_Janelas* lugares() const { return lugares_; }    // where the other windows open
     // The blink and tone of new alarms (after show_tela_escolha).
-    Aviso_Alarmes* Aviso() const { return indicador_ ? indicador_->aviso() : nullptr; }
-    QMainWindow* Janela_Erro_Ok() const { return mensagens_->erro(); }
-    QMainWindow* Janela_Erro_Porta() const { return mensagens_->pergunta(); }
+    Aviso_Alarmes* aviso() const { return indicador_ ? indicador_->aviso() : nullptr; }
+    QMainWindow* janela_erro_ok() const { return mensagens_->erro(); }
+    QMainWindow* janela_erro_porta() const { return mensagens_->pergunta(); }
     Tendencias& graficos() { return partes_->tendencias(); }  // the trends: history, collector and window
-    Servico_Alarmes& Alarmes() { return partes_->alarmes(); }
-    Janela_Alarmes& Tela_Alarmes() { return partes_->janela_alarmes(); }
-    const Diario_Recente& Diario() const { return partes_->diario(); }  // the newest journal lines
-    Banco_Dados* Banco() { return partes_->banco(); }  // null without a data folder
-    Publicador_Mqtt* Publicador() { return partes_->publicador(); }
-    QTimer& Relogio() { return *timer_; }
-    const Imagens_Led& Leds() const { return leds_; }
+    Servico_Alarmes& alarmes() { return partes_->alarmes(); }
+    Janela_Alarmes& tela_alarmes() { return partes_->janela_alarmes(); }
+    const Diario_Recente& diario() const { return partes_->diario(); }  // the newest journal lines
+    Banco_Dados* banco() { return partes_->banco(); }  // null without a data folder
+    Publicador_Mqtt* publicador() { return partes_->publicador(); }
+    QTimer& relogio() { return *timer_; }
+    const Imagens_Led& leds() const { return leds_; }
 
   private:
     // The statistics refresh of one device: its row of the statistics window and its status-bar

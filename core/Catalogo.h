@@ -35,10 +35,10 @@ class Catalogo {
 
     int Total_Equipamentos() const { return static_cast<int>(equipamentos_.size()); }
     // One past the last slot in use: the scan covers slots 0 .. Total_Slots() - 1.
-    int Total_Slots() const { return total_slots_; }
+    int total_slots() const { return total_slots_; }
     // Device eq, 1 .. Total_Equipamentos().
     const Descricao_Equipamento& Equipamento(int eq) const { return *equipamentos_.at(static_cast<std::size_t>(eq - 1)); }
-    const std::vector<const Descricao_Equipamento*>& Equipamentos() const { return equipamentos_; }
+    const std::vector<const Descricao_Equipamento*>& equipamentos() const { return equipamentos_; }
     // The device whose unit address is `endereco`, or that slot n belongs to; 0 when none.
     int Equipamento_Do_Endereco(int endereco) const;
     int Equipamento_Do_Slot(int n) const;

@@ -9,7 +9,7 @@ Estado_Supervisao::Estado_Supervisao(const Catalogo& catalogo)
       catalogo_(catalogo) {
     for (auto& f : Atualiza_Equipamento) f.store(true);
     // Registry and Msg never change afterwards.
-    for (const Descricao_Equipamento* d : catalogo_.Equipamentos()) {
+    for (const Descricao_Equipamento* d : catalogo_.equipamentos()) {
         for (std::size_t k = 0; k < d->n_registros; ++k) {
             const Descricao_Registro& r = d->registros[k];
             const int n = d->primeiro_slot + static_cast<int>(k);
@@ -54,7 +54,7 @@ void Estado_Supervisao::Enfileira_Escrita(int slot_write, Numero valor, int eq, 
 void Estado_Supervisao::Configura_Valores_Iniciais() {
     // Initial values are not device readings.
     for (auto& l : Lido_Do_Equipamento) l.store(false);
-    for (const Descricao_Equipamento* d : catalogo_.Equipamentos()) {
+    for (const Descricao_Equipamento* d : catalogo_.equipamentos()) {
         for (std::size_t k = 0; k < d->n_registros; ++k) {
             const int n = d->primeiro_slot + static_cast<int>(k);
             Read_Regitro_RS485[n].Value = Numero(d->registros[k].inicial);
@@ -64,7 +64,7 @@ void Estado_Supervisao::Configura_Valores_Iniciais() {
 }
 
 void Estado_Supervisao::Configura_Endereco_Equipamento() {
-    for (const Descricao_Equipamento* d : catalogo_.Equipamentos()) {
+    for (const Descricao_Equipamento* d : catalogo_.equipamentos()) {
         for (std::size_t k = 0; k < d->n_registros; ++k) {
             const int n = d->primeiro_slot + static_cast<int>(k);
             Read_Regitro_RS485[n].Address.store(d->endereco);

@@ -60,7 +60,7 @@ class Fila_Amostras {
     // Wakes a consumer blocked in Espera (it is ending).
     void Acorda();
 
-    std::size_t Capacidade() const { return capacidade_; }
+    std::size_t capacidade() const { return capacidade_; }
     // Samples dropped because the consumer fell behind, since the queue was made.
     std::uint64_t Descartadas() const;
 

@@ -265,7 +265,7 @@ void Motor_Scan::Falha_Gateway() {
         const std::int64_t agora = Agora_ms();
         // A lost connection cost the cycle's requests, which went out; a gateway that could not
         // be reached was sent nothing, so nothing counts as sent.
-        const bool enviados = supervisorio_Modbus.Conexao_Perdida();
+        const bool enviados = supervisorio_Modbus.conexao_perdida();
         for (int n = 0; n < Total_Slots(); ++n) {
             const Read_Registro_Dic& r = estado_.Read_Regitro_RS485[n];
             if (!r.Enable.load()) continue;
@@ -307,7 +307,7 @@ void Motor_Scan::Atualiza_Msg_RX_Error(int Eddress, int Tipo) {
 }
 
 int Motor_Scan::Total_Slots() const {
-    return estado_.catalogo().Total_Slots();
+    return estado_.catalogo().total_slots();
 }
 
 void Motor_Scan::Publica_Leitura_Falha(int n, std::int64_t t_ms) {
@@ -661,7 +661,7 @@ void Motor_Scan::Scan_Equipamentos_TCP() {
 
     // The client does not reconnect: with the connection gone every further cycle would only
     // count errors, so the task ends as when the gateway could not be reached.
-    if (supervisorio_Modbus.Conexao_Perdida()) {
+    if (supervisorio_Modbus.conexao_perdida()) {
         Falha_Gateway();
         return;
     }

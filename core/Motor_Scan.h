@@ -35,7 +35,7 @@ class Motor_Scan {
     // still ending has ended.
     void Set_Scan();
     // Tasks started and not finished yet.
-    int Tarefas_Scan() const { return tarefas_; }
+    int tarefas_scan() const { return tarefas_; }
 
     // The one link adapter: its connection settings (the settings window's), the current client.
     Supervisorio_Modbus supervisorio_Modbus;

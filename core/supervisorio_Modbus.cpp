@@ -199,7 +199,7 @@ void Supervisorio_Modbus::Usa_Esperas(Esperas* esperas) {
     esperas_.store(esperas != nullptr ? esperas : &esperas_proprias_);
 }
 
-Esperas& Supervisorio_Modbus::Esperas_Link() const { return *esperas_.load(); }
+Esperas& Supervisorio_Modbus::esperas_link() const { return *esperas_.load(); }
 
 std::string Supervisorio_Modbus::Porta_Serial() const {
     std::lock_guard<std::mutex> lock(textos_);
@@ -306,13 +306,13 @@ bool Supervisorio_Modbus::Test_Port_Serial(const std::string& Port) {
 
 void Supervisorio_Modbus::config_Address_Read(int address) {
     viewAddress = address;
-    Esperas_Link().Espera_Linha(0.5);  // the devices need a pause before another unit is addressed
+    esperas_link().Espera_Linha(0.5);  // the devices need a pause before another unit is addressed
 }
 
 void Supervisorio_Modbus::config_Address_Write(int address) {
     viewAddress = address;
     if (viewConfig) viewConfig->unitidentifier(address);
-    Esperas_Link().Espera_Linha(0.5);
+    esperas_link().Espera_Linha(0.5);
 }
 
 Leitura_Registro Supervisorio_Modbus::readHoldingRegistersSingle(int register_) {
@@ -360,7 +360,7 @@ Leitura_Bloco Supervisorio_Modbus::readHoldingRegistersMultiple(int register_, i
 }
 
 bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
-    Esperas& esperas = Esperas_Link();
+    Esperas& esperas = esperas_link();
     esperas.Espera_Linha(1.0);
     if (esperas.Interrompidas()) return false;  // the program is ending: nothing more goes out
     try {
@@ -384,7 +384,7 @@ bool Supervisorio_Modbus::WriteSingleRegister(int register_, Numero data) {
 }
 
 void Supervisorio_Modbus::Limpa_Buffer() {
-    if (!viewSerialEnable.load() || Esperas_Link().Interrompidas()) return;
+    if (!viewSerialEnable.load() || esperas_link().Interrompidas()) return;
     try {
         // Unit 47 does not exist: the request takes one full timeout, long enough for the
         // late reply of the failed exchange to arrive and be swallowed with it.

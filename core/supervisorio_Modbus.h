@@ -87,7 +87,7 @@ class Supervisorio_Modbus {
     // ---- Waits: every wait of a link operation goes through this object. The scan engine
     // hands its own while it lives; nullptr gives the adapter's real waits back.
     void Usa_Esperas(Esperas* esperas);
-    Esperas& Esperas_Link() const;
+    Esperas& esperas_link() const;
 
     // ---- Link operations (scan thread).
     // A new client for the configured port, not yet opened; clears the port error, or sets it if
@@ -112,7 +112,7 @@ class Supervisorio_Modbus {
     std::string Ultima_Falha() const;
     // The last block read failed because the gateway connection is gone (its listener ended):
     // every further request on this client would fail the same way.
-    bool Conexao_Perdida() const { return conexao_perdida_.load(); }
+    bool conexao_perdida() const { return conexao_perdida_.load(); }
     // Why the gateway link failed, for the operator: "time-out", "connection refused",
     // "connection closed" or the system's text; "" while it has not failed. Set by a failed
     // Open_Port_TCP(true) and by a block read that lost the connection.

@@ -38,7 +38,7 @@ class Campo_Operador {
     // device's commit handler, which calls Grava() and adds what the device does besides.
     void Liga(QLineEdit* campo, QObject* contexto, std::function<void()> grava);
     QLineEdit* Widget() const { return campo_; }
-    bool Travado() const { return trava_; }
+    bool travado() const { return trava_; }
 
     // A refresh shows `texto` unless the lock is on. Whether or not the text changes, the field
     // then holds no typing of the operator's any more.

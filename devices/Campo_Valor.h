@@ -23,7 +23,7 @@ class Campo_Valor {
     Campo_Valor(QLineEdit* campo, const Estado_Supervisao& estado, int slot);
 
     QLineEdit* Widget() const { return campo_; }
-    int Slot() const { return slot_; }
+    int slot() const { return slot_; }
 
     // The slot's value as its row writes it, then the mark of its quality.
     void Atualiza();

@@ -17,7 +17,7 @@ bool Igual(const char* a, std::string_view b) {
 }
 
 const Descricao_Equipamento& Do_Identificador(const Catalogo& catalogo, std::string_view equipamento) {
-    for (const Descricao_Equipamento* d : catalogo.Equipamentos())
+    for (const Descricao_Equipamento* d : catalogo.equipamentos())
         if (Igual(d->nome_ascii, equipamento)) return *d;
     throw std::invalid_argument("the load demand needs a device \"" + std::string(equipamento) +
                                 "\", which the catalogue lacks");

@@ -135,7 +135,7 @@ void Marca_Qualidade::Mostra(bool vivo, std::int64_t ultima_ms, bool desativado)
             s->veu->Ativa(!vivo);
         }
         if (s->marca) {
-            if (s->marca->Desativado() != desativado) {
+            if (s->marca->desativado() != desativado) {
                 s->marca->Desativado(desativado);
                 if (s->segue) s->segue->Posiciona();  // its text has another width
             }

@@ -22,10 +22,10 @@ class Folha_Marca : public QWidget {
   public:
     enum class Tipo { Veu, Marca };
     Folha_Marca(Tipo tipo, QWidget* pai);
-    bool Ativa() const { return ativa_; }
+    bool ativa() const { return ativa_; }
     void Ativa(bool ativa);
     // The look of a device that is not polled: grey, and the mark's own text.
-    bool Desativado() const { return desativado_; }
+    bool desativado() const { return desativado_; }
     void Desativado(bool desativado);
     QSize sizeHint() const override;
 
@@ -53,8 +53,8 @@ class Marca_Qualidade {
     // it already shows.
     void Mostra(bool vivo, std::int64_t ultima_ms, bool desativado = false);
 
-    std::optional<bool> Mostrado() const { return mostrado_; }
-    bool Desativado_Mostrado() const { return desativado_; }
+    std::optional<bool> mostrado() const { return mostrado_; }
+    bool desativado_mostrado() const { return desativado_; }
     // The tooltip a section shows now: why it is not live and since when; empty while live.
     // (The veil lets the mouse through; the section and its mark answer the tooltip request.)
     QString Dica() const;

@@ -26,7 +26,7 @@ const Catalogo& Catalogo_Do_Caso();
 
 // The case's figures, as the catalogue gives them.
 inline const int TOTAL_EQUIPAMENTOS = Catalogo_Do_Caso().Total_Equipamentos();
-inline const int TOTAL_SCAN_EQUIPAMENTO = Catalogo_Do_Caso().Total_Slots();
+inline const int TOTAL_SCAN_EQUIPAMENTO = Catalogo_Do_Caso().total_slots();
 inline const int TOTAL_SCAN_EQUIPAMENTO_WRITE = TOTAL_SCAN_EQUIPAMENTO;
 
 // Slot n's row in the case's catalogue: for the rules of the case's own devices.

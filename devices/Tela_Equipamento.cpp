@@ -90,7 +90,7 @@ void Tela_Equipamento::Marca_Valor(QWidget* campo, int slot) const {
 }
 
 bool Tela_Equipamento::Qualidade_Mudou() const {
-    const std::optional<bool> mostrado = marca_->Mostrado();
+    const std::optional<bool> mostrado = marca_->mostrado();
     return !mostrado || *mostrado != contexto_.estado.Equipamento_Vivo(Equipamento());
 }
 

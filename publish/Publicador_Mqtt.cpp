@@ -465,7 +465,7 @@ std::unique_ptr<Publicador_Mqtt> Publicador_Mqtt::Inicia(const Config_Mqtt& conf
     in->topico_eventos = Topico_Eventos(in->config.prefixo, in->config.estacao);
     in->catalogo = &catalogo;
     in->fluxo = &fluxo;
-    in->total_slots = catalogo.Total_Slots();
+    in->total_slots = catalogo.total_slots();
     in->slots.resize(static_cast<std::size_t>(in->total_slots));
     in->topicos.resize(static_cast<std::size_t>(in->total_slots));
     for (int n = 0; n < in->total_slots; ++n)
@@ -559,10 +559,10 @@ void Publicador_Mqtt::Recebe_Situacoes(const std::vector<Situacao_Alarme>& situa
     interno_->fila->Acorda();
 }
 
-bool Publicador_Mqtt::Conectado() const { return interno_->conectado.load(); }
+bool Publicador_Mqtt::conectado() const { return interno_->conectado.load(); }
 std::uint64_t Publicador_Mqtt::Descartadas() const { return interno_->fila->Descartadas(); }
-std::uint64_t Publicador_Mqtt::Mensagens() const { return interno_->mensagens.load(); }
-std::size_t Publicador_Mqtt::Maior_Atraso() const { return interno_->maior_atraso.load(); }
+std::uint64_t Publicador_Mqtt::mensagens() const { return interno_->mensagens.load(); }
+std::size_t Publicador_Mqtt::maior_atraso() const { return interno_->maior_atraso.load(); }
 
 std::unique_ptr<Publicador_Mqtt> Inicia_Publicacao(const Opcoes_Programa& opcoes, Fluxo_Amostras& fluxo,
                                                    const Catalogo& catalogo) {

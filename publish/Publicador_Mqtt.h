@@ -59,13 +59,13 @@ class Publicador_Mqtt : public Destino_Alarmes {
     Publicador_Mqtt(const Publicador_Mqtt&) = delete;
     Publicador_Mqtt& operator=(const Publicador_Mqtt&) = delete;
 
-    bool Conectado() const;
+    bool conectado() const;
     // Samples dropped because the queue was full, since the start.
     std::uint64_t Descartadas() const;
     // Value messages handed to the connection, since the start.
-    std::uint64_t Mensagens() const;
+    std::uint64_t mensagens() const;
     // Most messages ever waiting in the connection at once.
-    std::size_t Maior_Atraso() const;
+    std::size_t maior_atraso() const;
 
     struct Interno;
 

@@ -63,7 +63,7 @@ std::uint64_t Banco_Dados::Acrescenta_Eventos(const std::vector<Evento>& eventos
     return ultimo;
 }
 
-std::uint64_t Banco_Dados::Eventos_Gravados() const { return n_->gravados.load(); }
+std::uint64_t Banco_Dados::eventos_gravados() const { return n_->gravados.load(); }
 
 bool Banco_Dados::Espera_Evento(std::uint64_t numero, int espera_ms) const {
     std::unique_lock<std::mutex> trava(n_->m);
@@ -118,7 +118,7 @@ Numeros_Banco Banco_Dados::Numeros() const {
     return r;
 }
 
-const std::string& Banco_Dados::Caminho() const { return n_->caminho; }
+const std::string& Banco_Dados::caminho() const { return n_->caminho; }
 
 bool Banco_Dados::Sincroniza(int espera_ms) {
     std::unique_lock<std::mutex> trava(n_->m);

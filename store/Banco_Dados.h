@@ -107,7 +107,7 @@ class Banco_Dados {
     // A batch under one lock; the number of the last one kept (0 when none was).
     std::uint64_t Acrescenta_Eventos(const std::vector<Evento>& eventos);
     // Every event numbered up to this one is committed.
-    std::uint64_t Eventos_Gravados() const;
+    std::uint64_t eventos_gravados() const;
     // Waits until event `numero` is committed; false after `espera_ms`.
     bool Espera_Evento(std::uint64_t numero, int espera_ms) const;
     // While the file is not written: what it holds and what waits to be written (na_memoria).
@@ -136,7 +136,7 @@ class Banco_Dados {
     // ---- State ----
     Estado_Banco Estado() const;
     Numeros_Banco Numeros() const;
-    const std::string& Caminho() const;
+    const std::string& caminho() const;
     // Waits until everything handed over before the call (the history's newest records included)
     // is committed; false after `espera_ms` (a fault keeps them queued).
     bool Sincroniza(int espera_ms = 5000);

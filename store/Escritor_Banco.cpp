@@ -272,13 +272,13 @@ void Banco_Dados::Nucleo::Toma_Trava() {
         case Trava_Pasta::Resultado::Tomada:
             return;
         case Trava_Pasta::Resultado::Com_Outro:
-            throw Erro_Sqlite(trava_pasta->Dono().empty() ? "trava " + trava_pasta->Arquivo() + " em uso" : trava_pasta->Dono(),
+            throw Erro_Sqlite(trava_pasta->dono().empty() ? "trava " + trava_pasta->arquivo() + " em uso" : trava_pasta->dono(),
                               CODIGO_OUTRA_INSTANCIA, 0);
         case Trava_Pasta::Resultado::Erro:
             break;
     }
-    throw Erro_Sqlite("trava " + trava_pasta->Arquivo() + ": " + std::strerror(trava_pasta->Erro_Sistema()), SQLITE_CANTOPEN,
-                      trava_pasta->Erro_Sistema());
+    throw Erro_Sqlite("trava " + trava_pasta->arquivo() + ": " + std::strerror(trava_pasta->erro_sistema()), SQLITE_CANTOPEN,
+                      trava_pasta->erro_sistema());
 }
 
 // True when the file is open for writing.
@@ -293,9 +293,9 @@ bool Banco_Dados::Nucleo::Abre_Escrita() {
             if (moveu) Grava_Situacoes_Iniciais();
             return true;
         } catch (const Erro_Sqlite& e) {
-            if (e.Codigo() == CODIGO_VERSAO_NOVA || e.Codigo() == CODIGO_OUTRA_INSTANCIA) {
+            if (e.codigo() == CODIGO_VERSAO_NOVA || e.codigo() == CODIGO_OUTRA_INSTANCIA) {
                 Fecha_Escrita();
-                Define_Falha(e.Codigo() == CODIGO_VERSAO_NOVA ? Tipo_Falha::Versao : Tipo_Falha::Outra_Instancia,
+                Define_Falha(e.codigo() == CODIGO_VERSAO_NOVA ? Tipo_Falha::Versao : Tipo_Falha::Outra_Instancia,
                              e.what());
                 proxima_tentativa = Relogio::now() + std::chrono::milliseconds(cfg.nova_tentativa_ms);
                 return false;

@@ -147,8 +147,8 @@ inline std::string Texto_Falha(Tipo_Falha t, const std::string& tecnico) {
 // SQLite often says only "unable to open database file" where the file system is read-only:
 // asking the file system tells which.
 inline Tipo_Falha Classifica(const Erro_Sqlite& e, const std::string& caminho, const std::string& pasta) {
-    const Tipo_Falha t = Classifica(e.Codigo(), e.Erro_Sistema());
-    const int primario = e.Codigo() & 0xff;
+    const Tipo_Falha t = Classifica(e.codigo(), e.erro_sistema());
+    const int primario = e.codigo() & 0xff;
     if (t != Tipo_Falha::Erro || (primario != SQLITE_CANTOPEN && primario != SQLITE_IOERR)) return t;
     const std::string alvo = ::access(caminho.c_str(), F_OK) == 0 ? caminho : pasta.empty() ? "." : pasta;
     if (::access(alvo.c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES || errno == EPERM))

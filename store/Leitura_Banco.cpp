@@ -31,7 +31,7 @@ void Banco_Dados::Nucleo::Garante_Leitura() const {
     } catch (const Erro_Sqlite& e) {
         // On read-only media a WAL file without its index cannot be shared: read it as a
         // file nobody changes (until writing comes back and this connection is replaced).
-        if ((e.Codigo() & 0xff) != SQLITE_CANTOPEN || !Existe(caminho)) throw;
+        if ((e.codigo() & 0xff) != SQLITE_CANTOPEN || !Existe(caminho)) throw;
         leitura.Abre(Uri_Imutavel(caminho), true, cfg.espera_bloqueio_ms);
         leitura.Inteiro("PRAGMA schema_version");
     }
@@ -39,7 +39,7 @@ void Banco_Dados::Nucleo::Garante_Leitura() const {
 
 std::string Banco_Dados::Nucleo::Falha_Leitura(const Erro_Sqlite& e) const {
     leitura.Fecha();
-    const Tipo_Falha t = Classifica(e.Codigo(), e.Erro_Sistema());
+    const Tipo_Falha t = Classifica(e.codigo(), e.erro_sistema());
     if (t == Tipo_Falha::Corrompido) {
         {
             std::lock_guard<std::mutex> trava(m);

@@ -68,7 +68,7 @@ void Conexao::Desfaz() {
 }
 
 Comando::Comando(Conexao& c, const char* sql) : c_(&c) {
-    const int rc = sqlite3_prepare_v2(c.Db(), sql, -1, &st_, nullptr);
+    const int rc = sqlite3_prepare_v2(c.db(), sql, -1, &st_, nullptr);
     if (rc != SQLITE_OK) c.Falha(rc, sql);
 }
 

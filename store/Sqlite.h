@@ -15,8 +15,8 @@ class Erro_Sqlite : public std::runtime_error {
   public:
     Erro_Sqlite(const std::string& mensagem, int codigo, int erro_sistema)
         : std::runtime_error(mensagem), codigo_(codigo), erro_sistema_(erro_sistema) {}
-    int Codigo() const { return codigo_; }  // extended result code
-    int Erro_Sistema() const { return erro_sistema_; }
+    int codigo() const { return codigo_; }  // extended result code
+    int erro_sistema() const { return erro_sistema_; }
 
   private:
     int codigo_;
@@ -36,7 +36,7 @@ class Conexao {
     void Abre(const std::string& caminho, bool somente_leitura, int espera_bloqueio_ms);
     void Fecha();
     bool Aberta() const { return db_ != nullptr; }
-    sqlite3* Db() const { return db_; }
+    sqlite3* db() const { return db_; }
 
     void Executa(const char* sql);
     // The first column of the first row as an integer (0 without rows).

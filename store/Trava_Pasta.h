@@ -22,9 +22,9 @@ class Trava_Pasta {
     void Solta();
     bool Tomada() const { return fd_ >= 0; }
     // "PID n" of the holder as its lock file says, after Com_Outro (empty when unknown).
-    const std::string& Dono() const { return dono_; }
-    int Erro_Sistema() const { return erro_; }
-    const std::string& Arquivo() const { return arquivo_; }
+    const std::string& dono() const { return dono_; }
+    int erro_sistema() const { return erro_; }
+    const std::string& arquivo() const { return arquivo_; }
 
   private:
     std::string arquivo_;

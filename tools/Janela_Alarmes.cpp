@@ -317,7 +317,7 @@ Janela_Alarmes::Janela_Alarmes(Servico_Alarmes& alarmes, Banco_Dados* banco, con
     for (const auto& [texto, ms] : Duracoes()) ui_->combo_Duracao->addItem(texto, QVariant::fromValue<qlonglong>(ms));
     ui_->combo_Duracao->setCurrentIndex(1);
     ui_->combo_Equipamento->addItem(QStringLiteral("Todos"), -1);
-    for (const Descricao_Equipamento* d : catalogo_.Equipamentos())
+    for (const Descricao_Equipamento* d : catalogo_.equipamentos())
         ui_->combo_Equipamento->addItem(QString::fromUtf8(d->nome), d->numero);
     ui_->combo_Equipamento->addItem(QStringLiteral("Gateway"), 0);
     const QDateTime agora = QDateTime::currentDateTime();
@@ -484,7 +484,7 @@ void Janela_Alarmes::Alarga_Colunas() {
     }
 }
 
-QMainWindow* Janela_Alarmes::Janela() const {
+QMainWindow* Janela_Alarmes::janela() const {
     return janela_.get();
 }
 
@@ -499,7 +499,7 @@ void Janela_Alarmes::Abre() {
 }
 
 void Janela_Alarmes::Atualiza() {
-    const std::uint64_t versao = alarmes_.Versao();
+    const std::uint64_t versao = alarmes_.versao();
     if (versao != versao_mostrada_) {
         // The selection follows the alarms, not the rows, which move as their states change.
         const std::vector<std::string> selecionados = Selecionados();

@@ -37,7 +37,7 @@ class Janela_Alarmes {
     Janela_Alarmes(const Janela_Alarmes&) = delete;
     Janela_Alarmes& operator=(const Janela_Alarmes&) = delete;
 
-    QMainWindow* Janela() const;
+    QMainWindow* janela() const;
     // Shows the window (in front), the list and the journal as they stand now.
     void Abre();
     // The list, the figures and the store's mark, when anything changed; the journal too, at most
@@ -62,7 +62,7 @@ class Janela_Alarmes {
     // shelved: "Ativos e não reconhecidos", where the window opens) or every alarm ("Todos").
     enum class Vista { Ativos_Nao_Reconhecidos, Todos };
     void Define_Vista(Vista v);
-    Vista Vista_Atual() const { return vista_; }
+    Vista vista_atual() const { return vista_; }
     // What "Silenciar" does (the main window's notice of new alarms).
     void Ao_Silenciar(std::function<void()> silenciar) { silenciar_ = std::move(silenciar); }
     // Where the export dialog starts: the last folder used, else the user's documents.

@@ -58,7 +58,7 @@ Janela_Estatistica::~Janela_Estatistica() = default;
 void Janela_Estatistica::Completa_Linhas() {
     QTreeWidget* tabela = App_Status->Tabela_RX_TX;
     const QSignalBlocker bloqueio(tabela);
-    for (const Descricao_Equipamento* d : estado_.catalogo().Equipamentos()) {
+    for (const Descricao_Equipamento* d : estado_.catalogo().equipamentos()) {
         if (tabela->topLevelItem(d->linha_estatistica) != nullptr) continue;
         auto* item = new QTreeWidgetItem;
         item->setText(0, QString::number(d->numero).rightJustified(2, QLatin1Char('0')));
@@ -106,7 +106,7 @@ void Janela_Estatistica::Show_Tela_Status() {
     QMainWindow* janela = Tela_Status_.get();
     QObject::connect(tabela, &QTreeWidget::itemChanged, janela,
                      [this](QTreeWidgetItem* item, int column) { Habilita_Desabilita_Eqipamento(item, column); });
-    for (const Descricao_Equipamento* d : estado_.catalogo().Equipamentos()) {
+    for (const Descricao_Equipamento* d : estado_.catalogo().equipamentos()) {
         const QString nome = QStringLiteral("actionReset_") + QString::fromLatin1(d->sufixo_status);
         if (QAction* reset = janela->findChild<QAction*>(nome))
             QObject::connect(reset, &QAction::triggered, janela, [this, eq = d->numero] { Reset_Statisca(eq); });
@@ -116,7 +116,7 @@ void Janela_Estatistica::Show_Tela_Status() {
 
 void Janela_Estatistica::Atualiza_Tele_Status() {
     QTreeWidget* tabela = App_Status->Tabela_RX_TX;
-    for (const Descricao_Equipamento* d : estado_.catalogo().Equipamentos()) {
+    for (const Descricao_Equipamento* d : estado_.catalogo().equipamentos()) {
         QTreeWidgetItem* item = tabela->topLevelItem(d->linha_estatistica);
         if (item == nullptr) continue;
         for (int c : {COLUNA_ENDERECO, COLUNA_PERC_RX, COLUNA_PERC_ERRO}) item->setTextAlignment(c, Qt::AlignCenter);

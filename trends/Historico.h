@@ -109,7 +109,7 @@ class Historico {
     // Memory held by the samples' blocks, and its bound.
     std::size_t Bytes() const;
     std::size_t Limite() const { return max_blocos_ * bytes_por_bloco_; }
-    std::size_t Bytes_Por_Bloco() const { return bytes_por_bloco_; }
+    std::size_t bytes_por_bloco() const { return bytes_por_bloco_; }
     // Blocks dropped to stay within the bound, since the history was made.
     std::uint64_t Blocos_Descartados() const;
     void Limpa();

@@ -106,7 +106,7 @@ void Janela_Tendencias::Monta_Arvore() {
     arvore->header()->setStretchLastSection(false);
     arvore->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     arvore->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    for (const Descricao_Equipamento* e : catalogo_.Equipamentos()) {
+    for (const Descricao_Equipamento* e : catalogo_.equipamentos()) {
         auto* aparelho = new QTreeWidgetItem(arvore, {QString::fromUtf8(e->nome)});
         aparelho->setToolTip(0, QString::fromUtf8(e->descricao));
         aparelho->setFlags(Qt::ItemIsEnabled);
@@ -200,7 +200,7 @@ void Janela_Tendencias::Monta_Grafico() {
     });
 }
 
-QCustomPlot* Janela_Tendencias::Grafico() const {
+QCustomPlot* Janela_Tendencias::grafico() const {
     return ui_->grafico;
 }
 

@@ -65,7 +65,7 @@ class Janela_Tendencias : public QMainWindow {
     QString Exporta_CSV(const QString& arquivo) const;
     QString Exporta_PNG(const QString& arquivo);
 
-    QCustomPlot* Grafico() const;
+    QCustomPlot* grafico() const;
     // The curve of a plotted value; null when not plotted.
     QCPGraph* Curva(int slot) const;
     // The vertical axis of a plotted value.

@@ -23,10 +23,10 @@ class Tendencias {
     // The program is ending: the collector stores what is queued and stops.
     void Encerra_Coleta() { coletor_.reset(); }
 
-    Historico& Historia() { return historico_; }
-    Coletor_Historico& Coletor() { return *coletor_; }
+    Historico& historia() { return historico_; }
+    Coletor_Historico& coletor() { return *coletor_; }
     // Null until the window is first opened.
-    Janela_Tendencias* Janela() const { return janela_.get(); }
+    Janela_Tendencias* janela() const { return janela_.get(); }
 
   private:
     const Catalogo& catalogo_;

@@ -32,7 +32,7 @@ class Prompt_Processo_Separado : public UpdatePrompt {
     void Download_Finished() override;
 
     // Whether the last question could be shown (false: no display); for the record of the check.
-    bool Question_Shown() const { return pergunta_mostrada_; }
+    bool question_shown() const { return pergunta_mostrada_; }
     std::string Sem_Pergunta() const override {
         return pergunta_mostrada_ ? "" : "a pergunta nao pode ser mostrada";
     }

@@ -111,10 +111,10 @@ std::vector<std::string> Read_Rolled_Back_Versions(const std::filesystem::path& 
 class Update {
   public:
     // Running version as shown to the operator.
-    std::string Current_Version_Text() const { return current_; }
-    const std::string& Latest() const { return release_.version; }
-    std::uint64_t Size() const { return release_.size; }
-    const std::string& Notes() const { return release_.notes; }
+    std::string current_version_text() const { return current_; }
+    const std::string& latest() const { return release_.version; }
+    std::uint64_t size() const { return release_.size; }
+    const std::string& notes() const { return release_.notes; }
 
     // Fetches the package with retries and checks its size and SHA-256; true when it is ready.
     // progress may stop the download; a cancelled download is not retried.
@@ -127,7 +127,7 @@ class Update {
     void Extract_Restart();
 
     // Why the last step failed.
-    const std::string& Last_Error() const { return error_; }
+    const std::string& last_error() const { return error_; }
 
   private:
     friend class UpdateClient;
@@ -159,7 +159,7 @@ class UpdateClient {
                                          const std::string& channel);
 
     // Why the last refresh found no list; empty after a good one.
-    const std::string& Last_Error() const { return error_; }
+    const std::string& last_error() const { return error_; }
     // Not configured: no service named, nothing to report.
     bool Configured() const;
 

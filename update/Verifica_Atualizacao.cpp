@@ -150,8 +150,8 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
     client.Refresh();
     std::unique_ptr<Update> update = client.Update_Check(PROGRAM_NAME, running_version, PROGRAM_CHANNEL);
     if (!update) {
-        if (registra && !client.Last_Error().empty()) {
-            say("motivo: " + client.Last_Error());
+        if (registra && !client.last_error().empty()) {
+            say("motivo: " + client.last_error());
         } else {
             note("nenhuma versao mais nova que " + running_version);
         }
@@ -159,28 +159,28 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
     }
 
     say("downloaded Disponivel");
-    note("versao " + update->Latest() + " disponivel (em uso " + running_version + ", pacote " +
-         Texto_Megabytes(update->Size()) + ")");
+    note("versao " + update->latest() + " disponivel (em uso " + running_version + ", pacote " +
+         Texto_Megabytes(update->size()) + ")");
     const std::vector<std::string> revertidas = Read_Rolled_Back_Versions(context.data_dir);
-    if (std::find(revertidas.begin(), revertidas.end(), update->Latest()) != revertidas.end()) {
-        say("motivo: a versao " + update->Latest() +
+    if (std::find(revertidas.begin(), revertidas.end(), update->latest()) != revertidas.end()) {
+        say("motivo: a versao " + update->latest() +
             " foi revertida antes (nao chegou ao painel principal): nao e oferecida de novo");
         return resultado;
     }
     if (kind == InstallKind::Packaged) {
         // No dialog: the operator cannot act on it, and the package manager has no repository to fetch
         // it from. The console and a note in the main window say it once.
-        say("versao " + update->Latest() + " disponivel; esta instalacao e do pacote Debian: instale o pacote novo " +
-            "(sudo apt-get install ./supervisorio-norvex_" + update->Latest() + "_amd64.deb)");
-        resultado.aviso = Update_Managed_Text(update->Latest());
-        resultado.aviso_detalhe = Update_Managed_Detail(update->Current_Version_Text(), update->Latest());
+        say("versao " + update->latest() + " disponivel; esta instalacao e do pacote Debian: instale o pacote novo " +
+            "(sudo apt-get install ./supervisorio-norvex_" + update->latest() + "_amd64.deb)");
+        resultado.aviso = Update_Managed_Text(update->latest());
+        resultado.aviso_detalhe = Update_Managed_Detail(update->current_version_text(), update->latest());
         return resultado;
     }
     Oferta_Atualizacao oferta;
-    oferta.versao_atual = update->Current_Version_Text();
-    oferta.versao_nova = update->Latest();
-    oferta.tamanho = update->Size();
-    oferta.notas = update->Notes();
+    oferta.versao_atual = update->current_version_text();
+    oferta.versao_nova = update->latest();
+    oferta.tamanho = update->size();
+    oferta.notas = update->notes();
     const bool sim = prompt.Ask(oferta);
     const std::string sem_pergunta = prompt.Sem_Pergunta();
     note(!sem_pergunta.empty() ? "sem pergunta: " + sem_pergunta : sim ? "resposta: sim" : "resposta: nao");
@@ -190,14 +190,14 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
         return resultado;
     }
     say("Inicio downloaded");
-    const std::string latest = update->Latest();
+    const std::string latest = update->latest();
     const bool downloaded = update->Download([&prompt, &latest](std::uint64_t received, std::uint64_t size) {
         return prompt.Download_Progress(latest, received, size);
     });
     prompt.Download_Finished();
     if (!downloaded) {
         say("erro downloaded");
-        say("motivo: " + update->Last_Error());
+        say("motivo: " + update->last_error());
         return resultado;
     }
     say("downloaded ok");
@@ -206,7 +206,7 @@ Resultado_Verificacao Run_Update_Check(const ClientConfig& config, const Install
         update->Extract_Restart();
     } catch (const std::exception&) {
         say("erro extract");
-        say("motivo: " + update->Last_Error());
+        say("motivo: " + update->last_error());
         return resultado;
     }
     say("extract ok");

@@ -66,8 +66,8 @@ Caso Caso_Real() {
     Caso c;
     c.equipamentos = std::move(a.equipamentos);
     c.alarmes = std::move(a.alarmes);
-    c.estado.assign(static_cast<std::size_t>(catalogo.Total_Slots()), false);
-    for (int n = 0; n < catalogo.Total_Slots(); ++n)
+    c.estado.assign(static_cast<std::size_t>(catalogo.total_slots()), false);
+    for (int n = 0; n < catalogo.total_slots(); ++n)
         c.estado[static_cast<std::size_t>(n)] = catalogo.Slot(n).tipo == Tipo_Valor::Bits;
     return c;
 }
@@ -189,14 +189,14 @@ double Avalanche(const Caso& c, const std::string& pasta, int k) {
     Servico_Alarmes servico(c.alarmes, c.equipamentos, fila, {}, {&destino});
     servico.Sincroniza();
     banco.Sincroniza();
-    const std::uint64_t antes = banco.Eventos_Gravados();
+    const std::uint64_t antes = banco.eventos_gravados();
     const std::vector<Amostra> leituras = Avalanche_Leituras(1000, Agora_ms());
     const auto inicio = Clock::now();
     for (const Amostra& a : leituras) fila->Poe(a);
     servico.Sincroniza();
     // Every activation and every return to normal is an event.
     const std::uint64_t esperados = antes + leituras.size();
-    while (banco.Eventos_Gravados() < esperados) {
+    while (banco.eventos_gravados() < esperados) {
         if (Clock::now() - inicio > std::chrono::seconds(60)) {
             std::fprintf(stderr, "the flood never reached the disk\n");
             std::exit(1);
@@ -210,7 +210,7 @@ double Avalanche(const Caso& c, const std::string& pasta, int k) {
 // refresh, each timed, over three seconds of floods.
 double Pior_Tique(int& tiques) {
     VisualizerApp app;
-    app.Relogio().stop();
+    app.relogio().stop();
     app.show_tela_escolha();
     app.Show_Alarmes();
     double pior_us = 0;
@@ -229,7 +229,7 @@ double Pior_Tique(int& tiques) {
     QObject::connect(&janela, &QTimer::timeout, [&] {
         QElapsedTimer t;
         t.start();
-        app.Tela_Alarmes().Atualiza();
+        app.tela_alarmes().Atualiza();
         pior_us = std::max(pior_us, static_cast<double>(t.nsecsElapsed()) / 1000.0);
     });
     // A flood of 1000 every half second.

@@ -27,7 +27,7 @@ BENCHMARK(BM_TickSemAlteracao);
 // pictures really change each time).
 void BM_SaudeAlternando(benchmark::State& state) {
     auto& dta = controlador->estado().Read_Regitro_RS485[Read_KALDER_ST_DTA];
-    auto& kalder = static_cast<Tela_Kalder&>(controlador->Tela(EQ_KALDER));
+    auto& kalder = static_cast<Tela_Kalder&>(controlador->tela(EQ_KALDER));
     int n = 0;
     for (auto _ : state) {
         dta.Value = Numero(++n & 1);
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
     if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");
     VisualizerApp c;
-    c.Relogio().stop();  // ticks are driven by the benchmark
+    c.relogio().stop();  // ticks are driven by the benchmark
     c.show_tela_escolha();
     controlador = &c;
     benchmark::Initialize(&argc, argv);

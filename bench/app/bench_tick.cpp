@@ -130,13 +130,13 @@ Figures Run(VisualizerApp& app, int ticks, bool flapping) {
 // Median cost of each device's refresh and of its quality mark, values and quality changing.
 void Print_Parts(VisualizerApp& app, int ticks) {
     Estado_Supervisao& estado = app.estado();
-    const std::size_t n = app.Telas().size();
+    const std::size_t n = app.telas().size();
     std::vector<std::vector<double>> refresh(n), mark(n);
     for (int t = 0; t < ticks; ++t) {
         Change_Values(estado, t);
         Set_Quality(estado, t, true);
         for (std::size_t i = 0; i < n; ++i) {
-            Tela_Equipamento& tela = *app.Telas()[i];
+            Tela_Equipamento& tela = *app.telas()[i];
             const auto a = Clock::now();
             tela.Atualiza();
             const auto b = Clock::now();
@@ -149,7 +149,7 @@ void Print_Parts(VisualizerApp& app, int ticks) {
     }
     for (std::size_t i = 0; i < n; ++i)
         std::printf("  %-8s refresh median %6.1f us, quality mark median %5.1f us\n",
-                    app.Telas()[i]->Descricao().nome, Figures::Quantile(refresh[i], 0.5),
+                    app.telas()[i]->Descricao().nome, Figures::Quantile(refresh[i], 0.5),
                     Figures::Quantile(mark[i], 0.5));
 }
 
@@ -173,15 +173,15 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferencias.path());
     if (qEnvironmentVariableIsEmpty("NORVEX_SOM")) qputenv("NORVEX_SOM", "null");
     VisualizerApp app;
-    app.Relogio().stop();  // the ticks are driven here
+    app.relogio().stop();  // the ticks are driven here
     app.show_tela_escolha();
-    app.Janela_Principal()->showNormal();
-    app.Janela_Principal()->setGeometry(0, 0, width, height);
-    app.Vista()->Define_Ajuste(!form_size);
+    app.janela_principal()->showNormal();
+    app.janela_principal()->setGeometry(0, 0, width, height);
+    app.vista()->Define_Ajuste(!form_size);
     QCoreApplication::processEvents();
     std::printf("main window %dx%d, panel %s at scale %.3f\n", width, height, form_size ? "at its form size" : "fitted",
-                app.Vista()->Escala());
-    auto* produto = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuProduto"));
+                app.vista()->Escala());
+    auto* produto = app.janela_principal()->findChild<QMenu*>(QStringLiteral("menuProduto"));
     if (produto == nullptr) {
         std::fprintf(stderr, "the main panel has no menuProduto\n");
         return 1;
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     int open = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != app.Janela_Principal() && qobject_cast<QMainWindow*>(w)) ++open;
+        if (w->isVisible() && w != app.janela_principal() && qobject_cast<QMainWindow*>(w)) ++open;
     std::printf("detail windows open: %d\n", open);
     app.estado().Set_Scan_Equipamento = true;  // quality shows as live only while polling runs
 

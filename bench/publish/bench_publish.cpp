@@ -72,13 +72,13 @@ int main(int argc, char** argv) {
     const Catalogo& catalogo = Catalogo_Do_Caso();
     Fluxo_Amostras fluxo;  // what the scan thread hands over
     auto pub = Publicador_Mqtt::Inicia(c, fluxo, catalogo, a);
-    if (!pub || !Espera_Ate([&] { return pub->Conectado(); }, 10000)) {
+    if (!pub || !Espera_Ate([&] { return pub->conectado(); }, 10000)) {
         std::fprintf(stderr, "no connection to the broker\n");
         return 1;
     }
 
     // ---- 1. CPU over whole cycles -------------------------------------------------------------
-    const std::uint64_t antes_msgs = pub->Mensagens();
+    const std::uint64_t antes_msgs = pub->mensagens();
     const double cpu0 = cpu_s();
     const auto t0 = Relogio::now();
     for (int k = 0; k < ciclos; ++k) {
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     const double parede = std::chrono::duration<double>(Relogio::now() - t0).count();
     const double cpu = cpu_s() - cpu0;
     const double pct = 100.0 * cpu / parede;
-    const std::uint64_t msgs = pub->Mensagens() - antes_msgs;
+    const std::uint64_t msgs = pub->mensagens() - antes_msgs;
     std::printf("cycles: %d x 178 values in %.1f s, %llu messages, cpu %.3f s = %.2f %% of one core (%.1f us per value)\n",
                 ciclos, parede, static_cast<unsigned long long>(msgs), cpu, pct,
                 msgs ? 1e6 * cpu / static_cast<double>(msgs) : 0.0);

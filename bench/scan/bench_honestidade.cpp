@@ -100,7 +100,7 @@ Figuras Mede(bool serial) {
     f.marcados_por_um = marcados;
 
     estado.Set_Scan_Equipamento = false;
-    Ate([&] { return motor.Tarefas_Scan() == 0; }, 30);
+    Ate([&] { return motor.tarefas_scan() == 0; }, 30);
     return f;
 }
 

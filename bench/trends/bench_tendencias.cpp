@@ -97,14 +97,14 @@ int main(int argc, char** argv) {
             for (int slot : CURVA_SLOTS)
                 historia.Le(slot, inicio, fim, [&soma](const Ponto_Historico& p) { soma += p.bruto; });
             const auto p1 = Clock::now();
-            Rarefacao r(inicio, fim, janela.Grafico()->axisRect()->width());
+            Rarefacao r(inicio, fim, janela.grafico()->axisRect()->width());
             std::vector<double> x, y;
             for (int slot : CURVA_SLOTS) {
                 historia.Le(slot, inicio, fim, [&r](const Ponto_Historico& p) { r.Poe(p.t_ms, double(p.bruto)); });
                 r.Termina(x, y);
             }
             const auto p2 = Clock::now();
-            janela.Grafico()->replot();
+            janela.grafico()->replot();
             const auto p3 = Clock::now();
             std::printf("parts: read %.2f ms, read and thin %.2f ms, paint %.2f ms (%ld)\n",
                         std::chrono::duration<double, std::milli>(p1 - p0).count(),
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("redraw: %zu redraws, median %.2f ms, worst %.2f ms (plot %d x %d px)\n", tempos.size(),
-                Mediana(tempos), *std::max_element(tempos.begin(), tempos.end()), janela.Grafico()->width(),
-                janela.Grafico()->height());
+                Mediana(tempos), *std::max_element(tempos.begin(), tempos.end()), janela.grafico()->width(),
+                janela.grafico()->height());
 
     // Appends: a million samples over every slot, each a change, onto the history above.
     constexpr int ANEXOS = 1'000'000;

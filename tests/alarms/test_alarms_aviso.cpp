@@ -31,12 +31,12 @@ class Aviso_Test : public Controlador_Teste {
     // the next refresh tick shows it.
     void Le(int slot, long valor, std::int64_t antes_ms = 0) {
         estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms() - antes_ms);
-        app->Alarmes().Sincroniza();
+        app->alarmes().Sincroniza();
         app->Manipula_Tela_Apresentacao();
     }
-    Aviso_Alarmes& aviso() { return *app->Aviso(); }
+    Aviso_Alarmes& aviso() { return *app->aviso(); }
     QPushButton* indicador() { return do_painel<QPushButton>("botao_Indicador_Alarmes"); }
-    QMainWindow* janela() { return app->Tela_Alarmes().Janela(); }
+    QMainWindow* janela() { return app->tela_alarmes().janela(); }
     QTableView* lista() { return Widget<QTableView>(janela(), "tabela_Alarmes"); }
     // The list's texts in column c.
     QStringList Coluna(int c) {
@@ -56,46 +56,46 @@ class Aviso_Test : public Controlador_Teste {
 };
 
 TEST_F(Aviso_Test, NewAlarmBlinksAndSoundsRepeatedlyUntilAcknowledged) {
-    ASSERT_FALSE(aviso().Alertando());
-    EXPECT_EQ(aviso().Toque().Tocados(), 0);
+    ASSERT_FALSE(aviso().alertando());
+    EXPECT_EQ(aviso().toque().tocados(), 0);
     Le(Read_KALDER_ST_DTA, 4);  // Trip Enrolamento1
-    ASSERT_TRUE(aviso().Alertando());
-    EXPECT_GE(aviso().Toque().Tocados(), 1) << "the first tone at once";
+    ASSERT_TRUE(aviso().alertando());
+    EXPECT_GE(aviso().toque().tocados(), 1) << "the first tone at once";
     EXPECT_TRUE(Piscou());
     EXPECT_TRUE(Piscou());
     // Repeated while nobody acknowledges.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return aviso().Toque().Tocados() >= 2; }, 4 * Aviso_Alarmes::REPETE_MS));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aviso().toque().tocados() >= 2; }, 4 * Aviso_Alarmes::REPETE_MS));
 
-    app->Tela_Alarmes().Reconhece_Todos();
+    app->tela_alarmes().Reconhece_Todos();
     app->Manipula_Tela_Apresentacao();
-    EXPECT_FALSE(aviso().Alertando());
-    const int tocados = aviso().Toque().Tocados();
+    EXPECT_FALSE(aviso().alertando());
+    const int tocados = aviso().toque().tocados();
     // The indicator stays as the acknowledged state draws it: no more blinking.
     const QString parado = indicador()->styleSheet();
     EXPECT_FALSE(parado.contains("background-color: white"));
     EXPECT_FALSE(QTest::qWaitFor([&] { return indicador()->styleSheet() != parado; }, 2 * Aviso_Alarmes::PISCA_MS));
-    EXPECT_EQ(aviso().Toque().Tocados(), tocados);
+    EXPECT_EQ(aviso().toque().tocados(), tocados);
 }
 
 TEST_F(Aviso_Test, SilenciarStopsTheNoticeUntilTheNextNewAlarm) {
     Le(Read_KALDER_ST_DTA, 4);
-    ASSERT_TRUE(aviso().Alertando());
+    ASSERT_TRUE(aviso().alertando());
     app->Show_Alarmes();
     QTest::mouseClick(Widget<QPushButton>(janela(), "botao_Silenciar"), Qt::LeftButton);
-    EXPECT_FALSE(aviso().Alertando());
+    EXPECT_FALSE(aviso().alertando());
     const QString vermelho = indicador()->styleSheet();
     EXPECT_TRUE(vermelho.contains("rgb(200, 0, 0)")) << "still unacknowledged: the steady red";
     EXPECT_FALSE(vermelho.contains("background-color: white"));
     // The same alarm read again is not new; another alarm is.
     Le(Read_KALDER_ST_DTA, 4);
-    EXPECT_FALSE(aviso().Alertando());
+    EXPECT_FALSE(aviso().alertando());
     Le(Read_LUMO_ALARME, 1);
-    EXPECT_TRUE(aviso().Alertando());
+    EXPECT_TRUE(aviso().alertando());
     // The window's menu does the same, by its shortcut.
     janela()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(janela()));
     QTest::keyClick(janela(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_FALSE(aviso().Alertando());
+    EXPECT_FALSE(aviso().alertando());
 }
 
 TEST_F(Aviso_Test, WithTheSoundSwitchedOffOnlyTheIndicatorBlinks) {
@@ -105,9 +105,9 @@ TEST_F(Aviso_Test, WithTheSoundSwitchedOffOnlyTheIndicatorBlinks) {
     som->trigger();
     EXPECT_FALSE(QSettings().value(QLatin1String(CHAVE_SOM_ALARMES)).toBool());
     Le(Read_KALDER_ST_DTA, 4);
-    EXPECT_TRUE(aviso().Alertando());
+    EXPECT_TRUE(aviso().alertando());
     EXPECT_TRUE(Piscou());
-    EXPECT_EQ(aviso().Toque().Tocados(), 0);
+    EXPECT_EQ(aviso().toque().tocados(), 0);
 }
 
 // The tone itself, on the sound card's null device (or the window system's beep where there is no
@@ -115,16 +115,16 @@ TEST_F(Aviso_Test, WithTheSoundSwitchedOffOnlyTheIndicatorBlinks) {
 TEST(Toque, PlaysAToneOnTheGivenDevice) {
     Toque_Alarme toque("null");
     toque.Toca();
-    EXPECT_EQ(toque.Tocados(), 1);
+    EXPECT_EQ(toque.tocados(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !toque.Tocando(); }, 10000));
     // A tone asked while one plays is skipped; the next one after it plays.
     toque.Toca();
     if (toque.Tocando()) {
         toque.Toca();
-        EXPECT_EQ(toque.Tocados(), 2);
+        EXPECT_EQ(toque.tocados(), 2);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !toque.Tocando(); }, 10000));
-    EXPECT_EQ(toque.Tocados(), 2);
+    EXPECT_EQ(toque.tocados(), 2);
 }
 
 // The list opens on the alarms that need the operator; "Todos" adds the normal ones.
@@ -132,21 +132,21 @@ TEST_F(Aviso_Test, ListOpensOnActiveAndUnacknowledgedAndSwitchesToAll) {
     Le(Read_KALDER_ST_DTA, 4);
     Le(Read_LUMO_ALARME, 1);
     Le(Read_LUMO_ALARME, 0);  // returned, still unacknowledged
-    app->Tela_Alarmes().Reconhece_Todos();
+    app->tela_alarmes().Reconhece_Todos();
     Le(Read_HYLO_ALARME, 1);
-    app->Alarmes().Suspende("hylo/alarme", 60 * 60'000, "teste", "operador");
-    app->Alarmes().Sincroniza();
+    app->alarmes().Suspende("hylo/alarme", 60 * 60'000, "teste", "operador");
+    app->alarmes().Sincroniza();
     app->Show_Alarmes();
     QComboBox* vista = Widget<QComboBox>(janela(), "combo_Vista");
     EXPECT_EQ(vista->currentText(), QString::fromUtf8("Ativos e não reconhecidos"));
-    EXPECT_EQ(app->Tela_Alarmes().Vista_Atual(), Janela_Alarmes::Vista::Ativos_Nao_Reconhecidos);
+    EXPECT_EQ(app->tela_alarmes().vista_atual(), Janela_Alarmes::Vista::Ativos_Nao_Reconhecidos);
     const QStringList estados = Coluna(0);
     ASSERT_FALSE(estados.isEmpty());
     for (const QString& e : estados)
         EXPECT_FALSE(e.startsWith("Normal") || e.startsWith(QString::fromUtf8("Fora de serviço"))) << e.toStdString();
     EXPECT_TRUE(Coluna(3).contains("Trip Enrolamento1"));
 
-    const int todos = static_cast<int>(app->Alarmes().Lista().size());
+    const int todos = static_cast<int>(app->alarmes().Lista().size());
     vista->setCurrentIndex(1);
     EXPECT_EQ(lista()->model()->rowCount(), todos);
     EXPECT_TRUE(Coluna(0).contains("Normal"));
@@ -161,14 +161,14 @@ TEST_F(Aviso_Test, ListOpensOnActiveAndUnacknowledgedAndSwitchesToAll) {
     // Acknowledging the selected alarms by the keyboard.
     vista->setCurrentIndex(0);
     Le(Read_ZEFRA_ALARME_2, 2);
-    app->Tela_Alarmes().Atualiza();
+    app->tela_alarmes().Atualiza();
     const int linha = Coluna(0).indexOf(QString::fromUtf8("Ativo não reconhecido"));
     ASSERT_GE(linha, 0);
     lista()->selectRow(linha);
     QTest::keyClick(janela(), Qt::Key_R, Qt::ControlModifier);
-    app->Alarmes().Sincroniza();
-    app->Tela_Alarmes().Atualiza();
-    EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 0);
+    app->alarmes().Sincroniza();
+    app->tela_alarmes().Atualiza();
+    EXPECT_EQ(app->alarmes().Contagem().nao_reconhecidos, 0);
 }
 
 // Every text shows whole in its column, in the bold of the unacknowledged rows: the Lumo's two
@@ -201,7 +201,7 @@ TEST_F(Aviso_Test, JournalShowsSeverityAndMilliseconds) {
     Le(Read_KALDER_ST_DTA, 4);
     app->Show_Alarmes();
     Widget<QTabWidget>(janela(), "abas")->setCurrentIndex(1);
-    app->Tela_Alarmes().Filtra_Eventos();
+    app->tela_alarmes().Filtra_Eventos();
     QAbstractItemModel* m = Widget<QTableView>(janela(), "tabela_Eventos")->model();
     ASSERT_GE(m->rowCount(), 2);
     EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "Severidade");

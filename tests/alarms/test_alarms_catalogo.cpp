@@ -35,7 +35,7 @@ TEST(AlarmesDoCaso, EveryMarkedStatusTextIsOneAlarmWithItsSeverity) {
     for (const auto& d : a.alarmes) EXPECT_TRUE(ids.insert(d.id).second) << "id twice: " << d.id;
 
     std::size_t marcados = 0;
-    for (const Descricao_Equipamento* e : Catalogo_Do_Caso().Equipamentos()) {
+    for (const Descricao_Equipamento* e : Catalogo_Do_Caso().equipamentos()) {
         for (std::size_t k = 0; k < e->n_registros; ++k) {
             const Descricao_Registro& r = e->registros[k];
             for (std::size_t j = 0; j < r.n_estados; ++j) {

@@ -19,7 +19,7 @@ const Catalogo& Caso() {
 
 // The Kalder's slot of the quantity read as `grandeza`.
 int Slot_Do_Kalder(const std::string& grandeza) {
-    for (int n = 0; n < Caso().Total_Slots(); ++n) {
+    for (int n = 0; n < Caso().total_slots(); ++n) {
         const Valor_Catalogo& v = Caso().Slot(n);
         if (v.equipamento == EQ_KALDER && v.grandeza != nullptr && grandeza == v.grandeza) return n;
     }
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EscritaNoDiario, ASlotNoDeviceUsesHasNoWords) {
     Texto_Escrita t;
-    EXPECT_FALSE(Monta_Texto_Escrita(Caso(), Caso().Total_Slots(), Numero(1), 0, t));
+    EXPECT_FALSE(Monta_Texto_Escrita(Caso(), Caso().total_slots(), Numero(1), 0, t));
     EXPECT_TRUE(t.texto.empty());
 }
 

@@ -75,7 +75,7 @@ TEST_P(Estados, EachStepLeavesItsStateAndEvents) {
     for (std::size_t k = 0; k < GetParam().passos.size(); ++k) {
         const Passo& p = GetParam().passos[k];
         const std::int64_t t = s(p.t);
-        const std::uint64_t versao = c.m.Versao();
+        const std::uint64_t versao = c.m.versao();
         bool acao = true;
         bool aplicou = false;
         switch (p.op) {
@@ -114,7 +114,7 @@ TEST_P(Estados, EachStepLeavesItsStateAndEvents) {
             EXPECT_EQ(aplicou, !p.eventos.empty());
             if (!aplicou) {
                 EXPECT_TRUE(todos.empty()) << "an action that does not apply leaves no event";
-                EXPECT_EQ(c.m.Versao(), versao) << "an action that does not apply changes nothing";
+                EXPECT_EQ(c.m.versao(), versao) << "an action that does not apply changes nothing";
             }
         }
     }
@@ -826,21 +826,21 @@ TEST(Figuras, FloodIsMoreThanTenNewAlarmsInTenMinutes) {
     Caso_Figuras c;
     for (int n = 0; n < 10; ++n) c.Pulso(n, 50.0 * n);  // 0 .. 450 s
     c.m.Tique(s(451));
-    EXPECT_EQ(c.m.Figuras().novos_10_min, 10);
-    EXPECT_FALSE(c.m.Figuras().avalanche);
+    EXPECT_EQ(c.m.figuras().novos_10_min, 10);
+    EXPECT_FALSE(c.m.figuras().avalanche);
     c.Pulso(10, 500);
     c.m.Tique(s(501));
-    EXPECT_EQ(c.m.Figuras().novos_10_min, 11);
-    EXPECT_TRUE(c.m.Figuras().avalanche);
-    EXPECT_EQ(c.m.Figuras().oscilantes, 0);
+    EXPECT_EQ(c.m.figuras().novos_10_min, 11);
+    EXPECT_TRUE(c.m.figuras().avalanche);
+    EXPECT_EQ(c.m.figuras().oscilantes, 0);
     // The first activation leaves the ten minutes.
-    const std::uint64_t versao = c.m.Versao();
+    const std::uint64_t versao = c.m.versao();
     c.m.Tique(s(599.999));
-    EXPECT_TRUE(c.m.Figuras().avalanche);
+    EXPECT_TRUE(c.m.figuras().avalanche);
     c.m.Tique(s(600));
-    EXPECT_EQ(c.m.Figuras().novos_10_min, 10);
-    EXPECT_FALSE(c.m.Figuras().avalanche);
-    EXPECT_GT(c.m.Versao(), versao) << "a figure that changes with time is a change the window shows";
+    EXPECT_EQ(c.m.figuras().novos_10_min, 10);
+    EXPECT_FALSE(c.m.figuras().avalanche);
+    EXPECT_GT(c.m.versao(), versao) << "a figure that changes with time is a change the window shows";
 }
 
 TEST(Figuras, ChatteringIsThreeActivationsWithinAMinute) {
@@ -849,14 +849,14 @@ TEST(Figuras, ChatteringIsThreeActivationsWithinAMinute) {
     for (double t : {0.0, 30.0, 60.5}) c.Pulso(1, t);   // 3 within 60.5 s: not
     for (double t : {0.0, 1.0}) c.Pulso(2, t);          // 2 only
     c.m.Tique(s(61));
-    EXPECT_EQ(c.m.Figuras().oscilantes, 1);
-    EXPECT_EQ(c.m.Figuras().novos_10_min, 8);
+    EXPECT_EQ(c.m.figuras().oscilantes, 1);
+    EXPECT_EQ(c.m.figuras().novos_10_min, 8);
     for (const auto& l : c.m.Lista()) EXPECT_EQ(l.oscilante, l.definicao.id == "ostra/f0") << l.definicao.id;
     // Still chattering while those activations are within the last ten minutes.
     c.m.Tique(s(599));
-    EXPECT_EQ(c.m.Figuras().oscilantes, 1);
+    EXPECT_EQ(c.m.figuras().oscilantes, 1);
     c.m.Tique(s(600));
-    EXPECT_EQ(c.m.Figuras().oscilantes, 0);
+    EXPECT_EQ(c.m.figuras().oscilantes, 0);
 }
 
 TEST(Figuras, ShelvingThatEndsActiveIsANewAlarm) {
@@ -864,9 +864,9 @@ TEST(Figuras, ShelvingThatEndsActiveIsANewAlarm) {
     ASSERT_TRUE(c.m.Suspende("ostra/f0", 10'000, "teste", "ana", s(0)));
     c.m.Aplica(Leitura(0, 1, s(1)));
     c.m.Tique(s(2));
-    EXPECT_EQ(c.m.Figuras().novos_10_min, 0) << "a shelved alarm is not announced";
+    EXPECT_EQ(c.m.figuras().novos_10_min, 0) << "a shelved alarm is not announced";
     c.m.Tique(s(10));
-    EXPECT_EQ(c.m.Figuras().novos_10_min, 1);
+    EXPECT_EQ(c.m.figuras().novos_10_min, 1);
 }
 
 // ---- Outputs -----------------------------------------------------------------------
@@ -899,16 +899,16 @@ TEST(Saidas, VersionMovesOnlyWithWhatTheViewsShow) {
     Caso c;
     c.Le_Todos(KALDER, s(0));
     c.m.Tique(s(0));
-    const std::uint64_t v0 = c.m.Versao();
+    const std::uint64_t v0 = c.m.versao();
     for (int k = 1; k < 50; ++k) {
         c.Le_Todos(KALDER, s(k));  // the same values
         c.m.Tique(s(k));
     }
-    EXPECT_EQ(c.m.Versao(), v0);
+    EXPECT_EQ(c.m.versao(), v0);
     c.Le(K_TEMP, 651, s(60));  // a value no alarm watches
-    EXPECT_EQ(c.m.Versao(), v0);
+    EXPECT_EQ(c.m.versao(), v0);
     c.Le(K_ATA, 1, s(61));
-    EXPECT_GT(c.m.Versao(), v0);
+    EXPECT_GT(c.m.versao(), v0);
 }
 
 // ---- Bad input ---------------------------------------------------------------------
@@ -926,8 +926,8 @@ TEST(Definicoes, UnusableOnesAreNamedAndLeftOut) {
     auto eq = Equipamentos();
     eq.push_back(Equipamento_Alarmes{4, "sobreposto", "Sobreposto", 3, 2, true, {}});
     Modelo_Alarmes m(v, eq);
-    EXPECT_EQ(m.Erros().size(), 6u);
-    for (const auto& e : m.Erros()) EXPECT_FALSE(e.empty());
+    EXPECT_EQ(m.erros().size(), 6u);
+    for (const auto& e : m.erros()) EXPECT_FALSE(e.empty());
     EXPECT_EQ(m.Quantidade(), Alarmes().size());
     EXPECT_EQ(m.Situacao("kalder/longe"), nullptr);
     // The rest works, and a read of a slot beyond every device is ignored.

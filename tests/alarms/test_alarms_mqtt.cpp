@@ -29,7 +29,7 @@ class Alarmes_Mqtt : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(broker_.ok()) << broker_.erro();
         app_ = std::make_unique<VisualizerApp>();
-        app_->Relogio().stop();
+        app_->relogio().stop();
         Opcoes_Programa opcoes;
         Config_Mqtt c;
         c.url.host = "127.0.0.1";
@@ -38,12 +38,12 @@ class Alarmes_Mqtt : public ::testing::Test {
         c.estacao = ESTACAO;
         opcoes.mqtt = c;
         app_->Inicia_Publicacao(opcoes);
-        ASSERT_NE(app_->Publicador(), nullptr);
-        ASSERT_TRUE(Espera_Ate([&] { return app_->Publicador()->Conectado(); }));
+        ASSERT_NE(app_->publicador(), nullptr);
+        ASSERT_TRUE(Espera_Ate([&] { return app_->publicador()->conectado(); }));
     }
     void Le(int slot, long valor) {
         app_->estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms());
-        app_->Alarmes().Sincroniza();
+        app_->alarmes().Sincroniza();
     }
     // A JSON field's text, as the payload writes it ("state": "x" gives x; null gives "null").
     static std::string Campo(const std::string& json, const std::string& nome) {
@@ -69,8 +69,8 @@ TEST(Alarmes_Mqtt_Inicio, TheJournalLinesBeforeTheConnectionGoOutOnceItComes) {
     const QByteArray fonte = qgetenv("NORVEX_SOURCE_DIR");
     if (!fonte.isEmpty()) QDir::setCurrent(QString::fromLocal8Bit(fonte));
     auto app = std::make_unique<VisualizerApp>();
-    app->Relogio().stop();
-    app->Alarmes().Sincroniza();  // the start's line is handed out before the publisher exists
+    app->relogio().stop();
+    app->alarmes().Sincroniza();  // the start's line is handed out before the publisher exists
     Opcoes_Programa opcoes;
     Config_Mqtt c;
     c.url.host = "127.0.0.1";
@@ -79,15 +79,15 @@ TEST(Alarmes_Mqtt_Inicio, TheJournalLinesBeforeTheConnectionGoOutOnceItComes) {
     c.estacao = ESTACAO;
     opcoes.mqtt = c;
     app->Inicia_Publicacao(opcoes);
-    ASSERT_NE(app->Publicador(), nullptr);
+    ASSERT_NE(app->publicador(), nullptr);
     auto iniciados = [&] {
         int n = 0;
         for (const auto& m : eventos.mensagens()) n += m.payload.find("\"Programa iniciado\"") != std::string::npos;
         return n;
     };
     ASSERT_TRUE(Espera_Ate([&] { return iniciados() >= 1; })) << eventos.mensagens().size() << " messages";
-    app->Alarmes().Registra_Sistema("depois");
-    app->Alarmes().Sincroniza();
+    app->alarmes().Registra_Sistema("depois");
+    app->alarmes().Sincroniza();
     ASSERT_TRUE(Espera_Ate([&] {
         for (const auto& m : eventos.mensagens())
             if (m.payload.find("\"depois\"") != std::string::npos) return true;
@@ -113,8 +113,8 @@ TEST_F(Alarmes_Mqtt, StatesAreRetainedPerAlarmAndEveryJournalLineGoesOut) {
     EXPECT_NE(Campo(trip, "active_since"), "null");
     EXPECT_EQ(Campo(trip, "acknowledged_by"), "null");
 
-    ASSERT_TRUE(app_->Alarmes().Reconhece("kalder/trip_enrolamento_1", "operador-1"));
-    app_->Alarmes().Sincroniza();
+    ASSERT_TRUE(app_->alarmes().Reconhece("kalder/trip_enrolamento_1", "operador-1"));
+    app_->alarmes().Sincroniza();
     ASSERT_TRUE(Espera_Ate([&] { return Campo(*alarmes.ultima(TRIP), "state") == "active_acknowledged"; }));
     trip = *alarmes.ultima(TRIP);
     EXPECT_EQ(Campo(trip, "acknowledged_by"), "operador-1");
@@ -136,7 +136,7 @@ TEST_F(Alarmes_Mqtt, StatesAreRetainedPerAlarmAndEveryJournalLineGoesOut) {
 
     // A subscriber that comes now finds every alarm's state, the ones that never fired included.
     mqtt_teste::Assinante tarde(broker_, false, PREFIXO + "/" + ESTACAO + "/alarms/#");
-    const std::size_t total = static_cast<std::size_t>(app_->Alarmes().Situacoes().size());
+    const std::size_t total = static_cast<std::size_t>(app_->alarmes().Situacoes().size());
     ASSERT_TRUE(Espera_Ate([&] { return tarde.ultimas().size() == total; }))
         << tarde.ultimas().size() << " of " << total;
     EXPECT_EQ(Campo(*tarde.ultima(TRIP), "state"), "active_acknowledged");
@@ -145,7 +145,7 @@ TEST_F(Alarmes_Mqtt, StatesAreRetainedPerAlarmAndEveryJournalLineGoesOut) {
 
 TEST_F(Alarmes_Mqtt, NothingReceivedFromTheBrokerActsOnAnAlarm) {
     Le(Read_KALDER_ST_DTA, 4);
-    ASSERT_EQ(app_->Alarmes().Contagem().nao_reconhecidos, 1);
+    ASSERT_EQ(app_->alarmes().Contagem().nao_reconhecidos, 1);
     // Another client writes what an acknowledgement might look like, where the states are.
     mosquitto* m = mosquitto_new("intruso", true, nullptr);
     ASSERT_NE(m, nullptr);
@@ -159,8 +159,8 @@ TEST_F(Alarmes_Mqtt, NothingReceivedFromTheBrokerActsOnAnAlarm) {
     mosquitto_disconnect(m);
     mosquitto_destroy(m);
     QTest::qWait(500);
-    app_->Alarmes().Sincroniza();
-    EXPECT_EQ(app_->Alarmes().Contagem().nao_reconhecidos, 1);
+    app_->alarmes().Sincroniza();
+    EXPECT_EQ(app_->alarmes().Contagem().nao_reconhecidos, 1);
 }
 
 }  // namespace

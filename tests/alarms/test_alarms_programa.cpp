@@ -37,7 +37,7 @@ class Alarmes_No_Caso : public Controlador_Teste_P<bool> {
         opcoes.pasta_dados = pasta_.path().toStdString();
         Controlador_Teste_P<bool>::SetUp();
         So_Habilita(estado(), {EQ_KALDER, EQ_QUELT});
-        caso_.Liga_Link(app->Link(), GetParam());
+        caso_.Liga_Link(app->link(), GetParam());
     }
     void TearDown() override {
         Para();
@@ -46,11 +46,11 @@ class Alarmes_No_Caso : public Controlador_Teste_P<bool> {
     void Para() {
         if (!app) return;
         estado().Set_Scan_Equipamento = false;
-        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return app->tarefas_scan() == 0; }, 20000));
     }
 
     const Situacao_Alarme* Situacao(const std::string& id) {
-        situacoes_ = app->Alarmes().Situacoes();
+        situacoes_ = app->alarmes().Situacoes();
         for (const Situacao_Alarme& s : situacoes_)
             if (s.id == id) return &s;
         return nullptr;
@@ -66,15 +66,15 @@ class Alarmes_No_Caso : public Controlador_Teste_P<bool> {
     }
     // The journal lines of one alarm, oldest first, as the store has them.
     std::vector<Evento> Diario(const std::string& id) {
-        app->Banco()->Sincroniza();
+        app->banco()->Sincroniza();
         Filtro_Eventos f;
         f.limite = 0;
         std::vector<Evento> v;
-        for (const Evento& e : app->Banco()->Consulta_Eventos(f).eventos)
+        for (const Evento& e : app->banco()->Consulta_Eventos(f).eventos)
             if (e.alarme_id == id) v.insert(v.begin(), e);
         return v;
     }
-    QTableView* Tabela() { return Widget<QTableView>(app->Tela_Alarmes().Janela(), "tabela_Alarmes"); }
+    QTableView* Tabela() { return Widget<QTableView>(app->tela_alarmes().janela(), "tabela_Alarmes"); }
     // Selects the row of alarm `id` in the window's list, as the operator clicks it.
     bool Seleciona(const std::string& id) {
         QTableView* t = Tabela();
@@ -102,7 +102,7 @@ TEST_P(Alarmes_No_Caso, KalderAlarmShowsIsAcknowledgedClearsAndEveryStepIsJourna
 
     // The window lists it first, marked; the indicator counts it and names it.
     app->Show_Alarmes();
-    app->Tela_Alarmes().Atualiza();
+    app->tela_alarmes().Atualiza();
     QTableView* t = Tabela();
     ASSERT_GE(t->model()->rowCount(), 1);
     EXPECT_EQ(t->model()->index(0, 3).data().toString(), "Alarme Sensor1 PT100");
@@ -127,7 +127,7 @@ TEST_P(Alarmes_No_Caso, KalderAlarmShowsIsAcknowledgedClearsAndEveryStepIsJourna
 
     // The operator acknowledges it from the window.
     ASSERT_TRUE(Seleciona(ALARME_S1));
-    QTest::mouseClick(Widget<QPushButton>(app->Tela_Alarmes().Janela(), "botao_Reconhecer"), Qt::LeftButton);
+    QTest::mouseClick(Widget<QPushButton>(app->tela_alarmes().janela(), "botao_Reconhecer"), Qt::LeftButton);
     ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Ativo_Reconhecido));
     EXPECT_EQ(Situacao(ALARME_S1)->reconhecido_por, Nome_Usuario_Login());
 
@@ -150,7 +150,7 @@ TEST_P(Alarmes_No_Caso, AShelvedAlarmComesBackWhenItsTimeEnds) {
     ASSERT_TRUE(caso_.Muda(ADDRESS_KALDER, Read_KALDER_ST_ATA, 1));
     app->Set_Scan_Play();
     ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Ativo_Nao_Reconhecido));
-    ASSERT_TRUE(app->Alarmes().Suspende(ALARME_S1, 1500, "sensor em manutenção", Nome_Usuario_Login()));
+    ASSERT_TRUE(app->alarmes().Suspende(ALARME_S1, 1500, "sensor em manutenção", Nome_Usuario_Login()));
     ASSERT_TRUE(Espera_Estado(ALARME_S1, Estado_Alarme::Suspenso, 2000));
     EXPECT_EQ(Situacao(ALARME_S1)->motivo_suspensao, "sensor em manutenção");
     // Its condition is still active: back as a new, unacknowledged alarm.
@@ -195,7 +195,7 @@ TEST_P(Alarmes_No_Caso, ARestartShowsTheJournalTheUnacknowledgedAlarmsAndTheHist
     }
     // Yesterday's curve is there again.
     std::vector<Ponto_Historico> pontos;
-    app->graficos().Historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
+    app->graficos().historia().Le(Read_KALDER_TEMP_S2, ontem, ontem + 3600 * 1000LL,
                                 [&](const Ponto_Historico& p) { pontos.push_back(p); });
     ASSERT_GE(pontos.size(), 2u);
     EXPECT_EQ(pontos.front().bruto, 1200);
@@ -227,12 +227,12 @@ class Diario_Da_Janela : public Controlador_Teste {
     }
     // A read of slot n as the scan engine publishes it.
     void Le(int slot, long valor) { estado().amostras.Publica_Leitura_Boa(slot, valor, Agora_ms()); }
-    QMainWindow* Janela() { return app->Tela_Alarmes().Janela(); }
+    QMainWindow* Janela() { return app->tela_alarmes().janela(); }
     QAbstractItemModel* Eventos() { return Widget<QTableView>(Janela(), "tabela_Eventos")->model(); }
     // The journal tab's rows, once the query in flight has answered.
     int Linhas_Apos_Filtro() {
-        app->Tela_Alarmes().Filtra_Eventos();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !app->Tela_Alarmes().Consultando(); }, 10000));
+        app->tela_alarmes().Filtra_Eventos();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !app->tela_alarmes().Consultando(); }, 10000));
         return Eventos()->rowCount();
     }
 
@@ -242,8 +242,8 @@ class Diario_Da_Janela : public Controlador_Teste {
 TEST_F(Diario_Da_Janela, FiltersByDeviceAndTextAndExportsWhatItShows) {
     Le(Read_KALDER_ST_DTA, 4);  // Trip Enrolamento1
     Le(Read_LUMO_ALARME, 1);    // Alarme Nivel Baixo
-    app->Alarmes().Sincroniza();
-    ASSERT_TRUE(app->Banco()->Sincroniza());
+    app->alarmes().Sincroniza();
+    ASSERT_TRUE(app->banco()->Sincroniza());
     app->Show_Alarmes();
     Widget<QTabWidget>(Janela(), "abas")->setCurrentIndex(1);
 
@@ -264,7 +264,7 @@ TEST_F(Diario_Da_Janela, FiltersByDeviceAndTextAndExportsWhatItShows) {
 
     const QString csv = pasta_.filePath("eventos.csv");
     QString erro = "não terminou";
-    app->Tela_Alarmes().Exporta_Eventos(csv, [&](const QString& e) { erro = e; });
+    app->tela_alarmes().Exporta_Eventos(csv, [&](const QString& e) { erro = e; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return erro != "não terminou"; }, 10000));
     EXPECT_EQ(erro, QString());
     QFile f(csv);
@@ -280,7 +280,7 @@ TEST_F(Diario_Da_Janela, FiltersByDeviceAndTextAndExportsWhatItShows) {
 TEST_F(Diario_Da_Janela, ExportingToAFolderThatCannotBeWrittenSaysWhy) {
     app->Show_Alarmes();
     QString erro = "não terminou";
-    app->Tela_Alarmes().Exporta_Eventos(pasta_.filePath("nao/existe/eventos.csv"), [&](const QString& e) { erro = e; });
+    app->tela_alarmes().Exporta_Eventos(pasta_.filePath("nao/existe/eventos.csv"), [&](const QString& e) { erro = e; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return erro != "não terminou"; }, 10000));
     EXPECT_FALSE(erro.isEmpty());
 }
@@ -294,14 +294,14 @@ class Banco_Com_Falha : public ::testing::Test {
     std::unique_ptr<VisualizerApp> Controlador() {
         auto app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), nullptr,
                                                    Opcoes_Controlador{pasta_.path().toStdString()});
-        app->Relogio().stop();
+        app->relogio().stop();
         app->show_tela_escolha();
         return app;
     }
     QString Marca(VisualizerApp& app) {
         app.Show_Alarmes();
-        app.Tela_Alarmes().Atualiza();
-        return Widget<QLabel>(app.Tela_Alarmes().Janela(), "label_Banco")->text();
+        app.tela_alarmes().Atualiza();
+        return Widget<QLabel>(app.tela_alarmes().janela(), "label_Banco")->text();
     }
     QTemporaryDir pasta_;
 };
@@ -318,8 +318,8 @@ TEST_F(Banco_Com_Falha, ACorruptFileIsMovedAsideAndSaidSo) {
     EXPECT_FALSE(ao_lado.filter("corrompido").isEmpty()) << ao_lado.join(' ').toStdString();
     // Alarms work.
     app->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
-    app->Alarmes().Sincroniza();
-    EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
+    app->alarmes().Sincroniza();
+    EXPECT_EQ(app->alarmes().Contagem().nao_reconhecidos, 1);
 }
 
 TEST_F(Banco_Com_Falha, AFileLockedByAnotherProgramIsMarkedAndTheAlarmsGoOnInMemory) {
@@ -330,13 +330,13 @@ TEST_F(Banco_Com_Falha, AFileLockedByAnotherProgramIsMarkedAndTheAlarmsGoOnInMem
               SQLITE_OK);
     auto app = Controlador();
     app->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
-    app->Alarmes().Sincroniza();
-    EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
+    app->alarmes().Sincroniza();
+    EXPECT_EQ(app->alarmes().Contagem().nao_reconhecidos, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Marca(*app).contains("falha"); }, 15000)) << Marca(*app).toStdString();
     // An exclusive lock keeps the file from being read too: the journal tab shows what memory holds.
-    Widget<QTabWidget>(app->Tela_Alarmes().Janela(), "abas")->setCurrentIndex(1);
-    app->Tela_Alarmes().Filtra_Eventos();
-    QAbstractItemModel* linhas = Widget<QTableView>(app->Tela_Alarmes().Janela(), "tabela_Eventos")->model();
+    Widget<QTabWidget>(app->tela_alarmes().janela(), "abas")->setCurrentIndex(1);
+    app->tela_alarmes().Filtra_Eventos();
+    QAbstractItemModel* linhas = Widget<QTableView>(app->tela_alarmes().janela(), "tabela_Eventos")->model();
     EXPECT_TRUE(QTest::qWaitFor([&] { return linhas->rowCount() >= 1; }, 15000));
     sqlite3_exec(outro, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(outro);
@@ -347,9 +347,9 @@ TEST_F(Banco_Com_Falha, ClosingTheProgramLeavesOneIntactFile) {
     {
         auto app = Controlador();
         app->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
-        app->Alarmes().Sincroniza();
+        app->alarmes().Sincroniza();
         Marca(*app);  // the window open, its journal queried
-        ASSERT_TRUE(app->Banco()->Sincroniza());
+        ASSERT_TRUE(app->banco()->Sincroniza());
     }
     EXPECT_FALSE(QFile::exists(pasta_.filePath("norvex.db-wal")));
     EXPECT_FALSE(QFile::exists(pasta_.filePath("norvex.db-shm")));
@@ -372,21 +372,21 @@ TEST_F(Banco_Com_Falha, ClosingTheProgramLeavesOneIntactFile) {
 // instance's; its alarms go on in memory; the first writes alone.
 TEST_F(Banco_Com_Falha, ASecondProgramOnTheFolderIsMarkedAndWritesNothing) {
     auto primeiro = Controlador();
-    ASSERT_TRUE(primeiro->Banco()->Estado().gravando);
+    ASSERT_TRUE(primeiro->banco()->Estado().gravando);
     auto segundo = Controlador();
     EXPECT_EQ(Marca(*segundo).toStdString(),
               "Registro em disco com falha: Banco de dados em uso por outra instância do programa (alarmes seguem na memória)");
     EXPECT_FALSE(Marca(*primeiro).contains("falha")) << Marca(*primeiro).toStdString();
     segundo->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
-    segundo->Alarmes().Sincroniza();
-    EXPECT_EQ(segundo->Alarmes().Contagem().nao_reconhecidos, 1);
+    segundo->alarmes().Sincroniza();
+    EXPECT_EQ(segundo->alarmes().Contagem().nao_reconhecidos, 1);
 
     // Its journal tab still queries the file it cannot write (the first's start), with its own
     // lines waiting in memory beside it.
-    ASSERT_TRUE(primeiro->Banco()->Sincroniza());
-    Widget<QTabWidget>(segundo->Tela_Alarmes().Janela(), "abas")->setCurrentIndex(1);
-    segundo->Tela_Alarmes().Filtra_Eventos();
-    QAbstractItemModel* linhas = Widget<QTableView>(segundo->Tela_Alarmes().Janela(), "tabela_Eventos")->model();
+    ASSERT_TRUE(primeiro->banco()->Sincroniza());
+    Widget<QTabWidget>(segundo->tela_alarmes().janela(), "abas")->setCurrentIndex(1);
+    segundo->tela_alarmes().Filtra_Eventos();
+    QAbstractItemModel* linhas = Widget<QTableView>(segundo->tela_alarmes().janela(), "tabela_Eventos")->model();
     auto conta = [&](const QString& texto) {
         int n = 0;
         for (int r = 0; r < linhas->rowCount(); ++r)
@@ -395,12 +395,12 @@ TEST_F(Banco_Com_Falha, ASecondProgramOnTheFolderIsMarkedAndWritesNothing) {
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return conta(QStringLiteral("Programa iniciado")) == 2; }, 15000))
         << "the first's, from the file, and the second's, in memory: " << linhas->rowCount() << " rows";
-    EXPECT_TRUE(Widget<QStatusBar>(segundo->Tela_Alarmes().Janela(), "statusbar")->currentMessage().contains("na memória"))
-        << Widget<QStatusBar>(segundo->Tela_Alarmes().Janela(), "statusbar")->currentMessage().toStdString();
-    ASSERT_TRUE(primeiro->Banco()->Sincroniza());
+    EXPECT_TRUE(Widget<QStatusBar>(segundo->tela_alarmes().janela(), "statusbar")->currentMessage().contains("na memória"))
+        << Widget<QStatusBar>(segundo->tela_alarmes().janela(), "statusbar")->currentMessage().toStdString();
+    ASSERT_TRUE(primeiro->banco()->Sincroniza());
     Filtro_Eventos f;
     f.limite = 0;
-    for (const Evento& e : primeiro->Banco()->Consulta_Eventos(f).eventos)
+    for (const Evento& e : primeiro->banco()->Consulta_Eventos(f).eventos)
         EXPECT_NE(e.alarme_id, "kalder/trip_enrolamento_1") << "the second program wrote into the first's store";
 }
 
@@ -410,8 +410,8 @@ TEST_F(Banco_Com_Falha, ACorruptFileAtStartKeepsTheAlarmStatesStillReadable) {
     {
         auto app = Controlador();
         app->estado().amostras.Publica_Leitura_Boa(Read_KALDER_ST_DTA, 4, Agora_ms());
-        app->Alarmes().Sincroniza();
-        ASSERT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1);
+        app->alarmes().Sincroniza();
+        ASSERT_EQ(app->alarmes().Contagem().nao_reconhecidos, 1);
         Filtro_Eventos f;
         std::vector<Evento> muitos;
         for (int i = 0; i < 2000; ++i) {
@@ -421,8 +421,8 @@ TEST_F(Banco_Com_Falha, ACorruptFileAtStartKeepsTheAlarmStatesStillReadable) {
             e.detalhe = std::string(60, 'd');
             muitos.push_back(e);
         }
-        app->Banco()->Acrescenta_Eventos(muitos);
-        ASSERT_TRUE(app->Banco()->Sincroniza());
+        app->banco()->Acrescenta_Eventos(muitos);
+        ASSERT_TRUE(app->banco()->Sincroniza());
     }
     // Garbage over the journal's pages and its indexes; the alarm table left readable.
     std::vector<qint64> paginas;
@@ -447,7 +447,7 @@ TEST_F(Banco_Com_Falha, ACorruptFileAtStartKeepsTheAlarmStatesStillReadable) {
     }
     auto app = Controlador();
     EXPECT_TRUE(Marca(*app).contains("corrompido")) << Marca(*app).toStdString();
-    EXPECT_EQ(app->Alarmes().Contagem().nao_reconhecidos, 1) << "the trip's state came back from the moved file";
+    EXPECT_EQ(app->alarmes().Contagem().nao_reconhecidos, 1) << "the trip's state came back from the moved file";
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST(ServicoAlarmes, ActionsAndSnapshotsWhileReadsFlow) {
     std::uint64_t versao = 0;
     while (!fim.load()) {
         reconhecidos += sv.Reconhece_Todos("ana");
-        const std::uint64_t v = sv.Versao();
+        const std::uint64_t v = sv.versao();
         EXPECT_GE(v, versao);
         versao = v;
         const auto lista = sv.Lista();
@@ -230,10 +230,10 @@ TEST(ServicoAlarmes, ShelvingEndsOnItsOwnAtItsTime) {
     sv.Sincroniza();
     ASSERT_TRUE(sv.Suspende(TRIP, 300, "teste", "ana"));
     EXPECT_EQ(Estado(sv, TRIP), SUSPENSO);
-    const std::uint64_t versao = sv.Versao();
+    const std::uint64_t versao = sv.versao();
     Espera_Ate([&] { return Estado(sv, TRIP) != SUSPENSO; }, 5000);
     EXPECT_EQ(Estado(sv, TRIP), ANR);
-    EXPECT_GT(sv.Versao(), versao);
+    EXPECT_GT(sv.versao(), versao);
     sv.Sincroniza();
     const auto ev = destino.Eventos_De(TRIP);
     ASSERT_EQ(ev.size(), 3u);
@@ -268,9 +268,9 @@ TEST(ServicoAlarmes, IdleTicksChangeNothing) {
     Destino_Teste destino;
     Servico_Alarmes sv(Alarmes(), Equipamentos(), fila, {}, {&destino});
     sv.Sincroniza();
-    const std::uint64_t versao = sv.Versao();
+    const std::uint64_t versao = sv.versao();
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * Servico_Alarmes::PERIODO_TIQUE_MS));
-    EXPECT_EQ(sv.Versao(), versao);
+    EXPECT_EQ(sv.versao(), versao);
     EXPECT_EQ(destino.Chamadas(), 0);
 }
 

@@ -34,7 +34,7 @@ class BarraStatusTest : public Controlador_Teste {
     QString Nota_Mais_Longa() {
         const Catalogo& c = estado().catalogo();
         QString maior;
-        for (int n = 0; n < c.Total_Slots(); ++n) {
+        for (int n = 0; n < c.total_slots(); ++n) {
             const QString t = Barra_Status::Texto_Escrita_Desistida(c, n);
             if (t.size() > maior.size()) maior = t;
         }

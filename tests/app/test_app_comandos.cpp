@@ -172,7 +172,7 @@ TEST_F(Diario_Da_Escrita, ATypedSetPointReadsAsThePanelShowsIt) {
     Evento achado;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const Evento& e : app->Diario().Eventos())
+            for (const Evento& e : app->diario().Eventos())
                 if (e.tipo == Evento::Tipo::Escrita) {
                     achado = e;
                     return true;

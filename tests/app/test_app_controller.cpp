@@ -54,9 +54,9 @@ class ControllerTest : public Controlador_Teste {
         int escravo = -1;
         ASSERT_EQ(::openpty(&mestre, &escravo, nome, nullptr, nullptr), 0);
         ::close(escravo);
-        app->Link().Set_SerialEnable(true);
-        app->Link().Set_SerialPort(nome);
-        app->Link().Set_TimeOut(0.05);
+        app->link().Set_SerialEnable(true);
+        app->link().Set_SerialPort(nome);
+        app->link().Set_TimeOut(0.05);
     }
     void TearDown() override {
         Controlador_Teste::TearDown();  // waits for the scan task
@@ -65,8 +65,8 @@ class ControllerTest : public Controlador_Teste {
 
     QAction* acao(const char* nome) { return do_painel<QAction>(nome); }
     QLabel* led(const char* nome) { return do_painel<QLabel>(nome); }
-    Tela_Kalder& kalder() { return static_cast<Tela_Kalder&>(app->Tela(EQ_KALDER)); }
-    Tela_Zefra& zefra() { return static_cast<Tela_Zefra&>(app->Tela(EQ_ZEFRA)); }
+    Tela_Kalder& kalder() { return static_cast<Tela_Kalder&>(app->tela(EQ_KALDER)); }
+    Tela_Zefra& zefra() { return static_cast<Tela_Zefra&>(app->tela(EQ_ZEFRA)); }
 
     int mestre = -1;
 };
@@ -148,13 +148,13 @@ TEST_F(ControllerTest, MainPanelStartsMaximisedWithItsWindowProperties) {
     EXPECT_EQ(w->styleSheet(), "color: rgb(0, 0, 0);\n");
     EXPECT_EQ(do_painel<QWidget>("scrollAreaWidgetContents")->size(), QSize(1908, 946));
     // Only the main panel is on screen at start.
-    std::vector<QMainWindow*> janelas = {app->Comunicacao().Tela_App_Config(), app->Estatistica().Tela_Status(),
-                                         app->Tempo().Config_Time(), app->Janela_Erro_Porta(),
-                                         app->Janela_Erro_Ok()};
-    ASSERT_EQ(app->Telas().size(), Registro_Do_Caso().size());
+    std::vector<QMainWindow*> janelas = {app->comunicacao().Tela_App_Config(), app->estatistica().Tela_Status(),
+                                         app->tempo().Config_Time(), app->janela_erro_porta(),
+                                         app->janela_erro_ok()};
+    ASSERT_EQ(app->telas().size(), Registro_Do_Caso().size());
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
-        EXPECT_EQ(app->Tela(eq).Equipamento(), eq);
-        janelas.push_back(app->Tela(eq).Janela());
+        EXPECT_EQ(app->tela(eq).Equipamento(), eq);
+        janelas.push_back(app->tela(eq).Janela());
     }
     for (QMainWindow* t : janelas) {
         ASSERT_NE(t, nullptr);
@@ -374,9 +374,9 @@ TEST_F(ControllerTest, TickClearsEveryRaisedFlagAndLeavesUnusedEntries) {
 }
 
 TEST_F(ControllerTest, TimerDrivesTheDispatch) {
-    EXPECT_EQ(app->Relogio().interval(), 10);
+    EXPECT_EQ(app->relogio().interval(), 10);
     for (auto& f : estado().Atualiza_Equipamento) f = true;
-    app->Relogio().start();
+    app->relogio().start();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !estado().Atualiza_Equipamento[EQ_KALDER].load(); }, 5000));
 }
 
@@ -396,7 +396,7 @@ class HealthLedTest : public ControllerTest, public ::testing::WithParamInterfac
 
 TEST_P(HealthLedTest, LedsFollowTripThenAlarm) {
     const CasoSaude& c = GetParam();
-    const Imagens_Led& leds = app->Leds();
+    const Imagens_Led& leds = app->leds();
     ASSERT_FALSE(leds.Imagem_Led_CZ.isNull()) << "LED pictures missing under Imagem/";
     leitura(Read_KALDER_ST_DTA).Value = Numero(c.dta);
     leitura(Read_KALDER_ST_ATA).Value = Numero(c.ata);
@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Unknown is never good: before the first read, while the Kalder is silent, while a status word
 // reads bad and after a stop, no LED is lit.
 TEST_F(ControllerTest, HealthLedsShowNoColourWhileTheKalderIsNotLive) {
-    const Imagens_Led& leds = app->Leds();
+    const Imagens_Led& leds = app->leds();
     auto todos_cinza = [&] {
         for (const char* nome : {"Imagem_Quadidade_Critico", "Imagem_Quadidade_Ruim", "Imagem_Quadidade_Bom"})
             if (led(nome)->pixmap(Qt::ReturnByValue).cacheKey() != leds.Imagem_Led_CZ.cacheKey()) return false;
@@ -473,12 +473,12 @@ TEST_F(ControllerTest, HealthLedsGoBackToGreenWhenTheTripClears) {
     leitura(Read_KALDER_ST_DTA).Value = Numero(1);
     kalder().Atualiza_Qualidadede_Vida();
     EXPECT_EQ(led("Imagem_Quadidade_Critico")->pixmap(Qt::ReturnByValue).cacheKey(),
-              app->Leds().Imagem_Led_VR.cacheKey());
+              app->leds().Imagem_Led_VR.cacheKey());
     leitura(Read_KALDER_ST_DTA).Value = Numero(0);
     kalder().Atualiza_Qualidadede_Vida();
-    EXPECT_EQ(led("Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).cacheKey(), app->Leds().Imagem_Led_VD.cacheKey());
+    EXPECT_EQ(led("Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).cacheKey(), app->leds().Imagem_Led_VD.cacheKey());
     EXPECT_EQ(led("Imagem_Quadidade_Critico")->pixmap(Qt::ReturnByValue).cacheKey(),
-              app->Leds().Imagem_Led_CZ.cacheKey());
+              app->leds().Imagem_Led_CZ.cacheKey());
 }
 
 TEST(LedImages, MissingFilesGiveEmptyPicturesAndNothingFails) {
@@ -490,8 +490,8 @@ TEST(LedImages, MissingFilesGiveEmptyPicturesAndNothingFails) {
         VisualizerApp app;
         app.show_tela_escolha();
         app.Manipula_Tela_Apresentacao();
-        EXPECT_TRUE(app.Leds().Imagem_Led_VD.isNull());
-        EXPECT_TRUE(Widget<QLabel>(app.Janela_Principal(), "Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_TRUE(app.leds().Imagem_Led_VD.isNull());
+        EXPECT_TRUE(Widget<QLabel>(app.janela_principal(), "Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).isNull());
     }
     QDir::setCurrent(antes);
 }

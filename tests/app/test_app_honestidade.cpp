@@ -40,14 +40,14 @@ class Honestidade_No_Caso : public Controlador_Teste_P<bool> {
         ASSERT_TRUE(caso_.ok());
         escala_esperas = 0.01;
         Controlador_Teste_P<bool>::SetUp();
-        caso_.Liga_Link(app->Link(), GetParam());
+        caso_.Liga_Link(app->link(), GetParam());
         for (int eq = 1; eq <= estado().Total_Equipamentos(); ++eq)
             if (estado().Leitura_Habilitada(eq)) polidos_.push_back(eq);
         ASSERT_GE(polidos_.size(), 3u);
     }
     void TearDown() override {
         estado().Set_Scan_Equipamento = false;
-        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return app->tarefas_scan() == 0; }, 20000));
         Controlador_Teste_P<bool>::TearDown();
     }
     int Unidade(int eq) { return estado().catalogo().Equipamento(eq).endereco; }
@@ -58,18 +58,18 @@ class Honestidade_No_Caso : public Controlador_Teste_P<bool> {
     bool Todos(bool vivos) {
         app->Manipula_Tela_Apresentacao();
         for (int eq : polidos_)
-            if (estado().Equipamento_Vivo(eq) != vivos || app->Tela(eq).Qualidade_Mudou()) return false;
+            if (estado().Equipamento_Vivo(eq) != vivos || app->tela(eq).Qualidade_Mudou()) return false;
         return true;
     }
     Estado_Alarme Estado(const std::string& id) {
-        for (const Situacao_Alarme& s : app->Alarmes().Situacoes())
+        for (const Situacao_Alarme& s : app->alarmes().Situacoes())
             if (s.id == id) return s.estado;
         ADD_FAILURE() << "no alarm " << id;
         return Estado_Alarme::Normal;
     }
     int Comunicacao_Ativos() {
         int n = 0;
-        for (const Situacao_Alarme& s : app->Alarmes().Situacoes())
+        for (const Situacao_Alarme& s : app->alarmes().Situacoes())
             if (s.id.size() > 12 && s.id.compare(s.id.size() - 12, 12, "/comunicacao") == 0 && s.ativo) ++n;
         return n;
     }
@@ -133,7 +133,7 @@ TEST_P(Honestidade_No_Caso, TwoSilentDevicesSideBySideAreNotADeadLineAtEveryCycl
     // Their alarms take 10 s to rise: many cycles went past both meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Comunicacao_Ativos() == 2; }, 60000));
     int ativacoes = 0;
-    for (const Evento& e : app->Diario().Eventos())
+    for (const Evento& e : app->diario().Eventos())
         if (e.alarme_id == ALARME_LINHA && e.tipo == Evento::Tipo::Transicao &&
             e.estado == Estado_Alarme::Ativo_Nao_Reconhecido)
             ++ativacoes;
@@ -182,7 +182,7 @@ TEST_P(Honestidade_No_Caso, ABadValueMarksThatValueAndNotTheDevice) {
 // Unknown is never good: the transformer health shows no colour and the load demand does not act
 // before the first read and while the Kalder is silent; once it answers, the health is green.
 TEST_P(Honestidade_No_Caso, HealthAndLoadDemandShowNothingWhileTheKalderIsNotLive) {
-    const QPixmap& cinza = app->Leds().Imagem_Led_CZ;
+    const QPixmap& cinza = app->leds().Imagem_Led_CZ;
     auto saude_cinza = [&] {
         for (const char* nome : {"Imagem_Quadidade_Critico", "Imagem_Quadidade_Ruim", "Imagem_Quadidade_Bom"})
             if (do_painel<QLabel>(nome)->pixmap(Qt::ReturnByValue).cacheKey() != cinza.cacheKey()) return false;
@@ -201,7 +201,7 @@ TEST_P(Honestidade_No_Caso, HealthAndLoadDemandShowNothingWhileTheKalderIsNotLiv
             app->Manipula_Tela_Apresentacao();
             // The health and the load demand each follow their own reads: both are waited for.
             return do_painel<QLabel>("Imagem_Quadidade_Bom")->pixmap(Qt::ReturnByValue).cacheKey() ==
-                       app->Leds().Imagem_Led_VD.cacheKey() &&
+                       app->leds().Imagem_Led_VD.cacheKey() &&
                    do_painel<QPushButton>("pushButton_Up")->isEnabled();
         },
         60000));
@@ -222,8 +222,8 @@ TEST_P(Honestidade_No_Caso, ClosingTheMainPanelEndsTheProgramWithTheOtherWindows
     app->Show_Alarmes();
     app->graficos().Abre();
     app->Show_Tela_Status();
-    ASSERT_TRUE(app->Tela_Alarmes().Janela()->isVisible());
-    ASSERT_TRUE(app->graficos().Janela()->isVisible());
+    ASSERT_TRUE(app->tela_alarmes().janela()->isVisible());
+    ASSERT_TRUE(app->graficos().janela()->isVisible());
     // The program's own event loop, as main() runs it; bounded by a timer of the test's own.
     QObject limite;
     bool fora_do_tempo = false;
@@ -237,10 +237,10 @@ TEST_P(Honestidade_No_Caso, ClosingTheMainPanelEndsTheProgramWithTheOtherWindows
     QApplication::exec();
     EXPECT_FALSE(fora_do_tempo) << "closing the panel ended the event loop";
     EXPECT_FALSE(painel->isVisible());
-    EXPECT_FALSE(app->Tela_Alarmes().Janela()->isVisible());
-    EXPECT_FALSE(app->graficos().Janela()->isVisible());
+    EXPECT_FALSE(app->tela_alarmes().janela()->isVisible());
+    EXPECT_FALSE(app->graficos().janela()->isVisible());
     EXPECT_FALSE(estado().Set_Scan_Equipamento.load());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->Tarefas_Scan() == 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->tarefas_scan() == 0; }, 2000));
     EXPECT_LT(relogio.elapsed(), 2000 + 100);
     long enviados = 0;
     for (int eq : polidos_) enviados += estado().Contadores_Equipamento[static_cast<std::size_t>(eq)].TX.load();

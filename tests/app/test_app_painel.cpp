@@ -46,10 +46,10 @@ class PainelTest : public Controlador_Teste {
         int escravo = -1;
         ASSERT_EQ(::openpty(&mestre, &escravo, nome, nullptr, nullptr), 0);
         ::close(escravo);
-        app->Link().Set_SerialEnable(true);
-        app->Link().Set_SerialPort(nome);
-        app->Link().Set_TimeOut(0.05);
-        vista = app->Vista();
+        app->link().Set_SerialEnable(true);
+        app->link().Set_SerialPort(nome);
+        app->link().Set_TimeOut(0.05);
+        vista = app->vista();
         ASSERT_NE(vista, nullptr);
     }
     void TearDown() override {
@@ -67,7 +67,7 @@ class PainelTest : public Controlador_Teste {
     }
     // Where the drawing's widget `w` lies in the view's viewport.
     QRect Na_Tela(QWidget* w) {
-        QWidget* desenho = vista->Painel();
+        QWidget* desenho = vista->painel();
         const QRect cena(w->mapTo(desenho, QPoint(0, 0)), w->size());
         return vista->mapFromScene(QRectF(cena)).boundingRect();
     }
@@ -83,7 +83,7 @@ TEST_F(PainelTest, FittedPanelShowsTheWholeCaseAtEveryDesk) {
     for (const QSize desk : {QSize(1366, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
         SCOPED_TRACE(desk.width());
         Desk(desk);
-        ASSERT_TRUE(vista->Ajustado());
+        ASSERT_TRUE(vista->ajustado());
         EXPECT_GT(vista->Escala(), 0.5);
         EXPECT_LE(vista->Escala(), 1.0);
         const QRect tudo = vista->mapFromScene(vista->sceneRect()).boundingRect();
@@ -110,7 +110,7 @@ TEST_F(PainelTest, FitSwitchGoesToTheFormSizeAndBackAndIsRemembered) {
     EXPECT_NE(ajustar->shortcut(), QKeySequence());
     QTest::keyClick(painel, Qt::Key_0, Qt::ControlModifier);
     EXPECT_FALSE(ajustar->isChecked());
-    EXPECT_FALSE(vista->Ajustado());
+    EXPECT_FALSE(vista->ajustado());
     EXPECT_DOUBLE_EQ(vista->Escala(), 1.0);
     QApplication::processEvents();
     EXPECT_TRUE(vista->horizontalScrollBar()->isVisible());
@@ -120,10 +120,10 @@ TEST_F(PainelTest, FitSwitchGoesToTheFormSizeAndBackAndIsRemembered) {
     app.reset();
     SetUp();
     EXPECT_FALSE(acao("action_Ajustar_Janela")->isChecked());
-    EXPECT_FALSE(vista->Ajustado());
+    EXPECT_FALSE(vista->ajustado());
     Desk(QSize(1366, 768));
     acao("action_Ajustar_Janela")->trigger();
-    EXPECT_TRUE(vista->Ajustado());
+    EXPECT_TRUE(vista->ajustado());
     EXPECT_LT(vista->Escala(), 1.0);
     EXPECT_TRUE(QSettings().value(QLatin1String(CHAVE_AJUSTAR)).toBool());
 }
@@ -141,11 +141,11 @@ TEST_F(PainelTest, ClicksAtTheFittedScaleReachTheWidgetUnderThem) {
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
         EXPECT_TRUE(Espera_Ate_Com_Eventos([&] { return campo->hasFocus(); }));
         // Its neighbour on the drawing did not take it.
-        EXPECT_EQ(vista->Painel()->focusWidget(), campo);
+        EXPECT_EQ(vista->painel()->focusWidget(), campo);
     }
     auto* botao = do_painel<QPushButton>("pushButton_Kalder");
     QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, Na_Tela(botao).center());
-    EXPECT_TRUE(Espera_Ate_Com_Eventos([&] { return app->Tela(EQ_KALDER).Janela()->isVisible(); }));
+    EXPECT_TRUE(Espera_Ate_Com_Eventos([&] { return app->tela(EQ_KALDER).Janela()->isVisible(); }));
 }
 
 // The shortcuts shown in the menus do what their entries do, the menus closed.
@@ -167,16 +167,16 @@ TEST_F(PainelTest, ShortcutsDrivePollingAndOpenTheWindows) {
     QTest::keyClick(painel, Qt::Key_F6);
     EXPECT_TRUE(acao("action_Play")->isEnabled());
     EXPECT_FALSE(acao("action_Pause")->isEnabled());
-    EXPECT_TRUE(Espera_Ate_Com_Eventos([&] { return app->Tarefas_Scan() == 0; }, 10000));
+    EXPECT_TRUE(Espera_Ate_Com_Eventos([&] { return app->tarefas_scan() == 0; }, 10000));
     QTest::keyClick(painel, Qt::Key_F5);
     EXPECT_TRUE(estado().Set_Scan_Equipamento);
     QTest::keyClick(painel, Qt::Key_F7);
     EXPECT_FALSE(acao("action_Stop")->isEnabled());
     EXPECT_FALSE(estado().Set_Scan_Equipamento);
-    EXPECT_TRUE(Espera_Ate_Com_Eventos([&] { return app->Tarefas_Scan() == 0; }, 10000));
+    EXPECT_TRUE(Espera_Ate_Com_Eventos([&] { return app->tarefas_scan() == 0; }, 10000));
 
     QTest::keyClick(painel, Qt::Key_F8);
-    QMainWindow* alarmes = app->Tela_Alarmes().Janela();
+    QMainWindow* alarmes = app->tela_alarmes().janela();
     ASSERT_TRUE(alarmes->isVisible());
     // Esc closes the window that has the focus.
     alarmes->activateWindow();
@@ -187,13 +187,13 @@ TEST_F(PainelTest, ShortcutsDrivePollingAndOpenTheWindows) {
     painel->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(painel));
     QTest::keyClick(painel, Qt::Key_F9);
-    ASSERT_NE(app->graficos().Janela(), nullptr);
-    EXPECT_TRUE(app->graficos().Janela()->isVisible());
-    app->graficos().Janela()->close();
+    ASSERT_NE(app->graficos().janela(), nullptr);
+    EXPECT_TRUE(app->graficos().janela()->isVisible());
+    app->graficos().janela()->close();
 
     // A detail window closes with Esc too.
     acao("action_Kalder")->trigger();
-    QMainWindow* kalder = app->Tela(EQ_KALDER).Janela();
+    QMainWindow* kalder = app->tela(EQ_KALDER).Janela();
     ASSERT_TRUE(kalder->isVisible());
     kalder->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(kalder));
@@ -216,22 +216,22 @@ TEST_F(PainelTest, RunButtonsSitInTheMenuBar) {
     EXPECT_TRUE(painel->menuBar()->isAncestorOf(barra));
     EXPECT_TRUE(barra->isVisible());
     EXPECT_EQ(barra->actions(), (QList<QAction*>{acao("action_Play"), acao("action_Pause"), acao("action_Stop")}));
-    EXPECT_EQ(vista->Painel()->size(), QSize(1908, 946));
+    EXPECT_EQ(vista->painel()->size(), QSize(1908, 946));
 }
 
 // Every window opens inside the main window's screen, below its menu bar, centred; a window moved
 // by the operator opens again where it was left, this run and the next.
 TEST_F(PainelTest, WindowsOpenBelowTheMenuBarInsideTheScreenAndKeepTheirPlace) {
     const QRect tela(0, 0, 1366, 768);
-    app->Lugares()->Define_Tela(tela);
+    app->lugares()->Define_Tela(tela);
     Desk(QSize(1366, 740));
     const int abaixo_menu = painel->menuBar()->mapToGlobal(QPoint(0, painel->menuBar()->height())).y();
-    const QRect area = app->Lugares()->Area();
+    const QRect area = app->lugares()->Area();
     EXPECT_EQ(area.top(), abaixo_menu);
 
-    QMainWindow* alarmes = app->Tela_Alarmes().Janela();
-    std::vector<QMainWindow*> janelas = {alarmes, app->Estatistica().Tela_Status(), app->Tela(EQ_KALDER).Janela(),
-                                         app->Tela(EQ_TAVIX1).Janela()};
+    QMainWindow* alarmes = app->tela_alarmes().janela();
+    std::vector<QMainWindow*> janelas = {alarmes, app->estatistica().Tela_Status(), app->tela(EQ_KALDER).Janela(),
+                                         app->tela(EQ_TAVIX1).Janela()};
     app->Show_Alarmes();
     app->Show_Tela_Status();
     acao("action_Kalder")->trigger();
@@ -270,10 +270,10 @@ TEST_F(PainelTest, WindowsOpenBelowTheMenuBarInsideTheScreenAndKeepTheirPlace) {
     alarmes->close();
     app.reset();
     SetUp();
-    app->Lugares()->Define_Tela(tela);
+    app->lugares()->Define_Tela(tela);
     Desk(QSize(1366, 740));
     app->Show_Alarmes();
-    EXPECT_EQ(app->Tela_Alarmes().Janela()->geometry(), deixada);
+    EXPECT_EQ(app->tela_alarmes().janela()->geometry(), deixada);
 }
 
 // Each section's picture button shows its own device's picture.

@@ -28,7 +28,7 @@ bool Ascii_Identificador(const std::string& s) {
 // The device whose slot range holds `slot`, and its register there, read from the descriptions
 // the catalogue was built from.
 std::pair<int, const Descricao_Registro*> Dono(int slot) {
-    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().Equipamentos())
+    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().equipamentos())
         if (slot >= d->primeiro_slot && slot < Fim_Slots(*d))
             return {d->numero, &d->registros[slot - d->primeiro_slot]};
     return {0, nullptr};
@@ -259,7 +259,7 @@ TEST(CatalogoValores, OtherDescriptionsGiveTheirOwnCatalogue) {
     const Descricao_Equipamento a = Dispositivo(1, 20, 10), b = Dispositivo(2, 21, 0);
     const Catalogo c({&a, &b});
     EXPECT_EQ(c.Total_Equipamentos(), 2);
-    EXPECT_EQ(c.Total_Slots(), 12);
+    EXPECT_EQ(c.total_slots(), 12);
     EXPECT_EQ(c.Equipamento_Do_Endereco(21), 2);
     EXPECT_EQ(c.Equipamento_Do_Endereco(3), 0);
     EXPECT_EQ(c.Equipamento_Do_Slot(0), 2);

@@ -200,14 +200,14 @@ namespace {
 TEST(CatalogoEquipamentos, RowsTileTheSlotsAndNameEveryDeviceOnce) {
     const Catalogo& catalogo = Catalogo_Do_Caso();
     ASSERT_EQ(catalogo.Total_Equipamentos(), static_cast<int>(Registro_Do_Caso().size()));
-    ASSERT_EQ(catalogo.Total_Slots(), Fim_Slots(*Registro_Do_Caso().back().descricao));
-    ASSERT_EQ(catalogo.Equipamentos().size(), Registro_Do_Caso().size());
+    ASSERT_EQ(catalogo.total_slots(), Fim_Slots(*Registro_Do_Caso().back().descricao));
+    ASSERT_EQ(catalogo.equipamentos().size(), Registro_Do_Caso().size());
     std::vector<int> dono(TOTAL_SCAN_EQUIPAMENTO, 0);
     std::set<int> enderecos, linhas;
     std::set<std::string> nomes;
     for (int eq = 1; eq <= TOTAL_EQUIPAMENTOS; ++eq) {
         const Descricao_Equipamento& e = catalogo.Equipamento(eq);
-        EXPECT_EQ(catalogo.Equipamentos()[eq - 1], &e);
+        EXPECT_EQ(catalogo.equipamentos()[eq - 1], &e);
         EXPECT_EQ(Registro_Do_Caso()[eq - 1].descricao, &e);
         EXPECT_EQ(e.numero, eq);
         EXPECT_TRUE(enderecos.insert(e.endereco).second) << eq;

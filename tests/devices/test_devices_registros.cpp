@@ -39,7 +39,7 @@ class Registros : public ::testing::Test {
 // Device (EQ_ number) whose description holds a slot 0..177, or 0.
 int Dono(int slot) {
     int dono = 0;
-    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().Equipamentos()) {
+    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().equipamentos()) {
         if (slot >= d->primeiro_slot && slot < Fim_Slots(*d)) {
             EXPECT_EQ(dono, 0) << "slot " << slot << " belongs to devices " << dono << " and " << d->numero;
             dono = d->numero;
@@ -331,7 +331,7 @@ std::vector<std::pair<int, long long>> Valores_Nao_Nulos() {
         v.push_back({base + 40, 1});  // regulation set
     }
     // A device after the known ones starts where its description says.
-    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().Equipamentos())
+    for (const Descricao_Equipamento* d : Catalogo_Do_Caso().equipamentos())
         if (d->numero > CONHECIDOS)
             for (std::size_t k = 0; k < d->n_registros; ++k)
                 if (d->registros[k].inicial != 0) v.push_back({d->primeiro_slot + static_cast<int>(k), d->registros[k].inicial});

@@ -30,7 +30,7 @@ class TabelaSimulador : public ::testing::Test {
 TEST_F(TabelaSimulador, SameDevicesAtTheSameUnitsWithTheSameSlots) {
     ASSERT_EQ(static_cast<int>(dispositivos.size()), catalogo.Total_Equipamentos());
     std::size_t slots = 0;
-    for (const Descricao_Equipamento* d : catalogo.Equipamentos()) {
+    for (const Descricao_Equipamento* d : catalogo.equipamentos()) {
         SCOPED_TRACE(d->nome);
         ASSERT_EQ(por_unidade.count(d->endereco), 1u) << "the simulator has no unit " << d->endereco;
         const Device& s = *por_unidade.at(d->endereco);
@@ -40,8 +40,8 @@ TEST_F(TabelaSimulador, SameDevicesAtTheSameUnitsWithTheSameSlots) {
             EXPECT_EQ(s.image_slots[k].name, d->registros[k].nome) << "slot " << d->primeiro_slot + k;
         slots += s.image_slots.size();
     }
-    EXPECT_EQ(static_cast<int>(slots), catalogo.Total_Slots());
-    EXPECT_EQ(caso.gateway_slots(), catalogo.Total_Slots());
+    EXPECT_EQ(static_cast<int>(slots), catalogo.total_slots());
+    EXPECT_EQ(caso.gateway_slots(), catalogo.total_slots());
 }
 
 // What the program's state holds for every slot (read from the descriptions) against where the
@@ -49,7 +49,7 @@ TEST_F(TabelaSimulador, SameDevicesAtTheSameUnitsWithTheSameSlots) {
 TEST_F(TabelaSimulador, EverySlotReadsAndWritesTheRegisterTheSimulatorHasThere) {
     Estado_Supervisao estado(catalogo);
     int escritas = 0;
-    for (int n = 0; n < catalogo.Total_Slots(); ++n) {
+    for (int n = 0; n < catalogo.total_slots(); ++n) {
         SCOPED_TRACE("slot " + std::to_string(n));
         const int eq = catalogo.Equipamento_Do_Slot(n);
         ASSERT_NE(eq, 0);

@@ -91,10 +91,10 @@ std::string Contadores(const Estado_Supervisao& estado) {
 class Soak {
   public:
     Soak(VisualizerApp& app, QString out)
-        : app_(app), estado_(app.estado()), painel_(app.Janela_Principal()), out_(std::move(out)) {}
+        : app_(app), estado_(app.estado()), painel_(app.janela_principal()), out_(std::move(out)) {}
 
     bool Parado() const {
-        return app_.Tarefas_Scan() == 0 && Acao("action_Play")->isEnabled() &&
+        return app_.tarefas_scan() == 0 && Acao("action_Play")->isEnabled() &&
                !Acao("action_Stop")->isEnabled();
     }
 
@@ -102,7 +102,7 @@ class Soak {
     void Liga_Wexa() {
         Acao("action_Status")->trigger();
         QTest::qWait(300);
-        QMainWindow* estatistica = app_.Estatistica().Tela_Status();
+        QMainWindow* estatistica = app_.estatistica().Tela_Status();
         QTreeWidgetItem* wexa = Filho<QTreeWidget>(estatistica, "Tabela_RX_TX")->topLevelItem(LINHA_WEXA);
         if (wexa != nullptr) wexa->setCheckState(0, Qt::Checked);
         Filho<QComboBox>(painel_, "comboBox_Status_Escolha")->setCurrentIndex(1);  // "Msg. Rx"
@@ -115,7 +115,7 @@ class Soak {
     void Escolhe_Gateway(int porta) {
         Acao("action_Config")->trigger();
         QTest::qWait(300);
-        QMainWindow* janela = app_.Comunicacao().Tela_App_Config();  // a fresh form at each opening
+        QMainWindow* janela = app_.comunicacao().Tela_App_Config();  // a fresh form at each opening
         auto* tcp = Filho<QGroupBox>(janela, "groupBox_TCP_IP");
         QStyleOptionGroupBox opt;
         opt.initFrom(tcp);
@@ -229,7 +229,7 @@ class Soak {
                                                                   "_main_panel.png");
         Acao("action_Status")->trigger();
         QTest::qWait(500);
-        QMainWindow* estatistica = app_.Estatistica().Tela_Status();
+        QMainWindow* estatistica = app_.estatistica().Tela_Status();
         Foto(estatistica, link + "_statistics");
         estatistica->close();
         int i = 0;
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
     controller.show_tela_escolha();
     QTest::qWait(1000);
     std::fprintf(stderr, "soak start: rss=%ldkB, serial port %s, gateway port %d, %.1f min per link\n",
-                 Rss_kB(), controller.Link().Get_SerialPort().c_str(), porta, minutos);
+                 Rss_kB(), controller.link().Get_SerialPort().c_str(), porta, minutos);
 
     Soak soak(controller, out);
     soak.Liga_Wexa();

@@ -71,7 +71,7 @@ class Caso_Simulador : public ::testing::Test {
         if (!sim->ok()) return false;
         app = std::make_unique<VisualizerApp>(std::make_unique<Esperas_Escaladas>(0.05));
         app->show_tela_escolha();
-        painel = app->Janela_Principal();
+        painel = app->janela_principal();
         // The pictures are loaded: the engine's log files go to the scratch folder.
         anterior_ = QDir::currentPath();
         QDir::setCurrent(pasta.path());

@@ -59,8 +59,8 @@ class CampoOperador : public Controlador_Teste_P<Caso_Campo> {
     void SetUp() override {
         Controlador_Teste_P<Caso_Campo>::SetUp();
         const Caso_Campo& c = GetParam();
-        if (!c.no_painel) app->Tela(c.eq).Abre();  // the window that holds the field
-        campo_ = Widget<QLineEdit>(c.no_painel ? static_cast<QWidget*>(painel) : app->Tela(c.eq).Janela(),
+        if (!c.no_painel) app->tela(c.eq).Abre();  // the window that holds the field
+        campo_ = Widget<QLineEdit>(c.no_painel ? static_cast<QWidget*>(painel) : app->tela(c.eq).Janela(),
                                    c.objeto);
         ASSERT_NE(campo_, nullptr);
         janela_ = campo_->window();
@@ -94,7 +94,7 @@ class CampoOperador : public Controlador_Teste_P<Caso_Campo> {
         EXPECT_TRUE(campo_->isVisible());
         const Numero guardado = leitura(c.slot_sonda).Value.load();
         leitura(c.slot_sonda).Value = Numero(c.valor_sonda);
-        app->Tela(c.eq).Atualiza();
+        app->tela(c.eq).Atualiza();
         const bool travado = campo_->text() == texto;
         if (!travado) {
             EXPECT_EQ(campo_->text(), sonda);

@@ -20,7 +20,7 @@ namespace {
 // The case's descriptions without the device of identifier `fora`, renumbered 1..N in order.
 struct Caso_Sem {
     explicit Caso_Sem(std::string_view fora) {
-        for (const Descricao_Equipamento* d : Catalogo_Do_Caso().Equipamentos())
+        for (const Descricao_Equipamento* d : Catalogo_Do_Caso().equipamentos())
             if (std::string_view(d->nome_ascii) != fora) copias.push_back(*d);
         std::vector<const Descricao_Equipamento*> lista;
         for (std::size_t i = 0; i < copias.size(); ++i) {

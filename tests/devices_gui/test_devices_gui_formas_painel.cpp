@@ -126,9 +126,9 @@ TEST_F(FormasTest, WhiteRectangleUnderTheBoxesHasNoOutline) {
 // The Kalder picture takes its full 220 x 200 in the fixed-size detail window, and what lies
 // below it still shows.
 TEST_F(FormasTest, KalderPictureAtFullSize) {
-    static_cast<Tela_Kalder&>(app->Tela(EQ_KALDER)).show_Tela_Scan_Kalder();
+    static_cast<Tela_Kalder&>(app->tela(EQ_KALDER)).show_Tela_Scan_Kalder();
     QApplication::processEvents();
-    QMainWindow* k = app->Tela(EQ_KALDER).Janela();
+    QMainWindow* k = app->tela(EQ_KALDER).Janela();
     EXPECT_EQ(Widget<QLabel>(k, "Imagem_KALDER")->maximumSize(), QSize(220, 200));
     EXPECT_TRUE(Widget<QLabel>(k, "Imagem_KALDER")->hasScaledContents());
     EXPECT_EQ(Widget<QLabel>(k, "Imagem_KALDER")->size(), QSize(220, 200));
@@ -183,7 +183,7 @@ TEST_F(FormasTest, PanelAndEveryDetailWindowBeforePlay) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.janela);
-        QMainWindow* janela = app->Tela(c.eq).Janela();
+        QMainWindow* janela = app->tela(c.eq).Janela();
         EXPECT_EQ(janela->objectName(), c.janela);
         ASSERT_FALSE(janela->isVisible());
         Widget<QAction>(painel, c.acao)->trigger();

@@ -64,9 +64,9 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     // Images are loaded; the gateway logs go to the scratch folder.
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(pasta.path());
-    app->Link().Set_SerialEnable(false);
-    app->Link().Set_TCP_IP("127.0.0.1");
-    app->Link().Set_PORT_TCP_IP(sim->porta_tcp());
+    app->link().Set_SerialEnable(false);
+    app->link().Set_TCP_IP("127.0.0.1");
+    app->link().Set_PORT_TCP_IP(sim->porta_tcp());
     app->estado().Desabilita_leitura(EQ_WEXA,
                                      true);  // what ticking its statistics row does: all eleven are polled
 
@@ -165,14 +165,14 @@ TEST_F(GatewaySimulador, PlayOverTcpShowsEveryDeviceWritesReachTheirSlotsAndPaus
     Widget<QAction>(painel, "action_Pause")->trigger();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return app->Tarefas_Scan() == 0 && Widget<QAction>(painel, "action_Play")->isEnabled() &&
+            return app->tarefas_scan() == 0 && Widget<QAction>(painel, "action_Play")->isEnabled() &&
                    !Widget<QAction>(painel, "action_Pause")->isEnabled() &&
                    !Widget<QAction>(painel, "action_Stop")->isEnabled();
         },
         20000));
     EXPECT_FALSE(app->estado().Set_Scan_Equipamento.load());
     EXPECT_EQ(Widget<QLineEdit>(painel, "lineEdit_Status_Super")->text(), "Off Line");
-    EXPECT_EQ(app->Link().viewError(), 0);
+    EXPECT_EQ(app->link().viewError(), 0);
 
     app.reset();
     QDir::setCurrent(anterior);
@@ -187,9 +187,9 @@ TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
     ASSERT_TRUE(Inicia({"--no-rtu", "--no-drift", "--tcp-port", "0"})) << Erro();
     const QString anterior = QDir::currentPath();
     QDir::setCurrent(pasta.path());
-    app->Link().Set_SerialEnable(false);
-    app->Link().Set_TCP_IP("127.0.0.1");
-    app->Link().Set_PORT_TCP_IP(sim->porta_tcp());
+    app->link().Set_SerialEnable(false);
+    app->link().Set_TCP_IP("127.0.0.1");
+    app->link().Set_PORT_TCP_IP(sim->porta_tcp());
     QLineEdit* tap_quelt = Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP");
 
     Widget<QAction>(painel, "action_Play")->trigger();
@@ -219,7 +219,7 @@ TEST_F(GatewaySimulador, QueltMirrorWriteGoesOutOnceAfterAnOperatorEntry) {
 
     Widget<QAction>(painel, "action_Pause")->trigger();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return app->Tarefas_Scan() == 0 && Widget<QAction>(painel, "action_Play")->isEnabled(); },
+        [&] { return app->tarefas_scan() == 0 && Widget<QAction>(painel, "action_Play")->isEnabled(); },
         20000));
     app.reset();
     QDir::setCurrent(anterior);

@@ -171,19 +171,19 @@ class Indicadores : public Controlador_Teste {
         for (int i = 0; i < DEFAULT_MAX_REGISTRE; ++i) escrita(i).Flag = false;
     }
 
-    Tela_Ostra& ostra() { return static_cast<Tela_Ostra&>(app->Tela(EQ_OSTRA)); }
-    Tela_Quelt& quelt() { return static_cast<Tela_Quelt&>(app->Tela(EQ_QUELT)); }
-    Tela_Zefra& zefra() { return static_cast<Tela_Zefra&>(app->Tela(EQ_ZEFRA)); }
-    Tela_Hylo& hylo() { return static_cast<Tela_Hylo&>(app->Tela(EQ_HYLO)); }
-    Tela_Fiora& fiora() { return static_cast<Tela_Fiora&>(app->Tela(EQ_FIORA)); }
-    Tela_Wexa& wexa() { return static_cast<Tela_Wexa&>(app->Tela(EQ_WEXA)); }
+    Tela_Ostra& ostra() { return static_cast<Tela_Ostra&>(app->tela(EQ_OSTRA)); }
+    Tela_Quelt& quelt() { return static_cast<Tela_Quelt&>(app->tela(EQ_QUELT)); }
+    Tela_Zefra& zefra() { return static_cast<Tela_Zefra&>(app->tela(EQ_ZEFRA)); }
+    Tela_Hylo& hylo() { return static_cast<Tela_Hylo&>(app->tela(EQ_HYLO)); }
+    Tela_Fiora& fiora() { return static_cast<Tela_Fiora&>(app->tela(EQ_FIORA)); }
+    Tela_Wexa& wexa() { return static_cast<Tela_Wexa&>(app->tela(EQ_WEXA)); }
     // The detail windows.
-    QMainWindow* ostra_j() { return app->Tela(EQ_OSTRA).Janela(); }
-    QMainWindow* quelt_j() { return app->Tela(EQ_QUELT).Janela(); }
-    QMainWindow* zefra_j() { return app->Tela(EQ_ZEFRA).Janela(); }
-    QMainWindow* hylo_j() { return app->Tela(EQ_HYLO).Janela(); }
-    QMainWindow* fiora_j() { return app->Tela(EQ_FIORA).Janela(); }
-    QMainWindow* wexa_j() { return app->Tela(EQ_WEXA).Janela(); }
+    QMainWindow* ostra_j() { return app->tela(EQ_OSTRA).Janela(); }
+    QMainWindow* quelt_j() { return app->tela(EQ_QUELT).Janela(); }
+    QMainWindow* zefra_j() { return app->tela(EQ_ZEFRA).Janela(); }
+    QMainWindow* hylo_j() { return app->tela(EQ_HYLO).Janela(); }
+    QMainWindow* fiora_j() { return app->tela(EQ_FIORA).Janela(); }
+    QMainWindow* wexa_j() { return app->tela(EQ_WEXA).Janela(); }
 
     void Le(int slot, Numero v) { leitura(slot).Value = v; }
     void Espera_Escrita(int slot, Numero valor) {
@@ -194,10 +194,10 @@ class Indicadores : public Controlador_Teste {
     }
 
     bool Aceso(QLabel* led) const {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_ON.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->leds().Imagem_Led_ON.cacheKey();
     }
     bool Apagado(QLabel* led) const {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_OF.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->leds().Imagem_Led_OF.cacheKey();
     }
     // Operator typing into a main panel field: select, type, Return.
     void Digita(QLineEdit* campo, const QString& texto) {
@@ -649,7 +649,7 @@ TEST_F(Indicadores, ShowHandlersOpenTheDetailWindows) {
         {[](Indicadores& t) { t.wexa().show_Tela_Scan_WEXA(); }, EQ_WEXA, "WEXA", "Display_Wexa"},
     };
     for (const auto& c : casos) {
-        QMainWindow* w = app->Tela(c.eq).Janela();
+        QMainWindow* w = app->tela(c.eq).Janela();
         EXPECT_FALSE(w->isVisible()) << c.titulo;
         c.show(*this);
         EXPECT_TRUE(w->isVisible()) << c.titulo;

@@ -32,8 +32,8 @@ using IndicadoresSimulador = Caso_Simulador;
 
 TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     ASSERT_TRUE(Inicia({"--no-drift"})) << Erro();
-    app->Link().Set_SerialEnable(true);
-    app->Link().Set_SerialPort(sim->pty());
+    app->link().Set_SerialEnable(true);
+    app->link().Set_SerialPort(sim->pty());
     // What ticking the converter's row in the statistics window does.
     app->estado().Desabilita_leitura(EQ_WEXA, true);
     // The Mestre relay's tap mirror would replace the Quelt entry while both are polled.
@@ -42,7 +42,7 @@ TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
     Digita(Widget<QLineEdit>(painel, "lineEdit_OSTRA_TAP"), "P 7");
     Digita(Widget<QLineEdit>(painel, "lineEdit_QUELT_TAP"), "P 12");
     Digita(Widget<QLineEdit>(painel, "lineEdit_Zefra_S2"), "0.47 bar");
-    static_cast<Tela_Ostra&>(app->Tela(EQ_OSTRA)).Reset_TAP_OSTRA();
+    static_cast<Tela_Ostra&>(app->tela(EQ_OSTRA)).Reset_TAP_OSTRA();
 
     app->Set_Scan_Play();
     const Pedido esperado[] = {
@@ -73,7 +73,7 @@ TEST_F(IndicadoresSimulador, WritesReachTheDevicesAndReadsReachTheWindows) {
         },
         10000));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Widget<QLineEdit>(app->Tela(EQ_HYLO).Janela(), "lineEdit_HYLO_Alarme")->text() == "Desativado"; },
+        [&] { return Widget<QLineEdit>(app->tela(EQ_HYLO).Janela(), "lineEdit_HYLO_Alarme")->text() == "Desativado"; },
         10000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Widget<QLineEdit>(painel, "lineEdit_Zefra_S2")->text() == "0.47 bar"; }, 10000));

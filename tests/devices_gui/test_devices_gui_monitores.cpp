@@ -45,14 +45,14 @@ class MonitoresTest : public Controlador_Teste {
   public:  // the case tables reach the windows
     void SetUp() override {
         Controlador_Teste::SetUp();
-        k = app->Tela(EQ_KALDER).Janela();
-        s = app->Tela(EQ_SOREL).Janela();
-        l = app->Tela(EQ_LUMO).Janela();
+        k = app->tela(EQ_KALDER).Janela();
+        s = app->tela(EQ_SOREL).Janela();
+        l = app->tela(EQ_LUMO).Janela();
     }
 
-    Tela_Kalder& kalder() { return static_cast<Tela_Kalder&>(app->Tela(EQ_KALDER)); }
-    Tela_Sorel& sorel() { return static_cast<Tela_Sorel&>(app->Tela(EQ_SOREL)); }
-    Tela_Lumo& lumo() { return static_cast<Tela_Lumo&>(app->Tela(EQ_LUMO)); }
+    Tela_Kalder& kalder() { return static_cast<Tela_Kalder&>(app->tela(EQ_KALDER)); }
+    Tela_Sorel& sorel() { return static_cast<Tela_Sorel&>(app->tela(EQ_SOREL)); }
+    Tela_Lumo& lumo() { return static_cast<Tela_Lumo&>(app->tela(EQ_LUMO)); }
 
     void Le(int slot, Numero v) { leitura(slot).Value = v; }
     Numero Lido(int slot) { return leitura(slot).Value.load(); }
@@ -63,10 +63,10 @@ class MonitoresTest : public Controlador_Teste {
     }
 
     bool Aceso(QLabel* led) const {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_ON.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->leds().Imagem_Led_ON.cacheKey();
     }
     bool Apagado(QLabel* led) const {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_OF.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->leds().Imagem_Led_OF.cacheKey();
     }
 
     // The operator selects the whole text (edit lock on), types `texto` and presses Return.

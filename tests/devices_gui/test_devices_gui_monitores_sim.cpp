@@ -43,11 +43,11 @@ using MonitoresSimulador = Caso_Simulador;
 
 TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     ASSERT_TRUE(Inicia({"--no-drift"})) << Erro();
-    QMainWindow* k = app->Tela(EQ_KALDER).Janela();
-    QMainWindow* s = app->Tela(EQ_SOREL).Janela();
-    QMainWindow* l = app->Tela(EQ_LUMO).Janela();
-    app->Link().Set_SerialEnable(true);
-    app->Link().Set_SerialPort(sim->pty());
+    QMainWindow* k = app->tela(EQ_KALDER).Janela();
+    QMainWindow* s = app->tela(EQ_SOREL).Janela();
+    QMainWindow* l = app->tela(EQ_LUMO).Janela();
+    app->link().Set_SerialEnable(true);
+    app->link().Set_SerialPort(sim->pty());
     // Only the three monitors are polled, so each cycle is short.
     for (int eq : {EQ_TAVIX1, EQ_TAVIX2, EQ_OSTRA, EQ_QUELT, EQ_ZEFRA, EQ_HYLO, EQ_FIORA})
         app->estado().Desabilita_leitura(eq, false);
@@ -55,11 +55,11 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     testing::internal::CaptureStdout();
     Digita(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S1"), "30");    // "Temp. Óleo": register 53
     Digita(Widget<QLineEdit>(painel, "lineEdit_Kalder_Tem_S2"), "-150");  // would wrap to 65036: refused
-    static_cast<Tela_Kalder&>(app->Tela(EQ_KALDER)).show_Tela_Scan_Kalder();
+    static_cast<Tela_Kalder&>(app->tela(EQ_KALDER)).show_Tela_Scan_Kalder();
     Digita(Widget<QLineEdit>(k, "lineEdit_Kalder_Cor_Sec_Enr2"), "1.5 A");
     QTest::mouseClick(Widget<QPushButton>(painel, "pushButton_Kalder_Ventilcao_Gr2"), Qt::LeftButton);
     Digita(Widget<QLineEdit>(painel, "lineEdit_Sorel_Tem_S1"), "0.1");
-    static_cast<Tela_Sorel&>(app->Tela(EQ_SOREL)).show_Tela_Scan_Sorel();
+    static_cast<Tela_Sorel&>(app->tela(EQ_SOREL)).show_Tela_Scan_Sorel();
     Digita(Widget<QLineEdit>(s, "lineEdit_Sorel_Cor_Sec"), "2.25");
     QTest::mouseClick(Widget<QPushButton>(painel, "pushButton_Sorel_Liga_Gr1"), Qt::LeftButton);
     Digita(Widget<QLineEdit>(painel, "lineEdit_LUMO_Nivel"), "60");
@@ -86,7 +86,7 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     // The handlers echo an accepted entry at once, so each check waits for a value only a poll brings.
     const QString grau = U(" \u00b0 C");
     auto aceso = [&](QLabel* led) {
-        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->Leds().Imagem_Led_ON.cacheKey();
+        return led->pixmap(Qt::ReturnByValue).cacheKey() == app->leds().Imagem_Led_ON.cacheKey();
     };
     struct Espera {
         const char* nome;
@@ -156,7 +156,7 @@ TEST_F(MonitoresSimulador, EntriesReachTheDevicesAndReadsReachTheWindows) {
     // Live pictures for a look by eye.
     const QString png = qEnvironmentVariable("NORVEX_BINARY_DIR", QDir::tempPath()) + "/devices_gui_png";
     ASSERT_TRUE(QDir().mkpath(png));
-    static_cast<Tela_Lumo&>(app->Tela(EQ_LUMO)).show_Tela_Scan_LUMO();
+    static_cast<Tela_Lumo&>(app->tela(EQ_LUMO)).show_Tela_Scan_LUMO();
     QApplication::processEvents();
     EXPECT_TRUE(painel->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"))->grab().save(png + "/live_main_panel.png"));
     EXPECT_TRUE(k->grab().save(png + "/live_kalder.png"));

@@ -45,11 +45,11 @@ bool Marcado(QWidget* secao) {
     QWidget* pai = secao->parentWidget();
     const QString nome = QStringLiteral("semComunicacao_") + secao->objectName();
     auto* marca = pai->findChild<Folha_Marca*>(nome, Qt::FindDirectChildrenOnly);
-    const bool com_marca = marca != nullptr && marca->isVisibleTo(pai) && marca->Ativa();
+    const bool com_marca = marca != nullptr && marca->isVisibleTo(pai) && marca->ativa();
     auto* veu = pai->findChild<Folha_Marca*>(QStringLiteral("veu_") + secao->objectName(),
                                              Qt::FindDirectChildrenOnly);
     const bool escurecido =
-        veu != nullptr && veu->isVisibleTo(pai) && veu->Ativa() && veu->geometry() == secao->geometry();
+        veu != nullptr && veu->isVisibleTo(pai) && veu->ativa() && veu->geometry() == secao->geometry();
     EXPECT_EQ(com_marca, escurecido) << secao->objectName().toStdString() << ": mark and dimming disagree";
     return escurecido;
 }
@@ -76,8 +76,8 @@ class QualidadeGui : public Controlador_No_Caso {  // true: serial line, false: 
   protected:
     void SetUp() override {
         Controlador_No_Caso::SetUp();
-        app->Relogio().start();  // the marks follow the refresh ticks
-        quelt = app->Tela(EQ_QUELT).Janela();
+        app->relogio().start();  // the marks follow the refresh ticks
+        quelt = app->tela(EQ_QUELT).Janela();
     }
 
     QMainWindow* quelt = nullptr;  // the Quelt's detail window
@@ -113,11 +113,11 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
         .save(QDir::temp().filePath(GetParam() ? QStringLiteral("norvex_qualidade_serial.png")
                                                : QStringLiteral("norvex_qualidade_gateway.png")));
     // The mark of a detail window sits on its visible top edge, whatever its size.
-    static_cast<Tela_Quelt&>(app->Tela(EQ_QUELT)).show_Tela_Scan_QUELT();
+    static_cast<Tela_Quelt&>(app->tela(EQ_QUELT)).show_Tela_Scan_QUELT();
     QWidget* detalhe = quelt->centralWidget();
     auto* marca = quelt->findChild<Folha_Marca*>(QStringLiteral("semComunicacao_") + detalhe->objectName());
     ASSERT_NE(marca, nullptr);
-    EXPECT_TRUE(marca->isVisible() && marca->Ativa());
+    EXPECT_TRUE(marca->isVisible() && marca->ativa());
     EXPECT_TRUE(quelt->rect().contains(marca->geometry())) << "mark outside its window";
     quelt->grab().save(QDir::temp().filePath(QStringLiteral("norvex_qualidade_quelt.png")));
 
@@ -133,7 +133,7 @@ TEST_P(QualidadeGui, SilentDeviceIsMarkedAndLiveAgainOnceItAnswers) {
     Widget<QAction>(painel, "action_Pause")->trigger();
     EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_QUELT")));
     EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_LUMO")));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->tarefas_scan() == 0; }, 20000));
     QTest::qWait(50);  // refresh ticks after the end
     EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_QUELT")));
     EXPECT_TRUE(Marcado(Widget<QFrame>(painel, "frame_LUMO")));
@@ -153,7 +153,7 @@ TEST_P(QualidadeGui, StopLeavesNoSectionLive) {
     Widget<QAction>(painel, "action_Stop")->trigger();
     for (QFrame* f : {Widget<QFrame>(painel, "frame_QUELT"), Widget<QFrame>(painel, "frame_LUMO")})
         EXPECT_TRUE(Marcado(f));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->tarefas_scan() == 0; }, 20000));
     QTest::qWait(50);
     for (QFrame* f : {Widget<QFrame>(painel, "frame_QUELT"), Widget<QFrame>(painel, "frame_LUMO")})
         EXPECT_TRUE(Marcado(f));
@@ -169,7 +169,7 @@ Folha_Marca* Marca_De(QWidget* secao) {
 // own and its own tooltip. A silent device shows the red "sem comunicação".
 bool Desativado(QWidget* secao) {
     Folha_Marca* marca = Marca_De(secao);
-    if (!Marcado(secao) || marca == nullptr || !marca->Desativado()) return false;
+    if (!Marcado(secao) || marca == nullptr || !marca->desativado()) return false;
     const QImage imagem = marca->grab().toImage();
     const QColor cor = imagem.pixelColor(3, imagem.height() / 2);
     EXPECT_LT(std::abs(cor.red() - cor.green()), 30) << "not grey: " << cor.name().toStdString();
@@ -178,7 +178,7 @@ bool Desativado(QWidget* secao) {
 }
 bool Sem_Comunicacao(QWidget* secao) {
     Folha_Marca* marca = Marca_De(secao);
-    if (!Marcado(secao) || marca == nullptr || marca->Desativado()) return false;
+    if (!Marcado(secao) || marca == nullptr || marca->desativado()) return false;
     const QImage imagem = marca->grab().toImage();
     const QColor cor = imagem.pixelColor(3, imagem.height() / 2);
     EXPECT_GT(cor.red(), cor.green() + 100) << "not red: " << cor.name().toStdString();
@@ -190,8 +190,8 @@ TEST_P(QualidadeGui, DeviceSwitchedOffIsMarkedNotPolledNotAsAFailure) {
     QFrame* frame_wexa = Widget<QFrame>(painel, "frame_WEXA");
     QFrame* frame_quelt = Widget<QFrame>(painel, "frame_QUELT");
     QFrame* frame_lumo = Widget<QFrame>(painel, "frame_LUMO");
-    QMainWindow* janela_lumo = app->Tela(EQ_LUMO).Janela();
-    QMainWindow* janela_wexa = app->Tela(EQ_WEXA).Janela();
+    QMainWindow* janela_lumo = app->tela(EQ_LUMO).Janela();
+    QMainWindow* janela_wexa = app->tela(EQ_WEXA).Janela();
     // Before the first Play: the Wexa starts switched off, the Quelt is polled and not read yet.
     EXPECT_TRUE(Desativado(frame_wexa));
     EXPECT_TRUE(Desativado(janela_wexa->centralWidget()));
@@ -210,7 +210,7 @@ TEST_P(QualidadeGui, DeviceSwitchedOffIsMarkedNotPolledNotAsAFailure) {
     // others are polled on.
     app->Show_Tela_Status();
     QTreeWidgetItem* lumo =
-        Widget<QTreeWidget>(app->Estatistica().Tela_Status(), "Tabela_RX_TX")->topLevelItem(LINHA_LUMO);
+        Widget<QTreeWidget>(app->estatistica().Tela_Status(), "Tabela_RX_TX")->topLevelItem(LINHA_LUMO);
     ASSERT_NE(lumo, nullptr);
     lumo->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(Desativado(frame_lumo));
@@ -229,9 +229,9 @@ TEST_P(QualidadeGui, DeviceSwitchedOffIsMarkedNotPolledNotAsAFailure) {
     EXPECT_TRUE(Widget<QWidget>(painel, "scrollAreaWidgetContents")
                     ->grab()
                     .save(png + "/desativado_painel_" + link + ".png"));
-    static_cast<Tela_Lumo&>(app->Tela(EQ_LUMO)).show_Tela_Scan_LUMO();
+    static_cast<Tela_Lumo&>(app->tela(EQ_LUMO)).show_Tela_Scan_LUMO();
     EXPECT_TRUE(janela_lumo->grab().save(png + "/desativado_lumo_" + link + ".png"));
-    static_cast<Tela_Wexa&>(app->Tela(EQ_WEXA)).show_Tela_Scan_WEXA();
+    static_cast<Tela_Wexa&>(app->tela(EQ_WEXA)).show_Tela_Scan_WEXA();
     EXPECT_TRUE(janela_wexa->grab().save(png + "/desativado_wexa_" + link + ".png"));
 
     // Switched on again: polled, so no longer "desativado", and live only once read anew.

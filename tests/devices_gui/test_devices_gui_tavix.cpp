@@ -67,10 +67,10 @@ class TavixGui : public Controlador_Teste {
         for (auto& f : estado().Atualiza_Equipamento) f = false;
     }
 
-    Tela_Tavix_Mestre& mestre() { return static_cast<Tela_Tavix_Mestre&>(app->Tela(EQ_TAVIX1)); }
-    Tela_Tavix_Seguidor& seguidor() { return static_cast<Tela_Tavix_Seguidor&>(app->Tela(EQ_TAVIX2)); }
-    QMainWindow* tr1() { return app->Tela(EQ_TAVIX1).Janela(); }
-    QMainWindow* tr2() { return app->Tela(EQ_TAVIX2).Janela(); }
+    Tela_Tavix_Mestre& mestre() { return static_cast<Tela_Tavix_Mestre&>(app->tela(EQ_TAVIX1)); }
+    Tela_Tavix_Seguidor& seguidor() { return static_cast<Tela_Tavix_Seguidor&>(app->tela(EQ_TAVIX2)); }
+    QMainWindow* tr1() { return app->tela(EQ_TAVIX1).Janela(); }
+    QMainWindow* tr2() { return app->tela(EQ_TAVIX2).Janela(); }
 
     // A value as the scan engine stores it from a device reading.
     void Define(int slot, Numero v) {
@@ -263,23 +263,23 @@ TEST_F(TavixGui, CombosFollowTheModes) {
 
 TEST_F(TavixGui, RelayLedsAndEventLed) {
     mestre().Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->Leds().Imagem_Led_OF.cacheKey());
-    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL05")), app->Leds().Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->leds().Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL05")), app->leds().Imagem_Led_OF.cacheKey());
     Define(Read_TAVIX1_ST_RELE_05, 8);
     mestre().Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->Leds().Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL05")), app->Leds().Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL04")), app->Leds().Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL05")), app->leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL04")), app->leds().Imagem_Led_OF.cacheKey());
     Define(Read_TAVIX1_ST_RELE_05, 0);
     mestre().Atualiza_Tela_TAVIX_Mestre();
-    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->Leds().Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->leds().Imagem_Led_OF.cacheKey());
     // The other relay's words do not light this panel.
     Define(Read_TAVIX2_ST_RELE_14, 1);
     mestre().Atualiza_Tela_TAVIX_Mestre();
     seguidor().Atualiza_Tela_TAVIX_Seguidor();
-    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->Leds().Imagem_Led_OF.cacheKey());
-    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix2_Led_Event")), app->Leds().Imagem_Led_ON.cacheKey());
-    EXPECT_EQ(Chave(Widget<QLabel>(tr2(), "Imagem_TAVIX2_led_RL14")), app->Leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix1_Led_Event")), app->leds().Imagem_Led_OF.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(painel, "Imagem_Tavix2_Led_Event")), app->leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(tr2(), "Imagem_TAVIX2_led_RL14")), app->leds().Imagem_Led_ON.cacheKey());
 }
 
 // ---- Typed entries ----
@@ -348,7 +348,7 @@ TEST_P(TavixEntrada, QueuesEchoesOrRefuses) {
     const CasoCampo& f = Campo(c.campo);
     QLineEdit* campo = f.campo(*this);
     const int eq = f.slot >= Read_TAVIX2 ? EQ_TAVIX2 : EQ_TAVIX1;
-    auto refresh = [&] { app->Tela(eq).Atualiza(); };
+    auto refresh = [&] { app->tela(eq).Atualiza(); };
     Define(f.slot, f.visivel);
     refresh();
     EXPECT_EQ(campo->text().toStdString(), f.texto_visivel) << "the refresh shows the field's slot";
@@ -688,8 +688,8 @@ TEST_F(TavixGui, BothRelaysShareOneSignallingDialog) {
         abertos += w->objectName() == QLatin1String("Sinalizacao") && w->isVisible();
     EXPECT_EQ(abertos, 1);
     ASSERT_NE(Dialogo(), nullptr);
-    EXPECT_EQ(Chave(Widget<QLabel>(Dialogo(), "Imagem_TAVIX1_led_Bit_02")), app->Leds().Imagem_Led_ON.cacheKey());
-    EXPECT_NE(Chave(Widget<QLabel>(Dialogo(), "Imagem_TAVIX1_led_Bit_00")), app->Leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(Dialogo(), "Imagem_TAVIX1_led_Bit_02")), app->leds().Imagem_Led_ON.cacheKey());
+    EXPECT_NE(Chave(Widget<QLabel>(Dialogo(), "Imagem_TAVIX1_led_Bit_00")), app->leds().Imagem_Led_ON.cacheKey());
 }
 
 TEST_F(TavixGui, ComboRowOutsideRangeIsRefused) {
@@ -784,7 +784,7 @@ TEST_F(TavixGui, LowMestreTapStillRefreshesTheRest) {
         EXPECT_EQ(Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tap")->text().toStdString(),
                   "P " + std::to_string(tap - 100));
         EXPECT_EQ(Chave(Widget<QLabel>(tr1(), "Imagem_TAVIX1_led_RL02")),
-                  app->Leds().Imagem_Led_ON.cacheKey());
+                  app->leds().Imagem_Led_ON.cacheKey());
         EXPECT_TRUE(Widget<QPushButton>(painel, "pushButton_Tavix1_Up")->isEnabled());
     }
 }
@@ -821,7 +821,7 @@ TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
     }
     auto acesos = [&] {
         std::string s;
-        for (int b = 0; b < 16; ++b) s += Chave(leds[b]) == app->Leds().Imagem_Led_ON.cacheKey() ? '1' : '0';
+        for (int b = 0; b < 16; ++b) s += Chave(leds[b]) == app->leds().Imagem_Led_ON.cacheKey() ? '1' : '0';
         return s;
     };
     EXPECT_EQ(acesos(), "1000000000000001");
@@ -856,7 +856,7 @@ TEST_F(TavixGui, RelayLedClickOpensSignallingDialog) {
     for (int b = 0; b < 16; ++b) {
         QLabel* led =
             Dialogo()->findChild<QLabel*>(QString("Imagem_TAVIX1_led_Bit_%1").arg(b, 2, 10, QChar('0')));
-        EXPECT_NE(Chave(led), app->Leds().Imagem_Led_ON.cacheKey()) << b;
+        EXPECT_NE(Chave(led), app->leds().Imagem_Led_ON.cacheKey()) << b;
     }
     EXPECT_EQ(Texto(Widget<QLabel>(Dialogo(), "Status_Bit_00")), "Falha TAP Máximo");
 }
@@ -869,8 +869,8 @@ TEST_F(TavixGui, Tr2LedShowsItsOwnStatusWord) {
     QTest::mouseClick(Widget<QLabel>(tr2(), "Imagem_TAVIX2_led_RL07"), Qt::LeftButton);
     QDialog* u = Dialogo();
     ASSERT_NE(u, nullptr);
-    EXPECT_EQ(Chave(Widget<QLabel>(u, "Imagem_TAVIX1_led_Bit_10")), app->Leds().Imagem_Led_ON.cacheKey());
-    EXPECT_NE(Chave(Widget<QLabel>(u, "Imagem_TAVIX1_led_Bit_01")), app->Leds().Imagem_Led_ON.cacheKey());
+    EXPECT_EQ(Chave(Widget<QLabel>(u, "Imagem_TAVIX1_led_Bit_10")), app->leds().Imagem_Led_ON.cacheKey());
+    EXPECT_NE(Chave(Widget<QLabel>(u, "Imagem_TAVIX1_led_Bit_01")), app->leds().Imagem_Led_ON.cacheKey());
 }
 
 // ---- Forms ----

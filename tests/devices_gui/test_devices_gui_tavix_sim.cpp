@@ -40,10 +40,10 @@ TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
     // TR1: Remoto, Mestre, tap 105 (the Quelt shows 1005); TR2 is a follower. Relay 3 of TR1
     // reports bits 0 and 2.
     ASSERT_TRUE(Inicia({"--no-drift", "--set", "4:886=5"})) << Erro();
-    app->Link().Set_SerialEnable(true);
-    app->Link().Set_SerialPort(sim->pty());
-    auto& mestre = static_cast<Tela_Tavix_Mestre&>(app->Tela(EQ_TAVIX1));
-    auto& seguidor = static_cast<Tela_Tavix_Seguidor&>(app->Tela(EQ_TAVIX2));
+    app->link().Set_SerialEnable(true);
+    app->link().Set_SerialPort(sim->pty());
+    auto& mestre = static_cast<Tela_Tavix_Mestre&>(app->tela(EQ_TAVIX1));
+    auto& seguidor = static_cast<Tela_Tavix_Seguidor&>(app->tela(EQ_TAVIX2));
     QMainWindow* tr1 = mestre.Janela();
     QMainWindow* tr2 = seguidor.Janela();
     mestre.show_Tela_Scan_TAVIX_Mestre();
@@ -108,7 +108,7 @@ TEST_F(TavixSimulador, LiveValuesGateResetAndTapMirror) {
         if (w->objectName() == QLatin1String("Sinalizacao") && w->isVisible())
             dialogo = qobject_cast<QDialog*>(w);
     ASSERT_NE(dialogo, nullptr);
-    const qint64 on = app->Leds().Imagem_Led_ON.cacheKey();
+    const qint64 on = app->leds().Imagem_Led_ON.cacheKey();
     auto Aceso = [&](QLabel* led) {
         return QTest::qWaitFor([&] { return led->pixmap(Qt::ReturnByValue).cacheKey() == on; }, 30000);
     };

@@ -64,7 +64,7 @@ inline Descricao_Equipamento Trafo_Apos(const Catalogo& caso) {
     Descricao_Equipamento d = DESCRICAO_TRAFO;
     d.numero = caso.Total_Equipamentos() + 1;
     int endereco = 0, linha = -1, lugar = 0;
-    for (const Descricao_Equipamento* e : caso.Equipamentos()) {
+    for (const Descricao_Equipamento* e : caso.equipamentos()) {
         endereco = std::max(endereco, e->endereco);
         linha = std::max(linha, e->linha_estatistica);
         lugar = std::max(lugar, e->posicao_barra);
@@ -72,7 +72,7 @@ inline Descricao_Equipamento Trafo_Apos(const Catalogo& caso) {
     d.endereco = std::max(DESCRICAO_TRAFO.endereco, endereco + 1);
     d.linha_estatistica = linha + 1;
     d.posicao_barra = lugar + 1;
-    d.primeiro_slot = caso.Total_Slots();
+    d.primeiro_slot = caso.total_slots();
     return d;
 }
 

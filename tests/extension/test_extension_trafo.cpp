@@ -87,7 +87,7 @@ class Descarte : public std::streambuf {
 class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial line, false: gateway
   protected:
     void SetUp() override {
-        ASSERT_EQ(Catalogo(Descricoes(Registro_Com_Trafo())).Total_Slots(), Fim_Slots(TRAFO));
+        ASSERT_EQ(Catalogo(Descricoes(Registro_Com_Trafo())).total_slots(), Fim_Slots(TRAFO));
         const std::string tabela = pasta_.escreve("devices.txt", std::string(norvex_sim::builtin_device_table()) + Tabela_Trafo());
         sim_ = std::make_unique<scan_test::Simulador>(std::vector<std::string>{"--table", tabela});
         ASSERT_TRUE(sim_->ok()) << sim_->erro();
@@ -95,7 +95,7 @@ class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial l
 
         app = std::make_unique<VisualizerApp>(Registro_Com_Trafo(), std::make_unique<Esperas_Escaladas>(0.05));
         app->show_tela_escolha();
-        painel = app->Janela_Principal();
+        painel = app->janela_principal();
         trabalho_ = std::make_unique<scan_test::Pasta_Trabalho>();  // the engine's log files
         cout_antes_ = std::cout.rdbuf(&descarte_);
 
@@ -104,11 +104,11 @@ class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial l
         const Opcoes_Programa opcoes = Le_Opcoes_Programa(5, argv, nullptr);
         ASSERT_TRUE(opcoes.mqtt.has_value());
         app->Inicia_Publicacao(opcoes);
-        ASSERT_NE(app->Publicador(), nullptr);
+        ASSERT_NE(app->publicador(), nullptr);
 
         // The Quelt beside it: the serial pass stays short.
         So_Habilita(app->estado(), {EQ_QUELT, EQ_TRAFO});
-        Supervisorio_Modbus& link = app->Link();
+        Supervisorio_Modbus& link = app->link();
         if (GetParam()) {
             link.Set_SerialEnable(true);
             link.Set_SerialPort(sim_->pty());
@@ -122,7 +122,7 @@ class DecimoSegundo : public ::testing::TestWithParam<bool> {  // true: serial l
     void TearDown() override {
         if (app) {
             app->estado().Set_Scan_Equipamento = false;
-            EXPECT_TRUE(Espera_Ate_Com_Eventos([this] { return app->Tarefas_Scan() == 0; }));
+            EXPECT_TRUE(Espera_Ate_Com_Eventos([this] { return app->tarefas_scan() == 0; }));
             app.reset();
         }
         if (cout_antes_ != nullptr) std::cout.rdbuf(cout_antes_);
@@ -176,7 +176,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     }
 
     // Its window opens from its entry at the end of the Produto menu and shows what was read.
-    Tela_Equipamento& tela = app->Tela(EQ_TRAFO);
+    Tela_Equipamento& tela = app->tela(EQ_TRAFO);
     EXPECT_EQ(tela.Equipamento(), EQ_TRAFO);
     QMenu* produto = Widget<QMenu>(painel, "menuProduto");
     ASSERT_TRUE(produto != nullptr && produto->actions().size() == EQ_TRAFO);
@@ -209,7 +209,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
 
     // Offered in the trends tree under its name, its measures only; the history holds its reads.
     app->graficos().Abre();
-    Janela_Tendencias* tendencias = app->graficos().Janela();
+    Janela_Tendencias* tendencias = app->graficos().janela();
     ASSERT_NE(tendencias, nullptr);
     QTreeWidgetItem* item = tendencias->Item_Do_Slot(Read_TRAFO_TEMPERATURA);
     ASSERT_NE(item, nullptr);
@@ -219,7 +219,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     EXPECT_EQ(tendencias->Item_Do_Slot(Read_TRAFO_ALARME), nullptr);
     EXPECT_EQ(tendencias->Item_Do_Slot(Read_TRAFO_FALHA), nullptr);
     ASSERT_TRUE(Espera_Ate_Com_Eventos([&] {
-        const auto p = app->graficos().Historia().Ultimo(Read_TRAFO_TEMPERATURA);
+        const auto p = app->graficos().historia().Ultimo(Read_TRAFO_TEMPERATURA);
         return p && p->qualidade == Qualidade::Boa && p->bruto == 1653;
     }));
     tendencias->Seleciona(Read_TRAFO_TEMPERATURA, true);
@@ -227,7 +227,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
 
     // Polling ends: counters stand still; the status bar and the statistics give them.
     Widget<QAction>(painel, "action_Pause")->trigger();
-    ASSERT_TRUE(Espera_Ate_Com_Eventos([&] { return app->Tarefas_Scan() == 0; }));
+    ASSERT_TRUE(Espera_Ate_Com_Eventos([&] { return app->tarefas_scan() == 0; }));
     ASSERT_TRUE(Espera_Ate([&] {
         const auto m = sub.ultima("norvex/ext/trafo/temperatura");
         return m && le_valor(*m).qualidade == "stale";
@@ -254,7 +254,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
 
     // The statistics window: its own row with its address and counters, polled by its check box.
     app->Show_Tela_Status();
-    QTreeWidget* tabela = Widget<QTreeWidget>(app->Estatistica().Tela_Status(), "Tabela_RX_TX");
+    QTreeWidget* tabela = Widget<QTreeWidget>(app->estatistica().Tela_Status(), "Tabela_RX_TX");
     ASSERT_NE(tabela, nullptr);
     ASSERT_EQ(tabela->topLevelItemCount(), EQ_TRAFO);
     QTreeWidgetItem* linha = tabela->topLevelItem(TRAFO.linha_estatistica);
@@ -270,7 +270,7 @@ TEST_P(DecimoSegundo, IsPolledCountedOfferedInTrendsAndPublished) {
     EXPECT_TRUE(estado().Leitura_Habilitada(EQ_QUELT));
     // Its reset entry clears its counters and no other device's.
     const long tx_quelt = estado().Contadores_Equipamento[EQ_QUELT].TX.load();
-    Widget<QAction>(app->Estatistica().Tela_Status(), "actionReset_TRAFO")->trigger();
+    Widget<QAction>(app->estatistica().Tela_Status(), "actionReset_TRAFO")->trigger();
     EXPECT_EQ(contadores.TX.load(), 0);
     EXPECT_EQ(contadores.RX.load(), 0);
     EXPECT_EQ(estado().Contadores_Equipamento[EQ_QUELT].TX.load(), tx_quelt);

@@ -112,7 +112,7 @@ class Fotografo {
 // line voltage sags and the TAVIX TR1 raises its tap to bring it back; the TAVIX stops answering
 // for four minutes (a gap in its curves).
 void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
-    Historico& h = app.graficos().Historia();
+    Historico& h = app.graficos().historia();
     const std::int64_t fim = Agora_ms();
     const std::int64_t inicio = fim - 60 * 60'000;
     double carga = 62, oleo = 55, enrolamento = 63, tensao = 127.0;
@@ -147,10 +147,10 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
             tavix_calado ? Qualidade::Falha : Qualidade::Boa);
         poe(Read_TAVIX1_TAP, t, tavix_calado ? 0 : 100 + tap, tavix_calado ? Qualidade::Falha : Qualidade::Boa);
     }
-    if (auto* arquivo = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
+    if (auto* arquivo = app.janela_principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
         for (QAction* a : arquivo->actions())
             if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8("Tendências")) a->trigger();
-    Janela_Tendencias* janela = app.graficos().Janela();
+    Janela_Tendencias* janela = app.graficos().janela();
     if (!janela) {
         std::fprintf(stderr, "the trends window did not open\n");
         return;
@@ -183,7 +183,7 @@ void Grava_Tendencias(VisualizerApp& app, Fotografo& foto) {
 // main window's menu bar.
 void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
     Estado_Supervisao& estado = app.estado();
-    Servico_Alarmes& alarmes = app.Alarmes();
+    Servico_Alarmes& alarmes = app.alarmes();
     const std::int64_t agora = Agora_ms();
     const std::int64_t minuto = 60'000;
     const struct {
@@ -207,15 +207,15 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
     alarmes.Reconhece("tavix_tr1/acionamento_rele_02", operador);
     alarmes.Suspende("zefra/alarme_pressao", 4 * 60 * minuto, "Sensor de pressão em manutenção", operador);
     alarmes.Sincroniza();
-    if (app.Banco() != nullptr) app.Banco()->Sincroniza();
+    if (app.banco() != nullptr) app.banco()->Sincroniza();
 
     // The indicator, as the next refresh tick writes it, at the right end of the menu bar. The menu
     // bar lays its corner out again only when it is resized, so a text that grew stays clipped until
     // then: a line says so. The picture is of a window as wide as a common screen (the offscreen
     // one is narrow); the resize lays the corner out.
     app.Manipula_Tela_Apresentacao();
-    app.Aviso()->Silencia();  // the steady red, not the blink's other half
-    QMainWindow* principal = app.Janela_Principal();
+    app.aviso()->Silencia();  // the steady red, not the blink's other half
+    QMainWindow* principal = app.janela_principal();
     QMenuBar* menu = principal->menuBar();
     QApplication::processEvents();
     QWidget* canto = menu->cornerWidget(Qt::TopRightCorner);
@@ -230,12 +230,12 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
                        QStringLiteral("alarm_indicator"));
 
     // The window from its menu entry, wide enough for every column's title.
-    if (auto* arquivo = app.Janela_Principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
+    if (auto* arquivo = app.janela_principal()->findChild<QMenu*>(QStringLiteral("menuFile")))
         for (QAction* a : arquivo->actions())
             if (a->objectName() == QLatin1String("action_Alarmes")) a->trigger();
-    QMainWindow* janela = app.Tela_Alarmes().Janela();
+    QMainWindow* janela = app.tela_alarmes().janela();
     janela->resize(1400, 560);
-    app.Tela_Alarmes().Atualiza();
+    app.tela_alarmes().Atualiza();
     janela->statusBar()->clearMessage();  // the journal count of the window's earlier picture
     foto.Grava(janela, QStringLiteral("alarm_window"));
     auto* abas = janela->findChild<QTabWidget*>(QStringLiteral("abas"));
@@ -244,10 +244,10 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
         return;
     }
     abas->setCurrentIndex(1);
-    app.Tela_Alarmes().Filtra_Eventos();
+    app.tela_alarmes().Filtra_Eventos();
     QElapsedTimer espera;
     espera.start();
-    while (app.Tela_Alarmes().Consultando() && espera.elapsed() < 10'000)
+    while (app.tela_alarmes().Consultando() && espera.elapsed() < 10'000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     foto.Grava(janela, QStringLiteral("alarm_window_journal"));
     abas->setCurrentIndex(0);
@@ -258,36 +258,36 @@ void Grava_Alarmes(VisualizerApp& app, Fotografo& foto) {
 // panel fitted and at the form's size; then, on the smallest desk, every window as it opens over
 // the main window, drawn where it opens on that screen (a picture of the whole screen).
 void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
-    QMainWindow* principal = app.Janela_Principal();
+    QMainWindow* principal = app.janela_principal();
     principal->showNormal();
     QSettings().remove(QStringLiteral("janelas"));  // the places of the pictures before
-    app.Aviso()->Silencia();                         // the indicator steady, not caught mid-blink
+    app.aviso()->Silencia();                         // the indicator steady, not caught mid-blink
     for (const QSize mesa : {QSize(1366, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
         const QString nome = QStringLiteral("desk_%1x%2").arg(mesa.width()).arg(mesa.height());
         principal->setGeometry(QRect(QPoint(0, 0), mesa));
-        app.Vista()->Define_Ajuste(true);
+        app.vista()->Define_Ajuste(true);
         foto.Grava(principal, nome + QStringLiteral("_fitted"));
-        app.Vista()->Define_Ajuste(false);
+        app.vista()->Define_Ajuste(false);
         foto.Grava(principal, nome + QStringLiteral("_form_size"));
     }
-    app.Vista()->Define_Ajuste(true);
+    app.vista()->Define_Ajuste(true);
     const QRect tela(0, 0, 1366, 768);
-    app.Lugares()->Define_Tela(tela);
+    app.lugares()->Define_Tela(tela);
     principal->setGeometry(tela);
     QApplication::processEvents();
     std::vector<std::pair<QString, QWidget*>> janelas;
-    for (const auto& t : app.Telas()) janelas.emplace_back(t->Janela()->objectName(), t->Janela());
-    janelas.emplace_back(QStringLiteral("Comunicacao"), app.Comunicacao().Tela_App_Config());
-    janelas.emplace_back(QStringLiteral("Status"), app.Estatistica().Tela_Status());
-    janelas.emplace_back(QStringLiteral("Time"), app.Tempo().Config_Time());
-    janelas.emplace_back(QStringLiteral("Alarmes"), app.Tela_Alarmes().Janela());
-    janelas.emplace_back(QStringLiteral("Erro_Porta"), app.Janela_Erro_Porta());
-    janelas.emplace_back(QStringLiteral("Erro_Ok"), app.Janela_Erro_Ok());
-    if (app.graficos().Janela() != nullptr) janelas.emplace_back(QStringLiteral("Tendencias"), app.graficos().Janela());
+    for (const auto& t : app.telas()) janelas.emplace_back(t->Janela()->objectName(), t->Janela());
+    janelas.emplace_back(QStringLiteral("Comunicacao"), app.comunicacao().Tela_App_Config());
+    janelas.emplace_back(QStringLiteral("Status"), app.estatistica().Tela_Status());
+    janelas.emplace_back(QStringLiteral("Time"), app.tempo().Config_Time());
+    janelas.emplace_back(QStringLiteral("Alarmes"), app.tela_alarmes().janela());
+    janelas.emplace_back(QStringLiteral("Erro_Porta"), app.janela_erro_porta());
+    janelas.emplace_back(QStringLiteral("Erro_Ok"), app.janela_erro_ok());
+    if (app.graficos().janela() != nullptr) janelas.emplace_back(QStringLiteral("Tendencias"), app.graficos().janela());
     for (const auto& [nome, janela] : janelas) {
-        if (janela == app.Tela_Alarmes().Janela())
+        if (janela == app.tela_alarmes().janela())
             app.Show_Alarmes();
-        else if (janela == app.Comunicacao().Tela_App_Config())
+        else if (janela == app.comunicacao().Tela_App_Config())
             app.Show_Tela_Configuracao();
         else if (nome == QLatin1String("Tendencias"))
             app.graficos().Abre();
@@ -315,7 +315,7 @@ void Grava_Mesas(VisualizerApp& app, Fotografo& foto, const QString& pasta) {
 // Every slot read well just now by a running task, and every device's refresh flag raised.
 void Tudo_Lido(Estado_Supervisao& estado) {
     estado.Set_Scan_Equipamento = true;
-    for (int n = 0; n < estado.catalogo().Total_Slots(); ++n) estado.qualidade.Leitura_Boa(n, Agora_ms());
+    for (int n = 0; n < estado.catalogo().total_slots(); ++n) estado.qualidade.Leitura_Boa(n, Agora_ms());
     for (auto& f : estado.Atualiza_Equipamento) f = true;
 }
 
@@ -330,7 +330,7 @@ void Grava_Honestidade(VisualizerApp& app, Fotografo& foto, QWidget* painel) {
                 r |= QRect(w->mapTo(painel, QPoint(0, 0)), w->size());
         if (!r.isEmpty()) foto.Grava_Recorte(painel, r.adjusted(-12, -12, 12, 12) & painel->rect(), nome);
     };
-    QMainWindow* janela = app.Janela_Principal();
+    QMainWindow* janela = app.janela_principal();
     auto barra = [&](const QString& nome) {
         QStatusBar* b = janela->statusBar();
         foto.Grava(b, nome);
@@ -368,21 +368,21 @@ void Grava_Honestidade(VisualizerApp& app, Fotografo& foto, QWidget* painel) {
     recorte({"frame_LUMO"}, QStringLiteral("field_pending_queued"));
     Write_Registro_Dic& w = estado.Write_Registro_RS485[Write_LUMO_NIVEL];
     w.Na_Linha = w.Pedido.load();
-    app.Tela(EQ_LUMO).Atualiza();
+    app.tela(EQ_LUMO).Atualiza();
     recorte({"frame_LUMO"}, QStringLiteral("field_pending_on_the_line"));
     w.Na_Linha = 0;
     w.Flag = false;
     w.Desistido = w.Pedido.load();
     if (estado.ao_avisar_operador)
         estado.ao_avisar_operador("LUMO · Nível: escrita não aceita pelo equipamento, sem novas tentativas");
-    app.Tela(EQ_LUMO).Atualiza();
+    app.tela(EQ_LUMO).Atualiza();
     recorte({"frame_LUMO"}, QStringLiteral("field_given_up"));
     barra(QStringLiteral("status_bar_given_up"));
     nivel->setFocus();
     nivel->selectAll();
     nivel->setText(QStringLiteral("500"));
     QTest::keyClick(nivel, Qt::Key_Return);
-    app.Tela(EQ_LUMO).Atualiza();
+    app.tela(EQ_LUMO).Atualiza();
     recorte({"frame_LUMO"}, QStringLiteral("field_refused"));
     barra(QStringLiteral("status_bar_refused"));
     // The tooltip the field answers with, drawn as a label of the same text.
@@ -396,7 +396,7 @@ void Grava_Honestidade(VisualizerApp& app, Fotografo& foto, QWidget* painel) {
     QTest::keyClick(nivel, Qt::Key_Return);  // accepted: the refusal is over
     w.Flag = false;
     estado.qualidade.Leitura_Ruim(Read_LUMO_NIVEL, Agora_ms());
-    app.Tela(EQ_LUMO).Atualiza();
+    app.tela(EQ_LUMO).Atualiza();
     recorte({"frame_LUMO"}, QStringLiteral("field_bad_value"));
     // A fan group command queued: its button says so until the Kalder takes it.
     if (auto* grupo = painel->findChild<QPushButton*>(QStringLiteral("pushButton_Kalder_Ventilcao_Gr1"))) {
@@ -404,7 +404,7 @@ void Grava_Honestidade(VisualizerApp& app, Fotografo& foto, QWidget* painel) {
         app.Manipula_Tela_Apresentacao();
         recorte({"frame_Kalder"}, QStringLiteral("button_pending"));
         estado.Write_Registro_RS485[Write_KALDER_RESF].Flag = false;
-        app.Tela(EQ_KALDER).Atualiza();
+        app.tela(EQ_KALDER).Atualiza();
     }
     janela->resize(antes);
     janela->showMaximized();
@@ -450,9 +450,9 @@ int main(int argc, char** argv) {
     }
     auto app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), nullptr,
                                                Opcoes_Controlador{dados.path().toStdString()});
-    app->Relogio().stop();
+    app->relogio().stop();
     app->show_tela_escolha();
-    QWidget* painel = app->Janela_Principal()->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"));
+    QWidget* painel = app->janela_principal()->findChild<QWidget*>(QStringLiteral("scrollAreaWidgetContents"));
     Estado_Supervisao& estado = app->estado();
 
     // Nothing polled yet: every section marked.
@@ -469,17 +469,17 @@ int main(int argc, char** argv) {
     foto.Grava(painel, "main_panel_live");
 
     // Every device's window, in device order, then the tool and message windows.
-    for (const auto& tela : app->Telas()) {
+    for (const auto& tela : app->telas()) {
         tela->Abre();
         foto.Grava_Janela(tela->Janela(), tela->Janela()->objectName());
         tela->Janela()->close();
     }
     const std::pair<void (VisualizerApp::*)(), QMainWindow* (*)(VisualizerApp&)> ferramentas[] = {
-        {&VisualizerApp::Show_Tela_Configuracao, [](VisualizerApp& a) { return a.Comunicacao().Tela_App_Config(); }},
-        {&VisualizerApp::Show_Tela_Status, [](VisualizerApp& a) { return a.Estatistica().Tela_Status(); }},
-        {&VisualizerApp::Show_Config_Time, [](VisualizerApp& a) { return a.Tempo().Config_Time(); }},
-        {&VisualizerApp::Show_Alarmes, [](VisualizerApp& a) { return a.Tela_Alarmes().Janela(); }},
-        {&VisualizerApp::Show_Tela_Error_Comunicacao, [](VisualizerApp& a) { return a.Janela_Erro_Porta(); }},
+        {&VisualizerApp::Show_Tela_Configuracao, [](VisualizerApp& a) { return a.comunicacao().Tela_App_Config(); }},
+        {&VisualizerApp::Show_Tela_Status, [](VisualizerApp& a) { return a.estatistica().Tela_Status(); }},
+        {&VisualizerApp::Show_Config_Time, [](VisualizerApp& a) { return a.tempo().Config_Time(); }},
+        {&VisualizerApp::Show_Alarmes, [](VisualizerApp& a) { return a.tela_alarmes().janela(); }},
+        {&VisualizerApp::Show_Tela_Error_Comunicacao, [](VisualizerApp& a) { return a.janela_erro_porta(); }},
     };
     for (const auto& [abre, janela] : ferramentas) {
         ((*app).*abre)();
@@ -487,12 +487,12 @@ int main(int argc, char** argv) {
         foto.Grava_Janela(w, w->objectName());
         w->close();
     }
-    app->Janela_Erro_Ok()->show();
-    foto.Grava(app->Janela_Erro_Ok(), app->Janela_Erro_Ok()->objectName());
+    app->janela_erro_ok()->show();
+    foto.Grava(app->janela_erro_ok(), app->janela_erro_ok()->objectName());
 
     // The relay signalling dialog, as a click on the TAVIX TR1's relay 2 LED opens it.
     estado.Read_Regitro_RS485[Read_TAVIX1_ST_RELE_02].Value = Numero(0x0265);
-    Tela_Equipamento& tavix = app->Tela(EQ_TAVIX1);
+    Tela_Equipamento& tavix = app->tela(EQ_TAVIX1);
     tavix.Abre();
     if (auto* led = tavix.Janela()->findChild<QLabel*>(QStringLiteral("Imagem_TAVIX1_led_RL02"))) Clica(led);
     QWidget* sinalizacao = nullptr;
@@ -512,9 +512,9 @@ int main(int argc, char** argv) {
     Tudo_Lido(estado);
     estado.qualidade.Leitura_Falha(Read_QUELT_TAP_ATUAL);
     app->Manipula_Tela_Apresentacao();
-    app->Tela(EQ_QUELT).Abre();
+    app->tela(EQ_QUELT).Abre();
     foto.Grava(painel, "main_panel_quelt_silent");
-    foto.Grava(app->Tela(EQ_QUELT).Janela(), "quelt_silent");
+    foto.Grava(app->tela(EQ_QUELT).Janela(), "quelt_silent");
     // The corner of the panel with the Quelt silent, the Wexa switched off and the Fiora live.
     QRect canto;
     for (const char* secao : {"frame_FIORA", "frame_QUELT", "frame_WEXA"})

@@ -191,7 +191,7 @@ TEST_F(PublicadorMqtt, ProgramEndSendsWhatIsPendingThenOfflineAndDisconnectsClea
     ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
     auto pub = Inicia(config_de(broker), ajustes(console));
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
     Le(TEMP, 1300, Agora_ms());
     ASSERT_TRUE(Espera_Ate([&] { return tem(sub, TEMP, 1300, "good"); }));
     Fim_Scan();
@@ -214,7 +214,7 @@ TEST_F(PublicadorMqtt, ProgramEndMarksEveryValueStaleEvenWithTheConnectionBehind
     auto a = ajustes(console);
     a.atraso_maximo = 8;  // a few messages not yet written hold the others back
     auto pub = Inicia(config_de(broker), a);
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
     const std::int64_t t = Agora_ms();
     for (int n = 0; n < TOTAL_SCAN_EQUIPAMENTO; ++n) Le(n, 100 + n, t);
     auto todos = [&](const char* q) {
@@ -237,7 +237,7 @@ TEST_F(PublicadorMqtt, ValuesOfADeviceSwitchedOffGoStaleAndGoodAgainOnceItIsRead
     ASSERT_TRUE(Espera_Ate([&] { return sub.inscrito(); }));
     Console_Gravada console;
     auto pub = Inicia(config_de(broker), ajustes(console));
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
     So_Habilita(estado, {EQ_SOREL, EQ_LUMO});
     Le(TEMP, 1253, Agora_ms());
     Le(NIVEL, 1753, Agora_ms());
@@ -267,7 +267,7 @@ TEST_F(PublicadorMqtt, BrokerAbsentAtStartIsReportedOnceAndJoinedWhenItComes) {
     Le(TEMP, 1400, Agora_ms());  // kept while the broker is away
     std::this_thread::sleep_for(milliseconds(1500));  // a few more attempts: still one line
     EXPECT_EQ(console.linhas(), std::vector<std::string>{"MQTT: cannot connect to " + url + ": Connection refused; retrying"});
-    EXPECT_FALSE(pub->Conectado());
+    EXPECT_FALSE(pub->conectado());
 
     Broker broker(false, porta);
     ASSERT_TRUE(broker.ok()) << broker.erro();
@@ -282,7 +282,7 @@ TEST_F(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublish
     ASSERT_TRUE(broker.ok()) << broker.erro();
     Console_Gravada console;
     auto pub = Inicia(config_de(broker), ajustes(console));
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
     Le(TEMP, 1253, Agora_ms());
     Le(NIVEL, 1753, Agora_ms());
     {
@@ -291,11 +291,11 @@ TEST_F(PublicadorMqtt, BrokerRestartGivesOneLineEachWayAndTheWholeStateIsPublish
     }
 
     broker.para();  // this broker keeps nothing: whatever it holds after the restart was sent again
-    ASSERT_TRUE(Espera_Ate([&] { return !pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return !pub->conectado(); }));
     Le(TEMP, 1260, Agora_ms());  // read during the outage
     std::this_thread::sleep_for(milliseconds(1200));  // failed attempts meanwhile: no more lines
     ASSERT_TRUE(broker.inicia());
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
     Assinante sub(broker, false, "norvex/st/#");
     ASSERT_TRUE(Espera_Ate([&] {
         return tem(sub, TEMP, 1260, "good") && tem(sub, NIVEL, 1753, "good") && sub.ultima(STATUS) == std::string("online");
@@ -326,7 +326,7 @@ TEST_F(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) 
         ASSERT_TRUE(Espera_Ate([&] { return console.linhas().size() == 1; }, 15000));
         EXPECT_EQ(console.linhas()[0], "MQTT: cannot connect to mqtt://127.0.0.1:" + std::to_string(mudo.Porta()) +
                                            ": no answer from the broker for 5 s; retrying");
-        EXPECT_FALSE(pub->Conectado());
+        EXPECT_FALSE(pub->conectado());
     }
 
     // A broker that stops answering while connected.
@@ -336,9 +336,9 @@ TEST_F(PublicadorMqtt, SilentPeerOrBrokerIsLeftAfterTheKeepaliveAndJoinedAgain) 
     auto a2 = ajustes(console2);
     a2.keepalive_s = 5;
     auto pub = Inicia(config_de(broker), a2);
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
     broker.congela();
-    ASSERT_TRUE(Espera_Ate([&] { return !pub->Conectado(); }, 15000));
+    ASSERT_TRUE(Espera_Ate([&] { return !pub->conectado(); }, 15000));
     const std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.porta());
     ASSERT_EQ(console2.linhas().size(), 2u) << console2.texto();
     EXPECT_EQ(console2.linhas()[1], "MQTT: disconnected from " + url + " (no answer from the broker for 5 s); reconnecting");
@@ -356,7 +356,7 @@ TEST_F(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhe
     a.capacidade_fila = 1000;
     a.atraso_maximo = 64;
     auto pub = Inicia(config_de(broker), a);
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
 
     broker.congela();  // it reads nothing more: the connection's buffers fill, then the queue
     const long total = 300000;
@@ -370,8 +370,8 @@ TEST_F(PublicadorMqtt, FrozenBrokerNeverHoldsTheReadsAndTheNewestValuesArriveWhe
     ASSERT_TRUE(Espera_Ate([&] { return pub->Descartadas() > 0; }, 10000));
     // Said while the broker still stands still.
     ASSERT_TRUE(Espera_Ate([&] { return console.conta("MQTT: publishing fell behind: ") > 0; }, 10000)) << console.texto();
-    EXPECT_LE(pub->Maior_Atraso(), a.atraso_maximo + 1);  // the library's backlog stays bounded
-    EXPECT_TRUE(pub->Conectado());
+    EXPECT_LE(pub->maior_atraso(), a.atraso_maximo + 1);  // the library's backlog stays bounded
+    EXPECT_TRUE(pub->conectado());
 
     Assinante sub(broker, false, "norvex/st/#");  // connects once the broker thaws
     broker.descongela();
@@ -428,7 +428,7 @@ TEST_F(PublicadorMqtt, TlsBrokerWithPasswordFileAcceptsTheRightLoginOnlyAndNothi
             EXPECT_EQ(le_valor(*sub.ultima(t)).bruto, 1111 + estacao);
         } else {
             std::this_thread::sleep_for(milliseconds(1500));  // more attempts, no more lines
-            EXPECT_FALSE(pub->Conectado());
+            EXPECT_FALSE(pub->conectado());
             EXPECT_FALSE(sub.ultima(t).has_value());
         }
         const auto linhas = console.linhas();
@@ -460,10 +460,10 @@ TEST_F(PublicadorMqtt, ClientCertificateAndKeyAreShownToABrokerThatAsksForThem) 
         const std::string url = "mqtts://127.0.0.1:" + std::to_string(broker.porta());
         if (com_certificado) {
             EXPECT_EQ(console.linhas()[0], "MQTT: connected to " + url + ", publishing under norvex/st/");
-            EXPECT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));  // the line comes before the state
+            EXPECT_TRUE(Espera_Ate([&] { return pub->conectado(); }));  // the line comes before the state
         } else {
             EXPECT_EQ(console.linhas()[0].rfind("MQTT: cannot connect to " + url + ": ", 0), 0u) << console.linhas()[0];
-            EXPECT_FALSE(pub->Conectado());
+            EXPECT_FALSE(pub->conectado());
         }
     }
 }
@@ -522,7 +522,7 @@ class PublicacaoDoScan : public ::testing::Test {
     }
     void Pause() {
         estado.Set_Scan_Equipamento = false;
-        ASSERT_TRUE(scan_test::Ate([&] { return motor->Tarefas_Scan() == 0 && tela.fins > 0; }));
+        ASSERT_TRUE(scan_test::Ate([&] { return motor->tarefas_scan() == 0 && tela.fins > 0; }));
     }
     // Every slot's retained message agrees with `esperado` (raw value) and `qualidade`.
     bool todos(const Assinante& sub, const std::string& estacao, const std::vector<long>& esperado,
@@ -563,7 +563,7 @@ TEST_F(PublicacaoDoScan, WholeGatewayCycleReachesTheSubscriberInEngineeringUnits
     Config_Mqtt c = config_de(broker);
     c.estacao = "gw";
     auto pub = Publicador_Mqtt::Inicia(c, estado.amostras, estado.catalogo(), ajustes(console));
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
 
     const std::int64_t inicio = Agora_ms();
     Play(sim.porta_tcp(), 0.05);
@@ -630,7 +630,7 @@ TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
     Config_Mqtt c = config_de(broker);
     c.estacao = "gw";
     auto pub = Publicador_Mqtt::Inicia(c, estado.amostras, estado.catalogo(), ajustes(console));
-    ASSERT_TRUE(Espera_Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(Espera_Ate([&] { return pub->conectado(); }));
     // The test's own view of the reads: when each one was made and its verdict.
     auto leituras = std::make_shared<Fila_Amostras>(1000000);
     estado.amostras.Assina(leituras);
@@ -661,7 +661,7 @@ TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
     const long erros_antes = erros_de_leitura(estado);
 
     broker.para();
-    ASSERT_TRUE(scan_test::Ate([&] { return !pub->Conectado(); }));
+    ASSERT_TRUE(scan_test::Ate([&] { return !pub->conectado(); }));
     const auto durante = janela(2000);
     EXPECT_EQ(durante.second, 0);
     EXPECT_EQ(erros_de_leitura(estado), erros_antes);
@@ -670,7 +670,7 @@ TEST_F(PublicacaoDoScan, BrokerOutageCostsNoReadAndPublishingResumes) {
     EXPECT_GT(durante.first, 0.5 * antes.first) << "before " << antes.first << "/s, during " << durante.first << "/s";
 
     ASSERT_TRUE(broker.inicia());
-    ASSERT_TRUE(scan_test::Ate([&] { return pub->Conectado(); }));
+    ASSERT_TRUE(scan_test::Ate([&] { return pub->conectado(); }));
     Assinante sub(broker, false, "norvex/gw/#");
     ASSERT_TRUE(scan_test::Ate([&] { return todos(sub, "gw", esperado, "good") && sub.ultima("norvex/gw/status") == std::string("online"); }))
         << console.texto();

@@ -33,7 +33,7 @@ bool Marcado(QWidget* secao) {
     QWidget* pai = secao->parentWidget();
     auto* marca = pai->findChild<Folha_Marca*>(QStringLiteral("semComunicacao_") + secao->objectName(),
                                                Qt::FindDirectChildrenOnly);
-    return marca != nullptr && marca->isVisibleTo(pai) && marca->Ativa();
+    return marca != nullptr && marca->isVisibleTo(pai) && marca->ativa();
 }
 
 std::string Le(const QString& caminho) {
@@ -57,7 +57,7 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
         // The windows are built (their pictures read from the source folder): the scan task's
         // logs go to the test's own folder.
         QDir::setCurrent(pasta_.path());
-        Supervisorio_Modbus& link = app->Link();
+        Supervisorio_Modbus& link = app->link();
         if (GetParam()) {
             link.Set_SerialEnable(true);
             link.Set_SerialPort(sim_->pty());
@@ -71,7 +71,7 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
     void TearDown() override {
         if (app) {
             estado().Set_Scan_Equipamento = false;
-            EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return app->tarefas_scan() == 0; }, 20000));
         }
         Controlador_Teste_P<bool>::TearDown();
         QDir::setCurrent(QDir::tempPath());
@@ -97,11 +97,11 @@ class Cenario_No_Programa : public Controlador_Teste_P<bool> {  // true: serial 
     void Proxima_Fase() { Comanda({"ritmo 10000"}); }
     void Inicia(std::initializer_list<int> equipamentos) {
         So_Habilita(estado(), equipamentos);
-        app->Relogio().start();  // refresh ticks: the panel's values and marks follow the reads
+        app->relogio().start();  // refresh ticks: the panel's values and marks follow the reads
         app->Set_Scan_Play();
     }
     const Situacao_Alarme* Situacao(const std::string& id) {
-        situacoes_ = app->Alarmes().Situacoes();
+        situacoes_ = app->alarmes().Situacoes();
         for (const Situacao_Alarme& s : situacoes_)
             if (s.id == id) return &s;
         return nullptr;
@@ -233,7 +233,7 @@ TEST_P(Cenario_No_Programa, AvalancheDeAlarmesRaisesDozensAndAllReturn) {
     auto ativos = [&] {
         app->Manipula_Tela_Apresentacao();
         int n = 0;
-        for (const Situacao_Alarme& s : app->Alarmes().Situacoes()) n += s.ativo ? 1 : 0;
+        for (const Situacao_Alarme& s : app->alarmes().Situacoes()) n += s.ativo ? 1 : 0;
         return n;
     };
     ASSERT_TRUE(Espera([&] { return ativos() >= 20; })) << ativos();

@@ -73,7 +73,7 @@ int Enche(const char* pasta, std::int64_t t0) {
     std::thread relator([&] {
         std::uint64_t dito = 0;
         for (;;) {
-            const std::uint64_t g = banco.Eventos_Gravados();
+            const std::uint64_t g = banco.eventos_gravados();
             if (g != dito) {
                 Linha("E " + std::to_string(g));
                 dito = g;

@@ -39,7 +39,7 @@ TEST_F(Diario, KeepsEveryFieldNewestFirstAcrossARestart) {
         EXPECT_EQ(banco.Acrescenta_Evento(b), 2u);
         EXPECT_EQ(banco.Acrescenta_Evento(c), 3u);
         ASSERT_TRUE(banco.Espera_Evento(3, 5000));
-        EXPECT_EQ(banco.Eventos_Gravados(), 3u);
+        EXPECT_EQ(banco.eventos_gravados(), 3u);
         const auto r = banco.Consulta_Eventos(Todos());
         ASSERT_TRUE(r.erro.empty()) << r.erro;
         EXPECT_EQ(Textos(r.eventos), (std::vector<std::string>{b.texto, c.texto, a.texto}));

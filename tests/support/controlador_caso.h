@@ -17,11 +17,11 @@ class Controlador_No_Caso : public Controlador_Teste_P<bool> {
         escala_esperas = 0.01;
         Controlador_Teste_P<bool>::SetUp();
         So_Habilita(estado(), {EQ_QUELT, EQ_LUMO});
-        caso_.Liga_Link(app->Link(), GetParam());
+        caso_.Liga_Link(app->link(), GetParam());
     }
     void TearDown() override {
         estado().Set_Scan_Equipamento = false;
-        EXPECT_TRUE(QTest::qWaitFor([this] { return app->Tarefas_Scan() == 0; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return app->tarefas_scan() == 0; }, 20000));
         Controlador_Teste_P<bool>::TearDown();
     }
 

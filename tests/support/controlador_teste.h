@@ -22,9 +22,9 @@ class Controlador_Base : public Base {
     void SetUp() override {
         app = std::make_unique<VisualizerApp>(Registro_Do_Caso(), std::make_unique<Esperas_Escaladas>(escala_esperas),
                                               opcoes);
-        app->Relogio().stop();
+        app->relogio().stop();
         app->show_tela_escolha();
-        painel = app->Janela_Principal();
+        painel = app->janela_principal();
     }
     void TearDown() override { app.reset(); }
 
@@ -36,9 +36,9 @@ class Controlador_Base : public Base {
     template <typename W>
     W* do_painel(const char* nome) { return Widget<W>(painel, nome); }
     template <typename W>
-    W* da_janela(int eq, const char* nome) { return Widget<W>(app->Tela(eq).Janela(), nome); }
+    W* da_janela(int eq, const char* nome) { return Widget<W>(app->tela(eq).Janela(), nome); }
     // Runs device eq's refresh routine, as the 10 ms tick does when its flag is raised.
-    void atualiza(int eq) { app->Tela(eq).Atualiza(); }
+    void atualiza(int eq) { app->tela(eq).Atualiza(); }
 
     double escala_esperas = 1.0;
     Opcoes_Controlador opcoes;  // no data folder: the store stays off unless a test gives one

@@ -37,7 +37,7 @@ void Clica_Grupo(QGroupBox* box) {
 // Each test has its own controller, and with it its own link adapter at its start-up settings.
 class ConfigPortTest : public ToolWindowTest {
   protected:
-    QMainWindow* janela() { return app->Comunicacao().Tela_App_Config(); }
+    QMainWindow* janela() { return app->comunicacao().Tela_App_Config(); }
     // A field of the form shown now (each opening makes a fresh form; the previous one's widgets
     // go at the next deferred deletion, so that comes first).
     template <typename W>
@@ -48,7 +48,7 @@ class ConfigPortTest : public ToolWindowTest {
     QComboBox* combo(const char* nome) { return campo<QComboBox>(nome); }
     QLineEdit* texto(const char* nome) { return campo<QLineEdit>(nome); }
     QGroupBox* grupo(const char* nome) { return campo<QGroupBox>(nome); }
-    Supervisorio_Modbus& link() { return app->Link(); }
+    Supervisorio_Modbus& link() { return app->link(); }
 };
 
 TEST_F(ConfigPortTest, OpeningShowsTheAdapterDefaults) {
@@ -139,7 +139,7 @@ TEST_F(ConfigPortTest, ExitWritesEveryFieldBack) {
     EXPECT_EQ(link().Get_TCP_IP(), "127.0.0.1");
     EXPECT_EQ(link().Get_PORT_TCP_IP(), 1502);
     EXPECT_EQ(link().Get_SerialPort(), Porta_Serial_Padrao());
-    EXPECT_FALSE(app->Janela_Erro_Porta()->isVisible());
+    EXPECT_FALSE(app->janela_erro_porta()->isVisible());
 
     // The next opening shows them, data bits 7 first.
     app->Show_Tela_Configuracao();
@@ -197,19 +197,19 @@ TEST_F(ConfigPortTest, ExitShowsTheErrorWindowWhenTheLinkReportsAnError) {
     ASSERT_EQ(link().Error_serial(), 1);
     app->Show_Tela_Configuracao();
     QTest::mouseClick(campo<QPushButton>("pushButtonExit"), Qt::LeftButton);
-    EXPECT_TRUE(app->Janela_Erro_Porta()->isVisible());
+    EXPECT_TRUE(app->janela_erro_porta()->isVisible());
     EXPECT_FALSE(janela()->isVisible());
 
     // Opening the settings again closes the error window.
     app->Show_Tela_Configuracao();
-    EXPECT_FALSE(app->Janela_Erro_Porta()->isVisible());
+    EXPECT_FALSE(app->janela_erro_porta()->isVisible());
 }
 
 // Without a port error Exit shows nothing; other line settings clear the error.
 TEST_F(ConfigPortTest, ExitWithoutAPortErrorShowsNothingAndNewLineSettingsClearTheError) {
     app->Show_Tela_Configuracao();
     QTest::mouseClick(campo<QPushButton>("pushButtonExit"), Qt::LeftButton);
-    EXPECT_FALSE(app->Janela_Erro_Porta()->isVisible());
+    EXPECT_FALSE(app->janela_erro_porta()->isVisible());
 
     link().Set_SerialPort("/dev/norvex-sem-porta");
     ASSERT_FALSE(link().conect_Serial());
@@ -218,7 +218,7 @@ TEST_F(ConfigPortTest, ExitWithoutAPortErrorShowsNothingAndNewLineSettingsClearT
     QTest::mouseClick(campo<QPushButton>("pushButtonExit"), Qt::LeftButton);
     EXPECT_EQ(link().Conf_Port_Comm.BaudRate, 9600);
     EXPECT_EQ(link().Error_serial(), 0);
-    EXPECT_FALSE(app->Janela_Erro_Porta()->isVisible());
+    EXPECT_FALSE(app->janela_erro_porta()->isVisible());
 }
 
 }  // namespace

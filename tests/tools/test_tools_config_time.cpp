@@ -41,7 +41,7 @@ const int EQ_DA_LINHA[11] = {EQ_KALDER, EQ_TAVIX1, EQ_TAVIX2, EQ_SOREL, EQ_LUMO,
 
 class PollDelayTest : public ToolWindowTest {
   protected:
-    QMainWindow* janela() { return app->Tempo().Config_Time(); }
+    QMainWindow* janela() { return app->tempo().Config_Time(); }
     QTableWidget* tabela() { return Widget<QTableWidget>(janela(), "Tabela_Time"); }
     bool Delays(int eq, double segundos) {
         const Descricao_Equipamento& d = estado().catalogo().Equipamento(eq);

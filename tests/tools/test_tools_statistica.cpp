@@ -34,7 +34,7 @@ const std::vector<Dispositivo> DISPOSITIVOS = {
 
 class StatisticsTest : public ToolWindowTest {
   protected:
-    QMainWindow* janela() { return app->Estatistica().Tela_Status(); }
+    QMainWindow* janela() { return app->estatistica().Tela_Status(); }
     QTreeWidget* tabela() { return Widget<QTreeWidget>(janela(), "Tabela_RX_TX"); }
     QTreeWidgetItem* linha(int l) { return tabela()->topLevelItem(l); }
     QAction* acao(const char* nome) { return Widget<QAction>(janela(), nome); }
@@ -320,7 +320,7 @@ TEST_F(StatisticsTest, CheckBoxSwitchesTheReadSlotsOfItsDeviceOnly) {
     console.limpa();
     Define_Contadores(EQ_KALDER, 3, 3, 0);
     Atualiza(EQ_KALDER);
-    app->Estatistica().Atualiza_Tele_Status();
+    app->estatistica().Atualiza_Tele_Status();
     EXPECT_TRUE(Leituras_Habilitadas(EQ_KALDER, false));
     EXPECT_EQ(console.texto(), "");
 }
@@ -399,8 +399,8 @@ TEST_F(StatisticsTest, ResetByDeviceNumberReachesThatRowOnly) {
     for (const Dispositivo& d : DISPOSITIVOS) {
         SCOPED_TRACE(d.eq);
         for (const Dispositivo& o : DISPOSITIVOS) Define_Contadores(o.eq, 5, 4, 1);
-        app->Estatistica().Atualiza_Tele_Status();
-        app->Estatistica().Reset_Statisca(d.eq);
+        app->estatistica().Atualiza_Tele_Status();
+        app->estatistica().Reset_Statisca(d.eq);
         for (const Dispositivo& o : DISPOSITIVOS) {
             EXPECT_EQ(estado().Contadores_Equipamento[o.eq].TX.load(), o.eq == d.eq ? 0 : 5) << o.eq;
             EXPECT_EQ(estado().Contadores_Equipamento[o.eq].RX.load(), o.eq == d.eq ? 0 : 4) << o.eq;

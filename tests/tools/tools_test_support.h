@@ -59,13 +59,13 @@ inline Descricao_Equipamento Depois_Do_Caso(const Catalogo& caso) {
     d.numero = caso.Total_Equipamentos() + 1;
     d.posicao_barra = d.numero;
     int endereco = 0, linha = -1;
-    for (const Descricao_Equipamento* e : caso.Equipamentos()) {
+    for (const Descricao_Equipamento* e : caso.equipamentos()) {
         endereco = std::max(endereco, e->endereco);
         linha = std::max(linha, e->linha_estatistica);
     }
     d.endereco = endereco + 1;
     d.linha_estatistica = linha + 1;
-    d.primeiro_slot = caso.Total_Slots();
+    d.primeiro_slot = caso.total_slots();
     return d;
 }
 }  // namespace tools_teste

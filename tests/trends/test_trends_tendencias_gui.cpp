@@ -94,10 +94,10 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
 
     // The history records from the first Play, with the window never opened.
     Widget<QAction>(painel, "action_Play")->trigger();
-    Historico& historia = app->graficos().Historia();
+    Historico& historia = app->graficos().historia();
     ASSERT_TRUE(QTest::qWaitFor([&] { return historia.Ultimo(NIVEL) && historia.Ultimo(TAP); }, 20000));
     const std::int64_t primeira = historia.Inicio();
-    EXPECT_EQ(app->graficos().Janela(), nullptr);
+    EXPECT_EQ(app->graficos().janela(), nullptr);
 
     // Arquivo → Tendências, after the entries that were there before it (Fechar, Status).
     QMenu* arquivo = Widget<QMenu>(painel, "menuFile");
@@ -108,7 +108,7 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     EXPECT_EQ(entradas[1], Widget<QAction>(painel, "action_Status"));
     EXPECT_EQ(entradas[2]->text().remove(QLatin1Char('&')), QString::fromUtf8("Tendências"));
     entradas[2]->trigger();
-    Janela_Tendencias* janela = app->graficos().Janela();
+    Janela_Tendencias* janela = app->graficos().janela();
     ASSERT_NE(janela, nullptr);
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(janela->windowTitle(), QString::fromUtf8("Tendências"));
@@ -227,8 +227,8 @@ TEST_P(TendenciasGui, PlotsPickedValuesLiveWithGapsAndExportsThem) {
     const QImage imagem(png);
     ASSERT_FALSE(imagem.isNull());
     // The plot as on screen, with its title above it.
-    EXPECT_EQ(imagem.width(), janela->Grafico()->width());
-    EXPECT_GT(imagem.height(), janela->Grafico()->height());
+    EXPECT_EQ(imagem.width(), janela->grafico()->width());
+    EXPECT_GT(imagem.height(), janela->grafico()->height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, TendenciasGui, ::testing::Values(true, false),
@@ -293,10 +293,10 @@ TEST_F(JanelaSintetica, SpansPauseZoomAndDrag) {
     janela_->Define_Periodo(Janela_Tendencias::Cinco_Minutos);
     const auto curva = Le_Curva(janela_->Curva(NIVEL));
     EXPECT_GE(curva.t.size(), 250u);
-    EXPECT_LE(curva.t.size(), 4u * static_cast<std::size_t>(janela_->Grafico()->width()) + 8u);
+    EXPECT_LE(curva.t.size(), 4u * static_cast<std::size_t>(janela_->grafico()->width()) + 8u);
 
     // The wheel zooms in around the mouse and holds the live scroll.
-    QCustomPlot* g = janela_->Grafico();
+    QCustomPlot* g = janela_->grafico();
     const auto antes = janela_->Intervalo();
     const QPoint meio = g->axisRect()->center();
     QWheelEvent roda(meio, g->mapToGlobal(meio), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -335,7 +335,7 @@ TEST_F(JanelaSintetica, SpansPauseZoomAndDrag) {
 
 // Turning the wheel on and on: the span stops at the axis' limits and the curves still draw.
 TEST_F(JanelaSintetica, WheelZoomStopsAtTheLimitsOfTheTimeAxis) {
-    QCustomPlot* g = janela_->Grafico();
+    QCustomPlot* g = janela_->grafico();
     const QPoint meio = g->axisRect()->center();
     auto roda = [&](int passos, int delta) {
         for (int i = 0; i < passos; ++i) {
@@ -367,7 +367,7 @@ TEST_F(JanelaSintetica, CursorLegendAndGap) {
     EXPECT_TRUE(janela_->Texto_Cursor().contains(Texto_Do_Slot(NIVEL, double(nivel)) + " %"))
         << janela_->Texto_Cursor().toStdString();
     EXPECT_TRUE(janela_->Texto_Cursor().contains(Texto_Do_Slot(TAP, double(tap))));
-    QCustomPlot* g = janela_->Grafico();
+    QCustomPlot* g = janela_->grafico();
     const QPoint ponto(static_cast<int>(g->xAxis->coordToPixel(static_cast<double>(agora_ - 60'000) / 1000.0)),
                        g->axisRect()->center().y());
     QTest::mouseMove(g, ponto);
@@ -439,7 +439,7 @@ TEST_F(JanelaSintetica, EmptyPlotSaysWhatToDoAtFullSize) {
     janela_->Seleciona(NIVEL, false);
     janela_->Seleciona(TAP, false);
     QApplication::processEvents();
-    QCustomPlot* g = janela_->Grafico();
+    QCustomPlot* g = janela_->grafico();
     g->replot();
     QCPItemText* aviso = nullptr;
     for (int i = 0; i < g->itemCount(); ++i)
@@ -492,7 +492,7 @@ TEST_F(JanelaSintetica, TreeNamesShowWholeWithTheDetailWindowsUnits) {
 TEST_F(JanelaSintetica, PngCarriesATitleAndNoCursorLine) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    QCustomPlot* g = janela_->Grafico();
+    QCustomPlot* g = janela_->grafico();
     janela_->Pausa(true);
     const auto [t0, t1] = janela_->Intervalo();
     const std::int64_t t = (t0 + t1) / 2;

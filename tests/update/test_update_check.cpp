@@ -1016,7 +1016,7 @@ TEST(UpdatePromptWx, NoDisplayCountsAsNo) {
     {
         Prompt_Processo_Separado prompt({"Quiral_Serial_TCP"});
         EXPECT_FALSE(prompt.Ask(oferta));
-        EXPECT_FALSE(prompt.Question_Shown());
+        EXPECT_FALSE(prompt.question_shown());
         // The update log says nobody was asked, not that somebody said no.
         EXPECT_EQ(prompt.Sem_Pergunta(), "a pergunta nao pode ser mostrada");
         EXPECT_TRUE(prompt.Download_Progress("1.0.3", 10, 20));  // nobody there to cancel

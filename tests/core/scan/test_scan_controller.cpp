@@ -50,14 +50,14 @@ class ScanControllerTest : public Controlador_Teste {
     QAction* acao(const char* nome) { return do_painel<QAction>(nome); }
     QLineEdit* status() { return do_painel<QLineEdit>("lineEdit_Status_Super"); }
     template <typename W>
-    W* da_pergunta(const char* nome) { return Widget<W>(app->Janela_Erro_Porta(), nome); }
+    W* da_pergunta(const char* nome) { return Widget<W>(app->janela_erro_porta(), nome); }
     template <typename W>
-    W* da_mensagem(const char* nome) { return Widget<W>(app->Janela_Erro_Ok(), nome); }
+    W* da_mensagem(const char* nome) { return Widget<W>(app->janela_erro_ok(), nome); }
 
     // The task has ended and the stop routine has run.
     bool Fim_Da_Tarefa() {
         return Ate([&] {
-            return app->Tarefas_Scan() == 0 && acao("action_Play")->isEnabled() && !acao("action_Stop")->isEnabled();
+            return app->tarefas_scan() == 0 && acao("action_Play")->isEnabled() && !acao("action_Stop")->isEnabled();
         });
     }
 
@@ -77,8 +77,8 @@ class ScanParadaTest : public ScanControllerTest, public ::testing::WithParamInt
 TEST_P(ScanParadaTest, PlayShowsOnLineAndTheEndOfTheTaskRestoresTheStateOfStop) {
     Simulador sim({"--set", "9:7=1017"});
     ASSERT_TRUE(sim.ok()) << sim.erro();
-    app->Link().Set_SerialPort(sim.pty());
-    app->Link().Set_TimeOut(0.3);
+    app->link().Set_SerialPort(sim.pty());
+    app->link().Set_TimeOut(0.3);
     So_Habilita(estado(), {EQ_QUELT});
     Console_Capturada saida;
     acao("action_Play")->trigger();
@@ -110,53 +110,53 @@ INSTANTIATE_TEST_SUITE_P(Acoes, ScanParadaTest,
                          [](const ::testing::TestParamInfo<Caso_Parada>& i) { return std::string(i.param.nome); });
 
 TEST_F(ScanControllerTest, PortThatCannotBeOpenedShowsTheQuestionAndNoClosesIt) {
-    app->Link().Set_SerialPort("/dev/norvex-no-such-port");
+    app->link().Set_SerialPort("/dev/norvex-no-such-port");
     Console_Capturada saida;
     acao("action_Play")->trigger();
     ASSERT_TRUE(Fim_Da_Tarefa());
-    ASSERT_TRUE(Ate([&] { return app->Janela_Erro_Porta()->isVisible(); }));
+    ASSERT_TRUE(Ate([&] { return app->janela_erro_porta()->isVisible(); }));
     const auto console = saida.linhas();
     ASSERT_EQ(console.size(), 2u);
     EXPECT_EQ(console[1], "Pause!");
     QTest::mouseClick(da_pergunta<QPushButton>("pushButton_Error_No"), Qt::LeftButton);
-    EXPECT_FALSE(app->Janela_Erro_Porta()->isVisible());
+    EXPECT_FALSE(app->janela_erro_porta()->isVisible());
 }
 
 TEST_F(ScanControllerTest, UnreachableGatewayGoesOffLineAndFecharThenShowsTheMessage) {
     const int porta = porta_fechada();
-    app->Link().Set_SerialEnable(false);
-    app->Link().Set_TCP_IP("127.0.0.1");
-    app->Link().Set_PORT_TCP_IP(porta);
+    app->link().Set_SerialEnable(false);
+    app->link().Set_TCP_IP("127.0.0.1");
+    app->link().Set_PORT_TCP_IP(porta);
     Console_Capturada saida;
     acao("action_Play")->trigger();
     ASSERT_TRUE(Fim_Da_Tarefa());
     EXPECT_EQ(status()->text(), "Off Line");
     EXPECT_EQ(da_mensagem<QLabel>("label_Msg")->text(),
               QString::fromUtf8(" Erro de Comunicação \n Address: 127.0.0.1 \n Porta: %1 ").arg(porta));
-    EXPECT_EQ(app->Link().viewError(), 1);
-    EXPECT_FALSE(app->Janela_Erro_Ok()->isVisible());  // no window opens on its own
+    EXPECT_EQ(app->link().viewError(), 1);
+    EXPECT_FALSE(app->janela_erro_ok()->isVisible());  // no window opens on its own
 
     acao("actionExit")->trigger();  // "Fechar"
-    EXPECT_TRUE(app->Janela_Erro_Ok()->isVisible());
-    EXPECT_EQ(app->Link().viewError(), 0);
+    EXPECT_TRUE(app->janela_erro_ok()->isVisible());
+    EXPECT_EQ(app->link().viewError(), 0);
     acao("actionExit")->trigger();  // nothing new to say
     const auto console = saida.linhas();
     ASSERT_EQ(console.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(console.begin() + 1, console.end()),
               (std::vector<std::string>{"Pause!", "Pause Error!"}));
 
-    app->Janela_Erro_Ok()->grab().save(pasta->caminho("msg.png"));
+    app->janela_erro_ok()->grab().save(pasta->caminho("msg.png"));
     QFile::remove(QDir::temp().filePath("norvex_msg_erro_ok.png"));
     QFile::copy(pasta->caminho("msg.png"), QDir::temp().filePath("norvex_msg_erro_ok.png"));
     QTest::mouseClick(da_mensagem<QPushButton>("pushButton_ok"), Qt::LeftButton);
-    EXPECT_FALSE(app->Janela_Erro_Ok()->isVisible());
+    EXPECT_FALSE(app->janela_erro_ok()->isVisible());
     EXPECT_TRUE(painel->isVisible());
 }
 
 // ---- Message windows ------------------------------------------------------------------
 
 TEST_F(ScanControllerTest, MessageWindowsHaveTheirFormsAndFecharWithoutAFailureDoesNothing) {
-    QMainWindow* ok = app->Janela_Erro_Ok();
+    QMainWindow* ok = app->janela_erro_ok();
     EXPECT_EQ(ok->objectName(), "Mesg_erro_ok");
     EXPECT_EQ(ok->windowTitle(), "Error");
     EXPECT_EQ(ok->minimumSize(), QSize(290, 140));
@@ -164,7 +164,7 @@ TEST_F(ScanControllerTest, MessageWindowsHaveTheirFormsAndFecharWithoutAFailureD
     EXPECT_EQ(da_mensagem<QPushButton>("pushButton_ok")->text(), "Ok");
     EXPECT_FALSE(da_mensagem<QLabel>("label")->pixmap(Qt::ReturnByValue).isNull());  // the picture is found
 
-    QMainWindow* q = app->Janela_Erro_Porta();
+    QMainWindow* q = app->janela_erro_porta();
     EXPECT_EQ(q->objectName(), "Messagem_error");
     EXPECT_EQ(q->windowTitle(), "Error!!");
     EXPECT_EQ(q->size(), QSize(282, 138));

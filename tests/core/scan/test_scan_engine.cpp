@@ -262,7 +262,7 @@ class EngineTest : public ::testing::Test {
     }
     // Every task has ended and the GUI has been told.
     bool Fim_Da_Tarefa() {
-        return Ate([&] { return motor->Tarefas_Scan() == 0 && tela.vezes("fim") > 0; });
+        return Ate([&] { return motor->tarefas_scan() == 0 && tela.vezes("fim") > 0; });
     }
 
     std::unique_ptr<Estado_Supervisao> estado = std::make_unique<Estado_Supervisao>(Catalogo_Do_Caso());
@@ -533,10 +533,10 @@ TEST_F(EngineTest, PlayWhileTheTaskIsEndingNeverRunsTwoLoops) {
     ASSERT_TRUE(Ate([&] { return contador(EQ_QUELT).RX.load() >= 1; }));
     Pause();
     Play();  // the first task is still in its slot
-    EXPECT_EQ(motor->Tarefas_Scan(), 1);
+    EXPECT_EQ(motor->tarefas_scan(), 1);
     const long rx = contador(EQ_QUELT).RX.load();
     ASSERT_TRUE(Ate([&] { return contador(EQ_QUELT).RX.load() >= rx + 4; }));
-    EXPECT_EQ(motor->Tarefas_Scan(), 1);
+    EXPECT_EQ(motor->tarefas_scan(), 1);
     EXPECT_EQ(tela.vezes("fim"), 0);  // the first task's end started the second, silently
     Pause();
     ASSERT_TRUE(Fim_Da_Tarefa());
@@ -559,8 +559,8 @@ TEST_F(EngineTest, QuitWhilePollingCutsTheWaitsShortAndNothingMoreGoesOut) {
     QMetaObject::invokeMethod(qApp, "aboutToQuit");
     EXPECT_FALSE(Set_Scan_Equipamento.load());
     EXPECT_TRUE(esperas->Interrompidas());
-    EXPECT_TRUE(link().Esperas_Link().Interrompidas());  // the adapter waits with it
-    EXPECT_TRUE(Ate([&] { return motor->Tarefas_Scan() == 0; }, 60000));
+    EXPECT_TRUE(link().esperas_link().Interrompidas());  // the adapter waits with it
+    EXPECT_TRUE(Ate([&] { return motor->tarefas_scan() == 0; }, 60000));
     // It was waiting before its read: the read never goes out.
     EXPECT_EQ(contador(EQ_QUELT).RX.load() + contador(EQ_QUELT).Error.load(), 0);
     EXPECT_TRUE(sim.pedidos("rtu", DEFAULT_ADDRESS_QUELT, 3).empty());
