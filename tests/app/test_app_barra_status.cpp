@@ -20,13 +20,6 @@ namespace {
 
 class BarraStatusTest : public Controlador_Teste {
   protected:
-    void Desk(QSize tamanho) {
-        painel->showNormal();
-        painel->setGeometry(QRect(QPoint(0, 0), tamanho));
-        painel->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(painel));
-        QApplication::processEvents();
-    }
     QLabel* nota() { return do_painel<QLabel>("label_Aviso_Operador"); }
     // Where widget w ends, in the main window's co-ordinates.
     int Fim_Na_Janela(QWidget* w) { return w->mapTo(painel, QPoint(w->width(), 0)).x(); }

@@ -57,14 +57,6 @@ class PainelTest : public Controlador_Teste {
         if (mestre >= 0) ::close(mestre);
         QSettings().clear();
     }
-    // The main window as a window of that size, active, its panel laid out.
-    void Desk(QSize tamanho) {
-        painel->showNormal();
-        painel->setGeometry(QRect(QPoint(0, 0), tamanho));
-        painel->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(painel));
-        QApplication::processEvents();
-    }
     // Where the drawing's widget `w` lies in the view's viewport.
     QRect Na_Tela(QWidget* w) {
         QWidget* desenho = vista->painel();

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -39,6 +41,14 @@ class Controlador_Base : public Base {
     W* da_janela(int eq, const char* nome) { return Widget<W>(app->tela(eq).Janela(), nome); }
     // Runs device eq's refresh routine, as the 10 ms tick does when its flag is raised.
     void atualiza(int eq) { app->tela(eq).Atualiza(); }
+    // The main window as a window of that size on a desk, active, its panel laid out.
+    void Desk(QSize tamanho) {
+        painel->showNormal();
+        painel->setGeometry(QRect(QPoint(0, 0), tamanho));
+        painel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(painel));
+        QApplication::processEvents();
+    }
 
     double escala_esperas = 1.0;
     Opcoes_Controlador opcoes;  // no data folder: the store stays off unless a test gives one
