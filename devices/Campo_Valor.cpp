@@ -19,6 +19,11 @@ QString Campo_Valor::Texto(const Estado_Supervisao& estado, int slot) {
 
 void Campo_Valor::Atualiza() {
     if (campo_ == nullptr) return;
+    // Not written on a hidden tab of an open window (Escreve_Campo): not formatted either.
+    if (Em_Aba_Oculta(campo_)) {
+        Marca();
+        return;
+    }
     const Numero v = estado_->Read_Regitro_RS485[slot_].Value.load();
     if (!com_texto_ || !(v == valor_)) {
         texto_ = QString::fromStdString(Texto_No_Painel(*linha_, v));

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 #include "Eq_07_Quelt.h"
 #include "Formato_Tavix.h"
@@ -252,8 +253,13 @@ void Tela_Tavix::Atualiza_Rele() {
     }
 
     for (std::size_t f = 0; f < 3; ++f) {
-        tp_[f].Mostra(Campo_Valor::Texto(e, Slot(TENSAO_SEC[f])));
-        tc_[f].Mostra(Campo_Valor::Texto(e, Slot(CORRENTE_SEC[f])));
+        // A field on a hidden tab keeps its text (Campo_Operador::Mostra): only its mark is current.
+        for (auto [campo, slot] : {std::pair{&tp_[f], TENSAO_SEC[f]}, std::pair{&tc_[f], CORRENTE_SEC[f]}}) {
+            if (campo->Widget() != nullptr && Em_Aba_Oculta(campo->Widget()))
+                campo->Atualiza_Marca();
+            else
+                campo->Mostra(Campo_Valor::Texto(e, Slot(slot)));
+        }
         for (Campo_Valor* c : {&tp_prim_[f], &tc_prim_[f], &fator_[f], &ativa_[f], &reativa_[f], &aparente_[f],
                                &carregamento_[f]})
             c->Atualiza();
