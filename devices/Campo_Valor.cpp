@@ -19,7 +19,18 @@ QString Campo_Valor::Texto(const Estado_Supervisao& estado, int slot) {
 
 void Campo_Valor::Atualiza() {
     if (campo_ == nullptr) return;
-    Escreve_Campo(campo_, Texto());
+    // Not written on a hidden tab of an open window (Escreve_Campo): not formatted either.
+    if (Em_Aba_Oculta(campo_)) {
+        Marca();
+        return;
+    }
+    const Numero v = estado_->Read_Regitro_RS485[slot_].Value.load();
+    if (!com_texto_ || !(v == valor_)) {
+        texto_ = QString::fromStdString(Texto_No_Painel(*linha_, v));
+        valor_ = v;
+        com_texto_ = true;
+    }
+    Escreve_Campo(campo_, texto_);
     Marca();
 }
 

@@ -3,7 +3,7 @@
 // prefix and unit text, or the text the value stands for) and marks the field "Falha de leitura"
 // while the value reads bad. The widget is written only when its text or its mark changes; a field
 // on a tab the operator is not looking at keeps its text until the tab comes to the front (the
-// window refreshes the device then).
+// window refreshes the device then). An unchanged value is not formatted again.
 #pragma once
 
 #include <QString>
@@ -43,4 +43,8 @@ class Campo_Valor {
     int slot_ = -1;
     bool marcado_ = false;  // the widget carries marca_
     Situacao_Campo marca_ = Situacao_Campo::Normal;
+    // The text of the value last shown, so an unchanged value is not written out again.
+    bool com_texto_ = false;
+    Numero valor_;
+    QString texto_;
 };

@@ -83,54 +83,69 @@ constexpr std::array<Descricao_Registro, SLOTS> Registros(int reset, long tap_in
             .Grandeza("Regulação Acionamento", "modo_regulacao")
             .Escrita("MODO_REGULACAO", 1, "Modo de Regulação"),
         Medicao("TENSAO_PRI_A", 739, "Tensão Primario Fase A")
-            .Grandeza("Tensão no Primário Fase A", "tensao_primario_fase_a").Unidade("kV").Escala(0, 100, 2),
+            .Grandeza("Tensão no Primário Fase A", "tensao_primario_fase_a").Unidade("kV").No_Painel(" kV")
+            .Escala(0, 100, 2),
         Ajuste("TENSAO_SEC_A", 740, "Tensão Secundario Fase A")
-            .Grandeza("Tensão no TP Fase A", "tensao_tp_fase_a").Unidade("V").Escala(0, 100, 2)
+            .Grandeza("Tensão no TP Fase A", "tensao_tp_fase_a").Unidade("V").No_Painel(" V").Escala(0, 100, 2)
             .Forma(Forma_Texto::Curta).Escrita("TENSAO_SEC_A", 740, nullptr).Faixa_Entrada(&FAIXA_TP),
         Medicao("TENSAO_PRI_B", 741, "Tensão Primario Fase B")
-            .Grandeza("Tensão no Primário Fase B", "tensao_primario_fase_b").Unidade("kV").Escala(0, 100, 2),
+            .Grandeza("Tensão no Primário Fase B", "tensao_primario_fase_b").Unidade("kV").No_Painel(" kV")
+            .Escala(0, 100, 2),
         Ajuste("TENSAO_SEC_B", 742, "Tensão Secundario Fase B")
-            .Grandeza("Tensão no TP Fase B", "tensao_tp_fase_b").Unidade("V").Escala(0, 100, 2)
+            .Grandeza("Tensão no TP Fase B", "tensao_tp_fase_b").Unidade("V").No_Painel(" V").Escala(0, 100, 2)
             .Forma(Forma_Texto::Curta).Escrita("TENSAO_SEC_B", 742, nullptr).Faixa_Entrada(&FAIXA_TP),
         Ajuste("TENSAO_SEC_C", 744, "Tensão Secundario Fase C")
-            .Grandeza("Tensão no TP Fase C", "tensao_tp_fase_c").Unidade("V").Escala(0, 100, 2)
+            .Grandeza("Tensão no TP Fase C", "tensao_tp_fase_c").Unidade("V").No_Painel(" V").Escala(0, 100, 2)
             .Forma(Forma_Texto::Curta).Escrita("TENSAO_SEC_C", 744, nullptr).Faixa_Entrada(&FAIXA_TP),
         Medicao("TENSAO_PRI_C", 743, "Tensão Primario Fase C")
-            .Grandeza("Tensão no Primário Fase C", "tensao_primario_fase_c").Unidade("kV").Escala(0, 100, 2),
+            .Grandeza("Tensão no Primário Fase C", "tensao_primario_fase_c").Unidade("kV").No_Painel(" kV")
+            .Escala(0, 100, 2),
         Medicao("CORRENTE_PRI_A", 745, "Corrente Primario Fase A")
-            .Grandeza("Cor. Primário Fase A", "corrente_primario_fase_a").Unidade("kA").Escala(0, 100, 2),
+            .Grandeza("Cor. Primário Fase A", "corrente_primario_fase_a").Unidade("kA").No_Painel(" kA")
+            .Escala(0, 100, 2),
         Ajuste("CORRENTE_SEC_A", 746, "Corrente Secundario Fase A")
-            .Grandeza("Cor. Secundario Fase A", "corrente_secundario_fase_a").Unidade("A").Escala(0, 100, 2)
+            .Grandeza("Cor. Secundario Fase A", "corrente_secundario_fase_a").Unidade("A").No_Painel(" A")
+            .Escala(0, 100, 2)
             .Forma(Forma_Texto::Curta).Escrita("CORRENTE_SEC_A", 746, nullptr).Faixa_Entrada(&FAIXA_TC),
         Medicao("CORRENTE_PRI_B", 747, "Corrente Primario Fase B")
-            .Grandeza("Cor. Primário Fase B", "corrente_primario_fase_b").Unidade("kA").Escala(0, 100, 2),
+            .Grandeza("Cor. Primário Fase B", "corrente_primario_fase_b").Unidade("kA").No_Painel(" kA")
+            .Escala(0, 100, 2),
         Ajuste("CORRENTE_SEC_B", 748, "Corrente Secundario Fase B")
-            .Grandeza("Cor. Secundario Fase B", "corrente_secundario_fase_b").Unidade("A").Escala(0, 100, 2)
+            .Grandeza("Cor. Secundario Fase B", "corrente_secundario_fase_b").Unidade("A").No_Painel(" A")
+            .Escala(0, 100, 2)
             .Forma(Forma_Texto::Curta).Escrita("CORRENTE_SEC_B", 748, nullptr).Faixa_Entrada(&FAIXA_TC),
         Medicao("CORRENTE_PRI_C", 749, "Corrente Primario Fase C")
-            .Grandeza("Cor. Primário Fase C", "corrente_primario_fase_c").Unidade("kA").Escala(0, 100, 2),
+            .Grandeza("Cor. Primário Fase C", "corrente_primario_fase_c").Unidade("kA").No_Painel(" kA")
+            .Escala(0, 100, 2),
         Ajuste("CORRENTE_SEC_C", 750, "Corrente Secundario Fase C")
-            .Grandeza("Cor. Secundario Fase C", "corrente_secundario_fase_c").Unidade("A").Escala(0, 100, 2)
+            .Grandeza("Cor. Secundario Fase C", "corrente_secundario_fase_c").Unidade("A").No_Painel(" A")
+            .Escala(0, 100, 2)
             .Forma(Forma_Texto::Curta).Escrita("CORRENTE_SEC_C", 750, nullptr).Faixa_Entrada(&FAIXA_TC),
         // Apparent power in W, as the detail window writes it.
         Medicao("POT_APARENTE_A", 752, "Potencia Aparente na Fase A")
-            .Grandeza("Potência Aparente Fase A", "potencia_aparente_fase_a").Unidade("W").Escala(0, 100, 2),
+            .Grandeza("Potência Aparente Fase A", "potencia_aparente_fase_a").Unidade("W").No_Painel(" W")
+            .Escala(0, 100, 2),
         Medicao("POT_APARENTE_B", 754, "Potencia Aparente na Fase B")
-            .Grandeza("Potência Aparente Fase B", "potencia_aparente_fase_b").Unidade("W").Escala(0, 100, 2),
+            .Grandeza("Potência Aparente Fase B", "potencia_aparente_fase_b").Unidade("W").No_Painel(" W")
+            .Escala(0, 100, 2),
         Medicao("POT_APARENTE_C", 756, "Potencia Aparente na Fase C")
-            .Grandeza("Potência Aparente Fase C", "potencia_aparente_fase_c").Unidade("W").Escala(0, 100, 2),
+            .Grandeza("Potência Aparente Fase C", "potencia_aparente_fase_c").Unidade("W").No_Painel(" W")
+            .Escala(0, 100, 2),
         Medicao("POT_ATIVA_A", 758, "Potencia Ativa na Fase A")
-            .Grandeza("Potência Ativa Fase A", "potencia_ativa_fase_a").Unidade("W").Escala(0, 100, 2),
+            .Grandeza("Potência Ativa Fase A", "potencia_ativa_fase_a").Unidade("W").No_Painel(" W").Escala(0, 100, 2),
         Medicao("POT_ATIVA_B", 760, "Potencia Ativa na Fase B")
-            .Grandeza("Potência Ativa Fase B", "potencia_ativa_fase_b").Unidade("W").Escala(0, 100, 2),
+            .Grandeza("Potência Ativa Fase B", "potencia_ativa_fase_b").Unidade("W").No_Painel(" W").Escala(0, 100, 2),
         Medicao("POT_ATIVA_C", 762, "Potencia Ativa na Fase C")
-            .Grandeza("Potência Ativa Fase C", "potencia_ativa_fase_c").Unidade("W").Escala(0, 100, 2),
+            .Grandeza("Potência Ativa Fase C", "potencia_ativa_fase_c").Unidade("W").No_Painel(" W").Escala(0, 100, 2),
         Medicao("POT_REATIVA_A", 764, "Potencia Reativa na Fase A")
-            .Grandeza("Potência Reativa Fase A", "potencia_reativa_fase_a").Unidade("VAr").Escala(0, 100, 2),
+            .Grandeza("Potência Reativa Fase A", "potencia_reativa_fase_a").Unidade("VAr").No_Painel(" VAr")
+            .Escala(0, 100, 2),
         Medicao("POT_REATIVA_B", 766, "Potencia Reativa na Fase B")
-            .Grandeza("Potência Reativa Fase B", "potencia_reativa_fase_b").Unidade("VAr").Escala(0, 100, 2),
+            .Grandeza("Potência Reativa Fase B", "potencia_reativa_fase_b").Unidade("VAr").No_Painel(" VAr")
+            .Escala(0, 100, 2),
         Medicao("POT_REATIVA_C", 768, "Potencia Reativa na Fase C")
-            .Grandeza("Potência Reativa Fase C", "potencia_reativa_fase_c").Unidade("VAr").Escala(0, 100, 2),
+            .Grandeza("Potência Reativa Fase C", "potencia_reativa_fase_c").Unidade("VAr").No_Painel(" VAr")
+            .Escala(0, 100, 2),
         Medicao("FATOR_POT_A", 769, "Fator de Potencia na Fase A")
             .Inicial(2000).Grandeza("Fator de Potência Fase A", "fator_potencia_fase_a").Escala(2000, 1000, 3),
         Medicao("FATOR_POT_B", 770, "Fator de Potencia na Fase B")
@@ -138,36 +153,36 @@ constexpr std::array<Descricao_Registro, SLOTS> Registros(int reset, long tap_in
         Medicao("FATOR_POT_C", 771, "Fator de Potencia na Fase C")
             .Inicial(2000).Grandeza("Fator de Potência Fase C", "fator_potencia_fase_c").Escala(2000, 1000, 3),
         Medicao("FREQUENCIA_LINHA", 772, "Frequência da rede")
-            .Grandeza("Frequência", "frequencia").Unidade("Hz").Escala(0, 100, 2),
+            .Grandeza("Frequência", "frequencia").Unidade("Hz").No_Painel(" Hz").Escala(0, 100, 2),
         Medicao("DESVIO_TENSAO_A", 774, "Desvio de Tensão Fase A")
-            .Grandeza("Desvio de Tensão Fase A", "desvio_tensao_fase_a").Unidade("%").Escala(0, 100, 2),
+            .Grandeza("Desvio de Tensão Fase A", "desvio_tensao_fase_a").Unidade("%").No_Painel(" %").Escala(0, 100, 2),
         Medicao("DESVIO_TENSAO_COMP_A", 776, "Desvio de Tensão Comp Fase A")
-            .Grandeza("Desvio de Tensão Comp. Fase A", "desvio_tensao_compensado_fase_a").Unidade("%")
+            .Grandeza("Desvio de Tensão Comp. Fase A", "desvio_tensao_compensado_fase_a").Unidade("%").No_Painel(" %")
             .Escala(0, 100, 2),
         Medicao("DESVIO_TENSAO_B", 778, "Desvio de Tensão Fase B")
-            .Grandeza("Desvio de Tensão Fase B", "desvio_tensao_fase_b").Unidade("%").Escala(0, 100, 2),
+            .Grandeza("Desvio de Tensão Fase B", "desvio_tensao_fase_b").Unidade("%").No_Painel(" %").Escala(0, 100, 2),
         Medicao("DESVIO_TENSAO_COMP_B", 780, "Desvio de Tensão Comp Fase B")
-            .Grandeza("Desvio de Tensão Comp. Fase B", "desvio_tensao_compensado_fase_b").Unidade("%")
+            .Grandeza("Desvio de Tensão Comp. Fase B", "desvio_tensao_compensado_fase_b").Unidade("%").No_Painel(" %")
             .Escala(0, 100, 2),
         Medicao("DESVIO_TENSAO_C", 782, "Desvio de Tensão Fase C")
-            .Grandeza("Desvio de Tensão Fase C", "desvio_tensao_fase_c").Unidade("%").Escala(0, 10, 1),
+            .Grandeza("Desvio de Tensão Fase C", "desvio_tensao_fase_c").Unidade("%").No_Painel(" %").Escala(0, 10, 1),
         Medicao("DESVIO_TENSAO_COMP_C", 784, "Desvio de Tensão Comp Fase C")
-            .Grandeza("Desvio de Tensão Comp. Fase C", "desvio_tensao_compensado_fase_c").Unidade("%")
+            .Grandeza("Desvio de Tensão Comp. Fase C", "desvio_tensao_compensado_fase_c").Unidade("%").No_Painel(" %")
             .Escala(0, 10, 1),
         Medicao("TENSAO_CARGA_A", 785, "Tensão carga Fase A")
-            .Grandeza("Tensão na carga Fase A", "tensao_carga_fase_a").Unidade("V").Escala(0, 100, 2),
+            .Grandeza("Tensão na carga Fase A", "tensao_carga_fase_a").Unidade("V").No_Painel(" V").Escala(0, 100, 2),
         Medicao("TENSAO_CARGA_B", 786, "Tensão carga Fase B")
-            .Grandeza("Tensão na carga Fase B", "tensao_carga_fase_b").Unidade("V").Escala(0, 100, 2),
+            .Grandeza("Tensão na carga Fase B", "tensao_carga_fase_b").Unidade("V").No_Painel(" V").Escala(0, 100, 2),
         Medicao("TENSAO_CARGA_C", 787, "Tensão carga Fase C")
-            .Grandeza("Tensão na carga Fase C", "tensao_carga_fase_c").Unidade("V").Escala(0, 100, 2),
+            .Grandeza("Tensão na carga Fase C", "tensao_carga_fase_c").Unidade("V").No_Painel(" V").Escala(0, 100, 2),
         Medicao("CARGA_FASE_A", 788, "Carga da fase a")
-            .Grandeza("Carregamento Fase A", "carregamento_fase_a").Unidade("%").Escala(0, 10, 1),
+            .Grandeza("Carregamento Fase A", "carregamento_fase_a").Unidade("%").No_Painel(" %").Escala(0, 10, 1),
         Medicao("CARGA_FASE_B", 789, "Carga da fase b")
-            .Grandeza("Carregamento Fase B", "carregamento_fase_b").Unidade("%").Escala(0, 10, 1),
+            .Grandeza("Carregamento Fase B", "carregamento_fase_b").Unidade("%").No_Painel(" %").Escala(0, 10, 1),
         Medicao("CARGA_FASE_C", 790, "Carga da fase C")
-            .Grandeza("Carregamento Fase C", "carregamento_fase_c").Unidade("%").Escala(0, 10, 1),
+            .Grandeza("Carregamento Fase C", "carregamento_fase_c").Unidade("%").No_Painel(" %").Escala(0, 10, 1),
         Ajuste("TENSAO_REFERENCIA", 791, "Tensão de Regulação")
-            .Grandeza("Tensão de Ref.", "tensao_referencia").Unidade("V").Escala(0, 10, 1)
+            .Grandeza("Tensão de Ref.", "tensao_referencia").Unidade("V").No_Painel(" V").Escala(0, 10, 1)
             .Forma(Forma_Texto::Curta),
         Ajuste("CJ_REGULACAO", 792, "conjunto de Regulação")
             .Inicial(1).Grandeza("Conjunto", "conjunto_regulacao"),
@@ -175,7 +190,7 @@ constexpr std::array<Descricao_Registro, SLOTS> Registros(int reset, long tap_in
             .Grandeza("Controle de Paralelismo", "modo_paralelismo")
             .Escrita("MODO_PARALELISMO", 299, "Modo Paralelismo"),
         Posicao_Tap("TAP", 794, "Posição de TAP")
-            .Inicial(tap_inicial).Grandeza("TAP", "tap").Escala(100, 1, 0).Limiar_Painel(100)
+            .Inicial(tap_inicial).Grandeza("TAP", "tap").Escala(100, 1, 0).Limiar_Painel(100).No_Painel("", "P ")
             .Escrita("TAP", 794, nullptr).Faixa_Entrada(&FAIXA_TAP),
         Estado_Bits("ST_RELE_01", 884, "St do Relé 01")
             .Grandeza("Acionamento Relé 1", "status_rele_01").Estados(RELE_01)

@@ -4,14 +4,21 @@
 #include <cmath>
 #include <system_error>
 
-#include "Registro_Equipamentos.h"
-#include "Equipamentos_Do_Caso.h"
-#include "Texto_No_Painel.h"
 
 namespace {
 
 std::string Tap_Sem_P(const std::string& texto) {
     return Apara_Brancos(Remove_Unidades(texto, {"P"}));
+}
+
+Entrada_Lida Le_Com_Fator(const std::string& texto, const char* unidade, double fator, double deslocamento) {
+    return Le_Entrada(texto, {unidade}, [fator, deslocamento](double valor) {
+        double r = valor * fator;
+        // 64.07 x 100 gives 6406.999999999999, which the link would truncate to 6406: a product
+        // that is whole but for the binary rounding is taken as that whole number.
+        r = Sem_Erro_De_Arredondamento(r);
+        return (r == 1.0 || r == 2.0) ? r : r + deslocamento;
+    });
 }
 
 }  // namespace
@@ -63,23 +70,16 @@ bool Botoes_OSTRA_Habilitados(long long paralelismo, long long modo) {
     return paralelismo != 0 && modo != 1 && modo != 5;
 }
 
-const Sensor_Zefra ZEFRA_S1{" A", Read_ZEFRA_GRANDEZA_S1};
-const Sensor_Zefra ZEFRA_S2{"bar", Read_ZEFRA_GRANDEZA_S2};
-const Sensor_Zefra ZEFRA_S3{" %", Read_ZEFRA_GRANDEZA_S3};
+const Sensor_Zefra ZEFRA_S1{" A", Registro_Descrito(DESCRICAO_ZEFRA, "GRANDEZA_S1")};
+const Sensor_Zefra ZEFRA_S2{"bar", Registro_Descrito(DESCRICAO_ZEFRA, "GRANDEZA_S2")};
+const Sensor_Zefra ZEFRA_S3{" %", Registro_Descrito(DESCRICAO_ZEFRA, "GRANDEZA_S3")};
 
-std::string Texto_Zefra(double registro, const Sensor_Zefra& sensor) {
-    return Texto_No_Painel(Slot_Do_Caso(sensor.slot), Numero(registro));
+Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Valor_Catalogo& linha, const char* unidade_entrada) {
+    return Le_Com_Fator(texto, unidade_entrada, linha.divisor, linha.deslocamento);
 }
 
 Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& sensor) {
-    const Valor_Catalogo& c = Slot_Do_Caso(sensor.slot);
-    return Le_Entrada(texto, {sensor.unidade_entrada}, [&c](double valor) {
-        double r = valor * c.divisor;
-        // 64.07 x 100 gives 6406.999999999999, which the link would truncate to 6406: a product
-        // that is whole but for the binary rounding is taken as that whole number.
-        r = Sem_Erro_De_Arredondamento(r);
-        return (r == 1.0 || r == 2.0) ? r : r + c.deslocamento;
-    });
+    return Le_Com_Fator(texto, sensor.unidade_entrada, sensor.registro.divisor, sensor.registro.deslocamento);
 }
 
 std::string Texto_Corrente_Wexa(const Valor_Catalogo& linha, double registro) {

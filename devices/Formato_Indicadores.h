@@ -9,6 +9,7 @@
 #include "Entrada.h"
 #include "Eq_06_Ostra.h"
 #include "Eq_07_Quelt.h"
+#include "Eq_08_Zefra.h"
 
 // ---- Tap position (Ostra, Quelt): register = position + 1000 ----
 
@@ -52,18 +53,21 @@ constexpr int COMANDO_OSTRA_RESET = 4;
 
 // ---- Zefra: register = 1000 + value x factor ----
 
+// Typed value x the row's factor; 1 and 2 stay as they are, anything else gets the row's offset
+// (1000) added. `unidade_entrada` is removed from the text first. Refused when the register value
+// does not fit 16 bits.
+Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Valor_Catalogo& linha, const char* unidade_entrada);
+
+// The three inputs, with the unit an operator may type after each and the row of the Zefra's
+// description that gives its factor and offset.
 struct Sensor_Zefra {
     const char* unidade_entrada;  // removed from a typed text (" A", "bar", " %")
-    int slot;                     // its read slot; the factor, the offset and the unit text are its row's
+    const Descricao_Registro& registro;
 };
 extern const Sensor_Zefra ZEFRA_S1;  // motor current, A
 extern const Sensor_Zefra ZEFRA_S2;  // oil pressure, bar
 extern const Sensor_Zefra ZEFRA_S3;  // humidity, %
-
-// (register - 1000) / factor in its shortest form, then the row's unit text ("0.45 bar", "30.0 %").
-std::string Texto_Zefra(double registro, const Sensor_Zefra& sensor);
-// Typed value x factor; 1 and 2 stay as they are, anything else gets 1000 added. Refused
-// when the register value does not fit 16 bits.
+// The same entry, read with the sensor's row.
 Entrada_Lida Le_Sensor_Zefra(const std::string& texto, const Sensor_Zefra& sensor);
 
 // ---- Wexa: register = loop current in µA ----

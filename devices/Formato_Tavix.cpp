@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Entrada.h"
+#include "Texto_No_Painel.h"
 
 std::string Texto_Quociente(double valor, double divisor) {
     return Texto_Real(valor / divisor);
@@ -13,16 +14,12 @@ std::string Texto_Quociente(double valor, double divisor, const char* unidade) {
     return Texto_Quociente(valor, divisor) + " " + unidade;
 }
 
-std::string Texto_Medida(const Valor_Catalogo& linha, double valor, const char* unidade) {
-    return Texto_Valor(linha, valor) + " " + unidade;
-}
-
 std::string Texto_Fator_Potencia(const Valor_Catalogo& linha, double valor) {
-    return Texto_Valor(linha, valor);
+    return Texto_No_Painel(linha, Numero(valor));
 }
 
 std::string Texto_Tap(const Valor_Catalogo& linha, long long tap) {
-    return "P " + Texto_Valor(linha, static_cast<double>(tap));
+    return Texto_No_Painel(linha, Numero(tap));
 }
 
 std::string Texto_Fase_Regulacao(long long fase) {
@@ -39,19 +36,20 @@ std::string Texto_Fase_Regulacao(long long fase) {
 }
 
 Textos_Fase Textos_Por_Fase(long long fase, const Medidas_Fase& m) {
-    auto texto = [](const Medida_Fase& medida, const char* unidade) {
-        return Texto_Medida(*medida.linha, medida.valor, unidade);
-    };
+    auto texto = [](const Medida_Fase& medida) { return Texto_No_Painel(*medida.linha, Numero(medida.valor)); };
     switch (fase) {
         case 1:
-            return {texto(m.desvio_a, "%"), texto(m.carga_a, "V")};
+            return {texto(m.desvio_a), texto(m.carga_a)};
         case 2:
-            return {texto(m.desvio_b, "%"), texto(m.carga_b, "V")};
+            return {texto(m.desvio_b), texto(m.carga_b)};
         case 3:
-            return {texto(m.desvio_c, "%"), texto(m.carga_c, "V")};
-        default:
+            return {texto(m.desvio_c), texto(m.carga_c)};
+        default: {
             // The relay's own quirk: phase B's hundredths read as tenths, ten times the value.
-            return {Texto_Quociente(m.desvio_b.valor, 10, "%"), texto(m.carga_b, "V")};
+            const Descricao_Registro* b = m.desvio_b.linha->registro;
+            return {Texto_Quociente(m.desvio_b.valor, 10) + (b != nullptr ? b->painel.unidade : ""),
+                    texto(m.carga_b)};
+        }
     }
 }
 

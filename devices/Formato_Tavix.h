@@ -18,17 +18,16 @@
 std::string Texto_Quociente(double valor, double divisor);
 // The same followed by one blank and the unit ("12.5 V").
 std::string Texto_Quociente(double valor, double divisor, const char* unidade);
-// The number of a slot as its catalogue row writes it, one blank and the unit ("12.5 V").
-std::string Texto_Medida(const Valor_Catalogo& linha, double valor, const char* unidade);
-// Power factor, in its row: (valor - 2000) / 1000, no unit.
+// Power factor, as its row writes it: (valor - 2000) / 1000, no unit.
 std::string Texto_Fator_Potencia(const Valor_Catalogo& linha, double valor);
-// "P " and the position (tap - 100) as a whole number, in the tap slot's row.
+// The tap as its row writes it: "P " and the position (tap - 100) as a whole number.
 std::string Texto_Tap(const Valor_Catalogo& linha, long long tap);
 // "Fase A", "Fase B", "Fase C" for 1, 2, 3; the bare whole number otherwise.
 std::string Texto_Fase_Regulacao(long long fase);
 
-// Deviation and load voltage chosen by the phase of regulation. Phase C's deviation comes in
-// tenths of a percent, A and B in hundredths; any other phase shows B's deviation in tenths.
+// Deviation and load voltage chosen by the phase of regulation, each as its row writes it. Phase
+// C's deviation comes in tenths of a percent, A and B in hundredths; any other phase shows B's
+// deviation in tenths, with B's unit text.
 // One measurement: the value and the catalogue row of its slot.
 struct Medida_Fase {
     const Valor_Catalogo* linha;

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 #include "Eq_07_Quelt.h"
 #include "Formato_Tavix.h"
@@ -118,27 +119,30 @@ Tela_Tavix::~Tela_Tavix() = default;
 void Tela_Tavix::Liga_Detalhe() {
     const QString& t = infixo_;
     const QString& tt = infixo_maiusculo_;
+    const Estado_Supervisao& e = estado();
     auto campo = [this](const QString& nome) { return Da_Janela<QLineEdit>(nome); };
-    auto fases = [&](const QString& antes, const QString& depois) {
-        return std::array<QLineEdit*, 3>{campo(antes + QLatin1Char('A') + depois),
-                                         campo(antes + QLatin1Char('B') + depois),
-                                         campo(antes + QLatin1Char('C') + depois)};
+    auto valor = [&](const QString& nome, int slot_tr1) { return Campo_Valor(campo(nome), e, Slot(slot_tr1)); };
+    const char* const letra[3] = {"A", "B", "C"};
+    auto fases = [&](const QString& antes, const QString& depois, const std::array<int, 3>& slots_tr1) {
+        std::array<Campo_Valor, 3> f;
+        for (std::size_t i = 0; i < 3; ++i) f[i] = valor(antes + QLatin1String(letra[i]) + depois, slots_tr1[i]);
+        return f;
     };
     const QString l = QStringLiteral("lineEdit_") + t;
-    tp_prim_ = fases(l + QStringLiteral("_TP_Prim_Fase_"), {});
-    tc_prim_ = fases(l + QStringLiteral("_CorrentePrimario_Fase_"), {});
-    fator_ = fases(l + QStringLiteral("_FatorPotencia_Fase_"), {});
-    ativa_ = fases(l + QStringLiteral("_Fase"), QStringLiteral("_PotenciaAtiva"));
-    reativa_ = fases(l + QStringLiteral("_Fase"), QStringLiteral("_Reativa"));
-    aparente_ = fases(l + QStringLiteral("_PoteciaAparente_Fase_"), {});
-    carregamento_ = fases(l + QStringLiteral("_Carregamento_Fase_"), {});
-    tap_detalhe_ = campo(l + QStringLiteral("_Tap"));
-    frequencia_ = campo(l + QStringLiteral("_Frequencia"));
-    tensao_ref_ = campo(l + QStringLiteral("_Tensao_Ref"));
-    fase_ = campo(l + QStringLiteral("_Fase_Regula"));
+    tp_prim_ = fases(l + QStringLiteral("_TP_Prim_Fase_"), {}, TENSAO_PRI);
+    tc_prim_ = fases(l + QStringLiteral("_CorrentePrimario_Fase_"), {}, CORRENTE_PRI);
+    fator_ = fases(l + QStringLiteral("_FatorPotencia_Fase_"), {}, FATOR_POT);
+    ativa_ = fases(l + QStringLiteral("_Fase"), QStringLiteral("_PotenciaAtiva"), POT_ATIVA);
+    reativa_ = fases(l + QStringLiteral("_Fase"), QStringLiteral("_Reativa"), POT_REATIVA);
+    aparente_ = fases(l + QStringLiteral("_PoteciaAparente_Fase_"), {}, POT_APARENTE);
+    carregamento_ = fases(l + QStringLiteral("_Carregamento_Fase_"), {}, CARGA_FASE);
+    tap_detalhe_ = valor(l + QStringLiteral("_Tap"), Read_TAVIX1_TAP);
+    frequencia_ = valor(l + QStringLiteral("_Frequencia"), Read_TAVIX1_FREQUENCIA_LINHA);
+    tensao_ref_ = valor(l + QStringLiteral("_Tensao_Ref"), Read_TAVIX1_TENSAO_REFERENCIA);
+    conjunto_ = valor(l + QStringLiteral("_Conj_Regulacao"), Read_TAVIX1_CJ_REGULACAO);
+    fase_ = valor(l + QStringLiteral("_Fase_Regula"), Read_TAVIX1_FASE_REGULACAO);
     desvio_ = campo(l + QStringLiteral("_Desvio_Tensao"));
     carga_ = campo(l + QStringLiteral("_Tensao_Carga"));
-    conjunto_ = campo(l + QStringLiteral("_Conj_Regulacao"));
     modo_ = Da_Janela<QComboBox>(QStringLiteral("comboBox_") + t + QStringLiteral("_Regulacao_Acionamneto"));
     paralelismo_ = Da_Janela<QComboBox>(QStringLiteral("comboBox_") + tt + QStringLiteral("_Controle_Paralelismo"));
     for (int n = 0; n < RELES; ++n)
@@ -146,7 +150,6 @@ void Tela_Tavix::Liga_Detalhe() {
             QStringLiteral("Imagem_%1_led_RL%2").arg(tt).arg(n + 1, 2, 10, QLatin1Char('0')));
     reset_ = Da_Janela<QPushButton>(QStringLiteral("pushButton_") + t + QStringLiteral("_ResetBloqueio"));
     // The window's fields are refreshed while it is closed too, so it always opens on current values.
-    const char* const letra[3] = {"A", "B", "C"};
     for (int f = 0; f < 3; ++f) {
         const std::size_t i = static_cast<std::size_t>(f);
         tc_[i].Liga(campo(l + QStringLiteral("_CorrenteSecundario_Fase_") + QLatin1String(letra[f])), Janela(),
@@ -214,10 +217,10 @@ void Tela_Tavix::Espelha_Tap_Quelt() {
 
 void Tela_Tavix::Atualiza_Rele() {
     Atualiza_Estatistica();
+    const Estado_Supervisao& e = estado();
     const int tap_slot = Slot(Read_TAVIX1_TAP);
-    const long long tap = Bits(tap_slot);
-    if (Painel() != nullptr && Mostra_No_Painel(Linha(tap_slot), static_cast<double>(tap)))
-        tap_.Mostra(Texto(Texto_Tap(Linha(tap_slot), tap)));
+    if (Painel() != nullptr && Mostra_No_Painel(Linha(tap_slot), static_cast<double>(Bits(tap_slot))))
+        tap_.Mostra(Campo_Valor::Texto(e, tap_slot));
     else if (Painel() != nullptr)
         tap_.Atualiza_Marca();  // its text kept, its mark current
 
@@ -249,32 +252,26 @@ void Tela_Tavix::Atualiza_Rele() {
         Led(painel_.evento, evento);
     }
 
-    auto medida = [this](int slot_tr1, const char* unidade) {
-        const int slot = Slot(slot_tr1);
-        return Texto(Texto_Medida(Linha(slot), Valor(slot), unidade));
-    };
     for (std::size_t f = 0; f < 3; ++f) {
-        tp_[f].Mostra(medida(TENSAO_SEC[f], "V"));
-        Escreve_Campo(tp_prim_[f], medida(TENSAO_PRI[f], "kV"));
-        tc_[f].Mostra(medida(CORRENTE_SEC[f], "A"));
-        Escreve_Campo(tc_prim_[f], medida(CORRENTE_PRI[f], "kA"));
-        const int fator = Slot(FATOR_POT[f]);
-        Escreve_Campo(fator_[f], Texto(Texto_Fator_Potencia(Linha(fator), Valor(fator))));
-        Escreve_Campo(ativa_[f], medida(POT_ATIVA[f], "W"));
-        Escreve_Campo(reativa_[f], medida(POT_REATIVA[f], "VAr"));
-        Escreve_Campo(aparente_[f], medida(POT_APARENTE[f], "W"));  // the panel writes apparent power in W
-        Escreve_Campo(carregamento_[f], medida(CARGA_FASE[f], "%"));
+        // A field on a hidden tab keeps its text (Campo_Operador::Mostra): only its mark is current.
+        for (auto [campo, slot] : {std::pair{&tp_[f], TENSAO_SEC[f]}, std::pair{&tc_[f], CORRENTE_SEC[f]}}) {
+            if (campo->Widget() != nullptr && Em_Aba_Oculta(campo->Widget()))
+                campo->Atualiza_Marca();
+            else
+                campo->Mostra(Campo_Valor::Texto(e, Slot(slot)));
+        }
+        for (Campo_Valor* c : {&tp_prim_[f], &tc_prim_[f], &fator_[f], &ativa_[f], &reativa_[f], &aparente_[f],
+                               &carregamento_[f]})
+            c->Atualiza();
     }
-    Escreve_Campo(tap_detalhe_, Texto(Texto_Tap(Linha(tap_slot), tap)));  // always, also at 100 or below
-    Marca_Valor(tap_detalhe_, tap_slot);
-    Escreve_Campo(frequencia_, medida(Read_TAVIX1_FREQUENCIA_LINHA, "Hz"));
-    Escreve_Campo(tensao_ref_, medida(Read_TAVIX1_TENSAO_REFERENCIA, "V"));
+    tap_detalhe_.Atualiza();
+    frequencia_.Atualiza();
+    tensao_ref_.Atualiza();
+    conjunto_.Atualiza();
 
-    Escreve_Campo(fase_, Texto(Texto_Fase_Regulacao(fase)));
+    fase_.Mostra(Texto(Texto_Fase_Regulacao(fase)));
     Escreve_Campo(desvio_, desvio);
     Escreve_Campo(carga_, carga);
-    const int conjunto = Slot(Read_TAVIX1_CJ_REGULACAO);
-    Escreve_Campo(conjunto_, Texto(Texto_Valor(Linha(conjunto), static_cast<double>(Bits(conjunto)))));
 
     Seleciona(paralelismo_, Linha_Paralelismo(Bits(Slot(Read_TAVIX1_MODO_PARALELISMO))));
     Seleciona(modo_, Linha_Modo_Regulacao(Bits(Slot(Read_TAVIX1_MODO_REGULACAO))));
@@ -287,7 +284,7 @@ void Tela_Tavix::Grava_Tap() {
     // TR1 leaves the field to the refresh routine; TR2 shows the new position at once.
     if (tap_.Grava() && !mestre_) {
         const int tap = Slot(Read_TAVIX1_TAP);
-        tap_.Widget()->setText(Texto(Texto_Tap(Linha(tap), Bits(tap))));
+        tap_.Widget()->setText(Campo_Valor::Texto(estado(), tap));
     }
 }
 

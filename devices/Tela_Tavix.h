@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Campo_Operador.h"
+#include "Campo_Valor.h"
 #include "Eq_Tavix.h"
 #include "Tela_Equipamento.h"
 
@@ -98,14 +99,16 @@ class Tela_Tavix : public Tela_Equipamento {
     std::array<Campo_Operador, 3> tc_;  // detail window, phases A, B, C
     std::array<Campo_Operador, 3> tp_;
 
-    std::array<QLineEdit*, 3> tp_prim_, tc_prim_, fator_, ativa_, reativa_, aparente_, carregamento_;
-    QLineEdit* tap_detalhe_;
-    QLineEdit* frequencia_;
-    QLineEdit* tensao_ref_;
-    QLineEdit* fase_;
+    // Detail window: each field shows its slot as the slot's row says.
+    std::array<Campo_Valor, 3> tp_prim_, tc_prim_, fator_, ativa_, reativa_, aparente_, carregamento_;
+    Campo_Valor tap_detalhe_;  // also at 100 or below, where the main panel keeps its text
+    Campo_Valor frequencia_;
+    Campo_Valor tensao_ref_;
+    Campo_Valor conjunto_;
+    Campo_Valor fase_;  // the phase's name
+    // The deviation and the load voltage of the phase of regulation (a slot of three).
     QLineEdit* desvio_;
     QLineEdit* carga_;
-    QLineEdit* conjunto_;
     QComboBox* modo_;
     QComboBox* paralelismo_;
     std::array<QLabel*, 14> reles_;

@@ -14,19 +14,21 @@ namespace {
 struct Canal {
     int slot_valor, slot_alarme;
     long long mascara;
-    const Sensor_Zefra& sensor;
+    const char* unidade_entrada;  // removed from a typed text
 };
 const Canal CANAIS[3] = {
-    {Read_ZEFRA_GRANDEZA_S1, Read_ZEFRA_ALARME_1, 1, ZEFRA_S1},
-    {Read_ZEFRA_GRANDEZA_S2, Read_ZEFRA_ALARME_2, 2, ZEFRA_S2},
-    {Read_ZEFRA_GRANDEZA_S3, Read_ZEFRA_ALARME_3, 4, ZEFRA_S3},
+    {Read_ZEFRA_GRANDEZA_S1, Read_ZEFRA_ALARME_1, 1, ZEFRA_S1.unidade_entrada},
+    {Read_ZEFRA_GRANDEZA_S2, Read_ZEFRA_ALARME_2, 2, ZEFRA_S2.unidade_entrada},
+    {Read_ZEFRA_GRANDEZA_S3, Read_ZEFRA_ALARME_3, 4, ZEFRA_S3.unidade_entrada},
 };
 
 Campo_Operador Campo_Sensor(Estado_Supervisao& e, int i) {
-    const Sensor_Zefra& sensor = CANAIS[i].sensor;
+    const Canal& c = CANAIS[i];
+    const Valor_Catalogo& linha = e.catalogo().Slot(c.slot_valor);
     // Kept as a fraction; the link truncates it when it sends.
-    return Campo_Operador(e, EQ_ZEFRA, CANAIS[i].slot_valor,
-                          Leitor_Real([&sensor](const std::string& texto) { return Le_Sensor_Zefra(texto, sensor); }));
+    return Campo_Operador(e, EQ_ZEFRA, c.slot_valor, Leitor_Real([&linha, &c](const std::string& texto) {
+                              return Le_Sensor_Zefra(texto, linha, c.unidade_entrada);
+                          }));
 }
 
 }  // namespace
@@ -37,6 +39,9 @@ Tela_Zefra::Tela_Zefra(Contexto_Tela& contexto)
       sensor_{{Campo_Sensor(contexto.estado, 0), Campo_Sensor(contexto.estado, 1), Campo_Sensor(contexto.estado, 2)}},
       demanda_(contexto.estado) {
     App_Zefra->setupUi(Janela());
+    const Ui_Display_Zefra* d = App_Zefra.get();
+    const std::array<QLineEdit*, 3> campos{d->lineEdit_Zefr_S1, d->lineEdit_Zefr_S2, d->lineEdit_Zefr_S3};
+    for (std::size_t i = 0; i < 3; ++i) detalhe_[i] = Campo_Valor(campos[i], contexto.estado, CANAIS[i].slot_valor);
 }
 
 Tela_Zefra::~Tela_Zefra() = default;
@@ -55,18 +60,16 @@ void Tela_Zefra::Liga_Secao() {
 void Tela_Zefra::Atualiza_tela_Zefra() {
     Atualiza_Estatistica();
     const Ui_Display_Zefra* d = App_Zefra.get();
-    const std::array<QLineEdit*, 3> detalhe{d->lineEdit_Zefr_S1, d->lineEdit_Zefr_S2, d->lineEdit_Zefr_S3};
     const std::array<QLabel*, 3> leds_detalhe{d->Imagem_Zefra_Led_Alarme_S1, d->Imagem_Zefra_Led_Alarme_S2,
                                               d->Imagem_Zefra_Led_Alarme_S3};
     for (std::size_t i = 0; i < 3; ++i) {
         const Canal& c = CANAIS[i];
-        const QString texto = Texto(Texto_Zefra(Valor(c.slot_valor), c.sensor));
         const bool alarme = (Bits(c.slot_alarme) & c.mascara) != 0;
         if (Painel() != nullptr) {
-            sensor_[i].Mostra(texto);
+            sensor_[i].Mostra(Campo_Valor::Texto(estado(), c.slot_valor));
             Led(led_alarme_[i], alarme);
         }
-        Escreve_Campo(detalhe[i], texto);
+        detalhe_[i].Atualiza();
         Led(leds_detalhe[i], alarme);
     }
     demanda_.Mostra();
@@ -74,5 +77,6 @@ void Tela_Zefra::Atualiza_tela_Zefra() {
 
 void Tela_Zefra::Grava_Sensor(int i) {
     Campo_Operador& campo = sensor_[static_cast<std::size_t>(i)];
-    if (const auto v = campo.Grava()) campo.Widget()->setText(Texto(Texto_Zefra(v->toDouble(), CANAIS[i].sensor)));
+    if (const auto v = campo.Grava())
+        campo.Widget()->setText(Texto(Texto_No_Painel(Linha(CANAIS[i].slot_valor), *v)));
 }

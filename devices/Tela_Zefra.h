@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Campo_Operador.h"
+#include "Campo_Valor.h"
 #include "Demanda_Carga.h"
 #include "Eq_08_Zefra.h"
 #include "Tela_Equipamento.h"
@@ -40,5 +41,6 @@ class Tela_Zefra : public Tela_Equipamento {
     std::unique_ptr<Ui_Display_Zefra> App_Zefra;
     std::array<Campo_Operador, 3> sensor_;  // main panel
     std::array<QLabel*, 3> led_alarme_{};   // main panel
+    std::array<Campo_Valor, 3> detalhe_;    // detail window
     Demanda_Carga demanda_;
 };

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Campo_Valor.h"
 #include "Defaut_Setup.h"
@@ -90,6 +91,22 @@ TEST_F(CampoValor, WritesTheWidgetOnlyWhenItsTextChanges) {
     EXPECT_EQ(campo.text(), "Fail");
     c.Atualiza();
     EXPECT_EQ(campo.text(), "1.235 kA");
+}
+
+// The text of an unchanged value is kept, not the widget's: what was typed over it goes at the next
+// refresh, and a value that comes back shows its own text again.
+TEST_F(CampoValor, AnUnchangedValueStillOwnsTheWidgetText) {
+    Campo_Valor c(&campo, *estado, Read_KALDER_COR_PRI_TC1);
+    Le(Read_KALDER_COR_PRI_TC1, Numero(1234));
+    c.Atualiza();
+    campo.setText(QStringLiteral("typed"));
+    c.Atualiza();
+    EXPECT_EQ(campo.text(), "1.234 kA");
+    for (const auto& [valor, texto] : {std::pair{1235, "1.235 kA"}, std::pair{1234, "1.234 kA"}}) {
+        Le(Read_KALDER_COR_PRI_TC1, Numero(valor));
+        c.Atualiza();
+        EXPECT_EQ(campo.text(), texto);
+    }
 }
 
 TEST_F(CampoValor, MarksABadReadUntilAGoodOne) {

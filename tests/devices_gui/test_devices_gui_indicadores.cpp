@@ -21,6 +21,7 @@
 #include "Equipamentos_Do_Caso.h"
 #include "Formato_Indicadores.h"
 #include "Mapa_RS485.h"
+#include "Marca_Campo.h"
 #include "Tela_Fiora.h"
 #include "Tela_Hylo.h"
 #include "Tela_Ostra.h"
@@ -227,6 +228,37 @@ TEST_F(Indicadores, FirstTickShowsTheInitialValues) {
     EXPECT_EQ(Widget<QLineEdit>(hylo_j(), "lineEdit_HYLO_Alarme")->text(), "Desativado");
     // Polling of the converter is off until the operator enables it.
     EXPECT_FALSE(leitura(Read_WEXA_READ_CORRENTE_RX).Enable.load());
+}
+
+// The Zefra's detail fields show their sensors as their rows say and carry the mark of a failed read.
+TEST_F(Indicadores, ZefraDetailFieldsFollowTheirSlots) {
+    const struct {
+        int slot;
+        Numero valor;
+        const char* campo;
+        const char* texto;
+    } casos[] = {
+        {Read_ZEFRA_GRANDEZA_S1, 1500, "lineEdit_Zefr_S1", "0.5 A"},
+        {Read_ZEFRA_GRANDEZA_S2, 1450, "lineEdit_Zefr_S2", "0.45 bar"},
+        {Read_ZEFRA_GRANDEZA_S3, 4000, "lineEdit_Zefr_S3", "30.0 %"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        QLineEdit* campo = Widget<QLineEdit>(zefra_j(), c.campo);
+        Le(c.slot, c.valor);
+        estado().qualidade.Leitura_Ruim(c.slot, 1000);
+        zefra().Atualiza_tela_Zefra();
+        EXPECT_EQ(campo->text(), c.texto);
+        EXPECT_EQ(Situacao_Marcada(campo), Situacao_Campo::Falha_Leitura);
+        // The same value read well: the text stays, the mark goes; back to the initial value.
+        estado().qualidade.Leitura_Boa(c.slot, 2000);
+        zefra().Atualiza_tela_Zefra();
+        EXPECT_EQ(campo->text(), c.texto);
+        EXPECT_EQ(Situacao_Marcada(campo), Situacao_Campo::Normal);
+        Le(c.slot, 1000);
+        zefra().Atualiza_tela_Zefra();
+        EXPECT_NE(campo->text(), c.texto);
+    }
 }
 
 TEST_F(Indicadores, HyloDetailFieldsReadOffBeforeTheFirstRefresh) {

@@ -26,6 +26,7 @@
 #include "Defaut_Setup.h"
 #include "Equipamentos_Do_Caso.h"
 #include "Mapa_RS485.h"
+#include "Marca_Campo.h"
 #include "Tela_Tavix.h"
 #include "abas.h"
 #include "application.h"
@@ -184,6 +185,44 @@ TEST_F(TavixGui, MeasurementsInTheirFormats) {
 // An open window's refresh leaves the fields of its hidden tabs alone; the tab brought to the
 // front shows the current values before it paints. A closed window's fields always follow, so it
 // opens on current values.
+// Each detail field stands for its own slot: a read that failed marks that field, not its neighbours,
+// on both relays, until a good read of the slot.
+TEST_F(TavixGui, ABadReadMarksTheDetailFieldThatShowsIt) {
+    const struct {
+        int off;
+        const char* campo;  // "%1" is the relay's infix
+    } casos[] = {
+        {Read_TAVIX1_FREQUENCIA_LINHA - Read_TAVIX1, "lineEdit_%1_Frequencia"},
+        {Read_TAVIX1_FATOR_POT_B - Read_TAVIX1, "lineEdit_%1_FatorPotencia_Fase_B"},
+        {Read_TAVIX1_POT_REATIVA_C - Read_TAVIX1, "lineEdit_%1_FaseC_Reativa"},
+        {Read_TAVIX1_FASE_REGULACAO - Read_TAVIX1, "lineEdit_%1_Fase_Regula"},
+        {Read_TAVIX1_TAP - Read_TAVIX1, "lineEdit_%1_Tap"},
+    };
+    const struct {
+        int base;
+        const char* infixo;
+        std::function<QMainWindow*()> janela;
+    } reles[] = {{Read_TAVIX1, "Tavix1", [this] { return tr1(); }}, {Read_TAVIX2, "Tavix2", [this] { return tr2(); }}};
+    auto atualiza = [this] {
+        mestre().Atualiza_Tela_TAVIX_Mestre();
+        seguidor().Atualiza_Tela_TAVIX_Seguidor();
+    };
+    for (const auto& r : reles)
+        for (const auto& c : casos) {
+            SCOPED_TRACE(QString::fromLatin1(c.campo).arg(QLatin1String(r.infixo)).toStdString());
+            QLineEdit* campo = Widget<QLineEdit>(r.janela(), QString::fromLatin1(c.campo).arg(QLatin1String(r.infixo)));
+            QLineEdit* vizinho = Widget<QLineEdit>(r.janela(), QStringLiteral("lineEdit_%1_Tensao_Ref").arg(QLatin1String(r.infixo)));
+            estado().qualidade.Leitura_Ruim(r.base + c.off, 1000);
+            atualiza();
+            EXPECT_EQ(Situacao_Marcada(campo), Situacao_Campo::Falha_Leitura);
+            EXPECT_EQ(campo->toolTip(), QString::fromUtf8("Falha de leitura"));
+            EXPECT_EQ(Situacao_Marcada(vizinho), Situacao_Campo::Normal);
+            estado().qualidade.Leitura_Boa(r.base + c.off, 2000);
+            atualiza();
+            EXPECT_EQ(Situacao_Marcada(campo), Situacao_Campo::Normal);
+        }
+}
+
 TEST_F(TavixGui, HiddenTabOfAnOpenWindowIsWrittenWhenItComesToTheFront) {
     mestre().show_Tela_Scan_TAVIX_Mestre();
     QLineEdit* referencia = Widget<QLineEdit>(tr1(), "lineEdit_Tavix1_Tensao_Ref");       // "Referência" tab
