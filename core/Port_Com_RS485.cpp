@@ -108,12 +108,15 @@ Receptor_Chamadas::~Receptor_Chamadas() {
 }
 
 void Receptor_Chamadas::Posta(std::function<void()> chamada) {
+    // Once the call is queued the GUI thread may run it and free this object (a worker's last call
+    // does): the wake-up goes through a hold on the queue taken before, never through `this`.
+    const std::shared_ptr<Fila_Chamadas> fila = fila_;
     {
-        std::lock_guard<std::mutex> trava(fila_->mutex);
-        fila_->chamadas.emplace_back(this, std::move(chamada));
+        std::lock_guard<std::mutex> trava(fila->mutex);
+        fila->chamadas.emplace_back(this, std::move(chamada));
     }
     const std::uint64_t um = 1;
-    (void)!::write(fila_->fd, &um, sizeof um);
+    (void)!::write(fila->fd, &um, sizeof um);
 }
 
 Worker::~Worker() {
